@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# README command 1: install, build and start the application. Without a
+# display it starts under Xvfb, waits for the main window, saves a screenshot
+# and exits.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+BUILD_DIR="${ZARVO_BUILD_DIR:-build}"
+APP="$BUILD_DIR/src/app/zarvo-controller"
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$APP"
+fi
+
+SHOT="${ZARVO_SCREENSHOT:-$PWD/$BUILD_DIR/zarvo-screenshot.png}"
+export APP SHOT
+xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
+  "$APP" &
+  pid=$!
+  if ! timeout 60 xdotool search --sync --onlyvisible --name "ZARVO Controller" >/dev/null; then
+    echo "The main window did not appear." >&2
+    kill $pid 2>/dev/null
+    exit 1
+  fi
+  sleep 1
+  rm -f "$SHOT"
+  scrot "$SHOT"
+  kill $pid
+  wait $pid 2>/dev/null || true
+'
+echo "Screenshot: $SHOT"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zarvo::test {
+
+// A fresh private directory that is removed with everything in it when the
+// object goes out of scope.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path file(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The real public networks shipped under tests/data/networks.
+std::filesystem::path networkFile(const std::string& name);
+
+std::string readTextFile(const std::filesystem::path& path);
+void writeTextFile(const std::filesystem::path& path, const std::string& text);
+
+} // namespace zarvo::test
