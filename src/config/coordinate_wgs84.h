@@ -1,0 +1,12 @@
+#pragma once
+
+#include <optional>
+
+// A position on the WGS 84 ellipsoid. Longitude comes first everywhere in
+// this code base.
+struct CoordinateWGS84 {
+    double longitude = 0.0;   // degrees, -180..180
+    double latitude = 0.0;    // degrees, -90..90
+    // Recorded geographic altitude in m; not the hydraulic elevation.
+    std::optional<double> altitude;
+};
