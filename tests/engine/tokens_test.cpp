@@ -1,0 +1,137 @@
+#include "decimal_comma_locale.h"
+#include "engine/numtext.h"
+#include "engine/tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+struct Tokenized {
+    std::vector<std::string> tokens;
+    std::string comment;
+};
+
+Tokenized tokenize(std::string line)
+{
+    char* slots[MAXTOKS];
+    char comment[MAXMSG + 1];
+    const int count = gettokens(line.data(), slots, MAXTOKS, comment);
+    Tokenized result;
+    for (int i = 0; i < count; ++i)
+        result.tokens.emplace_back(slots[i]);
+    result.comment = comment;
+    return result;
+}
+
+} // namespace
+
+TEST(Tokens, SplitsAtBlanksAndTakesTheComment)
+{
+    const Tokenized t = tokenize("J1\t100 ;first\r\n");
+    EXPECT_EQ(t.tokens, (std::vector<std::string>{"J1", "100"}));
+    EXPECT_EQ(t.comment, "first");
+}
+
+TEST(Tokens, QuotedTokenKeepsItsBlanks)
+{
+    EXPECT_EQ(tokenize("\"Main Pump\" N1 N2 HEAD c1\n").tokens,
+              (std::vector<std::string>{"Main Pump", "N1", "N2", "HEAD", "c1"}));
+    EXPECT_EQ(tokenize("TAG \"open end").tokens, (std::vector<std::string>{"TAG", "open end"}));
+    EXPECT_EQ(tokenize("A \"\" B").tokens, (std::vector<std::string>{"A", "", "B"}));
+}
+
+TEST(Tokens, BlankOrCommentLineHasNoTokens)
+{
+    const Tokenized t = tokenize("   ;  description of P1\r\n");
+    EXPECT_TRUE(t.tokens.empty());
+    EXPECT_EQ(t.comment, "  description of P1");
+    EXPECT_TRUE(tokenize("\r\n").tokens.empty());
+}
+
+TEST(Tokens, TakesAtMostFortyTokensAndCutsLongComments)
+{
+    std::string line;
+    for (int i = 0; i < 45; ++i)
+        line += "t" + std::to_string(i) + " ";
+    const Tokenized t = tokenize(line + ";" + std::string(300, 'c'));
+    ASSERT_EQ(t.tokens.size(), 40u);
+    EXPECT_EQ(t.tokens.back(), "t39");
+    EXPECT_EQ(t.comment.size(), 255u);
+}
+
+TEST(Keywords, MatchIsACaseBlindPrefixTest)
+{
+    EXPECT_TRUE(match("PATTERN", "PATT"));
+    EXPECT_TRUE(match("patt", "PATT"));
+    EXPECT_TRUE(match("  [junctions]", "[JUNCTIONS]"));
+    EXPECT_FALSE(match("PAT", "PATT"));
+    EXPECT_FALSE(match("PATTERN", ""));
+    EXPECT_FALSE(match("[JUNC]", "[JUNCTIONS]"));
+    const char* const table[] = {"", "FIRST", "FIRS", nullptr};
+    EXPECT_EQ(findmatch("first", table), 1);
+    EXPECT_EQ(findmatch("other", table), -1);
+}
+
+TEST(Numbers, GetfloatReadsWholeNumbersOnly)
+{
+    struct Case {
+        const char* text;
+        int ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.5", 1, 1.5},     {"-2", 1, -2.0},    {"+3.25", 1, 3.25}, {"1e3", 1, 1000.0},
+        {"-4.5E-2", 1, -0.045}, {".5", 1, 0.5},  {"7.", 1, 7.0},     {"", 1, 0.0},
+        {"1,5", 0, 0.0},     {"12abc", 0, 0.0},  {"abc", 0, 0.0},    {"+-1", 0, 0.0},
+        {"1e", 0, 0.0},      {"--1", 0, 0.0},    {"1e999", 0, 0.0},  {"12\xC2\xB0", 1, 12.0},
+    };
+    for (const Case& c : cases) {
+        double value = -99.0;
+        EXPECT_EQ(getfloat(c.text, &value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(Numbers, FixedTextRoundsLikePrintf)
+{
+    EXPECT_EQ(fixedtext(0.26, 4), "0.2600");
+    EXPECT_EQ(fixedtext(-1.23456, 4), "-1.2346");
+    EXPECT_EQ(fixedtext(2.0, 6), "2.000000");
+}
+
+TEST(Numbers, DecimalPointIsADotUnderADecimalCommaLocale)
+{
+    DecimalCommaLocale locale;
+    ASSERT_TRUE(locale.active()) << "de_DE.UTF-8 is missing; run scripts/install-deps.sh";
+    double value = 0.0;
+    EXPECT_EQ(getfloat("1.5", &value), 1);
+    EXPECT_DOUBLE_EQ(value, 1.5);
+    EXPECT_EQ(getfloat("1,5", &value), 0);
+    EXPECT_EQ(fixedtext(1.5, 4), "1.5000");
+    EXPECT_DOUBLE_EQ(hour("7:30", "PM"), 19.5);
+}
+
+TEST(Times, HourReadsClockTimesAndUnits)
+{
+    struct Case {
+        const char* time;
+        const char* units;
+        double hours;
+    };
+    const Case cases[] = {
+        {"7:30", "PM", 19.5}, {"12", "AM", 0.0},    {"13", "PM", -1.0},  {"90", "MIN", 1.5},
+        {"2", "DAYS", 48.0},  {"1:30", "HOURS", -1.0}, {"abc", "", -1.0}, {"", "", 0.0},
+        {"1:30", "", 1.5},    {"1:30:36", "", 1.51}, {"7200", "SEC", 2.0}, {"24", "HOURS", 24.0},
+        {"12:30", "PM", 12.5}, {"11", "am", 11.0},  {"6", "PM", 18.0},   {"5", "WEEKS", -1.0},
+        {"1:2:3:4", "", -1.0}, {"1:x", "", -1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(hour(c.time, c.units), c.hours, 1e-12) << c.time << " " << c.units;
+}
