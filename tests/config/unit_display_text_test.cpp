@@ -1,6 +1,8 @@
 #include "config/unit_display_text.h"
 #include "config/unit_tables.h"
 
+#include "qstring_printer.h"
+
 #include <QMap>
 #include <gtest/gtest.h>
 
