@@ -16,3 +16,11 @@ bool syncGuiConfigurationSettings(QSettings& settings)
     const bool restricted = restrictGuiConfigurationFilePermissions(settings.fileName());
     return written && restricted;
 }
+
+QString settingText(const QSettings& settings, const QString& key, const QString& defaultText)
+{
+    const QVariant value = settings.value(key, defaultText);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}

@@ -12,3 +12,8 @@ bool syncGuiConfigurationSettings(QSettings& settings);
 // Restricts an existing file to owner read and write; true when it is so
 // afterwards or does not exist.
 bool restrictGuiConfigurationFilePermissions(const QString& path);
+
+// The text of a key, defaultText when absent. A hand-edited value with an
+// unquoted comma reads back as a list; it is joined again so that a value
+// such as "Ctrl+," keeps its meaning.
+QString settingText(const QSettings& settings, const QString& key, const QString& defaultText);
