@@ -1,0 +1,88 @@
+#include "valves.h"
+
+#include <algorithm>
+
+namespace zarvo::engine {
+namespace {
+
+bool isRegulatingValve(int type)
+{
+    return type == LinkType::Prv || type == LinkType::Psv || type == LinkType::Fcv;
+}
+
+// Whether a new valve (type, start ns, end ne) conflicts with another valve
+// (type, start os, end oe): pressure valves may not share the node they
+// control with another valve acting on that node.
+bool conflicts(int newType, int ns, int ne, int otherType, int os, int oe)
+{
+    using namespace LinkType;
+    if (newType == Prv && otherType == Prv) return oe == ne || oe == ns || os == ne;
+    if (newType == Psv && otherType == Psv) return os == ns || os == ne || oe == ns;
+    if (newType == Prv && otherType == Psv) return os == ne;
+    if (newType == Psv && otherType == Prv) return oe == ns;
+    if (newType == Psv && otherType == Fcv) return oe == ns;
+    if (newType == Prv && otherType == Fcv) return os == ne;
+    if (newType == Fcv && otherType == Psv) return os == ne;
+    if (newType == Fcv && otherType == Prv) return oe == ns;
+    return false;
+}
+
+// Unit factor of a valve's setting: 0 for a GPV, whose setting is a curve.
+double settingFactor(const EngineProject* project, int type)
+{
+    switch (type) {
+    case LinkType::Prv:
+    case LinkType::Psv:
+    case LinkType::Pbv:
+        return project->unitFactors[Quantity::Pressure];
+    case LinkType::Fcv:
+        return project->unitFactors[Quantity::Flow];
+    case LinkType::Gpv:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+bool isValve(int type)
+{
+    return type >= LinkType::Prv && type <= LinkType::Pcv;
+}
+
+} // namespace
+
+int valvecheck(const EngineProject* project, int linkIndex, int type, int startNode, int endNode)
+{
+    if (!isRegulatingValve(type)) return 0;
+    const NetworkData& network = project->network;
+    if (startNode > network.junctionCount || endNode > network.junctionCount) return 219;
+    for (int k = 1; k <= network.valveCount; ++k) {
+        const int other = network.valves[k].link;
+        if (other == linkIndex) continue;
+        const LinkRecord& link = network.links[other];
+        if (conflicts(type, startNode, endNode, link.type, link.startNode, link.endNode)) return 220;
+    }
+    return 0;
+}
+
+int changevalvetype(EngineProject* project, int linkIndex, int newType)
+{
+    LinkRecord& link = project->network.links[linkIndex];
+    if (!isValve(link.type)) return 264;
+    if (const int error = valvecheck(project, linkIndex, newType, link.startNode, link.endNode)) {
+        return error;
+    }
+    const double userSetting = link.initialSetting * settingFactor(project, link.type);
+    double setting = 0;
+    if (newType == LinkType::Pcv) {
+        setting = std::min(userSetting, 100.0);
+    } else if (newType != LinkType::Gpv) {
+        setting = userSetting / settingFactor(project, newType);
+    }
+    link.roughnessOrSetting = setting;
+    link.initialSetting = setting;
+    link.type = newType;
+    return 0;
+}
+
+} // namespace zarvo::engine
