@@ -82,7 +82,8 @@ CoordinateUTM GeoMetricProjection::wgs84ToOriginZoneUtm(const CoordinateWGS84& c
     requireOrigin();
     const CoordinateUTM utm = forwardUtm(coordinate, originUtm_.zone);
     if (utm.northernHemisphere != originUtm_.northernHemisphere)
-        throw std::runtime_error("Coordinate is in a different UTM hemisphere than the local origin.");
+        throw std::runtime_error(
+            "Coordinate is in a different UTM hemisphere than the local origin.");
     return utm;
 }
 

@@ -1,0 +1,86 @@
+#include "config/geo_wgs84_ellipsoid.h"
+
+#include "config/geo_wgs84_geocentric.h"
+
+#include <cmath>
+
+namespace GeoWgs84Ellipsoid {
+namespace {
+
+constexpr double kDegreesToRadians = 0.017453292519943295;
+
+// The eye lies at horizontal * (sin yaw * east - cos yaw * north) +
+// vertical * up from the target.
+struct OrbitOffset {
+    double sinYaw;
+    double cosYaw;
+    double horizontal;
+    double vertical;
+};
+
+OrbitOffset orbitOffset(double yaw, double pitch, double distance, double eyeLift)
+{
+    // NaN compares false and so counts as 0 as well.
+    const double d = distance > 0.0 ? distance : 0.0;
+    const double lift = eyeLift > 0.0 ? eyeLift : 0.0;
+    const double yawRadians = yaw * kDegreesToRadians;
+    const double pitchRadians = pitch * kDegreesToRadians;
+    return {std::sin(yawRadians), std::cos(yawRadians), d * std::cos(pitchRadians),
+            d * std::sin(pitchRadians) + lift};
+}
+
+OrbitCameraBasis completeBasis(QVector3D eye, QVector3D target, QVector3D right)
+{
+    const QVector3D forward = (target - eye).normalized();
+    return {eye, target, forward, right, QVector3D::crossProduct(right, forward).normalized()};
+}
+
+} // namespace
+
+EcefPositionD orbitCameraEyeEcefD(double targetLongitude, double targetLatitude, double yaw,
+                                  double pitch, double distance, double targetHeight,
+                                  double eyeLift)
+{
+    const GeocentricFrameD frame = geocentricFrameD(targetLongitude, targetLatitude, targetHeight);
+    const OrbitOffset o = orbitOffset(yaw, pitch, distance, eyeLift);
+    const EcefPositionD horizontal = o.sinYaw * frame.east - o.cosYaw * frame.north;
+    return frame.position + o.horizontal * horizontal + o.vertical * frame.up;
+}
+
+OrbitCameraBasis orbitCameraBasis(double targetLongitude, double targetLatitude, double yaw,
+                                  double pitch, double distance, double targetHeight,
+                                  double eyeLift)
+{
+    const LocalFrame frame = localFrameAtGeodetic(targetLongitude, targetLatitude, targetHeight);
+    const OrbitOffset o = orbitOffset(yaw, pitch, distance, eyeLift);
+    const float sinYaw = float(o.sinYaw);
+    const float cosYaw = float(o.cosYaw);
+    const QVector3D right = cosYaw * frame.east + sinYaw * frame.north;
+    const QVector3D horizontal = sinYaw * frame.east - cosYaw * frame.north;
+    const QVector3D eye =
+        frame.position + float(o.horizontal) * horizontal + float(o.vertical) * frame.up;
+    return completeBasis(eye, frame.position, right);
+}
+
+OrbitCameraBasis orbitCameraBasisRelativeToOrigin(double targetLongitude, double targetLatitude,
+                                                  double yaw, double pitch, double distance,
+                                                  double targetHeight,
+                                                  const EcefPositionD& renderOrigin,
+                                                  double eyeLift)
+{
+    const GeocentricFrameD frame = geocentricFrameD(targetLongitude, targetLatitude, targetHeight);
+    const QVector3D east = toSingle(frame.east);
+    const QVector3D north = toSingle(frame.north);
+    const QVector3D up = toSingle(frame.up);
+    const OrbitOffset o = orbitOffset(yaw, pitch, distance, eyeLift);
+    const float sinYaw = float(o.sinYaw);
+    const float cosYaw = float(o.cosYaw);
+    const QVector3D right = cosYaw * east + sinYaw * north;
+    const QVector3D horizontal = sinYaw * east - cosYaw * north;
+    const EcefPositionD eye =
+        frame.position + o.horizontal * toDouble(horizontal) + o.vertical * toDouble(up);
+    return completeBasis(toSingle(eye - renderOrigin), toSingle(frame.position - renderOrigin),
+                         right);
+}
+
+} // namespace GeoWgs84Ellipsoid
