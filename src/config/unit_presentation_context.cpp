@@ -6,7 +6,7 @@
 
 namespace zarvo::units {
 
-UnitPresentationContext::UnitPresentationContext() = default;
+UnitPresentationContext::UnitPresentationContext(QJsonObject units) : units_(std::move(units)) {}
 
 UnitPresentationContext::~UnitPresentationContext() = default;
 

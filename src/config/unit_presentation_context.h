@@ -21,7 +21,8 @@ class UnitPresentationContext : public QObject {
 public:
     using Listener = CallbackRegistry<unsigned long long>::Listener;
 
-    UnitPresentationContext();
+    // Starts at revision 1 with the given active units.
+    explicit UnitPresentationContext(QJsonObject units = {});
     ~UnitPresentationContext() override;
 
     // The display unit code of a quantity; empty when the profile names none.
