@@ -1,9 +1,13 @@
+#include "config/gui_configuration.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Creates, completes and loads the settings file before any widget reads it.
+    guiConfiguration();
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("ZARVO Controller [Standalone]"));
     window.resize(1222, 700);
