@@ -213,4 +213,13 @@ TEST(EngineStore, ScratchFilesAreCreatedWithUniqueNames)
     std::filesystem::remove(second);
 }
 
+std::string lastProgress;
+
+TEST(EngineStore, ProgressMessagesAreCutTo255Characters)
+{
+    writewin(nullptr, "nobody listens");
+    writewin([](char* message) { lastProgress = message; }, std::string(300, 'p').c_str());
+    EXPECT_EQ(lastProgress, std::string(255, 'p'));
+}
+
 } // namespace
