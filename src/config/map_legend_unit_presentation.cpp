@@ -15,11 +15,6 @@ namespace {
 constexpr double metres_per_kilometre = 1000.0;
 constexpr double metres_per_mile = 1609.344;
 
-QString text(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
 // Lengths of a kilometre or a mile and more read better in the larger unit.
 QString lengthUnit(const QString& unit, double minimum, double maximum)
 {
@@ -42,9 +37,9 @@ Range range(const UnitPresentationContext& context, const MapLegendMetrics::Desc
     if (quantity.empty())
         return {minimum, maximum, {}};
     const std::string_view canonical = canonicalUnit(quantity);
-    QString unit = context.unit(text(quantity));
+    QString unit = context.unit(QString::fromUtf8(quantity));
     if (unit.isEmpty())
-        unit = text(canonical);
+        unit = QString::fromUtf8(canonical);
     if (quantity == "length")
         unit = lengthUnit(unit, minimum, maximum);
     const std::string display = unit.toStdString();
@@ -52,7 +47,7 @@ Range range(const UnitPresentationContext& context, const MapLegendMetrics::Desc
     const std::optional<double> low = convert(quantity, minimum, canonical, display, gravity);
     const std::optional<double> high = convert(quantity, maximum, canonical, display, gravity);
     if (!low || !high)
-        return {minimum, maximum, UnitDisplayText::symbol(text(canonical))};
+        return {minimum, maximum, UnitDisplayText::symbol(QString::fromUtf8(canonical))};
     return {*low, *high, UnitDisplayText::symbol(unit)};
 }
 

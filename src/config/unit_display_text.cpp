@@ -82,7 +82,7 @@ QString symbol(QString unit)
 
 QString quantity(std::string_view key)
 {
-    QString text = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+    QString text = QString::fromLatin1(key);
     text.replace(u'_', u' ');
     if (!text.isEmpty())
         text[0] = text[0].toUpper();

@@ -21,7 +21,7 @@ QString UnitPresentationContext::unit(const QString& quantity) const
     const std::string_view parent = inheritedUnitQuantity(std::string_view(key.data(), key.size()));
     if (parent.empty())
         return {};
-    return units_.value(QString::fromUtf8(parent.data(), parent.size())).toString();
+    return units_.value(QString::fromUtf8(parent)).toString();
 }
 
 NumericFormatPolicy UnitPresentationContext::policy(const QString& quantity) const

@@ -14,11 +14,6 @@ namespace {
 
 const std::string canonical_id = "canonical";
 
-QString text(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
 const UnitProfile* findProfile(const UnitProfileCollection& collection, auto matches)
 {
     const auto found = std::find_if(collection.profiles.begin(), collection.profiles.end(), matches);
@@ -50,7 +45,8 @@ UnitProfileManager::Profile displayProfile(const UnitProfile& profile)
     UnitProfileManager::Profile display{QString::fromStdString(profile.id),
         QString::fromStdString(profile.name), {}, profile.readOnly};
     for (const UnitField& field : unit_fields)
-        display.units.insert(text(field.quantity), text(resolvedUnit(profile, field.quantity)));
+        display.units.insert(QString::fromUtf8(field.quantity),
+            QString::fromUtf8(resolvedUnit(profile, field.quantity)));
     return display;
 }
 

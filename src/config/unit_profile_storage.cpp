@@ -20,11 +20,6 @@ const QString default_selected_name = QStringLiteral("ZARVO Canonical");
 const QString explicit_head_member = QStringLiteral("explicit_pressure_head");
 constexpr std::string_view pressure_head = "pressure_head";
 
-QString text(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
 bool isDerived(std::string_view quantity)
 {
     return !inheritedUnitQuantity(quantity).empty();
@@ -35,7 +30,7 @@ bool isDerived(std::string_view quantity)
 void readUnits(UnitProfile& profile, const QJsonObject& units, bool explicitHead)
 {
     for (const UnitField& field : unit_fields) {
-        const std::string unit = units.value(text(field.quantity)).toString().toStdString();
+        const std::string unit = units.value(QString::fromUtf8(field.quantity)).toString().toStdString();
         if (!isAllowedUnit(field.quantity, unit))
             continue;
         const bool keepCanonical = isDerived(field.quantity)
@@ -64,7 +59,7 @@ QJsonObject writtenUnits(const UnitProfile& profile)
         const std::string_view unit = quantity == "tank_minimum_volume"
             ? std::string_view(own->second)
             : resolvedUnit(profile, quantity);
-        units.insert(text(quantity), text(unit));
+        units.insert(QString::fromUtf8(quantity), QString::fromUtf8(unit));
     }
     return units;
 }

@@ -24,11 +24,6 @@ constexpr std::string_view first_order_bulk = "first_order_bulk_reaction_coeffic
 constexpr std::string_view first_order_wall = "first_order_wall_reaction_coefficient";
 constexpr std::string_view zero_order_wall = "zero_order_wall_reaction_coefficient";
 
-QString text(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
 bool isFirstOrder(double order)
 {
     return std::abs(order - 1.0) <= order_tolerance;
@@ -70,8 +65,8 @@ void trimTrailingZeros(QString& text, const QString& decimalPoint)
 
 QString selectedUnit(const UnitPresentationContext& context, std::string_view quantity)
 {
-    const QString unit = context.unit(text(quantity));
-    return unit.isEmpty() ? text(canonicalUnit(quantity)) : unit;
+    const QString unit = context.unit(QString::fromUtf8(quantity));
+    return unit.isEmpty() ? QString::fromUtf8(canonicalUnit(quantity)) : unit;
 }
 
 std::optional<double> toDisplay(const UnitPresentationContext& context, std::string_view quantity,
@@ -102,7 +97,7 @@ std::optional<double> toDisplayForColumn(const UnitPresentationContext& context,
 
 bool usesColumnPrecision(const UnitPresentationContext& context, std::string_view quantity)
 {
-    const NumericFormatPolicy policy = context.policy(text(quantity));
+    const NumericFormatPolicy policy = context.policy(QString::fromUtf8(quantity));
     return policy.notation == general_notation && policy.precision == 6;
 }
 
@@ -135,7 +130,7 @@ QString formatWithPolicy(double value, const QString& unit, const QLocale& local
 QString formatNumber(const UnitPresentationContext& context, double value, int decimals,
     const QString& unit, std::string_view quantity)
 {
-    NumericFormatPolicy policy = context.policy(text(quantity));
+    NumericFormatPolicy policy = context.policy(QString::fromUtf8(quantity));
     const bool column = usesColumnPrecision(context, quantity);
     if (column) {
         policy.notation = fixed_notation;
