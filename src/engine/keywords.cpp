@@ -1,6 +1,6 @@
-#include "engine/keywords.h"
+#include "keywords.h"
 
-namespace engine {
+namespace zarvo::engine {
 
 const char* const SectTxt[] = {
     "[TITLE]", "[JUNCTIONS]", "[RESERVOIRS]", "[TANKS]", "[PIPES]", "[PUMPS]",
@@ -38,4 +38,4 @@ const char* const Fldname[] = {
     "Flow", "Velocity", "Headloss", "Quality", "State", "Setting", "Reaction",
     "F-Factor", "", "", "", "", "", "", nullptr};
 
-} // namespace engine
+} // namespace zarvo::engine

@@ -4,16 +4,17 @@
 // position of an entry is the code it stands for; the tables searched with
 // findmatch end with a null entry.
 
-namespace engine {
+namespace zarvo::engine {
 
-namespace section {
-enum Code : int {
-    TITLE, JUNCTIONS, RESERVOIRS, TANKS, PIPES, PUMPS, VALVES, CONTROLS, RULES,
-    DEMANDS, SOURCES, EMITTERS, PATTERNS, CURVES, QUALITY, STATUS, ROUGHNESS,
-    ENERGY, REACTIONS, MIXING, REPORT, TIMES, OPTIONS, COORDINATES, VERTICES,
-    LABELS, BACKDROP, TAGS, LEAKAGE, END
+// Codes of the input file sections, in the order of SectTxt.
+namespace Section {
+enum : int {
+    Title, Junctions, Reservoirs, Tanks, Pipes, Pumps, Valves, Controls, Rules,
+    Demands, Sources, Emitters, Patterns, Curves, Quality, Status, Roughness,
+    Energy, Reactions, Mixing, Report, Times, Options, Coordinates, Vertices,
+    Labels, Backdrop, Tags, Leakage, End
 };
-} // namespace section
+} // namespace Section
 
 extern const char* const SectTxt[];
 extern const char* const FlowUnitsTxt[];
@@ -35,4 +36,4 @@ extern const char* const LinkTxt[];
 extern const char* const NodeTxt[];
 extern const char* const Fldname[];
 
-} // namespace engine
+} // namespace zarvo::engine

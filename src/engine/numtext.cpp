@@ -1,10 +1,10 @@
-#include "engine/numtext.h"
+#include "numtext.h"
 
 #include <charconv>
 #include <cstring>
 #include <system_error>
 
-namespace engine {
+namespace zarvo::engine {
 
 int getfloat(const char* text, double* value)
 {
@@ -37,4 +37,4 @@ std::string fixedtext(double value, int decimals)
     return std::string(buffer, result.ptr);
 }
 
-} // namespace engine
+} // namespace zarvo::engine

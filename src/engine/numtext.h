@@ -6,7 +6,7 @@
 // process locale: one handle may run on a thread while another thread has a
 // different locale set, so the engine never reads or changes it.
 
-namespace engine {
+namespace zarvo::engine {
 
 // 1 and the value when text is a number, else 0. An empty text is 0.
 int getfloat(const char* text, double* value);
@@ -14,4 +14,4 @@ int getfloat(const char* text, double* value);
 // value with the given number of decimals, like "%.*f" in the "C" locale.
 std::string fixedtext(double value, int decimals);
 
-} // namespace engine
+} // namespace zarvo::engine

@@ -11,15 +11,13 @@
 #include "network.h"
 #include "qualstate.h"
 #include "ruledata.h"
+#include "tokens.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 
 namespace zarvo::engine {
-
-inline constexpr int maxTokens = 40;
-inline constexpr int lineBufferSize = 1024;
 
 struct ReaderState {
     std::FILE* inputFile = nullptr;
@@ -41,6 +39,8 @@ struct ReaderState {
     int unitSystem = UnitSystem::Us;
     int flowUnits = 0;
     int pressureUnits = 0;
+    char defaultPatternId[idFieldSize] = {}; // resolved after reading
+    char mapFileName[fileNameFieldSize] = {};
 
     // Tokens point into a copy of the current line.
     char line[lineBufferSize] = {};

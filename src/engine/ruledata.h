@@ -46,6 +46,7 @@ struct RuleParser {
     // reset, 8 error
     int state = 0;
     int errorCode = 0;
+    int buildingRule = 0; // the last RULE clause started a rule
     std::vector<RuleActionItem> actionList;
     EngineTime intervalStart = 0;
 };

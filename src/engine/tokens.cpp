@@ -1,12 +1,12 @@
-#include "engine/tokens.h"
+#include "tokens.h"
 
-#include "engine/numtext.h"
+#include "numtext.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-namespace engine {
+namespace zarvo::engine {
 
 namespace {
 
@@ -25,7 +25,7 @@ void takecomment(char* line, char* comment)
     if (!semicolon)
         return;
     const char* text = semicolon + 1;
-    const size_t length = std::min(std::strcspn(text, "\r\n"), static_cast<size_t>(MAXMSG));
+    const size_t length = std::min(std::strcspn(text, "\r\n"), static_cast<size_t>(maxMessageLength));
     std::memcpy(comment, text, length);
     comment[length] = '\0';
     *semicolon = '\0';
@@ -56,7 +56,7 @@ int gettokens(char* line, char* tokens[], int slots, char* comment)
     comment[0] = '\0';
     takecomment(line, comment);
 
-    const int capacity = std::min(slots, MAXTOKS);
+    const int capacity = std::min(slots, maxTokens);
     int count = 0;
     long length = static_cast<long>(std::strlen(line));
     while (length > 0 && count < capacity) {
@@ -142,4 +142,4 @@ double hour(const char* time, const char* units)
     return clockhour(value, units);
 }
 
-} // namespace engine
+} // namespace zarvo::engine

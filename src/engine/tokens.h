@@ -1,16 +1,17 @@
 #pragma once
 
+#include "constants.h"
+
 // Splitting input lines into tokens and reading keywords and times. Shared by
 // the input reader, the rule parser and the toolkit's rule text.
 
-namespace engine {
+namespace zarvo::engine {
 
-inline constexpr int MAXTOKS = 40;   // tokens taken from one line
-inline constexpr int MAXLINE = 1024; // bytes of one read, terminator included
-inline constexpr int MAXMSG = 255;   // characters of a comment
+inline constexpr int maxTokens = 40;        // tokens taken from one line
+inline constexpr int lineBufferSize = 1024; // bytes of one read, terminator included
 
 // Splits line in place (terminators are written into it) into at most
-// MAXTOKS tokens; the text after the first ';' goes to comment (MAXMSG + 1
+// maxTokens tokens; the text after the first ';' goes to comment (maxMessageLength + 1
 // bytes), which is left empty when there is none. Returns the token count.
 int gettokens(char* line, char* tokens[], int slots, char* comment);
 
@@ -27,4 +28,4 @@ int findmatch(const char* text, const char* const table[]);
 // ':'-separated fields is not valid.
 double hour(const char* time, const char* units);
 
-} // namespace engine
+} // namespace zarvo::engine

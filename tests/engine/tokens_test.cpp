@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using namespace engine;
+using namespace zarvo::engine;
 
 namespace {
 
@@ -18,9 +18,9 @@ struct Tokenized {
 
 Tokenized tokenize(std::string line)
 {
-    char* slots[MAXTOKS];
-    char comment[MAXMSG + 1];
-    const int count = gettokens(line.data(), slots, MAXTOKS, comment);
+    char* slots[maxTokens];
+    char comment[maxMessageLength + 1];
+    const int count = gettokens(line.data(), slots, maxTokens, comment);
     Tokenized result;
     for (int i = 0; i < count; ++i)
         result.tokens.emplace_back(slots[i]);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace engine;
+using namespace zarvo::engine;
 
 TEST(Units, FlowFactorsPerCubicFootPerSecond)
 {
