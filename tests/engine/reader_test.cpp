@@ -233,3 +233,54 @@ TEST(ReaderText, CrlfLineEndsAndADecimalCommaLocaleReadTheSameNumbers)
     EXPECT_EQ(comma->code, 0);
     EXPECT_EQ(numbers(*comma->project), numbers(*plain->project));
 }
+
+TEST(ReaderText, QuotedPatternAndCurveIdsWithBlanksAreRegistered)
+{
+    const auto read = readNetworkText("[JUNCTIONS]\nJ1 0 5 \"Day Pattern\"\n[RESERVOIRS]\nR1 10\n"
+                                      "[PUMPS]\nPU1 R1 J1 HEAD \"Main Curve\"\n"
+                                      "[PATTERNS]\n\"Day Pattern\" 1 2\n"
+                                      "[CURVES]\n\"Main Curve\" 100 50\n");
+    EXPECT_EQ(read->code, 0);
+    EXPECT_TRUE(read->reportLines.empty());
+    const NetworkData& network = (*read)->network;
+    ASSERT_EQ(network.patternCount, 1);
+    EXPECT_STREQ(network.patterns[1].id, "Day Pattern");
+    EXPECT_EQ(network.patterns[1].factors.size(), 2u);
+    EXPECT_EQ(network.nodes[1].demands[0].pattern, 1);
+    EXPECT_STREQ(network.curves[1].id, "Main Curve");
+    EXPECT_EQ(network.pumps[1].headCurve, 1);
+}
+
+TEST(ReaderText, ElementEdgeCases)
+{
+    const auto read = readNetworkText(
+        "[JUNCTIONS]\nJ1\nJ2 0\n[RESERVOIRS]\nR1 10\n[PIPES]\nP1 R1 J1\nP2 R1\n"
+        "P3 J1 J2 100 10 100 CLOSED\n[VALVES]\nV1 J1 J2 10 PCV 150 0 C1\nV2 J2 J1 10 GPV C1\n"
+        "[CURVES]\nC1 0 0\nC1 100 1\n[STATUS]\n10 20 CLOSED\n[CONTROLS]\nLINK P1 OPEN AT TIME 2\n");
+    EXPECT_EQ(read->code, 0);
+    const NetworkData& network = (*read)->network;
+    ASSERT_EQ(network.nodes[1].demands.size(), 1u);
+    EXPECT_EQ(network.nodes[1].demands[0].base, 0.0);
+    EXPECT_EQ(network.pipeCount, 2); // P2 with two tokens is skipped
+    EXPECT_DOUBLE_EQ(network.links[1].length, 330.0);
+    EXPECT_DOUBLE_EQ(network.links[1].roughnessOrSetting, 130.0);
+    EXPECT_EQ(network.links[2].initialStatus, LinkStatus::Closed);
+    EXPECT_DOUBLE_EQ(network.links[3].roughnessOrSetting, 100.0); // PCV setting capped
+    EXPECT_EQ(network.curves[1].curveType, CurveType::HeadLoss);   // the GPV came last
+    EXPECT_EQ(network.controls[1].time, 7200);
+}
+
+TEST(ReaderText, StatusRangesCompareNumericIdsAsNumbers)
+{
+    std::string text = "[JUNCTIONS]\nJ1 0\nJ2 0\n[PIPES]\n";
+    for (const char* id : {"9", "10", "15", "20", "100"})
+        text += std::string(id) + " J1 J2\n";
+    const auto read = readNetworkText(text + "[STATUS]\n10 20 CLOSED\n");
+    const NetworkData& network = (*read)->network;
+    std::string closed;
+    for (int k = 1; k <= network.linkCount; ++k) {
+        if (network.links[k].initialStatus == LinkStatus::Closed)
+            closed += std::string(network.links[k].id) + " ";
+    }
+    EXPECT_EQ(closed, "10 15 20 ");
+}
