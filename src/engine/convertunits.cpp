@@ -17,18 +17,6 @@ double minorloss(double k, double diameter)
     return minorLossFactor * k / std::pow(diameter, 4.0);
 }
 
-// Factor from a valve setting's user units to internal units (divisor).
-double settingfactor(const EngineProject* project, int type)
-{
-    switch (type) {
-    case LinkType::Prv:
-    case LinkType::Psv:
-    case LinkType::Pbv: return project->unitFactors[Quantity::Pressure];
-    case LinkType::Fcv: return project->unitFactors[Quantity::Flow];
-    default: return 1.0;
-    }
-}
-
 void convertjunctions(EngineProject* project)
 {
     NetworkData& network = project->network;
@@ -105,7 +93,7 @@ void convertvalve(EngineProject* project, LinkRecord& link)
     link.diameter /= project->unitFactors[Quantity::Diameter];
     link.minorLoss = minorloss(link.minorLoss, link.diameter);
     if (link.roughnessOrSetting != missingValue)
-        link.roughnessOrSetting /= settingfactor(project, link.type);
+        link.roughnessOrSetting /= settingunitfactor(project, link.type);
     link.initialSetting = link.roughnessOrSetting;
 }
 
@@ -138,7 +126,7 @@ void convertcontrols(EngineProject* project)
             control.grade = control.grade / factor + node.elevation;
         }
         if (control.setting != missingValue)
-            control.setting /= settingfactor(project, network.links[control.link].type);
+            control.setting /= settingunitfactor(project, network.links[control.link].type);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace zarvo::engine {
 
@@ -120,7 +121,17 @@ int minimumpressure(EngineProject* project, double value, int at)
     return 0;
 }
 
-// Options that take any value or a value not below zero.
+int requiredpressure(EngineProject* project, double value, int at)
+{
+    HydraulicState& hydraulics = project->hydraulics;
+    if (value - hydraulics.minimumPressure < minimumPressureSpan)
+        return inputerror(project->reader, 208, at);
+    hydraulics.requiredPressure = value;
+    return 0;
+}
+
+// Options that take any value or a value not below zero; done is false when
+// the keyword is none of them.
 int nonnegativeoption(EngineProject* project, const char* keyword, double value, int at, bool* done)
 {
     HydraulicState& hydraulics = project->hydraulics;
@@ -130,36 +141,28 @@ int nonnegativeoption(EngineProject* project, const char* keyword, double value,
         hydraulics.dampLimit = value;
         return 0;
     }
+    const bool minimum = match(keyword, "MINI");
+    const bool required = match(keyword, "REQ");
+    const std::pair<const char*, double*> plain[] = {
+        {"TOLER", &quality.qualityTolerance}, {"DIFF", &quality.diffusivity},
+        {"FLOWCHANGE", &hydraulics.flowChangeLimit}, {"HEADERROR", &hydraulics.headErrorLimit},
+        {"PRESSURE", &hydraulics.pressureExponent}};
     double* target = nullptr;
-    if (match(keyword, "TOLER"))
-        target = &quality.qualityTolerance;
-    else if (match(keyword, "DIFF"))
-        target = &quality.diffusivity;
-    else if (match(keyword, "FLOWCHANGE"))
-        target = &hydraulics.flowChangeLimit;
-    else if (match(keyword, "HEADERROR"))
-        target = &hydraulics.headErrorLimit;
-    else if (match(keyword, "MINI") || match(keyword, "REQ") || match(keyword, "PRESSURE"))
-        target = nullptr;
-    else {
+    for (const auto& [word, field] : plain) {
+        if (!target && match(keyword, word))
+            target = field;
+    }
+    if (!target && !minimum && !required) {
         *done = false;
         return 0;
     }
     if (value < 0.0)
         return inputerror(project->reader, 213, at);
-    if (target) {
-        *target = value;
-        return 0;
-    }
-    if (match(keyword, "MINI"))
+    if (minimum)
         return minimumpressure(project, value, at);
-    if (match(keyword, "REQ")) {
-        if (value - hydraulics.minimumPressure < minimumPressureSpan)
-            return inputerror(project->reader, 208, at);
-        hydraulics.requiredPressure = value;
-        return 0;
-    }
-    hydraulics.pressureExponent = value;
+    if (required)
+        return requiredpressure(project, value, at);
+    *target = value;
     return 0;
 }
 

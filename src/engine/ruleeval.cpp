@@ -2,6 +2,7 @@
 
 #include "linkstate.h"
 #include "reportline.h"
+#include "units.h"
 
 #include <cmath>
 
@@ -70,18 +71,6 @@ bool tanktime(const EngineProject* project, const RulePremise& premise, double* 
     return false;
 }
 
-// Factor from a valve setting's internal units to the user's.
-double settingfactor(const EngineProject* project, int link)
-{
-    switch (project->network.links[link].type) {
-    case LinkType::Prv:
-    case LinkType::Psv:
-    case LinkType::Pbv: return project->unitFactors[Quantity::Pressure];
-    case LinkType::Fcv: return project->unitFactors[Quantity::Flow];
-    default: return 1.0;
-    }
-}
-
 // The premise's quantity in user units; false when it has none now.
 bool premisequantity(const EngineProject* project, const RulePremise& premise, double* x)
 {
@@ -111,7 +100,7 @@ bool premisequantity(const EngineProject* project, const RulePremise& premise, d
     case RuleVariable::Setting:
         if (hydraulics.linkSetting[i] == missingValue)
             return false;
-        *x = hydraulics.linkSetting[i] * settingfactor(project, i);
+        *x = hydraulics.linkSetting[i] * settingunitfactor(project, project->network.links[i].type);
         return true;
     case RuleVariable::FillTime:
     case RuleVariable::DrainTime:
@@ -207,7 +196,7 @@ int takeaction(EngineProject* project, const RuleAction& action)
     }
     if (action.setting == missingValue)
         return 0;
-    const double x = action.setting / settingfactor(project, k);
+    const double x = action.setting / settingunitfactor(project, project->network.links[k].type);
     if (std::fabs(x - setting) <= tolerance)
         return 0;
     setlinksetting(project, k, x, &status, &setting);

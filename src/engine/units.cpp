@@ -50,6 +50,17 @@ double pressurefactor(int pressureUnits, double specificGravity)
     }
 }
 
+double settingunitfactor(const EngineProject* project, int linkType)
+{
+    switch (linkType) {
+    case LinkType::Prv:
+    case LinkType::Psv:
+    case LinkType::Pbv: return project->unitFactors[Quantity::Pressure];
+    case LinkType::Fcv: return project->unitFactors[Quantity::Flow];
+    default: return 1.0;
+    }
+}
+
 namespace {
 
 constexpr double kwPerHp = 0.7457;

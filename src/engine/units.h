@@ -3,6 +3,8 @@
 // Unit factors: user value = internal value x factor, where internal units
 // are feet, cubic feet per second and seconds.
 
+struct EngineProject;
+
 namespace zarvo::engine {
 
 inline constexpr double metresPerFoot = 0.3048;         // metres per foot
@@ -16,5 +18,9 @@ double flowfactor(int flowUnits);
 
 // Feet of head to the pressure units of the given code (0..4).
 double pressurefactor(int pressureUnits, double specificGravity);
+
+// Unit factor of a link's setting by link type: pressure for PRV, PSV and
+// PBV, flow for FCV, none (1) for the others.
+double settingunitfactor(const EngineProject* project, int linkType);
 
 } // namespace zarvo::engine

@@ -62,6 +62,9 @@ TEST(Options, NumericOptionLimits)
     const auto both = readOptions("REQUIRED PRESSURE 30\nMINIMUM PRESSURE 25\n");
     EXPECT_NEAR((*both)->hydraulics.requiredPressure * psi, 30.0, 1e-12);
     EXPECT_NEAR((*both)->hydraulics.minimumPressure * psi, 25.0, 1e-12);
+    const auto narrow = readOptions("REQUIRED PRESSURE 30\nMINIMUM PRESSURE 29.95\n");
+    EXPECT_EQ(narrow->code, 200);
+    EXPECT_TRUE(narrow->reported("Error 208: illegal PDA pressure limits 29.95"));
 }
 
 TEST(Options, UnitsAndPressureUnitsSetTheFactors)
