@@ -1,6 +1,8 @@
 #include "read_network.h"
 #include "test_support.h"
 
+#include "engine/validate.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,5 +32,7 @@ TEST(RealNetworks, ReadWithoutErrors)
         EXPECT_EQ(network.pumpCount, e.pumps) << e.file;
         EXPECT_EQ(network.valveCount, e.valves) << e.file;
         EXPECT_EQ(network.controlCount, e.controls) << e.file;
+        EXPECT_EQ(zarvo::engine::validateproject(read->project.get()), 0) << e.file;
+        EXPECT_TRUE(read->reportLines.empty()) << e.file << ": " << read->reportLines.front();
     }
 }
