@@ -9,4 +9,6 @@ struct CoordinateWGS84 {
     double latitude = 0.0;    // degrees, -90..90
     // Recorded geographic altitude in m; not the hydraulic elevation.
     std::optional<double> altitude;
+
+    friend bool operator==(const CoordinateWGS84&, const CoordinateWGS84&) = default;
 };

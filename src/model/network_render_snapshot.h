@@ -1,0 +1,61 @@
+#pragma once
+
+#include "config/coordinate_wgs84.h"
+#include "model/entity_metadata.h"
+#include "model/network_hydraulic.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <QtGlobal>
+
+// A junction, reservoir, tank or demand point as the renderers see it.
+struct NetworkRenderNode {
+    // 1-based sequence number in build order.
+    int renderIndex = 0;
+    QString id;
+    QUuid uuid;
+    InfrastructureEntity entityType = InfrastructureEntity::None;
+    CoordinateWGS84 coordinate;
+    // Resolved node height; NaN for demand points.
+    double elevationM = 0.0;
+};
+
+// A pipe, pump or valve as the renderers see it.
+struct NetworkRenderLink {
+    // 1-based, counting only the links that were emitted.
+    int renderIndex = 0;
+    QString id;
+    QUuid uuid;
+    InfrastructureEntity entityType = InfrastructureEntity::None;
+    int node1RenderIndex = 0;
+    int node2RenderIndex = 0;
+    // Start node, the link's own vertices, end node.
+    QList<CoordinateWGS84> vertices;
+    // One height per vertex, interpolated between the end nodes.
+    QList<double> vertexElevationsM;
+};
+
+struct NetworkRenderDemandPointAttachment {
+    quint32 demandPointRenderIndex = 0;
+    QUuid demandPointUuid;
+    CoordinateWGS84 demandPointCoordinate;
+    // The point on the pipe or the node the demand point connects to.
+    CoordinateWGS84 attachmentCoordinate;
+    double attachmentElevationM = 0.0;
+};
+
+// A flat, self-contained view of the network geometry, stamped with the
+// model's revisions. Immutable once built.
+struct NetworkRenderSnapshot {
+    quint64 geometryRevision = 0;
+    quint64 visualRevision = 0;
+    QList<NetworkRenderNode> nodes;
+    QList<NetworkRenderLink> links;
+    QList<NetworkRenderDemandPointAttachment> demandPointAttachments;
+};
+
+// Builds the snapshot in one pass; entities that cannot be placed are left
+// out. Reads only its arguments.
+NetworkRenderSnapshot buildNetworkRenderSnapshot(const NetworkHydraulic& network,
+                                                 quint64 geometryRevision, quint64 visualRevision);

@@ -1,0 +1,224 @@
+#include "model/network_render_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+CoordinateWGS84 at(double longitude, double latitude)
+{
+    return CoordinateWGS84 {longitude, latitude, std::nullopt};
+}
+
+QUuid addJunction(NetworkHydraulic& network, const CoordinateWGS84& coordinate, double elevationM)
+{
+    HydraulicNodeJunction junction;
+    junction.id = QStringLiteral("J%1").arg(network.junctions.size() + 1);
+    junction.uuid = QUuid::createUuid();
+    junction.coordinate = coordinate;
+    junction.elevationM = elevationM;
+    network.junctions.append(junction);
+    return junction.uuid;
+}
+
+QUuid addPipe(NetworkHydraulic& network, const QUuid& node1, const QUuid& node2,
+              QList<CoordinateWGS84> vertices = {})
+{
+    HydraulicLinkPipe pipe;
+    pipe.id = QStringLiteral("P%1").arg(network.pipes.size() + 1);
+    pipe.uuid = QUuid::createUuid();
+    pipe.node1Uuid = node1;
+    pipe.node2Uuid = node2;
+    for (const CoordinateWGS84& vertex : vertices)
+        pipe.vertices.append(HydraulicLinkVertex {vertex});
+    network.pipes.append(pipe);
+    return pipe.uuid;
+}
+
+QUuid addPointOnPipe(NetworkHydraulic& network, const QUuid& pipe, double position)
+{
+    HydraulicDemandPoint point;
+    point.uuid = QUuid::createUuid();
+    point.coordinate = at(0.0, 1.0);
+    point.attachmentType = HydraulicDemandPointAttachmentType::Pipe;
+    point.attachedPipeUuid = pipe;
+    point.pipePosition = position;
+    network.demandPoints.append(point);
+    return point.uuid;
+}
+
+const NetworkRenderDemandPointAttachment* attachmentOf(const NetworkRenderSnapshot& snapshot,
+                                                       const QUuid& point)
+{
+    for (const NetworkRenderDemandPointAttachment& attachment : snapshot.demandPointAttachments) {
+        if (attachment.demandPointUuid == point)
+            return &attachment;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(NetworkRenderSnapshot, EmptyNetworkCarriesOnlyTheRevisions)
+{
+    const NetworkRenderSnapshot snapshot = buildNetworkRenderSnapshot(NetworkHydraulic(), 7, 11);
+    EXPECT_EQ(snapshot.geometryRevision, 7u);
+    EXPECT_EQ(snapshot.visualRevision, 11u);
+    EXPECT_TRUE(snapshot.nodes.isEmpty());
+    EXPECT_TRUE(snapshot.links.isEmpty());
+    EXPECT_TRUE(snapshot.demandPointAttachments.isEmpty());
+}
+
+TEST(NetworkRenderSnapshot, NodesInKindOrderWithResolvedHeights)
+{
+    NetworkHydraulic network;
+    HydraulicNodeTank tank;
+    tank.uuid = QUuid::createUuid();
+    tank.elevationInputType = HydraulicNodeElevationInputType::TerrainElevationPlusOffset;
+    tank.terrainElevationM = 100.0;
+    tank.bottomOffsetM = 12.0;
+    tank.bottomElevationM = 1.0;
+    network.tanks.append(tank);
+    HydraulicNodeReservoir reservoir;
+    reservoir.uuid = QUuid::createUuid();
+    reservoir.headM = 150.0;
+    network.reservoirs.append(reservoir);
+    HydraulicDemandPoint point;
+    point.uuid = QUuid::createUuid();
+    point.coordinate = CoordinateWGS84 {1.0, 2.0, 33.0};
+    network.demandPoints.append(point);
+    addJunction(network, at(0.0, 0.0), 20.0);
+
+    const NetworkRenderSnapshot snapshot = buildNetworkRenderSnapshot(network, 1, 1);
+
+    ASSERT_EQ(snapshot.nodes.size(), 4);
+    const InfrastructureEntity kinds[] = {InfrastructureEntity::Junction,
+                                          InfrastructureEntity::Reservoir,
+                                          InfrastructureEntity::Tank,
+                                          InfrastructureEntity::DemandPoint};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(snapshot.nodes.at(i).renderIndex, i + 1);
+        EXPECT_EQ(snapshot.nodes.at(i).entityType, kinds[i]);
+    }
+    EXPECT_EQ(snapshot.nodes.at(0).elevationM, 20.0);
+    EXPECT_EQ(snapshot.nodes.at(1).elevationM, 150.0);
+    EXPECT_EQ(snapshot.nodes.at(2).elevationM, 112.0);
+    EXPECT_TRUE(std::isnan(snapshot.nodes.at(3).elevationM));
+    EXPECT_EQ(snapshot.nodes.at(3).coordinate, point.coordinate);
+}
+
+TEST(NetworkRenderSnapshot, LinksWithoutBothEndNodesAreLeftOut)
+{
+    NetworkHydraulic network;
+    const QUuid j1 = addJunction(network, at(0.0, 0.0), 10.0);
+    const QUuid j2 = addJunction(network, at(0.01, 0.0), 30.0);
+    const QUuid point = addPointOnPipe(network, QUuid(), 0.0);
+    addPipe(network, j1, point);
+    addPipe(network, j1, QUuid::createUuid());
+    const QUuid straight = addPipe(network, j1, j2);
+
+    const NetworkRenderSnapshot snapshot = buildNetworkRenderSnapshot(network, 1, 1);
+
+    ASSERT_EQ(snapshot.links.size(), 1);
+    const NetworkRenderLink& link = snapshot.links.at(0);
+    EXPECT_EQ(link.uuid, straight);
+    EXPECT_EQ(link.renderIndex, 1);
+    EXPECT_EQ(link.node1RenderIndex, 1);
+    EXPECT_EQ(link.node2RenderIndex, 2);
+    EXPECT_EQ(link.vertices, (QList<CoordinateWGS84> {at(0.0, 0.0), at(0.01, 0.0)}));
+    EXPECT_EQ(link.vertexElevationsM, (QList<double> {10.0, 30.0}));
+}
+
+TEST(NetworkRenderSnapshot, HeightsAndAttachmentsUsePlanarDegreeFractions)
+{
+    NetworkHydraulic network;
+    // At latitude 60 a degree of longitude counts half: segment lengths 0.5
+    // and 1.0 (planar degrees), so the bend lies at a third of the length.
+    const QUuid start = addJunction(network, at(0.0, 60.0), 0.0);
+    const QUuid end = addJunction(network, at(1.0, 61.0), 30.0);
+    const QUuid pipe = addPipe(network, start, end, {at(1.0, 60.0)});
+    const QUuid atBend = addPointOnPipe(network, pipe, 1.0 / 3.0);
+    const QUuid atStart = addPointOnPipe(network, pipe, 0.0);
+    const QUuid atEnd = addPointOnPipe(network, pipe, 1.0);
+
+    const NetworkRenderSnapshot snapshot = buildNetworkRenderSnapshot(network, 1, 1);
+
+    const QList<double>& heights = snapshot.links.at(0).vertexElevationsM;
+    ASSERT_EQ(heights.size(), 3);
+    EXPECT_NEAR(heights.at(0), 0.0, 1e-9);
+    EXPECT_NEAR(heights.at(1), 10.0, 1e-9);
+    EXPECT_NEAR(heights.at(2), 30.0, 1e-9);
+
+    const NetworkRenderDemandPointAttachment* bend = attachmentOf(snapshot, atBend);
+    ASSERT_NE(bend, nullptr);
+    EXPECT_NEAR(bend->attachmentCoordinate.longitude, 1.0, 1e-9);
+    EXPECT_NEAR(bend->attachmentCoordinate.latitude, 60.0, 1e-9);
+    EXPECT_NEAR(bend->attachmentElevationM, 10.0, 1e-9);
+    EXPECT_EQ(bend->demandPointRenderIndex, 3u);
+    EXPECT_EQ(bend->demandPointCoordinate, at(0.0, 1.0));
+
+    const NetworkRenderDemandPointAttachment* first = attachmentOf(snapshot, atStart);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->attachmentCoordinate, at(0.0, 60.0));
+    EXPECT_EQ(first->attachmentElevationM, 0.0);
+    const NetworkRenderDemandPointAttachment* last = attachmentOf(snapshot, atEnd);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->attachmentCoordinate, at(1.0, 61.0));
+    EXPECT_EQ(last->attachmentElevationM, 30.0);
+}
+
+TEST(NetworkRenderSnapshot, PipeAcrossTheAntimeridian)
+{
+    NetworkHydraulic network;
+    const QUuid west = addJunction(network, at(179.5, 10.0), 0.0);
+    const QUuid east = addJunction(network, at(-179.5, 12.0), 0.0);
+    const QUuid pipe = addPipe(network, west, east);
+    const QUuid point = addPointOnPipe(network, pipe, 0.5);
+
+    const NetworkRenderSnapshot snapshot = buildNetworkRenderSnapshot(network, 1, 1);
+
+    const NetworkRenderDemandPointAttachment* attachment = attachmentOf(snapshot, point);
+    ASSERT_NE(attachment, nullptr);
+    EXPECT_DOUBLE_EQ(attachment->attachmentCoordinate.longitude, 180.0);
+    EXPECT_DOUBLE_EQ(attachment->attachmentCoordinate.latitude, 11.0);
+}
+
+TEST(NetworkRenderSnapshot, DegeneratePipesAndJunctionAttachments)
+{
+    NetworkHydraulic network;
+    const QUuid a = addJunction(network, at(5.0, 5.0), 10.0);
+    const QUuid b = addJunction(network, at(5.0, 5.0), 40.0);
+    const QUuid collapsed = addPipe(network, a, b, {at(5.0, 5.0), at(5.0, 5.0)});
+    const QUuid onCollapsed = addPointOnPipe(network, collapsed, 0.5);
+    const QUuid onMissingPipe = addPointOnPipe(network, QUuid::createUuid(), 0.5);
+    HydraulicNodeReservoir reservoir;
+    reservoir.uuid = QUuid::createUuid();
+    reservoir.coordinate = at(6.0, 6.0);
+    reservoir.headM = 95.0;
+    network.reservoirs.append(reservoir);
+    HydraulicDemandPoint onReservoir;
+    onReservoir.uuid = QUuid::createUuid();
+    onReservoir.attachmentType = HydraulicDemandPointAttachmentType::Junction;
+    onReservoir.attachedJunctionUuid = reservoir.uuid;
+    network.demandPoints.append(onReservoir);
+    HydraulicDemandPoint unattached;
+    unattached.uuid = QUuid::createUuid();
+    network.demandPoints.append(unattached);
+
+    const NetworkRenderSnapshot snapshot = buildNetworkRenderSnapshot(network, 1, 1);
+
+    EXPECT_EQ(snapshot.links.at(0).vertexElevationsM, (QList<double> {10.0, 20.0, 30.0, 40.0}));
+    EXPECT_EQ(attachmentOf(snapshot, onCollapsed), nullptr);
+    EXPECT_EQ(attachmentOf(snapshot, onMissingPipe), nullptr);
+    EXPECT_EQ(attachmentOf(snapshot, unattached.uuid), nullptr);
+    const NetworkRenderDemandPointAttachment* placed = attachmentOf(snapshot, onReservoir.uuid);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->attachmentCoordinate, at(6.0, 6.0));
+    EXPECT_EQ(placed->attachmentElevationM, 95.0);
+    for (const NetworkRenderNode& node : snapshot.nodes) {
+        if (node.entityType == InfrastructureEntity::DemandPoint) {
+            EXPECT_TRUE(std::isnan(node.elevationM));
+        }
+    }
+}
