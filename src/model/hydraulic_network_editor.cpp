@@ -95,8 +95,15 @@ double HydraulicNetworkEditor::pipeLengthMeters(const QUuid& node1, const QUuid&
     const std::optional<CoordinateWGS84> end = nodeCoordinate(node2);
     if (!start || !end)
         return 0.0;
+    return lengthAlong(*start, vertices, *end);
+}
+
+double HydraulicNetworkEditor::lengthAlong(const CoordinateWGS84& start,
+                                           const QList<HydraulicLinkVertex>& vertices,
+                                           const CoordinateWGS84& end)
+{
     double total = 0.0;
-    for (double length : segmentLengths(*start, vertices, *end))
+    for (double length : segmentLengths(start, vertices, end))
         total += length;
     return total;
 }

@@ -235,6 +235,9 @@ public:
     bool undoPipeSplit(const QUuid& firstPipe, const QUuid& secondPipe, const QUuid& node);
 
 private:
+    static double lengthAlong(const CoordinateWGS84& start,
+                              const QList<HydraulicLinkVertex>& vertices,
+                              const CoordinateWGS84& end);
     void removeReferencesToNode(const QUuid& node);
     void removeSimpleControlsOfLink(const QUuid& link);
     bool nodeIsJunction(const QUuid& uuid) const;

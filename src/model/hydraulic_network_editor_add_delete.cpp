@@ -92,13 +92,15 @@ QUuid HydraulicNetworkEditor::addDemandPoint(const CoordinateWGS84& coordinate)
 QUuid HydraulicNetworkEditor::addPipe(const QUuid& node1, const QUuid& node2,
                                       const QList<CoordinateWGS84>& vertices)
 {
-    if (!hasNode(node1) || !hasNode(node2) || node1 == node2)
+    const std::optional<CoordinateWGS84> start = nodeCoordinate(node1);
+    const std::optional<CoordinateWGS84> end = nodeCoordinate(node2);
+    if (!start || !end || node1 == node2)
         return {};
     HydraulicLinkPipe pipe = newEntity<HydraulicLinkPipe>(nextLinkId(QStringLiteral("P")));
     pipe.node1Uuid = node1;
     pipe.node2Uuid = node2;
     pipe.vertices = toVertices(vertices);
-    pipe.lengthM = pipeLengthMeters(node1, node2, pipe.vertices);
+    pipe.lengthM = lengthAlong(*start, pipe.vertices, *end);
     network_.pipes.append(pipe);
     return pipe.uuid;
 }

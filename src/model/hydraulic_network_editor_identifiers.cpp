@@ -10,7 +10,9 @@ namespace {
 class TakenNumbers {
 public:
     TakenNumbers(const QString& prefix, qsizetype scopeSize)
-        : prefix_(prefix), taken_(static_cast<std::size_t>(scopeSize) + 2, false)
+        : prefix_(prefix),
+          taken_(static_cast<std::size_t>(scopeSize) + 2, false),
+          maximumDigits_(QString::number(scopeSize + 1).size())
     {
     }
 
@@ -31,27 +33,34 @@ public:
     }
 
 private:
+    // Reads the characters in place: this runs once per identifier of the
+    // scope on every new entity.
     qsizetype numberOf(const QString& id) const
     {
-        if (!id.startsWith(prefix_))
+        const qsizetype digitCount = id.size() - prefix_.size();
+        if (digitCount <= 0 || digitCount > maximumDigits_)
             return 0;
-        const QStringView digits = QStringView(id).sliced(prefix_.size());
-        if (digits.isEmpty() || digits.front() == u'0')
+        const QChar* text = id.constData();
+        for (qsizetype i = 0; i < prefix_.size(); ++i) {
+            if (text[i] != prefix_.at(i))
+                return 0;
+        }
+        if (text[prefix_.size()] == u'0')
             return 0;
         const qsizetype limit = static_cast<qsizetype>(taken_.size()) - 1;
         qsizetype number = 0;
-        for (QChar digit : digits) {
+        for (qsizetype i = prefix_.size(); i < id.size(); ++i) {
+            const char16_t digit = text[i].unicode();
             if (digit < u'0' || digit > u'9')
                 return 0;
-            number = number * 10 + (digit.unicode() - u'0');
-            if (number > limit)
-                return 0;
+            number = number * 10 + (digit - u'0');
         }
-        return number;
+        return number <= limit ? number : 0;
     }
 
     QString prefix_;
     std::vector<bool> taken_;
+    qsizetype maximumDigits_;
 };
 
 template <typename... Lists>
