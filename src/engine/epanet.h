@@ -132,6 +132,163 @@ enum {
 enum { EN_R_EQ = 0, EN_R_NE = 1, EN_R_LE = 2, EN_R_GE = 3, EN_R_LT = 4, EN_R_GT = 5 };
 enum { EN_R_IS_OPEN = 1, EN_R_IS_CLOSED = 2, EN_R_IS_ACTIVE = 3 };
 
+/* Projects */
+int EN_createproject(EN_Project* p);
+int EN_deleteproject(EN_Project p);
+int EN_init(EN_Project p, const char* rptFile, const char* outFile, int unitsType,
+            int headLossType);
+int EN_open(EN_Project p, const char* inpFile, const char* rptFile, const char* outFile);
+/* As EN_open, but a file with faulty lines is loaded with its valid lines (200). */
+int EN_openX(EN_Project p, const char* inpFile, const char* rptFile, const char* outFile);
+int EN_close(EN_Project p);
+int EN_gettitle(EN_Project p, char* line1, char* line2, char* line3);
+int EN_settitle(EN_Project p, const char* line1, const char* line2, const char* line3);
+int EN_getcount(EN_Project p, int object, int* count);
+int EN_getcomment(EN_Project p, int object, int index, char* comment);
+int EN_setcomment(EN_Project p, int object, int index, const char* comment);
+int EN_gettag(EN_Project p, int object, int index, char* tag);
+int EN_settag(EN_Project p, int object, int index, const char* tag);
+int EN_saveinpfile(EN_Project p, const char* filename);
+int EN_setreportcallback(EN_Project p, EN_ReportCallback callback);
+int EN_setreportcallbackuserdata(EN_Project p, void* userData);
+int EN_getversion(int* version);
+int EN_getresultindex(EN_Project p, int type, int index, int* value);
+
+/* Options, units, times and water-quality type */
+int EN_getoption(EN_Project p, int option, double* value);
+int EN_setoption(EN_Project p, int option, double value);
+int EN_getflowunits(EN_Project p, int* units);
+int EN_setflowunits(EN_Project p, int units);
+int EN_gettimeparam(EN_Project p, int param, long* value);
+int EN_settimeparam(EN_Project p, int param, long value);
+int EN_getqualinfo(EN_Project p, int* qualType, char* chemName, char* chemUnits, int* traceNode);
+int EN_getqualtype(EN_Project p, int* qualType, int* traceNode);
+int EN_setqualtype(EN_Project p, int qualType, const char* chemName, const char* chemUnits,
+                   const char* traceNode);
+
+/* Nodes */
+int EN_addnode(EN_Project p, const char* id, int nodeType, int* index);
+int EN_deletenode(EN_Project p, int index, int actionCode);
+int EN_getnodeindex(EN_Project p, const char* id, int* index);
+int EN_getnodeid(EN_Project p, int index, char* id);
+int EN_setnodeid(EN_Project p, int index, const char* newid);
+int EN_getnodetype(EN_Project p, int index, int* nodeType);
+int EN_getnodevalue(EN_Project p, int index, int property, double* value);
+int EN_getnodevalues(EN_Project p, int property, double* values);
+int EN_setnodevalue(EN_Project p, int index, int property, double value);
+int EN_setnodevalues(EN_Project p, int property, const double* values, int* failedIndex);
+int EN_setjuncdata(EN_Project p, int index, double elev, double dmnd, const char* dmndpat);
+int EN_settankdata(EN_Project p, int index, double elev, double initlvl, double minlvl,
+                   double maxlvl, double diam, double minvol, const char* volcurve);
+int EN_getcoord(EN_Project p, int index, double* x, double* y);
+int EN_setcoord(EN_Project p, int index, double x, double y);
+
+/* Demands */
+int EN_getdemandmodel(EN_Project p, int* model, double* pmin, double* preq, double* pexp);
+int EN_setdemandmodel(EN_Project p, int model, double pmin, double preq, double pexp);
+int EN_adddemand(EN_Project p, int nodeIndex, double baseDemand, const char* demandPattern,
+                 const char* demandName);
+int EN_deletedemand(EN_Project p, int nodeIndex, int demandIndex);
+int EN_getdemandindex(EN_Project p, int nodeIndex, const char* demandName, int* demandIndex);
+int EN_getnumdemands(EN_Project p, int nodeIndex, int* numDemands);
+int EN_getbasedemand(EN_Project p, int nodeIndex, int demandIndex, double* baseDemand);
+int EN_setbasedemand(EN_Project p, int nodeIndex, int demandIndex, double baseDemand);
+int EN_getdemandpattern(EN_Project p, int nodeIndex, int demandIndex, int* patIndex);
+int EN_setdemandpattern(EN_Project p, int nodeIndex, int demandIndex, int patIndex);
+int EN_getdemandname(EN_Project p, int nodeIndex, int demandIndex, char* demandName);
+int EN_setdemandname(EN_Project p, int nodeIndex, int demandIndex, const char* demandName);
+
+/* Links, pumps and vertices */
+int EN_addlink(EN_Project p, const char* id, int linkType, const char* fromNode,
+               const char* toNode, int* index);
+int EN_deletelink(EN_Project p, int index, int actionCode);
+int EN_getlinkindex(EN_Project p, const char* id, int* index);
+int EN_getlinkid(EN_Project p, int index, char* id);
+int EN_setlinkid(EN_Project p, int index, const char* newid);
+int EN_getlinktype(EN_Project p, int index, int* linkType);
+/* The link may move to the last index, which is written back to *inout_index. */
+int EN_setlinktype(EN_Project p, int* inout_index, int linkType, int actionCode);
+int EN_getlinknodes(EN_Project p, int index, int* node1, int* node2);
+int EN_setlinknodes(EN_Project p, int index, int node1, int node2);
+int EN_getlinkvalue(EN_Project p, int index, int property, double* value);
+int EN_getlinkvalues(EN_Project p, int property, double* values);
+int EN_setlinkvalue(EN_Project p, int index, int property, double value);
+int EN_setlinkvalues(EN_Project p, int property, const double* values, int* failedIndex);
+int EN_setpipedata(EN_Project p, int index, double length, double diam, double rough,
+                   double mloss);
+int EN_getpumptype(EN_Project p, int linkIndex, int* pumpType);
+int EN_getheadcurveindex(EN_Project p, int linkIndex, int* curveIndex);
+int EN_setheadcurveindex(EN_Project p, int linkIndex, int curveIndex);
+int EN_getvertexcount(EN_Project p, int index, int* count);
+int EN_getvertex(EN_Project p, int index, int vertex, double* x, double* y);
+int EN_setvertex(EN_Project p, int index, int vertex, double x, double y);
+int EN_setvertices(EN_Project p, int index, const double* x, const double* y, int count);
+
+/* Time patterns */
+int EN_addpattern(EN_Project p, const char* id);
+int EN_deletepattern(EN_Project p, int index);
+int EN_getpatternindex(EN_Project p, const char* id, int* index);
+int EN_getpatternid(EN_Project p, int index, char* id);
+int EN_setpatternid(EN_Project p, int index, const char* id);
+int EN_getpatternlen(EN_Project p, int index, int* len);
+int EN_getpatternvalue(EN_Project p, int index, int period, double* value);
+int EN_setpatternvalue(EN_Project p, int index, int period, double value);
+int EN_getaveragepatternvalue(EN_Project p, int index, double* value);
+int EN_setpattern(EN_Project p, int index, const double* values, int len);
+int EN_loadpatternfile(EN_Project p, const char* filename, const char* id);
+
+/* Data curves */
+int EN_addcurve(EN_Project p, const char* id);
+int EN_deletecurve(EN_Project p, int index);
+int EN_getcurveindex(EN_Project p, const char* id, int* index);
+int EN_getcurveid(EN_Project p, int index, char* id);
+int EN_setcurveid(EN_Project p, int index, const char* id);
+int EN_getcurvelen(EN_Project p, int index, int* len);
+int EN_getcurvetype(EN_Project p, int index, int* type);
+int EN_setcurvetype(EN_Project p, int index, int type);
+int EN_getcurvevalue(EN_Project p, int curveIndex, int pointIndex, double* x, double* y);
+int EN_setcurvevalue(EN_Project p, int curveIndex, int pointIndex, double x, double y);
+int EN_getcurve(EN_Project p, int index, char* id, int* nPoints, double* xValues,
+                double* yValues);
+int EN_setcurve(EN_Project p, int index, const double* xValues, const double* yValues,
+                int nPoints);
+
+/* Simple controls */
+int EN_addcontrol(EN_Project p, int type, int linkIndex, double setting, int nodeIndex,
+                  double level, int* index);
+int EN_deletecontrol(EN_Project p, int index);
+int EN_getcontrol(EN_Project p, int index, int* type, int* linkIndex, double* setting,
+                  int* nodeIndex, double* level);
+int EN_setcontrol(EN_Project p, int index, int type, int linkIndex, double setting,
+                  int nodeIndex, double level);
+int EN_getcontrolenabled(EN_Project p, int index, int* out_enabled);
+int EN_setcontrolenabled(EN_Project p, int index, int enabled);
+
+/* Rule-based controls */
+int EN_addrule(EN_Project p, const char* rule);
+int EN_deleterule(EN_Project p, int index);
+int EN_getrule(EN_Project p, int index, int* nPremises, int* nThenActions,
+               int* nElseActions, double* priority);
+int EN_getruleID(EN_Project p, int index, char* id);
+int EN_getpremise(EN_Project p, int ruleIndex, int premiseIndex, int* logop, int* object,
+                  int* objIndex, int* variable, int* relop, int* status, double* value);
+int EN_setpremise(EN_Project p, int ruleIndex, int premiseIndex, int logop, int object,
+                  int objIndex, int variable, int relop, int status, double value);
+int EN_setpremiseindex(EN_Project p, int ruleIndex, int premiseIndex, int objIndex);
+int EN_setpremisestatus(EN_Project p, int ruleIndex, int premiseIndex, int status);
+int EN_setpremisevalue(EN_Project p, int ruleIndex, int premiseIndex, double value);
+int EN_getthenaction(EN_Project p, int ruleIndex, int actionIndex, int* linkIndex,
+                     int* status, double* setting);
+int EN_setthenaction(EN_Project p, int ruleIndex, int actionIndex, int linkIndex,
+                     int status, double setting);
+int EN_getelseaction(EN_Project p, int ruleIndex, int actionIndex, int* linkIndex,
+                     int* status, double* setting);
+int EN_setelseaction(EN_Project p, int ruleIndex, int actionIndex, int linkIndex,
+                     int status, double setting);
+int EN_setrulepriority(EN_Project p, int index, double priority);
+int EN_getruleenabled(EN_Project p, int index, int* out_enabled);
+int EN_setruleenabled(EN_Project p, int index, int enabled);
+
 /* Writes the text of an error or warning code, cut to maxLength characters;
    0 when the text is not empty, else 251. */
 int EN_geterror(int code, char* buffer, int maxLength);

@@ -165,7 +165,8 @@ bool readline(EngineProject* project, ReadPass& pass, const char* buffer)
     reader.errorToken = -1;
     const bool listsection = pass.section == Section::Patterns || pass.section == Section::Curves;
     if (reader.tokenCount == 0) {
-        if (listsection)
+        // A ";;" line titles the columns; it describes no pattern or curve.
+        if (listsection && reader.lineComment[0] != ';')
             std::strcpy(reader.pendingComment, reader.lineComment);
         return true;
     }

@@ -1,0 +1,174 @@
+// Toolkit: the demand model and the demand categories of junctions.
+
+#include "epanet.h"
+#include "toolkit.h"
+
+#include <cstring>
+#include <new>
+
+using namespace zarvo::engine;
+
+namespace {
+
+// Checks the loaded network and the node index shared by the category calls.
+int checknode(const EngineProject* p, int index)
+{
+    if (!p->networkLoaded) return 102;
+    if (index < 1 || index > p->network.nodeCount) return 203;
+    return 0;
+}
+
+// Category k (from 1) of a node, or none.
+DemandCategory* category(EngineProject* p, int index, int k)
+{
+    auto& demands = p->network.nodes[index].demands;
+    if (k < 1 || k > static_cast<int>(demands.size())) return nullptr;
+    return &demands[static_cast<std::size_t>(k) - 1];
+}
+
+// The pattern named by an ID: 0 for an empty or absent ID, -1 when unknown.
+int patternbyid(const EngineProject* p, const char* id)
+{
+    if (!id || id[0] == '\0') return 0;
+    const int pattern = findpattern(p, id);
+    return pattern >= 1 ? pattern : -1;
+}
+
+} // namespace
+
+int EN_getdemandmodel(EN_Project p, int* model, double* pmin, double* preq, double* pexp)
+{
+    const HydraulicState& h = p->hydraulics;
+    const double pcf = unitfactor(p, Quantity::Pressure);
+    *model = h.demandModel;
+    *pmin = h.minimumPressure * pcf;
+    *preq = h.requiredPressure * pcf;
+    *pexp = h.pressureExponent;
+    return 0;
+}
+
+int EN_setdemandmodel(EN_Project p, int model, double pmin, double preq, double pexp)
+{
+    if (model < DemandModel::DemandDriven || model > DemandModel::PressureDriven) return 251;
+    if (model == DemandModel::PressureDriven && (pexp <= 0.0 || pmin < 0.0 || preq - pmin < 0.1))
+        return 208;
+    HydraulicState& h = p->hydraulics;
+    const double pcf = unitfactor(p, Quantity::Pressure);
+    h.demandModel = model;
+    h.pressureExponent = pexp;
+    h.minimumPressure = pmin / pcf;
+    h.requiredPressure = preq / pcf;
+    return 0;
+}
+
+int EN_adddemand(EN_Project p, int index, double baseDemand, const char* patternId,
+                 const char* name)
+{
+    if (const int error = checknode(p, index)) return error;
+    const int pattern = patternbyid(p, patternId);
+    if (pattern < 0) return 205;
+    if (index > p->network.junctionCount) return 0;
+    DemandCategory demand;
+    demand.base = baseDemand / unitfactor(p, Quantity::Flow);
+    demand.pattern = pattern;
+    if (name) demand.name.assign(name, strnlen(name, maxIdLength));
+    try {
+        p->network.nodes[index].demands.push_back(std::move(demand));
+    } catch (const std::bad_alloc&) {
+        return 101;
+    }
+    return 0;
+}
+
+int EN_deletedemand(EN_Project p, int index, int k)
+{
+    if (const int error = checknode(p, index)) return error;
+    if (index > p->network.junctionCount) return 0;
+    auto& demands = p->network.nodes[index].demands;
+    if (!category(p, index, k)) return 253;
+    demands.erase(demands.begin() + (k - 1));
+    return 0;
+}
+
+int EN_getdemandindex(EN_Project p, int index, const char* name, int* k)
+{
+    *k = 0;
+    if (const int error = checknode(p, index)) return error;
+    const auto& demands = p->network.nodes[index].demands;
+    if (!name || demands.empty()) return 253;
+    for (std::size_t i = 0; i < demands.size(); ++i) {
+        if (demands[i].name == name) {
+            *k = static_cast<int>(i) + 1;
+            return 0;
+        }
+    }
+    return 253;
+}
+
+int EN_getnumdemands(EN_Project p, int index, int* count)
+{
+    *count = 0;
+    if (const int error = checknode(p, index)) return error;
+    *count = static_cast<int>(p->network.nodes[index].demands.size());
+    return 0;
+}
+
+int EN_getbasedemand(EN_Project p, int index, int k, double* baseDemand)
+{
+    *baseDemand = 0.0;
+    if (const int error = checknode(p, index)) return error;
+    const DemandCategory* demand = category(p, index, k);
+    if (!demand) return 253;
+    *baseDemand = demand->base * unitfactor(p, Quantity::Flow);
+    return 0;
+}
+
+int EN_setbasedemand(EN_Project p, int index, int k, double baseDemand)
+{
+    if (const int error = checknode(p, index)) return error;
+    DemandCategory* demand = category(p, index, k);
+    if (!demand) return 253;
+    demand->base = baseDemand / unitfactor(p, Quantity::Flow);
+    return 0;
+}
+
+int EN_getdemandpattern(EN_Project p, int index, int k, int* pattern)
+{
+    *pattern = 0;
+    if (const int error = checknode(p, index)) return error;
+    const DemandCategory* demand = category(p, index, k);
+    if (!demand) return 253;
+    *pattern = demand->pattern;
+    return 0;
+}
+
+int EN_setdemandpattern(EN_Project p, int index, int k, int pattern)
+{
+    if (const int error = checknode(p, index)) return error;
+    if (pattern < 0 || pattern > p->network.patternCount) return 205;
+    DemandCategory* demand = category(p, index, k);
+    if (!demand) return 253;
+    demand->pattern = pattern;
+    return 0;
+}
+
+int EN_getdemandname(EN_Project p, int index, int k, char* name)
+{
+    name[0] = '\0';
+    if (!p->networkLoaded) return 102;
+    if (index < 1 || index > p->network.junctionCount) return 203;
+    const DemandCategory* demand = category(p, index, k);
+    if (!demand) return 253;
+    std::strcpy(name, demand->name.c_str());
+    return 0;
+}
+
+int EN_setdemandname(EN_Project p, int index, int k, const char* name)
+{
+    if (!p->networkLoaded) return 102;
+    if (index < 1 || index > p->network.junctionCount) return 203;
+    DemandCategory* demand = category(p, index, k);
+    if (!demand) return 253;
+    demand->name.assign(name ? name : "", name ? strnlen(name, maxIdLength) : 0);
+    return 0;
+}

@@ -1,0 +1,748 @@
+// The input file writer: the whole network and its settings as an input
+// file that the reader takes back. Numbers are written with '.' whatever the
+// process locale (fixedtext), so the writer never touches the locale.
+
+#include "inpfile.h"
+
+#include "clocktime.h"
+#include "keywords.h"
+#include "numtext.h"
+#include "project.h"
+#include "rules.h"
+#include "toolkit.h"
+#include "tokens.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace zarvo::engine {
+namespace {
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// "%-<width>s"
+std::string left(std::string text, std::size_t width)
+{
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+// "%<width>s"
+std::string right(const std::string& text, std::size_t width)
+{
+    if (text.size() >= width) return text;
+    return std::string(width - text.size(), ' ') + text;
+}
+
+// "%-<width>.<decimals>f" in the "C" locale; width 0 for "%.<decimals>f".
+std::string num(double value, int decimals, std::size_t width = 0)
+{
+    return left(fixedtext(value, decimals), width);
+}
+
+class InpWriter {
+public:
+    InpWriter(const EngineProject* p, std::FILE* file)
+        : p_(p), net_(p->network), file_(file)
+    {
+    }
+
+    void write();
+
+private:
+    void put(const std::string& text) { std::fputs(text.c_str(), file_); }
+    void section(const char* header) { put(std::string("\n\n") + header); }
+    void comment(const std::string& text)
+    {
+        if (!text.empty()) put("\t;" + text);
+    }
+    double factor(int quantity) const { return p_->unitFactors[quantity]; }
+    const char* nodeid(int index) const { return net_.nodes[index].id; }
+    const char* patternid(int index) const { return net_.patterns[index].id; }
+    const char* curveid(int index) const { return net_.curves[index].id; }
+
+    void title();
+    void junctions();
+    void reservoirs();
+    void tanks();
+    void pipes();
+    void pumps();
+    void valves();
+    void demands();
+    void emitters();
+    void leakage();
+    void status();
+    void patterns();
+    void curves();
+    void controls();
+    void rules();
+    void quality();
+    void sources();
+    void mixing();
+    void reactions();
+    void energy();
+    void times();
+    void options();
+    void report();
+    void selection(const char* keyword, int selected, bool nodes);
+    void reportfields();
+    void tags();
+    void coordinates();
+    void vertices();
+
+    std::string pumpline(int k) const;
+    std::string valvesetting(int k) const;
+    std::string controlaction(const SimpleControl& control) const;
+    std::string controlcondition(const SimpleControl& control) const;
+    void optionlines();
+    void qualityoption();
+    void demandmodel();
+
+    const EngineProject* p_;
+    const NetworkData& net_;
+    std::FILE* file_;
+};
+
+void InpWriter::write()
+{
+    title();
+    junctions();
+    reservoirs();
+    tanks();
+    pipes();
+    pumps();
+    valves();
+    demands();
+    emitters();
+    leakage();
+    status();
+    patterns();
+    curves();
+    controls();
+    rules();
+    quality();
+    sources();
+    mixing();
+    reactions();
+    energy();
+    times();
+    options();
+    report();
+    tags();
+    coordinates();
+    vertices();
+    put("\n");
+}
+
+void InpWriter::title()
+{
+    put("[TITLE]");
+    for (const auto& line : p_->title)
+        if (line[0] != '\0') put(std::string("\n") + line);
+}
+
+void InpWriter::junctions()
+{
+    section("[JUNCTIONS]");
+    put("\n;;" + left("ID", 31) + "\t" + left("Elev", 12) + "\t" + left("Demand", 12) + "\t"
+        + left("Pattern", 31));
+    for (int i = 1; i <= net_.junctionCount; ++i) {
+        const NodeRecord& node = net_.nodes[i];
+        put("\n " + left(node.id, 31) + "\t" + num(node.elevation * factor(Quantity::Elevation), 4, 12));
+        comment(node.comment);
+    }
+}
+
+void InpWriter::reservoirs()
+{
+    section("[RESERVOIRS]");
+    put("\n;;" + left("ID", 31) + "\t" + left("Head", 12) + "\t" + left("Pattern", 31));
+    for (int i = 1; i <= net_.tankCount; ++i) {
+        const TankRecord& tank = net_.tanks[i];
+        if (tank.area != 0.0) continue;
+        const NodeRecord& node = net_.nodes[tank.node];
+        const std::string line =
+            " " + left(node.id, 31) + "\t" + num(node.elevation * factor(Quantity::Elevation), 4, 12);
+        put("\n" + line + "\t" + left(tank.pattern > 0 ? patternid(tank.pattern) : " ", 31));
+        comment(node.comment);
+    }
+}
+
+void InpWriter::tanks()
+{
+    section("[TANKS]");
+    put("\n;;" + left("ID", 31) + "\t" + left("Elevation", 12) + "\t" + left("InitLevel", 12) + "\t"
+        + left("MinLevel", 12) + "\t" + left("MaxLevel", 12) + "\t" + left("Diameter", 12) + "\t"
+        + left("MinVol", 12) + "\t" + left("VolCurve", 31) + "\t" + left("Overflow", 12));
+    const double ucf = factor(Quantity::Elevation);
+    for (int i = 1; i <= net_.tankCount; ++i) {
+        const TankRecord& tank = net_.tanks[i];
+        if (tank.area <= 0.0) continue;
+        const NodeRecord& node = net_.nodes[tank.node];
+        const double elevation = node.elevation;
+        std::string line = " " + left(node.id, 31) + "\t" + num(elevation * ucf, 4, 12);
+        for (const double head : {tank.initialHead, tank.minHead, tank.maxHead})
+            line += "\t" + num((head - elevation) * ucf, 4, 12);
+        line += "\t" + num(std::sqrt(4.0 * tank.area / pi) * ucf, 4, 12);
+        line += "\t" + num(tank.minVolume * ucf * ucf * ucf, 4, 12);
+        const char* curve = tank.volumeCurve > 0 ? curveid(tank.volumeCurve)
+                          : tank.canOverflow     ? "*"
+                                                 : " ";
+        line = "\n" + line + "\t" + left(curve, 31);
+        if (tank.canOverflow) line += "\t" + left("YES", 12);
+        put(line);
+        comment(node.comment);
+    }
+}
+
+void InpWriter::pipes()
+{
+    section("[PIPES]");
+    put("\n;;" + left("ID", 31) + "\t" + left("Node1", 31) + "\t" + left("Node2", 31) + "\t"
+        + left("Length", 12) + "\t" + left("Diameter", 12) + "\t" + left("Roughness", 12) + "\t"
+        + left("MinorLoss", 12) + "\t" + left("Status", 6));
+    const bool darcy = p_->hydraulics.headLossFormula == HeadLossFormula::DarcyWeisbach;
+    for (int i = 1; i <= net_.linkCount; ++i) {
+        const LinkRecord& link = net_.links[i];
+        if (link.type > LinkType::Pipe) continue;
+        double roughness = link.initialSetting;
+        if (darcy) roughness *= factor(Quantity::Elevation) * 1000.0;
+        const std::string line = " " + left(link.id, 31) + "\t" + left(nodeid(link.startNode), 31)
+                               + "\t" + left(nodeid(link.endNode), 31) + "\t"
+                               + num(link.length * factor(Quantity::Length), 4, 12) + "\t"
+                               + num(link.diameter * factor(Quantity::Diameter), 4, 12) + "\t"
+                               + num(roughness, 4, 12) + "\t" + num(userminorloss(link), 4, 12);
+        const char* state = link.type == LinkType::CvPipe                   ? "CV"
+                          : link.initialStatus <= LinkStatus::Closed ? "CLOSED"
+                                                                     : " ";
+        put("\n" + line + "\t" + left(state, 6));
+        comment(link.comment);
+    }
+}
+
+// The line of a pump without a curve or power: its curve parameters, which
+// only a pump that validation refuses can have.
+std::string InpWriter::pumpline(int k) const
+{
+    const PumpRecord& pump = net_.pumps[k];
+    const double hcf = factor(Quantity::Head);
+    const double qcf = factor(Quantity::Flow);
+    return " " + right(fixedtext(-pump.h0 * hcf, 4), 12) + " "
+         + right(fixedtext((-pump.h0 - pump.r * std::pow(pump.q0, pump.n)) * hcf, 4), 12) + " "
+         + right(fixedtext(pump.q0 * qcf, 4), 12) + "          0.0 "
+         + right(fixedtext(pump.qMax * qcf, 4), 12);
+}
+
+void InpWriter::pumps()
+{
+    section("[PUMPS]");
+    put("\n;;" + left("ID", 31) + "\t" + left("Node1", 31) + "\t" + left("Node2", 31) + "\t"
+        + left("Parameters", 12));
+    for (int k = 1; k <= net_.pumpCount; ++k) {
+        const PumpRecord& pump = net_.pumps[k];
+        const LinkRecord& link = net_.links[pump.link];
+        std::string line = " " + left(link.id, 31) + "\t" + left(nodeid(link.startNode), 31) + "\t"
+                         + left(nodeid(link.endNode), 31);
+        // A head curve wins over a power left from an earlier setting.
+        if (pump.headCurve > 0) {
+            line += std::string("\tHEAD ") + curveid(pump.headCurve);
+        } else if (pump.pumpType == PumpType::ConstantPower) {
+            line += "\tPOWER " + fixedtext(link.minorLoss, 4);
+        } else {
+            put("\n" + line + pumpline(k));
+            continue;
+        }
+        if (pump.speedPattern > 0) line += std::string("\tPATTERN ") + patternid(pump.speedPattern);
+        if (link.initialSetting != 1.0) line += "\tSPEED " + fixedtext(link.initialSetting, 4);
+        put("\n" + line);
+        comment(link.comment);
+    }
+}
+
+// Setting and minor loss of a valve record, with the curve of a GPV or PCV.
+std::string InpWriter::valvesetting(int valve) const
+{
+    const LinkRecord& link = net_.links[net_.valves[valve].link];
+    const double setting = link.initialSetting * settingunitfactor(p_, link.type);
+    const double k = userminorloss(link);
+    if (link.type == LinkType::Gpv) {
+        const double curve = roundhalfaway(setting);
+        if (curve > 0 && curve <= net_.curveCount)
+            return left(curveid(static_cast<int>(curve)), 31) + "\t" + num(k, 4, 12);
+    }
+    if (link.type == LinkType::Pcv) {
+        const int curve = net_.valves[valve].curve;
+        if (curve > 0) return num(setting, 4, 12) + "\t" + num(k, 4, 12) + "\t" + left(curveid(curve), 31);
+    }
+    return num(setting, 4, 12) + "\t" + num(k, 4, 12);
+}
+
+void InpWriter::valves()
+{
+    section("[VALVES]");
+    put("\n;;" + left("ID", 31) + "\t" + left("Node1", 31) + "\t" + left("Node2", 31) + "\t"
+        + left("Diameter", 12) + "\t" + left("Type", 6) + "\t" + left("Setting", 12) + "\t"
+        + left("MinorLoss", 12));
+    for (int k = 1; k <= net_.valveCount; ++k) {
+        const LinkRecord& link = net_.links[net_.valves[k].link];
+        const std::string line = " " + left(link.id, 31) + "\t" + left(nodeid(link.startNode), 31)
+                               + "\t" + left(nodeid(link.endNode), 31) + "\t"
+                               + num(link.diameter * factor(Quantity::Diameter), 4, 12) + "\t"
+                               + left(LinkTxt[link.type], 6);
+        put("\n" + line + "\t" + valvesetting(k));
+        comment(link.comment);
+    }
+}
+
+void InpWriter::demands()
+{
+    section("[DEMANDS]");
+    put("\n;;" + left("Junction", 31) + "\t" + left("Demand", 14) + "\t" + left("Pattern", 31) + "\t"
+        + left("Category", 31));
+    for (int i = 1; i <= net_.junctionCount; ++i) {
+        const NodeRecord& node = net_.nodes[i];
+        for (const DemandCategory& demand : node.demands) {
+            if (demand.base == 0.0) continue;
+            const std::string line =
+                " " + left(node.id, 31) + "\t" + num(demand.base * factor(Quantity::Demand), 6, 14);
+            const std::string pattern = left(demand.pattern > 0 ? patternid(demand.pattern) : " ", 31);
+            put("\n" + line + "\t" + left(pattern, 31));
+            if (!demand.name.empty()) put("\t;" + demand.name);
+        }
+    }
+}
+
+void InpWriter::emitters()
+{
+    section("[EMITTERS]");
+    put("\n;;" + left("Junction", 31) + "\t" + left("Coefficient", 14));
+    for (int i = 1; i <= net_.junctionCount; ++i) {
+        const NodeRecord& node = net_.nodes[i];
+        if (node.emitterCoeff == 0.0) continue;
+        put("\n " + left(node.id, 31) + "\t" + num(emitteruser(p_, node.emitterCoeff), 6, 14));
+    }
+}
+
+void InpWriter::leakage()
+{
+    section("[LEAKAGE]");
+    put("\n;;" + left("Pipe", 31) + "\t" + left("Leak Area", 14) + "\t" + left("Leak Expansion", 14));
+    const double lcf = factor(Quantity::Length);
+    for (int i = 1; i <= net_.linkCount; ++i) {
+        const LinkRecord& link = net_.links[i];
+        if (link.leakArea == 0.0 && link.leakExpansion == 0.0) continue;
+        put("\n " + left(link.id, 31) + " " + right(fixedtext(link.leakArea / lcf, 6), 14) + " "
+            + right(fixedtext(link.leakExpansion / lcf, 6), 14));
+    }
+}
+
+void InpWriter::status()
+{
+    section("[STATUS]");
+    put("\n;;" + left("ID", 31) + "\t" + left("Status/Setting", 12));
+    for (int i = 1; i <= net_.linkCount; ++i) {
+        const LinkRecord& link = net_.links[i];
+        const bool closed = link.initialStatus <= LinkStatus::Closed;
+        if (link.type <= LinkType::Pump && closed) {
+            put("\n " + left(link.id, 31) + "\t" + StatTxt[LinkStatus::Closed]);
+        } else if (link.type == LinkType::Pump) {
+            const PumpRecord& pump = net_.pumps[findpump(p_, i)];
+            if (pump.headCurve == 0 && pump.pumpType != PumpType::ConstantPower
+                && link.initialSetting != 1.0) {
+                put("\n " + left(link.id, 31) + "\t" + fixedtext(link.initialSetting, 4));
+            }
+        } else if (link.type >= LinkType::Prv && link.initialStatus == LinkStatus::Open) {
+            put("\n " + left(link.id, 31) + "\t" + StatTxt[LinkStatus::Open]);
+        } else if (link.type >= LinkType::Prv && closed) {
+            put("\n" + left(link.id, 31) + "\t" + StatTxt[LinkStatus::Closed]);
+        }
+    }
+}
+
+void InpWriter::patterns()
+{
+    section("[PATTERNS]");
+    put("\n;;" + left("ID", 31) + "\t" + left("Multipliers", 12));
+    for (int i = 1; i <= net_.patternCount; ++i) {
+        const TimePattern& pattern = net_.patterns[i];
+        if (!pattern.comment.empty()) put("\n;" + pattern.comment);
+        for (std::size_t j = 0; j < pattern.factors.size(); ++j) {
+            if (j % 6 == 0) put("\n " + left(pattern.id, 31));
+            put("\t" + num(pattern.factors[j], 4, 12));
+        }
+    }
+}
+
+void InpWriter::curves()
+{
+    section("[CURVES]");
+    put("\n;;" + left("ID", 31) + "\t" + left("X-Value", 12) + "\t" + left("Y-Value", 12));
+    for (int i = 1; i <= net_.curveCount; ++i) {
+        const DataCurve& curve = net_.curves[i];
+        if (!curve.comment.empty()) put("\n;" + curve.comment);
+        for (std::size_t j = 0; j < curve.x.size(); ++j) {
+            put("\n " + left(curve.id, 31) + "\t" + num(curve.x[j], 4, 12) + "\t" + num(curve.y[j], 4, 12));
+            if (j == 0) put(std::string("\t") + CurveTypeTxt[curve.curveType]);
+        }
+    }
+}
+
+std::string InpWriter::controlaction(const SimpleControl& control) const
+{
+    const LinkRecord& link = net_.links[control.link];
+    const bool pumpStatus =
+        link.type == LinkType::Pump && (control.setting == 0.0 || control.setting == 1.0);
+    if (control.setting == missingValue || link.type <= LinkType::Pipe
+        || link.type == LinkType::Gpv || pumpStatus) {
+        return std::string(" LINK ") + link.id + " " + StatTxt[control.status] + " ";
+    }
+    return std::string(" LINK ") + link.id + " "
+         + fixedtext(control.setting * settingunitfactor(p_, link.type), 4);
+}
+
+std::string InpWriter::controlcondition(const SimpleControl& control) const
+{
+    switch (control.controlType) {
+    case ControlType::Timer: return " AT TIME " + fixedtext(control.time / 3600.0, 4) + " HOURS";
+    case ControlType::TimeOfDay: return " AT CLOCKTIME " + clocktime(control.time);
+    default: {
+        const NodeRecord& node = net_.nodes[control.node];
+        const double level = (control.grade - node.elevation)
+                           * (control.node <= net_.junctionCount ? factor(Quantity::Pressure)
+                                                                 : factor(Quantity::Head));
+        return std::string(" IF NODE ") + node.id + " " + ControlTxt[control.controlType] + " "
+             + fixedtext(level, 4);
+    }
+    }
+}
+
+void InpWriter::controls()
+{
+    section("[CONTROLS]");
+    for (int i = 1; i <= net_.controlCount; ++i) {
+        const SimpleControl& control = net_.controls[i];
+        if (control.link == 0) continue;
+        put("\n" + controlaction(control) + controlcondition(control));
+        if (!control.enabled) put("  DISABLED");
+    }
+}
+
+void InpWriter::rules()
+{
+    section("[RULES]");
+    for (int i = 1; i <= net_.ruleCount; ++i) {
+        const RuleRecord& rule = net_.rules[i];
+        put(std::string("\nRULE ") + rule.label);
+        std::fflush(file_);
+        writerule(p_, file_, i);
+        if (!rule.enabled) put("\nDISABLED");
+        put("\n");
+    }
+}
+
+void InpWriter::quality()
+{
+    section("[QUALITY]");
+    put("\n;;" + left("ID", 31) + "\t" + left("InitQual", 14));
+    for (int i = 1; i <= net_.nodeCount; ++i) {
+        const NodeRecord& node = net_.nodes[i];
+        if (node.initialQuality == 0.0) continue;
+        put("\n " + left(node.id, 31) + "\t" + num(node.initialQuality * factor(Quantity::Quality), 6, 14));
+    }
+}
+
+void InpWriter::sources()
+{
+    section("[SOURCES]");
+    put("\n;;" + left("ID", 31) + "\t" + left("Type", 9) + "\t" + left("Quality", 14) + "\t"
+        + left("Pattern", 31));
+    for (int i = 1; i <= net_.nodeCount; ++i) {
+        const NodeRecord& node = net_.nodes[i];
+        if (!node.source) continue;
+        const QualitySource& source = *node.source;
+        const std::string line = " " + left(node.id, 31) + "\t" + left(SourceTxt[source.type], 9) + "\t"
+                               + num(source.baseQuality, 6, 14);
+        put("\n" + line + "\t" + (source.pattern > 0 ? patternid(source.pattern) : ""));
+    }
+}
+
+void InpWriter::mixing()
+{
+    section("[MIXING]");
+    put("\n;;" + left("ID", 31) + "\t" + left("Model", 8));
+    for (int i = 1; i <= net_.tankCount; ++i) {
+        const TankRecord& tank = net_.tanks[i];
+        if (tank.area == 0.0) continue;
+        put("\n " + left(nodeid(tank.node), 31) + "\t" + left(MixTxt[tank.mixModel], 8) + "\t"
+            + right(fixedtext(tank.mixFraction, 4), 12));
+    }
+}
+
+void InpWriter::reactions()
+{
+    const QualityState& q = p_->quality;
+    section("[REACTIONS]");
+    put("\n ORDER  BULK            " + fixedtext(q.bulkOrder, 2));
+    put("\n ORDER  WALL            " + fixedtext(q.wallOrder, 0));
+    put("\n ORDER  TANK            " + fixedtext(q.tankOrder, 2));
+    put("\n GLOBAL BULK            " + fixedtext(q.globalBulkCoeff * secondsPerDay, 6));
+    put("\n GLOBAL WALL            " + fixedtext(q.globalWallCoeff * secondsPerDay, 6));
+    if (q.limitingConcentration > 0.0)
+        put("\n LIMITING POTENTIAL     " + fixedtext(q.limitingConcentration * factor(Quantity::Quality), 6));
+    if (q.roughnessCorrelation != 0.0 && q.roughnessCorrelation != missingValue)
+        put("\n ROUGHNESS CORRELATION  " + fixedtext(q.roughnessCorrelation, 6));
+
+    section("[REACTIONS]");
+    put("\n;" + left("Type", 9) + "\t" + left("Pipe/Tank", 31) + "\t" + left("Coefficient", 12));
+    const auto line = [this](const char* kind, const char* id, double coefficient) {
+        put("\n " + left(kind, 9) + "\t" + left(id, 31) + "\t" + fixedtext(coefficient * secondsPerDay, 6));
+    };
+    for (int i = 1; i <= net_.linkCount; ++i) {
+        const LinkRecord& link = net_.links[i];
+        if (link.type > LinkType::Pipe) continue;
+        if (link.bulkCoeff != q.globalBulkCoeff) line("BULK", link.id, link.bulkCoeff);
+        if (link.wallCoeff != q.globalWallCoeff) line("WALL", link.id, link.wallCoeff);
+    }
+    for (int i = 1; i <= net_.tankCount; ++i) {
+        const TankRecord& tank = net_.tanks[i];
+        if (tank.area != 0.0 && tank.bulkCoeff != q.globalBulkCoeff)
+            line("TANK", nodeid(tank.node), tank.bulkCoeff);
+    }
+}
+
+void InpWriter::energy()
+{
+    const HydraulicState& h = p_->hydraulics;
+    section("[ENERGY]");
+    if (h.globalPrice != 0.0) put("\n GLOBAL PRICE        " + fixedtext(h.globalPrice, 4));
+    if (h.globalPricePattern > 0)
+        put(std::string("\n GLOBAL PATTERN      ") + patternid(h.globalPricePattern));
+    put("\n GLOBAL EFFIC        " + fixedtext(h.globalEfficiency, 4));
+    put("\n DEMAND CHARGE       " + fixedtext(h.demandCharge, 4));
+    for (int k = 1; k <= net_.pumpCount; ++k) {
+        const PumpRecord& pump = net_.pumps[k];
+        const std::string prefix = "\n PUMP " + left(net_.links[pump.link].id, 31);
+        if (pump.energyCost > 0.0) put(prefix + " PRICE   " + fixedtext(pump.energyCost, 4));
+        if (pump.energyPattern > 0) put(prefix + " PATTERN " + patternid(pump.energyPattern));
+        if (pump.efficiencyCurve > 0) put(prefix + " EFFIC   " + curveid(pump.efficiencyCurve));
+    }
+}
+
+void InpWriter::times()
+{
+    const TimeSettings& t = p_->times;
+    section("[TIMES]");
+    put("\n DURATION            " + clocktime(t.duration));
+    put("\n HYDRAULIC TIMESTEP  " + clocktime(t.hydraulicStep));
+    put("\n QUALITY TIMESTEP    " + clocktime(t.qualityStep));
+    put("\n REPORT TIMESTEP     " + clocktime(t.reportStep));
+    put("\n REPORT START        " + clocktime(t.reportStart));
+    put("\n PATTERN TIMESTEP    " + clocktime(t.patternStep));
+    put("\n PATTERN START       " + clocktime(t.patternStart));
+    put("\n RULE TIMESTEP       " + clocktime(t.ruleStep));
+    put("\n START CLOCKTIME     " + clocktime(t.startTime));
+    put(std::string("\n STATISTIC           ") + TstatTxt[p_->report.timeStatistic]);
+}
+
+void InpWriter::qualityoption()
+{
+    const QualityState& q = p_->quality;
+    switch (q.qualityType) {
+    case QualityType::Chemical:
+        put(std::string("\n QUALITY             ") + q.chemName + " " + q.chemUnits);
+        break;
+    case QualityType::Age: put("\n QUALITY             AGE"); break;
+    case QualityType::Trace: put("\n QUALITY             TRACE " + left(nodeid(q.traceNode), 31)); break;
+    default: put("\n QUALITY             NONE"); break;
+    }
+}
+
+void InpWriter::demandmodel()
+{
+    const HydraulicState& h = p_->hydraulics;
+    if (h.demandModel != DemandModel::PressureDriven) return;
+    const double pcf = factor(Quantity::Pressure);
+    put("\n DEMAND MODEL        PDA");
+    put("\n MINIMUM PRESSURE    " + fixedtext(h.minimumPressure * pcf, 4));
+    put("\n REQUIRED PRESSURE   " + fixedtext(h.requiredPressure * pcf, 4));
+    put("\n PRESSURE EXPONENT   " + fixedtext(h.pressureExponent, 4));
+}
+
+void InpWriter::optionlines()
+{
+    const HydraulicState& h = p_->hydraulics;
+    const QualityState& q = p_->quality;
+    put(std::string("\n DEMAND MULTIPLIER   ") + fixedtext(h.demandMultiplier, 4));
+    put("\n EMITTER EXPONENT    " + fixedtext(1.0 / h.emitterHeadExponent, 4));
+    put(std::string("\n BACKFLOW ALLOWED    ") + BackflowTxt[h.emitterBackflow]);
+    put("\n VISCOSITY           " + fixedtext(h.viscosity / 1.1e-5, 6));
+    put("\n DIFFUSIVITY         " + fixedtext(q.diffusivity / 1.3e-8, 6));
+    put("\n SPECIFIC GRAVITY    " + fixedtext(h.specificGravity, 6));
+    put("\n TRIALS              " + std::to_string(h.maxTrials));
+    put("\n ACCURACY            " + fixedtext(h.accuracy, 8));
+    put("\n TOLERANCE           " + fixedtext(q.qualityTolerance * factor(Quantity::Quality), 8));
+    put("\n CHECKFREQ           " + std::to_string(h.checkFrequency));
+    put("\n MAXCHECK            " + std::to_string(h.maxChecks));
+    put("\n DAMPLIMIT           " + fixedtext(h.dampLimit, 8));
+    if (h.headErrorLimit > 0.0)
+        put("\n HEADERROR           " + fixedtext(h.headErrorLimit * factor(Quantity::Head), 8));
+    if (h.flowChangeLimit > 0.0)
+        put("\n FLOWCHANGE          " + fixedtext(h.flowChangeLimit * factor(Quantity::Flow), 8));
+}
+
+void InpWriter::options()
+{
+    const HydraulicState& h = p_->hydraulics;
+    const OutputFileState& files = p_->outputFiles;
+    section("[OPTIONS]");
+    put(std::string("\n UNITS               ") + FlowUnitsTxt[p_->reader.flowUnits]);
+    put(std::string("\n PRESSURE            ") + PressUnitsTxt[p_->reader.pressureUnits]);
+    put(std::string("\n HEADLOSS            ") + FormTxt[h.headLossFormula]);
+    if (files.hydFileMode == FileMode::Use)
+        put(std::string("\n HYDRAULICS USE      ") + files.hydFileName);
+    if (files.hydFileMode == FileMode::Save)
+        put(std::string("\n HYDRAULICS SAVE     ") + files.hydFileName);
+    if (h.extraTrials == -1) put("\n UNBALANCED          STOP");
+    if (h.extraTrials >= 0) put("\n UNBALANCED          CONTINUE " + std::to_string(h.extraTrials));
+    qualityoption();
+    if (h.defaultPattern > 0) put(std::string("\n PATTERN             ") + patternid(h.defaultPattern));
+    optionlines();
+    demandmodel();
+}
+
+void InpWriter::selection(const char* keyword, int selected, bool nodes)
+{
+    const std::string prefix = std::string("\n ") + keyword + "               ";
+    if (selected == 0) put(prefix + "NONE");
+    if (selected == 1) put(prefix + "ALL");
+    if (selected != 2) return;
+    const int count = nodes ? net_.nodeCount : net_.linkCount;
+    int written = 0;
+    for (int i = 1; i <= count; ++i) {
+        const bool marked = nodes ? net_.nodes[i].reportFlag : net_.links[i].reportFlag;
+        if (!marked) continue;
+        if (written % 5 == 0) put(prefix);
+        put(std::string(nodes ? net_.nodes[i].id : net_.links[i].id) + " ");
+        ++written;
+    }
+}
+
+void InpWriter::reportfields()
+{
+    for (int i = 0; i < Quantity::FrictionFactor; ++i) {
+        const ReportField& field = p_->report.fields[i];
+        const std::string name = "\n " + left(field.name, 20);
+        if (!field.enabled) {
+            put(name + "NO");
+            continue;
+        }
+        put(name + "PRECISION " + std::to_string(field.precision));
+        if (field.belowLimit < 1e10) put(name + "BELOW " + fixedtext(field.belowLimit, 6));
+        if (field.aboveLimit > -1e10) put(name + "ABOVE " + fixedtext(field.aboveLimit, 6));
+    }
+}
+
+void InpWriter::report()
+{
+    const ReportSettings& r = p_->report;
+    section("[REPORT]");
+    put("\n PAGESIZE            " + std::to_string(r.pageSize));
+    put(std::string("\n STATUS              ") + RptFlagTxt[r.statusLevel]);
+    put(std::string("\n SUMMARY             ") + RptFlagTxt[r.summaryOn]);
+    put(std::string("\n ENERGY              ") + RptFlagTxt[r.energyOn]);
+    put(std::string("\n MESSAGES            ") + RptFlagTxt[r.messagesOn]);
+    if (r.secondaryReportName[0] != '\0')
+        put(std::string("\n FILE                ") + r.secondaryReportName);
+    selection("NODES", r.nodeSelection, true);
+    selection("LINKS", r.linkSelection, false);
+    reportfields();
+}
+
+void InpWriter::tags()
+{
+    section("[TAGS]");
+    put("\n;;" + left("Object", 8) + "\t" + left("ID", 31) + "\tTag");
+    for (int i = 1; i <= net_.nodeCount; ++i) {
+        const NodeRecord& node = net_.nodes[i];
+        if (!node.tag.empty()) put("\n " + left("NODE", 8) + "\t" + left(node.id, 31) + "\t" + node.tag);
+    }
+    for (int i = 1; i <= net_.linkCount; ++i) {
+        const LinkRecord& link = net_.links[i];
+        if (!link.tag.empty()) put("\n " + left("LINK", 8) + "\t" + left(link.id, 31) + "\t" + link.tag);
+    }
+}
+
+void InpWriter::coordinates()
+{
+    section("[COORDINATES]");
+    put("\n;;" + left("ID", 31) + "\t" + left("X-Coord", 14) + "\t" + left("Y-Coord", 14));
+    for (int i = 1; i <= net_.nodeCount; ++i) {
+        const NodeRecord& node = net_.nodes[i];
+        if (node.x == missingValue || node.y == missingValue) continue;
+        put("\n " + left(node.id, 31) + "\t" + num(node.x, 6, 14) + "\t" + num(node.y, 6, 14));
+    }
+}
+
+void InpWriter::vertices()
+{
+    section("[VERTICES]");
+    put("\n;;" + left("ID", 31) + "\t" + left("X-Coord", 14) + "\t" + left("Y-Coord", 14));
+    for (int i = 1; i <= net_.linkCount; ++i) {
+        const LinkRecord& link = net_.links[i];
+        for (std::size_t k = 0; k < link.vertices.x.size(); ++k) {
+            put("\n " + left(link.id, 31) + "\t" + num(link.vertices.x[k], 6, 14) + "\t"
+                + num(link.vertices.y[k], 6, 14));
+        }
+    }
+}
+
+// Copies the [LABELS] and [BACKDROP] sections of the file read into out.
+void copyauxsections(std::FILE* in, std::FILE* out)
+{
+    char line[lineBufferSize];
+    char scan[lineBufferSize];
+    int section = -1;
+    while (std::fgets(line, sizeof line, in)) {
+        std::memcpy(scan, line, sizeof line);
+        const char* token = std::strtok(scan, " \t\r\n");
+        if (!token) continue;
+        if (token[0] == '[') {
+            const int found = findmatch(token, SectTxt);
+            if (found == Section::End) break;
+            if (found < 0) continue;
+            section = found;
+            if (section == Section::Labels || section == Section::Backdrop) std::fprintf(out, "\n%s", line);
+            continue;
+        }
+        if (section == Section::Labels || section == Section::Backdrop) std::fputs(line, out);
+    }
+}
+
+} // namespace
+
+void saveauxdata(const EngineProject* project, std::FILE* out)
+{
+    std::FILE* in = project->reader.inputFile;
+    if (in) {
+        std::rewind(in);
+        copyauxsections(in, out);
+        return;
+    }
+    if (project->reader.inputFileName[0] == '\0') return;
+    const FilePtr file(std::fopen(project->reader.inputFileName, "r"), std::fclose);
+    if (file) copyauxsections(file.get(), out);
+}
+
+int saveinpfile(const EngineProject* project, const char* path)
+{
+    FilePtr file(path ? std::fopen(path, "w") : nullptr, std::fclose);
+    if (!file) return 302;
+    InpWriter(project, file.get()).write();
+    saveauxdata(project, file.get());
+    std::fprintf(file.get(), "\n%s\n", "[END]");
+    return 0;
+}
+
+} // namespace zarvo::engine

@@ -1,0 +1,176 @@
+// The input file writer: exact formats of the written lines, and networks
+// that come back unchanged when written and read again.
+
+#include "decimal_comma_locale.h"
+#include "network_snapshot.h"
+#include "toolkit_project.h"
+
+#include "test_support.h"
+
+#include <sstream>
+
+namespace {
+
+using zarvo::test::TemporaryDirectory;
+
+std::vector<std::string> linesof(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string pad(const std::string& text, std::size_t width)
+{
+    return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+}
+
+// A small SI network built by calls with one of each feature the writer
+// formats in its own way.
+class WrittenNetwork : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(EN_init(project, "", "", EN_LPS, EN_DW), 0);
+        for (const char* id : {"J1", "J2"}) project.addNode(id, EN_JUNCTION);
+        project.addNode("R1", EN_RESERVOIR);
+        project.addNode("T1", EN_TANK);
+        const int pipe = project.addLink("P1", EN_PIPE, "J1", "J2");
+        ASSERT_EQ(EN_setlinkvalue(project, pipe, EN_ROUGHNESS, 0.26), 0);
+        const int pump = project.addLink("U1", EN_PUMP, "R1", "J1");
+        ASSERT_EQ(EN_setlinkvalue(project, pump, EN_PUMP_POWER, 10.0), 0);
+        ASSERT_EQ(EN_setlinkvalue(project, pump, EN_PUMP_ECOST, 0.15), 0);
+        const int valve = project.addLink("V1", EN_TCV, "J1", "J2");
+        int control = 0;
+        ASSERT_EQ(EN_addcontrol(project, EN_TIMER, valve, 2.5, 0, 3600, &control), 0);
+        ASSERT_EQ(EN_addpattern(project, "PAT14"), 0);
+        std::vector<double> factors(14);
+        for (int i = 0; i < 14; ++i) factors[i] = 0.5 + i * 0.1;
+        ASSERT_EQ(EN_setpattern(project, 1, factors.data(), 14), 0);
+        ASSERT_EQ(EN_setnodevalue(project, project.node("T1"), EN_CANOVERFLOW, 1), 0);
+        ASSERT_EQ(EN_adddemand(project, project.node("J2"), 5.0, "", "Fire"), 0);
+    }
+
+    std::string written()
+    {
+        const auto file = directory.file("written.inp");
+        EXPECT_EQ(EN_saveinpfile(project, file.c_str()), 0);
+        return zarvo::test::readTextFile(file);
+    }
+
+    std::string lineStarting(const std::string& text, const std::string& start)
+    {
+        for (const std::string& line : linesof(text))
+            if (line.rfind(start, 0) == 0) return line;
+        return {};
+    }
+
+    // The data lines of one section.
+    std::vector<std::string> sectionLines(const std::string& text, const std::string& header)
+    {
+        std::vector<std::string> lines;
+        bool inside = false;
+        for (const std::string& line : linesof(text)) {
+            if (!line.empty() && line[0] == '[') inside = line == header;
+            else if (inside && !line.empty() && line.rfind(";;", 0) != 0) lines.push_back(line);
+        }
+        return lines;
+    }
+
+    TemporaryDirectory directory;
+    ToolkitProject project;
+};
+
+TEST_F(WrittenNetwork, LinesFollowTheFileFormat)
+{
+    const std::string text = written();
+    // Darcy-Weisbach roughness in millimetres, the user's unit.
+    EXPECT_NE(lineStarting(text, " " + pad("P1", 31)).find("\t" + pad("0.2600", 12) + "\t"),
+              std::string::npos);
+    EXPECT_NE(lineStarting(text, " " + pad("U1", 31)).find("\tPOWER 10.0000"), std::string::npos);
+    EXPECT_EQ(lineStarting(text, " LINK V1"), " LINK V1 2.5000 AT TIME 1.0000 HOURS");
+
+    int patternLines = 0;
+    for (const std::string& line : linesof(text)) {
+        if (line.rfind(" " + pad("PAT14", 31), 0) != 0) continue;
+        ++patternLines;
+        const auto factors = std::count(line.begin(), line.end(), '\t');
+        EXPECT_EQ(factors, patternLines < 3 ? 6 : 2) << line;
+    }
+    EXPECT_EQ(patternLines, 3);
+
+    EXPECT_NE(lineStarting(text, " " + pad("T1", 31)).find("\t" + pad("*", 31) + "\t" + pad("YES", 12)),
+              std::string::npos);
+    // Only the category with a demand is written, its name as the comment.
+    EXPECT_EQ(sectionLines(text, "[DEMANDS]"),
+              std::vector<std::string>{" " + pad("J2", 31) + "\t" + pad("5.000000", 14) + "\t"
+                                       + pad(" ", 31) + "\t;Fire"});
+    EXPECT_EQ(linesof(text).back(), "[END]");
+}
+
+TEST_F(WrittenNetwork, NumbersUseAPointUnderADecimalCommaLocale)
+{
+    DecimalCommaLocale locale;
+    ASSERT_TRUE(locale.active()) << "the de_DE.UTF-8 locale is not installed";
+    const std::string text = written();
+    EXPECT_NE(text.find("POWER 10.0000"), std::string::npos);
+    EXPECT_EQ(text.find("10,0000"), std::string::npos);
+    EXPECT_EQ(text.find("0,2600"), std::string::npos);
+}
+
+TEST_F(WrittenNetwork, ComesBackThroughTheReader)
+{
+    const NetworkSnapshot before = takesnapshot(project);
+    const auto file = directory.file("again.inp");
+    ASSERT_EQ(EN_saveinpfile(project, file.c_str()), 0);
+    ToolkitProject again;
+    ASSERT_EQ(EN_open(again, file.c_str(), directory.file("again.rpt").c_str(), ""), 0);
+    expectsamenetwork(before, takesnapshot(again));
+}
+
+// Reads a fixture, writes it, reads what was written and compares the two
+// networks through the getters.
+void expectroundtrip(const std::filesystem::path& fixture)
+{
+    TemporaryDirectory directory;
+    ToolkitProject first;
+    ASSERT_EQ(EN_open(first, fixture.c_str(), directory.file("first.rpt").c_str(), ""), 0) << fixture;
+    const auto written = directory.file("written.inp");
+    ASSERT_EQ(EN_saveinpfile(first, written.c_str()), 0);
+    ToolkitProject second;
+    ASSERT_EQ(EN_open(second, written.c_str(), directory.file("second.rpt").c_str(), ""), 0)
+        << zarvo::test::readTextFile(directory.file("second.rpt"));
+    expectsamenetwork(takesnapshot(first), takesnapshot(second));
+}
+
+TEST(InputFileRoundTrip, FixturesComeBackUnchanged)
+{
+    for (const char* name : {"4tanks.inp", "features.inp"})
+        expectroundtrip(std::filesystem::path(ZARVO_TEST_DATA_DIR) / name);
+}
+
+TEST(InputFileRoundTrip, PublicNetworksComeBackUnchanged)
+{
+    for (const char* name : {"ky4.inp", "c-town.inp"}) expectroundtrip(zarvo::test::networkFile(name));
+}
+
+TEST(InputFileRoundTrip, LabelsAndBackdropAreCopiedFromTheFileRead)
+{
+    TemporaryDirectory directory;
+    ToolkitProject project;
+    const auto fixture = std::filesystem::path(ZARVO_TEST_DATA_DIR) / "features.inp";
+    ASSERT_EQ(EN_open(project, fixture.c_str(), directory.file("r.rpt").c_str(), ""), 0);
+    const auto written = directory.file("written.inp");
+    ASSERT_EQ(EN_saveinpfile(project, written.c_str()), 0);
+    const std::string text = zarvo::test::readTextFile(written);
+    const auto labels = text.find("[LABELS]");
+    const auto backdrop = text.find("[BACKDROP]");
+    ASSERT_NE(labels, std::string::npos);
+    ASSERT_NE(backdrop, std::string::npos);
+    EXPECT_NE(text.find("\"Source\"", labels), std::string::npos);
+    EXPECT_NE(text.find("UNITS", backdrop), std::string::npos);
+    EXPECT_LT(backdrop, text.find("[END]"));
+}
+
+} // namespace
