@@ -69,7 +69,8 @@ int EN_createproject(EN_Project* p)
 int EN_deleteproject(EN_Project p)
 {
     if (!p) return -1;
-    if (p->networkLoaded) EN_close(p);
+    // Also after a failed open, whose report lines would otherwise be lost.
+    EN_close(p);
     for (const char* name : {p->hydScratchName, p->outScratchName, p->statsScratchName})
         if (name[0] != '\0') std::remove(name);
     delete p;
