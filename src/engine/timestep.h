@@ -1,0 +1,20 @@
+#pragma once
+
+// Choosing the length of the next hydraulic time step and advancing the
+// tanks over it. Internal units; times in whole seconds.
+
+#include "project.h"
+
+namespace zarvo::engine {
+
+// The next step: the hydraulic step, cut at the next pattern period, report
+// time, tank filling or emptying and simple control action. Tank levels are
+// advanced over it.
+EngineTime timestep(EngineProject* project);
+// Lowers step to the time a simple control would change its link; the index
+// of the control that did it last, or 0.
+int controltimestep(const EngineProject* project, EngineTime* step);
+// Advances every tank's volume and head over step seconds.
+void tanklevels(EngineProject* project, EngineTime step);
+
+} // namespace zarvo::engine
