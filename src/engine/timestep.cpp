@@ -1,7 +1,9 @@
 #include "timestep.h"
 
+#include "rules.h"
 #include "tankvolume.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zarvo::engine {
@@ -87,7 +89,11 @@ EngineTime timestep(EngineProject* project)
     lowerstep(times.nextReportTime - times.hydraulicTime, &step);
     tanktimestep(project, &step);
     controltimestep(project, &step);
-    tanklevels(project, step);
+    if (project->network.ruleCount > 0) {
+        ruletimestep(project, &step);
+    } else {
+        tanklevels(project, step);
+    }
     return step;
 }
 
@@ -105,6 +111,29 @@ int controltimestep(const EngineProject* project, EngineTime* step)
         limitingControl = i;
     }
     return limitingControl;
+}
+
+void ruletimestep(EngineProject* project, EngineTime* step)
+{
+    TimeSettings& times = project->times;
+    const EngineTime t0 = times.hydraulicTime;
+    // A hydraulic step under 10 s leaves a rule step of 0; rules then run
+    // every second rather than dividing by zero.
+    const EngineTime ruleStep = std::max(times.ruleStep, 1);
+    const EngineTime dt = std::min(*step, ruleStep);
+    // The first sub-step ends on the rule-step grid.
+    EngineTime subStep = std::min(*step, ruleStep - t0 % ruleStep);
+    if (subStep == 0) subStep = dt;
+    EngineTime reached = t0;
+    do {
+        reached += subStep;
+        times.hydraulicTime = reached;
+        tanklevels(project, subStep);
+        if (checkrules(project, subStep) > 0) break;
+        subStep = std::min(*step + t0 - reached, dt);
+    } while (subStep > 0);
+    times.hydraulicTime = t0;
+    *step = reached - t0;
 }
 
 void tanklevels(EngineProject* project, EngineTime step)

@@ -201,4 +201,33 @@ TEST_F(TimeStep, TankLevelControlsLimitTheStep)
     EXPECT_EQ(step, 1000);
 }
 
+TEST_F(TimeStep, RuleFiringCutsTheStepAtItsRuleStep)
+{
+    // IF SYSTEM TIME = 0:10 THEN PUMP PU1 STATUS IS CLOSED, rules every 5 min.
+    NetworkData& network = net.network();
+    RuleRecord& rule = network.rules[1];
+    rule.enabled = 1;
+    rule.premises = {RulePremise{2, 8, 0, 9, 0, 0, 600}};
+    rule.thenActions = {RuleAction{pump, 2, missingValue}};
+    network.ruleCount = 1;
+    project()->times.ruleStep = 300;
+    hyd().linkStatus[pump] = LinkStatus::Open;
+    hyd().nodeDemand[tankNode] = 0.5;
+
+    EXPECT_EQ(timestep(project()), 600);
+    EXPECT_EQ(hyd().linkStatus[pump], LinkStatus::Closed);
+    EXPECT_EQ(project()->times.hydraulicTime, 0); // the caller moves the clock
+    EXPECT_DOUBLE_EQ(tank().volume, 1000 + 0.5 * 600);
+
+    // Off the rule-step grid the first sub-step ends on it; without a
+    // firing rule the whole step is walked.
+    project()->times.hydraulicTime = 3700;
+    project()->times.nextReportTime = 7200;
+    hyd().nodeDemand[tankNode] = 0.1;
+    EngineTime step = 3500;
+    ruletimestep(project(), &step);
+    EXPECT_EQ(step, 3500);
+    EXPECT_DOUBLE_EQ(tank().volume, 1300 + 0.1 * 3500);
+}
+
 } // namespace
