@@ -37,6 +37,8 @@ void clearQualityArrays(QualityState& quality)
 {
     quality.nodeQuality = {};
     quality.sortedNodes = {};
+    quality.sortInDegree = {};
+    quality.sortStack = {};
     quality.pipeRateCoeff = {};
     quality.flowDirection = {};
     quality.firstSegment = {};

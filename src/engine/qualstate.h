@@ -58,6 +58,9 @@ struct QualityState {
     double sourceQuality = 0;
 
     std::vector<int> sortedNodes;
+    // Work arrays of the node sort, sized once when the solver opens.
+    std::vector<int> sortInDegree;
+    std::vector<int> sortStack;
     std::vector<double> nodeQuality;
     std::vector<double> pipeRateCoeff;
     std::vector<int> flowDirection;
