@@ -117,8 +117,8 @@ private:
         renderLink.node1RenderIndex = startNode.renderIndex;
         renderLink.node2RenderIndex = endNode.renderIndex;
         renderLink.vertices = renderLinkPolyline(startNode.coordinate, link, endNode.coordinate);
-        renderLink.vertexElevationsM = renderPolylineHeights(renderLink.vertices, startNode.elevationM,
-                                                             endNode.elevationM);
+        renderLink.vertexElevationsM =
+            renderPolylineHeights(renderLink.vertices, startNode.elevationM, endNode.elevationM);
         snapshot_.links.append(std::move(renderLink));
     }
 
