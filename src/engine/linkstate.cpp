@@ -1,5 +1,7 @@
 #include "linkstate.h"
 
+#include "hydcoeffs.h"
+#include "hydscale.h"
 #include "lookup.h"
 
 namespace zarvo::engine {
@@ -39,6 +41,7 @@ void setlinkstatus(EngineProject* project, int link, int value, int* status, dou
             *setting = missingValue;
         *status = LinkStatus::Closed;
     }
+    compilehydraulicsolversetting(project, link);
 }
 
 void setlinksetting(EngineProject* project, int link, double value, int* status, double* setting)
@@ -58,8 +61,11 @@ void setlinksetting(EngineProject* project, int link, double value, int* status,
     } else {
         if (*setting == missingValue && *status <= LinkStatus::Closed)
             *status = LinkStatus::Open;
+        if (type == LinkType::Pcv)
+            project->network.links[link].resistance = pcvlosscoeff(project, link, value);
         *setting = value;
     }
+    compilehydraulicsolversetting(project, link);
 }
 
 } // namespace zarvo::engine

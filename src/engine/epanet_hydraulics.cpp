@@ -1,0 +1,62 @@
+// Toolkit: opening, initialising, running and closing the hydraulic solver.
+
+#include "epanet.h"
+
+#include "hydfile.h"
+#include "hydraul.h"
+#include "leakage.h"
+#include "openproject.h"
+#include "report.h"
+
+using namespace zarvo::engine;
+
+int EN_openH(EN_Project p)
+{
+    p->hydraulics.openHydraulics = 0;
+    p->outputFiles.savedHydraulics = 0;
+    if (!p->networkLoaded) return 102;
+    if (p->outputFiles.hydFileMode == FileMode::Use) return 107;
+    if (const int error = openhyd(p)) {
+        errmsg(p, error);
+        return error;
+    }
+    p->hydraulics.openHydraulics = 1;
+    writetime(p, "Analysis begun %s");
+    return 0;
+}
+
+int EN_initH(EN_Project p, int initFlag)
+{
+    p->outputFiles.savedHydraulics = 0;
+    p->warningFlag = 0;
+    if (!p->hydraulics.openHydraulics) return 103;
+    p->outputFiles.savingHydraulics = 0;
+    if (initFlag % 10 > 0) {
+        if (const int error = openhydfile(p)) return error;
+        p->outputFiles.savingHydraulics = 1;
+    }
+    if (const int error = openleakage(p)) return error;
+    inithyd(p, initFlag / 10);
+    if (p->report.statusLevel > 0) writestatusheader(p);
+    return 0;
+}
+
+int EN_runH(EN_Project p, long* currentTime)
+{
+    *currentTime = 0;
+    if (!p->hydraulics.openHydraulics) return 103;
+    const int result = runhyd(p, currentTime);
+    if (result > 100) errmsg(p, result);
+    return result;
+}
+
+int EN_closeH(EN_Project p)
+{
+    if (!p->networkLoaded) return 102;
+    if (p->hydraulics.openHydraulics) {
+        closeleakage(p);
+        closehyd(p);
+    }
+    p->hydraulics.openHydraulics = 0;
+    return 0;
+}
