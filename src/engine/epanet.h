@@ -289,6 +289,19 @@ int EN_setrulepriority(EN_Project p, int index, double priority);
 int EN_getruleenabled(EN_Project p, int index, int* out_enabled);
 int EN_setruleenabled(EN_Project p, int index, int enabled);
 
+/* Run statistics and the event that ends the next hydraulic step. */
+enum {
+    EN_STEP_REPORT = 0, EN_STEP_HYD = 1, EN_STEP_WQ = 2, EN_STEP_TANKEVENT = 3,
+    EN_STEP_CONTROLEVENT = 4
+};
+int EN_getstatistic(EN_Project p, int type, double* value);
+int EN_timetonextevent(EN_Project p, int* eventType, long* duration, int* elementIndex);
+
+/* The binary hydraulics file: a copy of the last saved run, or an earlier
+   one to use in place of solving. */
+int EN_savehydfile(EN_Project p, const char* filename);
+int EN_usehydfile(EN_Project p, const char* filename);
+
 /* Writes the text of an error or warning code, cut to maxLength characters;
    0 when the text is not empty, else 251. */
 int EN_geterror(int code, char* buffer, int maxLength);

@@ -114,6 +114,8 @@ int initqual(EngineProject* project)
     mempool_reset(quality.segmentPool.get());
     initsegs(project);
     std::fill(quality.flowDirection.begin(), quality.flowDirection.end(), 0);
+    // No rate of an earlier run may reach the first reporting period.
+    std::fill(quality.pipeRateCoeff.begin(), quality.pipeRateCoeff.end(), 0.0);
     // Nodes keep a valid order even while no link has a direction.
     sortnodes(project);
     initmassbalance(project);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QUuid>
 
 // Many moves applied as one edit, all or nothing. Every key must name an
@@ -23,4 +24,11 @@ struct HydraulicGeometryBatch {
             && pipeVertices.isEmpty() && pumpCenterCoordinates.isEmpty()
             && valveCenterCoordinates.isEmpty();
     }
+};
+
+// What the editor did with a batch. changedPipes: the pipes whose vertices
+// were replaced or one of whose end nodes moved; their lengths are new.
+struct GeometryBatchResult {
+    bool success = false;
+    QSet<QUuid> changedPipes;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/coordinate_wgs84.h"
+#include "model/hydraulic_geometry_batch.h"
 #include "model/network_hydraulic.h"
 
 #include <QDate>
@@ -234,10 +235,15 @@ public:
     // Joins the two halves of a split again at the node's present coordinate.
     bool undoPipeSplit(const QUuid& firstPipe, const QUuid& secondPipe, const QUuid& node);
 
+    // Moves many entities at once, all or nothing: a key that names no
+    // entity of its hash's kind rejects the whole batch before any write.
+    GeometryBatchResult applyGeometryBatch(const HydraulicGeometryBatch& batch);
+
 private:
     static double lengthAlong(const CoordinateWGS84& start,
                               const QList<HydraulicLinkVertex>& vertices,
                               const CoordinateWGS84& end);
+    QSet<QUuid> applyBatchToPipes(const HydraulicGeometryBatch& batch);
     void removeReferencesToNode(const QUuid& node);
     void removeSimpleControlsOfLink(const QUuid& link);
     bool nodeIsJunction(const QUuid& uuid) const;

@@ -4,20 +4,6 @@
 
 using namespace network_entity_access;
 
-namespace {
-
-// The centre of a pump or valve is its first vertex.
-template <typename Link>
-void setCentre(Link& link, const CoordinateWGS84& centre)
-{
-    if (link.vertices.isEmpty())
-        link.vertices.append(HydraulicLinkVertex {centre});
-    else
-        link.vertices[0].coordinate = centre;
-}
-
-} // namespace
-
 bool HydraulicNetworkEditor::setPipeInitialStatus(const QUuid& uuid,
                                                   HydraulicLinkPipeInitialStatus value)
 {
@@ -178,7 +164,7 @@ bool HydraulicNetworkEditor::setPumpEnergyPriceInput(const QUuid& uuid,
 bool HydraulicNetworkEditor::setPumpCenterCoordinate(const QUuid& uuid,
                                                      const CoordinateWGS84& value)
 {
-    return writeEntity(network_.pumps, uuid, [&](auto& p) { setCentre(p, value); });
+    return writeEntity(network_.pumps, uuid, [&](auto& p) { setLinkCentre(p, value); });
 }
 
 bool HydraulicNetworkEditor::setPumpSimpleControl(const QUuid& uuid,
@@ -208,7 +194,7 @@ bool HydraulicNetworkEditor::removePumpSimpleControl(const QUuid& uuid, const QU
 bool HydraulicNetworkEditor::setValveCenterCoordinate(const QUuid& uuid,
                                                       const CoordinateWGS84& value)
 {
-    return writeEntity(network_.valves, uuid, [&](auto& v) { setCentre(v, value); });
+    return writeEntity(network_.valves, uuid, [&](auto& v) { setLinkCentre(v, value); });
 }
 
 bool HydraulicNetworkEditor::setValveType(const QUuid& uuid, HydraulicLinkValveType value)

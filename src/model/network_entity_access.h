@@ -144,6 +144,16 @@ inline bool usesAssignedJunction(const HydraulicDemandPoint& point)
     return point.pipeAllocationMode == HydraulicDemandPointPipeAllocationMode::AssignedJunction;
 }
 
+// A pump's or valve's centre is its first vertex.
+template <typename Link>
+void setLinkCentre(Link& link, const CoordinateWGS84& centre)
+{
+    if (link.vertices.isEmpty())
+        link.vertices.append(HydraulicLinkVertex {centre});
+    else
+        link.vertices[0].coordinate = centre;
+}
+
 inline QList<HydraulicLinkVertex> toVertices(const QList<CoordinateWGS84>& coordinates)
 {
     QList<HydraulicLinkVertex> vertices;

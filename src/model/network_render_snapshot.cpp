@@ -1,13 +1,11 @@
 #include "network_render_snapshot.h"
 
 #include "model/hydraulic_node_height.h"
+#include "model/network_render_polyline.h"
 
 #include <QHash>
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
-#include <numbers>
 #include <optional>
 
 namespace {
@@ -22,106 +20,16 @@ void insertFirst(QHash<QUuid, Value>& hash, const QUuid& key, const Value& value
         hash.insert(key, value);
 }
 
-// Planar length in degrees, with longitude shrunk by the mean latitude. Only
-// fractions along a polyline are taken from it.
-double planarDegreeLength(const CoordinateWGS84& a, const CoordinateWGS84& b)
-{
-    const double meanLatitudeRadians = (a.latitude + b.latitude) * std::numbers::pi / 360.0;
-    return std::hypot((b.longitude - a.longitude) * std::cos(meanLatitudeRadians),
-                      b.latitude - a.latitude);
-}
-
-double intoLongitudeRange(double degrees)
-{
-    if (degrees > 180.0)
-        return degrees - 360.0;
-    if (degrees < -180.0)
-        return degrees + 360.0;
-    return degrees;
-}
-
-template <typename Link>
-QList<CoordinateWGS84> polyline(const CoordinateWGS84& start, const Link& link,
-                                const CoordinateWGS84& end)
-{
-    QList<CoordinateWGS84> points;
-    points.reserve(link.vertices.size() + 2);
-    points.append(start);
-    for (const HydraulicLinkVertex& vertex : link.vertices)
-        points.append(vertex.coordinate);
-    points.append(end);
-    return points;
-}
-
-// Cumulative planar length at every point; the first entry is 0.
-QList<double> cumulativeLengths(const QList<CoordinateWGS84>& points)
-{
-    QList<double> lengths;
-    lengths.reserve(points.size());
-    double sum = 0.0;
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        if (i > 0)
-            sum += planarDegreeLength(points.at(i - 1), points.at(i));
-        lengths.append(sum);
-    }
-    return lengths;
-}
-
-QList<double> interpolatedHeights(const QList<CoordinateWGS84>& points, double startHeight,
-                                  double endHeight)
-{
-    const QList<double> lengths = cumulativeLengths(points);
-    const double total = lengths.constLast();
-    const qsizetype count = points.size();
-    QList<double> heights;
-    heights.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        const double fraction = total > 0.0 ? lengths.at(i) / total
-                                            : static_cast<double>(i) / static_cast<double>(count - 1);
-        heights.append(startHeight + fraction * (endHeight - startHeight));
-    }
-    return heights;
-}
-
-CoordinateWGS84 interpolate(const CoordinateWGS84& a, const CoordinateWGS84& b, double t)
-{
-    CoordinateWGS84 result;
-    result.latitude = a.latitude + t * (b.latitude - a.latitude);
-    const double longitudeDifference = intoLongitudeRange(b.longitude - a.longitude);
-    result.longitude = intoLongitudeRange(a.longitude + t * longitudeDifference);
-    return result;
-}
-
+// Where a demand point at a position along the pipe connects.
 std::optional<CoordinateWGS84> coordinateAtPipePosition(
     const HydraulicLinkPipe& pipe, double position,
     const QHash<QUuid, CoordinateWGS84>& nodeCoordinates)
 {
-    if (!std::isfinite(position) || position < 0.0 || position > 1.0 || nodeCoordinates.isEmpty())
-        return std::nullopt;
     const auto start = nodeCoordinates.constFind(pipe.node1Uuid);
     const auto end = nodeCoordinates.constFind(pipe.node2Uuid);
     if (start == nodeCoordinates.cend() || end == nodeCoordinates.cend())
         return std::nullopt;
-
-    const QList<CoordinateWGS84> points = polyline(*start, pipe, *end);
-    const QList<double> lengths = cumulativeLengths(points);
-    const double total = lengths.constLast();
-    if (!std::isfinite(total) || total <= 0.0)
-        return std::nullopt;
-
-    const double target = position * total;
-    qsizetype segment = points.size() - 1;
-    for (qsizetype i = 1; i < points.size(); ++i) {
-        if (target <= lengths.at(i)) {
-            segment = i;
-            break;
-        }
-    }
-    const double segmentLength = lengths.at(segment) - lengths.at(segment - 1);
-    const double t = segmentLength > 0.0
-        ? std::clamp((target - lengths.at(segment - 1)) / segmentLength, 0.0, 1.0)
-        : 0.0;
-    return interpolate(points.at(segment - 1), points.at(segment), t);
+    return renderPolylineCoordinateAt(renderLinkPolyline(*start, pipe, *end), position);
 }
 
 class SnapshotBuilder {
@@ -208,10 +116,9 @@ private:
         renderLink.entityType = kind;
         renderLink.node1RenderIndex = startNode.renderIndex;
         renderLink.node2RenderIndex = endNode.renderIndex;
-        renderLink.vertices = polyline(startNode.coordinate, link, endNode.coordinate);
-        renderLink.vertexElevationsM = interpolatedHeights(renderLink.vertices,
-                                                           startNode.elevationM,
-                                                           endNode.elevationM);
+        renderLink.vertices = renderLinkPolyline(startNode.coordinate, link, endNode.coordinate);
+        renderLink.vertexElevationsM =
+            renderPolylineHeights(renderLink.vertices, startNode.elevationM, endNode.elevationM);
         snapshot_.links.append(std::move(renderLink));
     }
 

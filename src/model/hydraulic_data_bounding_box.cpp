@@ -1,0 +1,30 @@
+#include "hydraulic_data.h"
+
+bool HydraulicData::extendBoundingBoxWgs84(const CoordinateWGS84& coordinate)
+{
+    return boundingBox_.extend(coordinate);
+}
+
+void HydraulicData::rebuildBoundingBoxWgs84()
+{
+    boundingBox_.rebuild(network_);
+    emit signalBoundingBoxWgs84Changed();
+}
+
+void HydraulicData::updateBoundingBoxWgs84(const CoordinateWGS84& previous,
+                                           const CoordinateWGS84& current)
+{
+    if (boundingBox_.moveMayShrink(previous, current)) {
+        rebuildBoundingBoxWgs84();
+        return;
+    }
+    emitBoundingBoxChangedIfExtended(current);
+}
+
+bool HydraulicData::emitBoundingBoxChangedIfExtended(const CoordinateWGS84& coordinate)
+{
+    const bool grew = extendBoundingBoxWgs84(coordinate);
+    if (grew)
+        emit signalBoundingBoxWgs84Changed();
+    return grew;
+}

@@ -1,0 +1,47 @@
+#include "hydraulic_data.h"
+
+#include "model/network_entity_access.h"
+
+namespace {
+
+template <typename Entity, typename Emit>
+void emitFirstMatch(const QList<Entity>& list, const QUuid& uuid, Emit emitSelected)
+{
+    if (const Entity* entity = network_entity_access::findByUuid(list, uuid))
+        emitSelected(*entity);
+}
+
+} // namespace
+
+void HydraulicData::setSelectedUuid(InfrastructureEntity kind, const QUuid& uuid)
+{
+    switch (kind) {
+    case InfrastructureEntity::Junction:
+        emitFirstMatch(network_.junctions, uuid,
+                       [this](const auto& e) { emit signalSelectedJunction(e); });
+        break;
+    case InfrastructureEntity::Reservoir:
+        emitFirstMatch(network_.reservoirs, uuid,
+                       [this](const auto& e) { emit signalSelectedReservoir(e); });
+        break;
+    case InfrastructureEntity::Tank:
+        emitFirstMatch(network_.tanks, uuid, [this](const auto& e) { emit signalSelectedTank(e); });
+        break;
+    case InfrastructureEntity::Pipe:
+        emitFirstMatch(network_.pipes, uuid, [this](const auto& e) { emit signalSelectedPipe(e); });
+        break;
+    case InfrastructureEntity::Pump:
+        emitFirstMatch(network_.pumps, uuid, [this](const auto& e) { emit signalSelectedPump(e); });
+        break;
+    case InfrastructureEntity::Valve:
+        emitFirstMatch(network_.valves, uuid,
+                       [this](const auto& e) { emit signalSelectedValve(e); });
+        break;
+    case InfrastructureEntity::DemandPoint:
+        emitFirstMatch(network_.demandPoints, uuid,
+                       [this](const auto& e) { emit signalSelectedDemandPoint(e); });
+        break;
+    default:
+        break;
+    }
+}
