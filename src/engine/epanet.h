@@ -154,6 +154,21 @@ int EN_setreportcallbackuserdata(EN_Project p, void* userData);
 int EN_getversion(int* version);
 int EN_getresultindex(EN_Project p, int type, int index, int* value);
 
+/* Report */
+/* One line to the report callback or the report file. */
+int EN_writeline(EN_Project p, const char* line);
+/* The energy and result tables of the saved results. */
+int EN_report(EN_Project p);
+int EN_copyreport(EN_Project p, const char* filename);
+/* Empties the report file and writes its heading again. */
+int EN_clearreport(EN_Project p);
+/* Report settings back to their defaults, no element selected. */
+int EN_resetreport(EN_Project p);
+/* One line of the [REPORT] section, e.g. "NODES ALL". */
+int EN_setreport(EN_Project p, const char* format);
+/* 0 no status lines, 1 normal, 2 full. */
+int EN_setstatusreport(EN_Project p, int level);
+
 /* Options, units, times and water-quality type */
 int EN_getoption(EN_Project p, int option, double* value);
 int EN_setoption(EN_Project p, int option, double value);

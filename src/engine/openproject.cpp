@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "input.h"
 #include "reader.h"
+#include "reportheading.h"
 #include "reportline.h"
 #include "rules.h"
 #include "strings.h"
@@ -68,6 +69,7 @@ int openfiles(EngineProject* project, const char* inputFile, const char* reportF
     } else {
         project->report.reportFile = stdout;
     }
+    writelogo(project);
     return 0;
 }
 
@@ -92,6 +94,7 @@ int openproject(EngineProject* project, const char* inputFile, const char* repor
         errmsg(project, error);
         return error;
     }
+    if (project->report.summaryOn) writesummary(project);
     project->networkLoaded = 1;
     project->message[0] = '\0';
     errmsg(project, error);
