@@ -7,6 +7,7 @@
 #include "leakage.h"
 #include "openproject.h"
 #include "report.h"
+#include "reporttables.h"
 
 using namespace zarvo::engine;
 
@@ -37,7 +38,7 @@ int EN_initH(EN_Project p, int initFlag)
     }
     if (const int error = openleakage(p)) return error;
     inithyd(p, initFlag / 10);
-    if (p->report.statusLevel > 0) writestatusheader(p);
+    if (p->report.statusLevel > 0) writeheader(p, ReportTable::Status, false);
     return 0;
 }
 

@@ -2,12 +2,11 @@
 
 #include "clocktime.h"
 #include "keywords.h"
+#include "reportformat.h"
 #include "reportline.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,17 +14,6 @@ namespace zarvo::engine {
 namespace {
 
 constexpr int maxDisconnectedLines = 10;
-
-// Formats and delivers one report line.
-void writef(EngineProject* project, const char* format, ...)
-{
-    char line[2 * lineBufferSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    writeline(project, line);
-}
 
 void setclocktext(EngineProject* project)
 {
@@ -60,11 +48,11 @@ void writetankstatus(EngineProject* project)
         if (status == previous) continue;
         const NodeRecord& node = network.nodes[tank.node];
         if (tank.area > 0.0) {
-            writef(project, "%10s: Tank %s is %s at %-.2f %s", clock(project), node.id, StatTxt[status],
+            writelinef(project, "%10s: Tank %s is %s at %-.2f %s", clock(project), node.id, StatTxt[status],
                 (hyd.nodeHead[tank.node] - node.elevation) * project->unitFactors[Quantity::Head],
                 project->report.fields[Quantity::Head].units);
         } else {
-            writef(project, "%10s: Reservoir %s is %s", clock(project), node.id, StatTxt[status]);
+            writelinef(project, "%10s: Reservoir %s is %s", clock(project), node.id, StatTxt[status]);
         }
         previous = status;
     }
@@ -79,9 +67,9 @@ void writelinkstatus(EngineProject* project)
         if (status == hyd.previousStatus[k]) continue;
         const LinkRecord& link = network.links[k];
         if (project->times.hydraulicTime == 0) {
-            writef(project, "%10s: %s %s %s", clock(project), LinkTxt[link.type], link.id, StatTxt[status]);
+            writelinef(project, "%10s: %s %s %s", clock(project), LinkTxt[link.type], link.id, StatTxt[status]);
         } else {
-            writef(project, "%10s: %s %s changed from %s to %s", clock(project), LinkTxt[link.type], link.id,
+            writelinef(project, "%10s: %s %s changed from %s to %s", clock(project), LinkTxt[link.type], link.id,
                 StatTxt[hyd.previousStatus[k]], StatTxt[status]);
         }
         hyd.previousStatus[k] = status;
@@ -132,7 +120,7 @@ int valvewarnings(EngineProject* project, bool write)
         if (status != LinkStatus::CannotDeliverFlow && status != LinkStatus::CannotDeliverPressure) continue;
         const LinkRecord& link = network.links[k];
         if (write)
-            writef(project, "WARNING: %s %s %s at %s hrs.", LinkTxt[link.type], link.id, StatTxt[status],
+            writelinef(project, "WARNING: %s %s %s at %s hrs.", LinkTxt[link.type], link.id, StatTxt[status],
                 clock(project));
         code = 5;
     }
@@ -154,7 +142,7 @@ int pumpwarnings(EngineProject* project, bool write)
         }
         if (status != LinkStatus::CannotDeliverHead && status != LinkStatus::ExceedsMaxFlow) continue;
         if (write)
-            writef(project, "WARNING: Pump %s %s at %s hrs.", network.links[k].id, StatTxt[status], clock(project));
+            writelinef(project, "WARNING: Pump %s %s at %s hrs.", network.links[k].id, StatTxt[status], clock(project));
         code = 4;
     }
     return code;
@@ -206,7 +194,7 @@ void writedisconnectinglink(EngineProject* project, int start, const std::vector
         stack.pop_back();
         for (const AdjacencyEntry& entry : network.adjacencyLists[node]) {
             if (connected[entry.node]) {
-                writef(project, "WARNING: System disconnected because of Link %s", network.links[entry.link].id);
+                writelinef(project, "WARNING: System disconnected because of Link %s", network.links[entry.link].id);
                 return;
             }
             if (visited[entry.node]) continue;
@@ -216,34 +204,11 @@ void writedisconnectinglink(EngineProject* project, int start, const std::vector
     }
 }
 
-// Keeps a heading and its first lines on one page of a paged report file.
-void fillpage(EngineProject* project)
-{
-    ReportSettings& report = project->report;
-    const bool counted = report.reportOn && report.reportFile && !report.reportCallback;
-    if (!counted || report.lineNumber + 11 <= report.pageSize) return;
-    while (report.lineNumber < report.pageSize)
-        writeline(project, " ");
-}
-
 } // namespace
-
-void writestatusheader(EngineProject* project)
-{
-    fillpage(project);
-    writeline(project, " ");
-    writeline(project, "Hydraulic Status:");
-    writef(project, "%s", std::string(71, '-').c_str());
-}
 
 void writetime(EngineProject* project, const char* format)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
-    char stamp[64];
-    std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y", &local);
-    std::snprintf(project->message, sizeof project->message, format, stamp);
+    std::snprintf(project->message, sizeof project->message, format, datetext().c_str());
     writeline(project, project->message);
 }
 
@@ -253,16 +218,16 @@ void writehydstat(EngineProject* project, int trials, double relativeError)
     setclocktext(project);
     if (trials > 0) {
         if (relativeError <= hyd.accuracy) {
-            writef(project, "%10s: Balanced after %-d trials", clock(project), trials);
+            writelinef(project, "%10s: Balanced after %-d trials", clock(project), trials);
         } else {
-            writef(project, "%10s: Unbalanced after %-d trials (flow change = %-.6f)", clock(project), trials,
+            writelinef(project, "%10s: Unbalanced after %-d trials (flow change = %-.6f)", clock(project), trials,
                 relativeError);
         }
         if (hyd.demandModel == DemandModel::PressureDriven && hyd.deficientNodes > 0) {
             if (hyd.deficientNodes == 1) {
-                writef(project, "            1 node had its demand reduced by a total of %.2f%%", hyd.demandReduction);
+                writelinef(project, "            1 node had its demand reduced by a total of %.2f%%", hyd.demandReduction);
             } else {
-                writef(project, "            %-d nodes had demands reduced by a total of %.2f%%", hyd.deficientNodes,
+                writelinef(project, "            %-d nodes had demands reduced by a total of %.2f%%", hyd.deficientNodes,
                     hyd.demandReduction);
             }
         }
@@ -276,9 +241,9 @@ void writerelerr(EngineProject* project, int trial, double relativeError)
 {
     if (trial == 0) {
         setclocktext(project);
-        writef(project, "%10s: Balancing the network:\n", clock(project));
+        writelinef(project, "%10s: Balancing the network:\n", clock(project));
     } else {
-        writef(project, "            Trial %2d: relative flow change = %-.6f", trial, relativeError);
+        writelinef(project, "            Trial %2d: relative flow change = %-.6f", trial, relativeError);
     }
 }
 
@@ -286,14 +251,14 @@ void writestatchange(EngineProject* project, int k, int oldStatus, int newStatus
 {
     const LinkRecord& link = project->network.links[k];
     if (oldStatus == newStatus) {
-        writef(project, "            %s %s setting changed to %-.2f", LinkTxt[link.type], link.id,
+        writelinef(project, "            %s %s setting changed to %-.2f", LinkTxt[link.type], link.id,
             reportedsetting(project, k));
         return;
     }
     const int from = reducedstatus(oldStatus);
     const int to = reducedstatus(newStatus);
     if (from == to) return;
-    writef(project, "            %s %s switched from %s to %s", LinkTxt[link.type], link.id, StatTxt[from],
+    writelinef(project, "            %s %s switched from %s to %s", LinkTxt[link.type], link.id, StatTxt[from],
         StatTxt[to]);
 }
 
@@ -306,13 +271,13 @@ void writecontrolaction(EngineProject* project, int k, int i)
     case ControlType::LowLevel:
     case ControlType::HighLevel: {
         const NodeRecord& node = network.nodes[control.node];
-        writef(project, "%10s: %s %s changed by %s %s control", clock(project), LinkTxt[link.type], link.id,
+        writelinef(project, "%10s: %s %s changed by %s %s control", clock(project), LinkTxt[link.type], link.id,
             NodeTxt[node.type], node.id);
         break;
     }
     case ControlType::Timer:
     case ControlType::TimeOfDay:
-        writef(project, "%10s: %s %s changed by timer control", clock(project), LinkTxt[link.type], link.id);
+        writelinef(project, "%10s: %s %s changed by timer control", clock(project), LinkTxt[link.type], link.id);
         break;
     default:
         break;
@@ -325,13 +290,13 @@ int writehydwarn(EngineProject* project, int trials, double relativeError)
     const bool write = project->report.messagesOn != 0;
     int code = 0;
     if (trials > hyd.maxTrials && relativeError <= hyd.accuracy) {
-        if (write) writef(project, "WARNING: Maximum trials exceeded at %s hrs. System may be unstable.", clock(project));
+        if (write) writelinef(project, "WARNING: Maximum trials exceeded at %s hrs. System may be unstable.", clock(project));
         code = 2;
     }
     if (hyd.demandModel == DemandModel::DemandDriven) {
         hyd.deficientNodes = negativepressures(project);
         if (hyd.deficientNodes > 0) {
-            if (write) writef(project, "WARNING: Negative pressures at %s hrs.", clock(project));
+            if (write) writelinef(project, "WARNING: Negative pressures at %s hrs.", clock(project));
             code = 6;
         }
     }
@@ -339,7 +304,7 @@ int writehydwarn(EngineProject* project, int trials, double relativeError)
     if (const int pumpCode = pumpwarnings(project, write)) code = pumpCode;
     if (trials > hyd.maxTrials && relativeError > hyd.accuracy) {
         if (write) {
-            writef(project, "WARNING: System unbalanced at %s hrs.%s", clock(project),
+            writelinef(project, "WARNING: System unbalanced at %s hrs.%s", clock(project),
                 hyd.extraTrials == -1 ? " EXECUTION HALTED." : "");
         }
         code = 1;
@@ -355,7 +320,7 @@ int writehydwarn(EngineProject* project, int trials, double relativeError)
 void writehyderr(EngineProject* project, int node)
 {
     if (project->report.messagesOn)
-        writef(project, "%10s: System ill-conditioned at node %s", clock(project), project->network.nodes[node].id);
+        writelinef(project, "%10s: System ill-conditioned at node %s", clock(project), project->network.nodes[node].id);
     writehydstat(project, 0, 0.0);
     disconnected(project);
 }
@@ -371,12 +336,12 @@ int disconnected(EngineProject* project)
         if (connected[i] || project->hydraulics.nodeDemand[i] == 0.0) continue;
         ++count;
         if (count <= maxDisconnectedLines && project->report.messagesOn)
-            writef(project, "WARNING: Node %s disconnected at %s hrs", network.nodes[i].id, clock(project));
+            writelinef(project, "WARNING: Node %s disconnected at %s hrs", network.nodes[i].id, clock(project));
         last = i;
     }
     if (count > 0 && project->report.messagesOn) {
         if (count > maxDisconnectedLines)
-            writef(project, "WARNING: %d additional nodes disconnected at %s hrs", count - maxDisconnectedLines,
+            writelinef(project, "WARNING: %d additional nodes disconnected at %s hrs", count - maxDisconnectedLines,
                 clock(project));
         writedisconnectinglink(project, last, connected);
     }

@@ -7,8 +7,6 @@
 
 namespace zarvo::engine {
 
-// The heading of the status lines of a run.
-void writestatusheader(EngineProject* project);
 // Delivers format (with one %s) filled with the current date and time.
 void writetime(EngineProject* project, const char* format);
 void writehydstat(EngineProject* project, int trials, double relativeError);
