@@ -29,6 +29,20 @@ OrbitOffset orbitOffset(double yaw, double pitch, double distance, double eyeLif
             d * std::sin(pitchRadians) + lift};
 }
 
+// The view's right vector and the horizontal direction from target to eye,
+// formed in single precision from the rounded yaw terms.
+struct HorizontalAxes {
+    QVector3D right;
+    QVector3D towardsEye;
+};
+
+HorizontalAxes horizontalAxes(const OrbitOffset& o, QVector3D east, QVector3D north)
+{
+    const float sinYaw = float(o.sinYaw);
+    const float cosYaw = float(o.cosYaw);
+    return {cosYaw * east + sinYaw * north, sinYaw * east - cosYaw * north};
+}
+
 OrbitCameraBasis completeBasis(QVector3D eye, QVector3D target, QVector3D right)
 {
     const QVector3D forward = (target - eye).normalized();
@@ -53,13 +67,10 @@ OrbitCameraBasis orbitCameraBasis(double targetLongitude, double targetLatitude,
 {
     const LocalFrame frame = localFrameAtGeodetic(targetLongitude, targetLatitude, targetHeight);
     const OrbitOffset o = orbitOffset(yaw, pitch, distance, eyeLift);
-    const float sinYaw = float(o.sinYaw);
-    const float cosYaw = float(o.cosYaw);
-    const QVector3D right = cosYaw * frame.east + sinYaw * frame.north;
-    const QVector3D horizontal = sinYaw * frame.east - cosYaw * frame.north;
+    const HorizontalAxes axes = horizontalAxes(o, frame.east, frame.north);
     const QVector3D eye =
-        frame.position + float(o.horizontal) * horizontal + float(o.vertical) * frame.up;
-    return completeBasis(eye, frame.position, right);
+        frame.position + float(o.horizontal) * axes.towardsEye + float(o.vertical) * frame.up;
+    return completeBasis(eye, frame.position, axes.right);
 }
 
 OrbitCameraBasis orbitCameraBasisRelativeToOrigin(double targetLongitude, double targetLatitude,
@@ -69,18 +80,12 @@ OrbitCameraBasis orbitCameraBasisRelativeToOrigin(double targetLongitude, double
                                                   double eyeLift)
 {
     const GeocentricFrameD frame = geocentricFrameD(targetLongitude, targetLatitude, targetHeight);
-    const QVector3D east = toSingle(frame.east);
-    const QVector3D north = toSingle(frame.north);
-    const QVector3D up = toSingle(frame.up);
     const OrbitOffset o = orbitOffset(yaw, pitch, distance, eyeLift);
-    const float sinYaw = float(o.sinYaw);
-    const float cosYaw = float(o.cosYaw);
-    const QVector3D right = cosYaw * east + sinYaw * north;
-    const QVector3D horizontal = sinYaw * east - cosYaw * north;
-    const EcefPositionD eye =
-        frame.position + o.horizontal * toDouble(horizontal) + o.vertical * toDouble(up);
+    const HorizontalAxes axes = horizontalAxes(o, toSingle(frame.east), toSingle(frame.north));
+    const EcefPositionD eye = frame.position + o.horizontal * toDouble(axes.towardsEye)
+        + o.vertical * toDouble(toSingle(frame.up));
     return completeBasis(toSingle(eye - renderOrigin), toSingle(frame.position - renderOrigin),
-                         right);
+                         axes.right);
 }
 
 } // namespace GeoWgs84Ellipsoid

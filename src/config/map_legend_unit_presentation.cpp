@@ -3,6 +3,7 @@
 #include "config/unit_conversion.h"
 #include "config/unit_display_text.h"
 #include "config/unit_presentation_context.h"
+#include "config/unit_table_presentation.h"
 #include "config/unit_tables.h"
 
 #include <algorithm>
@@ -37,9 +38,7 @@ Range range(const UnitPresentationContext& context, const MapLegendMetrics::Desc
     if (quantity.empty())
         return {minimum, maximum, {}};
     const std::string_view canonical = canonicalUnit(quantity);
-    QString unit = context.unit(QString::fromUtf8(quantity));
-    if (unit.isEmpty())
-        unit = QString::fromUtf8(canonical);
+    QString unit = UnitTablePresentation::selectedUnit(context, quantity);
     if (quantity == "length")
         unit = lengthUnit(unit, minimum, maximum);
     const std::string display = unit.toStdString();

@@ -8,13 +8,9 @@
 namespace zarvo::units {
 namespace {
 
-constexpr int fixed_notation = 0;
-constexpr int general_notation = 1;
-constexpr int scientific_notation = 2;
 constexpr int max_general_precision = 17;
 constexpr int max_decimals = 323;
 
-const QString no_value_text = QStringLiteral("\u2014");
 const QString infinity_sign = QStringLiteral("\u221E");
 
 bool isNonFiniteWord(const QString& lowered)
@@ -65,7 +61,7 @@ std::optional<QString> format(std::optional<double> value, const QLocale& locale
     if (!policy.isValid())
         return std::nullopt;
     if (!value)
-        return no_value_text;
+        return NumericText::no_value_text;
     const double v = *value;
     if (std::isnan(v))
         return QStringLiteral("NaN");

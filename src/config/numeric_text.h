@@ -11,7 +11,11 @@ namespace zarvo::units {
 // precision counts decimals (fixed, scientific) or significant digits
 // (general).
 struct NumericFormatPolicy {
-    int notation = 1;
+    static constexpr int fixed_notation = 0;
+    static constexpr int general_notation = 1;
+    static constexpr int scientific_notation = 2;
+
+    int notation = general_notation;
     int precision = 6;
     bool groupSeparators = false;
     bool suppressNegativeZero = true;
@@ -34,6 +38,9 @@ struct NumericParseResult {
 };
 
 namespace NumericText {
+
+// What every formatter shows for a missing value: an em dash.
+inline const QString no_value_text = QStringLiteral("\u2014");
 
 // "—" for no value, "NaN", "∞" and "-∞"; no text at all for an invalid policy.
 std::optional<QString> format(std::optional<double> value, const QLocale& locale,

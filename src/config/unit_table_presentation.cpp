@@ -11,13 +11,11 @@
 namespace zarvo::units::UnitTablePresentation {
 namespace {
 
-const QString no_value_text = QStringLiteral("\u2014");
+using NumericText::no_value_text;
 constexpr double order_tolerance = 1e-12;
 constexpr int max_decimals = 18;
 constexpr int extra_small_value_decimals = 3;
 constexpr int fallback_significant_digits = 12;
-constexpr int fixed_notation = 0;
-constexpr int general_notation = 1;
 const QString bulk_concentration_basis = QStringLiteral("(mg/L)");
 
 constexpr std::string_view first_order_bulk = "first_order_bulk_reaction_coefficient";
@@ -98,7 +96,7 @@ std::optional<double> toDisplayForColumn(const UnitPresentationContext& context,
 bool usesColumnPrecision(const UnitPresentationContext& context, std::string_view quantity)
 {
     const NumericFormatPolicy policy = context.policy(QString::fromUtf8(quantity));
-    return policy.notation == general_notation && policy.precision == 6;
+    return policy.notation == NumericFormatPolicy::general_notation && policy.precision == 6;
 }
 
 QString formatWithPolicy(double value, const QString& unit, const QLocale& locale,
@@ -110,7 +108,7 @@ QString formatWithPolicy(double value, const QString& unit, const QLocale& local
     if (!formatted)
         return no_value_text;
     QString result = *formatted;
-    const bool fixed = policy.notation == fixed_notation;
+    const bool fixed = policy.notation == NumericFormatPolicy::fixed_notation;
     bool flushedToZero = false;
     if (value != 0.0 && fixed && std::abs(value) <= std::pow(10.0, -policy.precision)) {
         const NumericParseResult readBack = NumericText::parse(result, locale, policy.groupSeparators, {});
@@ -118,7 +116,7 @@ QString formatWithPolicy(double value, const QString& unit, const QLocale& local
     }
     if (flushedToZero) {
         NumericFormatPolicy significant = policy;
-        significant.notation = general_notation;
+        significant.notation = NumericFormatPolicy::general_notation;
         significant.precision = fallback_significant_digits;
         result = NumericText::format(value, locale, significant).value_or(no_value_text);
     } else if (trimTrailingZerosRequested && fixed) {
@@ -133,7 +131,7 @@ QString formatNumber(const UnitPresentationContext& context, double value, int d
     NumericFormatPolicy policy = context.policy(QString::fromUtf8(quantity));
     const bool column = usesColumnPrecision(context, quantity);
     if (column) {
-        policy.notation = fixed_notation;
+        policy.notation = NumericFormatPolicy::fixed_notation;
         policy.precision = std::clamp(decimals, 0, max_decimals);
     }
     return formatWithPolicy(value, unit, context.locale(), policy, column);
@@ -141,7 +139,8 @@ QString formatNumber(const UnitPresentationContext& context, double value, int d
 
 QString formatCount(const UnitPresentationContext& context, int count)
 {
-    const NumericFormatPolicy policy{fixed_notation, 0, context.policy({}).groupSeparators, true};
+    const NumericFormatPolicy policy{
+        NumericFormatPolicy::fixed_notation, 0, context.policy({}).groupSeparators, true};
     return NumericText::format(count, context.locale(), policy).value_or(no_value_text);
 }
 
