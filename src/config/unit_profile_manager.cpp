@@ -102,7 +102,7 @@ bool UnitProfileManager::persist()
         storedCollection_ = collection;
         return true;
     }
-    qWarning() << "Failed to save unit profiles:" << storage.filePath();
+    qWarning().noquote() << "Failed to save unit profiles:" << storage.filePath();
     collection = storedCollection_;
     rebuild();
     return false;

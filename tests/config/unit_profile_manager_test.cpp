@@ -2,6 +2,7 @@
 #include "config/unit_profile_notifications.h"
 #include "config/unit_tables.h"
 
+#include "configuration_file_fixture.h"
 #include "qstring_printer.h"
 #include "scoped_environment.h"
 #include "test_support.h"
@@ -228,7 +229,9 @@ TEST_F(UnitProfileManagerTest, AFailedWriteIsReportedAndUndoneInMemory)
     manager.collection.profiles.back().name = "Renamed";
     ASSERT_TRUE(manager.collection.select("GPM"));
     manager.rebuild();
+    const zarvo::test::MessageCapture log;
     EXPECT_FALSE(manager.persist());
+    EXPECT_TRUE(log.contains("Failed to save unit profiles: " + path()));
     EXPECT_EQ(manager.collection.profiles.back().name, "Kept");
     EXPECT_EQ(manager.profileList.last().name, "Kept");
     EXPECT_EQ(manager.collection.activeId, activeBefore);
