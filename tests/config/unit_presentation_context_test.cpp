@@ -120,3 +120,18 @@ TEST(UnitAwareView, AVisibleViewIsRefreshedWhenCreatedAndDiesWithItsWidget)
     context.setSpecificGravity(2.0);
     EXPECT_EQ(refreshes, 1);
 }
+
+TEST(UnitAwareView, ARefreshThatPublishesAChangeDoesNotRunItselfAgain)
+{
+    UnitPresentationContext context;
+    QWidget widget;
+    widget.show();
+    int refreshes = 0;
+    double gravity = 1.0;
+    new UnitAwareView(&widget, context, [&] {
+        ++refreshes;
+        context.setSpecificGravity(gravity += 1.0);
+    });
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(context.revision(), 2u);
+}
