@@ -9,7 +9,7 @@
 #include "linkstate.h"
 #include "lookup.h"
 #include "report.h"
-#include "reportline.h"
+#include "reportformat.h"
 #include "smatrix.h"
 #include "tankvolume.h"
 #include "validate.h"
@@ -320,9 +320,7 @@ int unlinked(EngineProject* project)
     for (int i = 1; i <= network.junctionCount && count < 10; ++i) {
         if (!network.adjacencyLists[i].empty()) continue;
         char text[maxMessageLength + 1];
-        char line[2 * maxMessageLength];
-        std::snprintf(line, sizeof line, "Error 234: %s %s", geterrmsg(234, text), network.nodes[i].id);
-        writeline(project, line);
+        writelinef(project, "Error 234: %s %s", geterrmsg(234, text), network.nodes[i].id);
         ++count;
     }
     return count > 0 ? 233 : 0;

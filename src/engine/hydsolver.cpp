@@ -7,12 +7,11 @@
 #include "leakage.h"
 #include "lookup.h"
 #include "report.h"
-#include "reportline.h"
+#include "reportformat.h"
 #include "smatrix.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace zarvo::engine {
 namespace {
@@ -174,20 +173,16 @@ void maxheaderror(EngineProject* project, Balance& balance)
 void writebalancelines(EngineProject* project, const Balance& balance)
 {
     const NetworkData& network = project->network;
-    char line[lineBufferSize];
     const double flowChange =
         hydflowfromsolver(project, balance.maxFlowChange) * project->unitFactors[Quantity::Flow];
     const char* kind = balance.flowChangeLink > 0 ? "Link" : "Node";
     const char* id = balance.flowChangeLink > 0 ? network.links[balance.flowChangeLink].id
                                                 : network.nodes[balance.flowChangeNode].id;
-    std::snprintf(line, sizeof line, "                      maximum  flow change = %.4f for %s %s", flowChange,
-        kind, id);
-    writeline(project, line);
+    writelinef(project, "                      maximum  flow change = %.4f for %s %s", flowChange, kind, id);
     const double headError =
         hydheadfromsolver(project, balance.maxHeadError) * project->unitFactors[Quantity::Head];
-    std::snprintf(line, sizeof line, "                      maximum  head error  = %.4f for Link %s\n", headError,
+    writelinef(project, "                      maximum  head error  = %.4f for Link %s\n", headError,
         network.links[balance.headErrorLink].id);
-    writeline(project, line);
 }
 
 // Delivered demands against the pressure-driven law; updates the deficient
@@ -303,10 +298,8 @@ bool releasevalveat(EngineProject* project, int node)
         const bool regulating = link.type == LinkType::Prv || link.type == LinkType::Psv || link.type == LinkType::Fcv;
         if (!regulating || hyd.linkStatus[k] != LinkStatus::Active) return false;
         if (fullstatus(project)) {
-            char line[lineBufferSize];
-            std::snprintf(line, sizeof line, "%10s: Valve %s caused ill-conditioning",
+            writelinef(project, "%10s: Valve %s caused ill-conditioning",
                 clocktime(project->times.hydraulicTime).c_str(), link.id);
-            writeline(project, line);
         }
         hyd.linkStatus[k] =
             link.type == LinkType::Fcv ? LinkStatus::CannotDeliverFlow : LinkStatus::CannotDeliverPressure;

@@ -1,5 +1,6 @@
 // Steady-state solutions against physics and hand calculation.
 
+#include "decimal_comma_locale.h"
 #include "hydraulic_checker.h"
 #include "solved_network.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <regex>
 #include <vector>
 
 using namespace zarvo::engine::test;
@@ -83,6 +85,67 @@ double interpolate(const std::vector<double>& x, const std::vector<double>& y, d
 double operatingflow(const std::function<double(double)>& head, double lift, double qmax)
 {
     return bisect([&](double q) { return head(q) - lift - hwpipeloss(q); }, 1e-6, qmax);
+}
+
+// A looped network with a pump, a tank, a PRV and an emitter, its numbers
+// tagged with their kind: {F:} flow (L/s), {L:} length (m), {D:} diameter
+// (mm), {H:} head (m), {P:} pressure (m), {E:} emitter coefficient.
+constexpr const char* unitTaggedNetwork = R"([JUNCTIONS]
+J1 {H:10} {F:5}
+J2 {H:12} {F:8}
+J3 {H:8} {F:4}
+J4 {H:15} {F:6}
+J5 {H:5} {F:3}
+[RESERVOIRS]
+R1 {H:20}
+[TANKS]
+T1 {H:60} {H:4} {H:1} {H:8} {L:12} 0
+[PIPES]
+P1 J1 J2 {L:400} {D:200} 110
+P2 J2 J3 {L:300} {D:150} 110
+P3 J3 J4 {L:350} {D:150} 110
+P4 J4 J1 {L:500} {D:150} 110
+P5 J2 T1 {L:200} {D:200} 110
+[PUMPS]
+PU1 R1 J1 HEAD C1
+[VALVES]
+V1 J3 J5 {D:100} PRV {P:25}
+[CURVES]
+C1 {F:0} {H:60}
+C1 {F:30} {H:50}
+C1 {F:60} {H:20}
+[EMITTERS]
+J4 {E:0.5}
+[OPTIONS]
+HEADLOSS H-W
+)";
+
+// The tagged network in SI (L/s, m) or US (gpm, ft, psi) units.
+std::string taggednetwork(bool us)
+{
+    const double gpmPerLps = 15.850323141488905;
+    const double psiPerMetre = 0.4333 / 0.3048;
+    const std::regex tag(R"(\{([FLDHPE]):([-0-9.]+)\})");
+    std::string text;
+    auto last = std::sregex_iterator();
+    std::string rest = unitTaggedNetwork;
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), tag); it != last; ++it) {
+        const double v = std::stod((*it)[2]);
+        double converted = v;
+        if (us) {
+            switch ((*it)[1].str()[0]) {
+            case 'F': converted = v * gpmPerLps; break;
+            case 'L':
+            case 'H': converted = v / 0.3048; break;
+            case 'D': converted = v / 25.4; break;
+            case 'P': converted = v * psiPerMetre; break;
+            default: converted = v * gpmPerLps / std::sqrt(psiPerMetre); break;
+            }
+        }
+        text += it->prefix().str() + std::to_string(converted);
+        if (std::next(it) == last) text += it->suffix().str();
+    }
+    return text + (us ? "UNITS GPM\n[END]\n" : "UNITS LPS\n[END]\n");
 }
 
 } // namespace
@@ -274,4 +337,52 @@ TEST(SolverScales, ResultsDoNotDependOnTheScalesChosen)
         const std::string id = forced.linkId(k);
         EXPECT_NEAR(forced.linkValue(id, EN_FLOW), chosen.linkValue(id, EN_FLOW), 1e-3) << id;
     }
+}
+
+TEST(UnitInvariance, GpmAndFeetGiveTheSameSolutionAsLitresAndMetres)
+{
+    zarvo::test::TemporaryDirectory directory;
+    zarvo::test::writeTextFile(directory.file("si.inp"), taggednetwork(false));
+    zarvo::test::writeTextFile(directory.file("us.inp"), taggednetwork(true));
+    SolvedNetwork si(directory.file("si.inp"));
+    SolvedNetwork us(directory.file("us.inp"));
+    ASSERT_EQ(si.solve(), 0);
+    ASSERT_EQ(us.solve(), 0);
+    const SiFactors siUnits = sifactors(si);
+    const SiFactors usUnits = sifactors(us);
+    EXPECT_TRUE(checkhydraulics(us).empty()) << joined(checkhydraulics(us));
+    EXPECT_EQ(si.linkValue("V1", EN_STATUS), 2) << "the PRV regulates";
+    for (const char* node : {"J1", "J2", "J3", "J4", "J5", "T1"}) {
+        EXPECT_NEAR(us.nodeValue(node, EN_HEAD) * usUnits.head, si.nodeValue(node, EN_HEAD) * siUnits.head, 1e-3)
+            << node;
+    }
+    for (const char* link : {"P1", "P2", "P3", "P4", "P5", "PU1", "V1"}) {
+        EXPECT_NEAR(us.linkValue(link, EN_FLOW) * usUnits.flow, si.linkValue(link, EN_FLOW) * siUnits.flow, 1e-6)
+            << link;
+    }
+    EXPECT_NEAR(us.nodeValue("J4", EN_EMITTERFLOW) * usUnits.flow, si.nodeValue("J4", EN_EMITTERFLOW) * siUnits.flow,
+        1e-6);
+}
+
+TEST(RunReport, TrialAndStatusLinesUseADecimalPointWhateverTheLocale)
+{
+    DecimalCommaLocale locale;
+    if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale installed";
+    SolvedNetwork net(fixture("valves.inp"));
+    std::vector<std::string> lines;
+    EN_setreportcallback(net, [](void* data, void*, const char* line) {
+        static_cast<std::vector<std::string>*>(data)->push_back(line);
+    });
+    EN_setreportcallbackuserdata(net, &lines);
+    ASSERT_EQ(EN_setoption(net, EN_STATUS_REPORT, 2), 0);
+    ASSERT_EQ(net.solve(), 0);
+    EXPECT_NEAR(net.nodeValue("J2", EN_PRESSURE), 30, 0.01);
+    int trialLines = 0;
+    for (const std::string& line : lines) {
+        if (line.find("relative flow change = ") == std::string::npos) continue;
+        ++trialLines;
+        EXPECT_EQ(line.find(','), std::string::npos) << line;
+        EXPECT_NE(line.find('.'), std::string::npos) << line;
+    }
+    EXPECT_GT(trialLines, 1);
 }
