@@ -317,6 +317,17 @@ int EN_timetonextevent(EN_Project p, int* eventType, long* duration, int* elemen
 int EN_savehydfile(EN_Project p, const char* filename);
 int EN_usehydfile(EN_Project p, const char* filename);
 
+/* Water-quality analysis over the open hydraulic solver or the saved
+   hydraulics file: a whole run saved to the output file, or step by step
+   (EN_initQ with EN_SAVE writes the output file). */
+int EN_solveQ(EN_Project p);
+int EN_openQ(EN_Project p);
+int EN_initQ(EN_Project p, int saveFlag);
+int EN_runQ(EN_Project p, long* currentTime);
+int EN_nextQ(EN_Project p, long* timeStep);
+int EN_stepQ(EN_Project p, long* timeLeft);
+int EN_closeQ(EN_Project p);
+
 /* Writes the text of an error or warning code, cut to maxLength characters;
    0 when the text is not empty, else 251. */
 int EN_geterror(int code, char* buffer, int maxLength);

@@ -1,6 +1,7 @@
 #include "quality.h"
 
 #include "elements.h"
+#include "hydraul.h"
 #include "qualreact.h"
 #include "qualroute.h"
 
@@ -83,6 +84,7 @@ int openqual(EngineProject* project)
         if (network.nodeCount < 2) return 223;
         if (network.tankCount == 0) return 224;
         if (const int error = buildadjlists(project)) return error;
+        if (const int error = unlinked(project)) return error;
     }
     quality.outOfMemory = 0;
     return allocquality(project);

@@ -248,4 +248,92 @@ TEST_F(QualityFromFile, AnExhaustedFileGives307)
     EXPECT_EQ(runqual(net.project(), &time), 307);
 }
 
+std::vector<std::string> progressTexts;
+
+void keepprogress(char* text)
+{
+    progressTexts.emplace_back(text);
+}
+
+void keepline(void* lines, void*, const char* line)
+{
+    static_cast<std::vector<std::string>*>(lines)->emplace_back(line);
+}
+
+TEST_F(QualityFromFile, ToolkitCallsGuardTheirOrder)
+{
+    EngineProject* p = net.project();
+    long value = 7;
+    EXPECT_EQ(EN_initQ(p, EN_SAVE), 105);
+    EXPECT_EQ(EN_runQ(p, &value), 105);
+    EXPECT_EQ(value, 0);
+    value = 7;
+    EXPECT_EQ(EN_nextQ(p, &value), 105);
+    EXPECT_EQ(value, 0);
+    value = 7;
+    EXPECT_EQ(EN_stepQ(p, &value), 105);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(EN_openQ(p), 104); // nothing solved or saved yet
+    EXPECT_EQ(EN_solveQ(p), 104);
+    p->networkLoaded = 0;
+    EXPECT_EQ(EN_openQ(p), 102);
+    EXPECT_EQ(EN_solveQ(p), 102);
+    EXPECT_EQ(EN_closeQ(p), 102);
+}
+
+TEST_F(QualityFromFile, SolveQWritesEveryPeriodAndReportsProgress)
+{
+    writehistory();
+    EngineProject* p = net.project();
+    std::vector<std::string> lines;
+    p->report.reportCallback = keepline;
+    p->report.reportUserData = &lines;
+    p->progressCallback = keepprogress;
+    progressTexts.clear();
+    ASSERT_EQ(EN_solveQ(p), 0);
+    EXPECT_EQ(p->outputFiles.savedResults, 1);
+    EXPECT_EQ(p->quality.openQuality, 0);
+    ASSERT_EQ(progressTexts.size(), 5u);
+    EXPECT_EQ(progressTexts[0], "    Computing water quality at hour 0:00:00       ");
+    EXPECT_EQ(progressTexts[4], "    Computing water quality at hour 4:00:00       ");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Analysis ended ", 0), 0u);
+    const auto out = readOutFile(directory.file("run.out"));
+    EXPECT_EQ(out.periodCount, 5);
+    EXPECT_EQ(out.prologue[7], QualityType::Chemical);
+    EXPECT_NEAR(p->quality.massBalance.ratio, 1.0, 1e-9);
+}
+
+TEST_F(QualityFromFile, WithoutAnAnalysisSolveQTransfersTheHydraulics)
+{
+    net.quality().qualityType = QualityType::None;
+    writehistory();
+    EngineProject* p = net.project();
+    p->progressCallback = keepprogress;
+    progressTexts.clear();
+    ASSERT_EQ(EN_solveQ(p), 0);
+    EXPECT_EQ(progressTexts, std::vector<std::string>{"    Transferring results to file ...              "});
+    const auto out = readOutFile(directory.file("run.out"));
+    ASSERT_EQ(out.periods.size(), 5u);
+    // the flows of the last hour; no quality
+    EXPECT_FLOAT_EQ(out.periods[4].link[0][p2 - 1], -0.5f);
+    EXPECT_EQ(out.periods[4].node[3][j - 1], 0.0f);
+}
+
+TEST_F(QualityFromFile, SteppingThroughTheToolkitCompletesTheSavedResults)
+{
+    writehistory();
+    EngineProject* p = net.project();
+    ASSERT_EQ(EN_openQ(p), 0);
+    ASSERT_EQ(EN_initQ(p, EN_SAVE), 0);
+    long left = 0;
+    do {
+        EXPECT_EQ(p->outputFiles.savedResults, 0);
+        ASSERT_EQ(EN_stepQ(p, &left), 0);
+    } while (left > 0);
+    EXPECT_EQ(p->outputFiles.savedResults, 1);
+    EXPECT_EQ(EN_closeQ(p), 0);
+    EXPECT_EQ(readOutFile(directory.file("run.out")).periodCount, 5);
+}
+
 } // namespace
