@@ -252,6 +252,12 @@ TEST(QualitySolver, OpeningNeedsTwoNodesAndAFixedGradeNode)
     QualityNetwork junctions(2, 1, QualityType::Chemical);
     junctions.pipe("P", junctions.junction("J1"), junctions.junction("J2"), 1, 0);
     EXPECT_EQ(openqual(junctions.project()), 224);
+
+    QualityNetwork isolated(3, 1, QualityType::Chemical);
+    const int j = isolated.junction("J1");
+    isolated.junction("ALONE");
+    isolated.pipe("P", isolated.reservoir("R"), j, 1, 0);
+    EXPECT_EQ(openqual(isolated.project()), 233);
 }
 
 TEST(QualitySolver, WithoutAnAnalysisOnlyClocksAndNodeQualitiesAreReset)
