@@ -4,6 +4,7 @@
 
 #include "quality.h"
 
+#include "balances.h"
 #include "output.h"
 #include "qualreact.h"
 #include "qualroute.h"
@@ -68,6 +69,7 @@ int routeover(EngineProject* project, EngineTime dt)
 
 int endrun(EngineProject* project)
 {
+    if (analysing(project) && project->report.statusLevel > 0) writemassbalance(project);
     return project->outputFiles.savingResults ? savefinaloutput(project) : 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -298,10 +299,26 @@ TEST_F(QualityFromFile, SolveQWritesEveryPeriodAndReportsProgress)
     EXPECT_EQ(progressTexts[4], "    Computing water quality at hour 4:00:00       ");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("Analysis ended ", 0), 0u);
+    // the mass balance goes with the status report only
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Water Quality Mass Balance"), 0);
     const auto out = readOutFile(directory.file("run.out"));
     EXPECT_EQ(out.periodCount, 5);
     EXPECT_EQ(out.prologue[7], QualityType::Chemical);
     EXPECT_NEAR(p->quality.massBalance.ratio, 1.0, 1e-9);
+}
+
+TEST_F(QualityFromFile, TheStatusReportEndsWithTheMassBalance)
+{
+    writehistory();
+    EngineProject* p = net.project();
+    std::vector<std::string> lines;
+    p->report.reportCallback = keepline;
+    p->report.reportUserData = &lines;
+    p->report.statusLevel = 1;
+    ASSERT_EQ(EN_solveQ(p), 0);
+    const auto heading = std::find(lines.begin(), lines.end(), "Water Quality Mass Balance");
+    ASSERT_NE(heading, lines.end());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Mass Ratio:         1.00000"), 1);
 }
 
 TEST_F(QualityFromFile, WithoutAnAnalysisSolveQTransfersTheHydraulics)
