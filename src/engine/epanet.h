@@ -337,6 +337,9 @@ int EN_geterror(int code, char* buffer, int maxLength);
 int EN_openH(EN_Project p);
 int EN_initH(EN_Project p, int initFlag);
 int EN_runH(EN_Project p, long* currentTime);
+/* Moves to the next hydraulic time; tStep receives the step taken, 0 at the
+   end of the run. */
+int EN_nextH(EN_Project p, long* tStep);
 int EN_closeH(EN_Project p);
 
 #ifdef __cplusplus

@@ -51,6 +51,17 @@ int EN_runH(EN_Project p, long* currentTime)
     return result;
 }
 
+int EN_nextH(EN_Project p, long* tStep)
+{
+    *tStep = 0;
+    if (!p->hydraulics.openHydraulics) return 103;
+    const int error = nexthyd(p, tStep);
+    if (error > 100) errmsg(p, error);
+    // A file that failed to take every step is not a saved run.
+    if (error == 0 && *tStep == 0 && p->outputFiles.savingHydraulics) p->outputFiles.savedHydraulics = 1;
+    return error;
+}
+
 int EN_closeH(EN_Project p)
 {
     if (!p->networkLoaded) return 102;

@@ -2,6 +2,7 @@
 
 #include "elements.h"
 #include "errors.h"
+#include "flowbalance.h"
 #include "hydcoeffs.h"
 #include "hydscale.h"
 #include "hydsolver.h"
@@ -198,13 +199,12 @@ void inithyd(EngineProject* project, int initFlag)
     for (int k = 1; k <= project->network.linkCount; ++k)
         initlink(project, k, initFlag);
     clearpumpenergy(project);
-    hyd.flowBalance = FlowBalance{};
+    startflowbalance(project);
     OutputFileState& files = project->outputFiles;
     if (files.savingHydraulics && files.hydFile) std::fseek(files.hydFile, files.hydFileHeaderEnd, SEEK_SET);
     hyd.haltFlag = 0;
     TimeSettings& times = project->times;
     times.hydraulicTime = 0;
-    times.hydraulicStep = 0;
     times.nextReportTime = times.reportStep;
 }
 

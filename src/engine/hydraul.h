@@ -15,6 +15,10 @@ int openhyd(EngineProject* project);
 void inithyd(EngineProject* project, int initFlag);
 // 0, a warning code 1..6 or an error code; time receives the hydraulic time.
 int runhyd(EngineProject* project, long* time);
+// After runhyd: saves the solved time when saving, chooses the next step
+// (0 at the end of the run), advances tanks, energy, flow balance and the
+// clock over it; 0 or the error of writing the hydraulics file.
+int nexthyd(EngineProject* project, long* step);
 void closehyd(EngineProject* project);
 
 // 0, or 101 when memory is short.
