@@ -340,6 +340,9 @@ int EN_runH(EN_Project p, long* currentTime);
 /* Moves to the next hydraulic time; tStep receives the step taken, 0 at the
    end of the run. */
 int EN_nextH(EN_Project p, long* tStep);
+/* A whole hydraulic run saved to the hydraulics file; the larger of the
+   error and the highest warning. */
+int EN_solveH(EN_Project p);
 int EN_closeH(EN_Project p);
 
 #ifdef __cplusplus

@@ -2,6 +2,7 @@
 
 #include "epanet.h"
 
+#include "clocktime.h"
 #include "hydfile.h"
 #include "hydraul.h"
 #include "leakage.h"
@@ -9,7 +10,36 @@
 #include "report.h"
 #include "reporttables.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 using namespace zarvo::engine;
+
+namespace {
+
+void writeprogress(EN_Project p)
+{
+    const std::string clock = clocktime(p->times.hydraulicTime);
+    char message[maxMessageLength + 1];
+    std::snprintf(message, sizeof message, "    Computing hydraulics at hour %-10s       ", clock.c_str());
+    writewin(p->progressCallback, message);
+}
+
+// Solves and advances until the end of the run; 0 or the first error.
+int runperiod(EN_Project p)
+{
+    long step = 0;
+    do {
+        writeprogress(p);
+        long time = 0;
+        if (const int error = EN_runH(p, &time); error > 100) return error;
+        if (const int error = EN_nextH(p, &step); error > 100) return error;
+    } while (step > 0);
+    return 0;
+}
+
+} // namespace
 
 int EN_openH(EN_Project p)
 {
@@ -60,6 +90,18 @@ int EN_nextH(EN_Project p, long* tStep)
     // A file that failed to take every step is not a saved run.
     if (error == 0 && *tStep == 0 && p->outputFiles.savingHydraulics) p->outputFiles.savedHydraulics = 1;
     return error;
+}
+
+int EN_solveH(EN_Project p)
+{
+    int error = EN_openH(p);
+    if (error == 0) {
+        error = EN_initH(p, EN_SAVE);
+        if (error > 100) errmsg(p, error);
+    }
+    if (error == 0) error = runperiod(p);
+    EN_closeH(p);
+    return std::max(error, p->warningFlag);
 }
 
 int EN_closeH(EN_Project p)

@@ -2,6 +2,7 @@
 
 #include "hydraul.h"
 
+#include "balances.h"
 #include "flowbalance.h"
 #include "output.h"
 #include "pumpenergy.h"
@@ -22,6 +23,7 @@ void advanceclock(EngineProject* project, EngineTime step)
 void endrun(EngineProject* project, EngineTime lastTime)
 {
     endflowbalance(project, lastTime);
+    if (project->report.statusLevel != 0) writeflowbalance(project);
     // One second past the duration tells every caller the run is over.
     ++project->times.hydraulicTime;
     if (project->quality.openQuality) ++project->times.qualityTime;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace zarvo::engine::test;
@@ -99,6 +100,28 @@ TEST(HydraulicsFileOfARun, CanBeUsedByTheSameNetworkOnly)
 
     EpsRun other("4tanks.inp");
     EXPECT_EQ(EN_usehydfile(other, copy.c_str()), 306);
+}
+
+std::vector<std::string> progressLines;
+void collectProgress(char* line) { progressLines.emplace_back(line); }
+
+TEST(HydraulicsFileOfARun, SolveHSavesTheSameRunAsStepping)
+{
+    EpsRun stepped("eps_controls.inp");
+    const auto steps = stepped.run(EN_SAVE);
+    EpsRun whole("eps_controls.inp");
+    progressLines.clear();
+    whole.handle->progressCallback = collectProgress;
+    ASSERT_EQ(EN_solveH(whole), 0);
+    EXPECT_EQ(whole.handle->outputFiles.savedHydraulics, 1);
+    EXPECT_EQ(whole.handle->hydraulics.openHydraulics, 0);
+    EXPECT_EQ(zarvo::test::readTextFile(whole.handle->outputFiles.hydFileName),
+        zarvo::test::readTextFile(stepped.handle->outputFiles.hydFileName));
+    ASSERT_EQ(progressLines.size(), steps.size());
+    EXPECT_EQ(progressLines[1], "    Computing hydraulics at hour 1:00:00          ");
+
+    EXPECT_EQ(EN_usehydfile(whole, whole.handle->outputFiles.hydFileName), 0);
+    EXPECT_EQ(EN_solveH(whole), 107);
 }
 
 TEST(HydraulicsFileOfARun, NotSavedWithoutTheSaveFlag)
