@@ -4,11 +4,15 @@
 
 namespace {
 
+// Emits a copy: a listener that edits the network may move the list, and a
+// later listener must not be handed a reference into the old one.
 template <typename Entity, typename Emit>
 void emitFirstMatch(const QList<Entity>& list, const QUuid& uuid, Emit emitSelected)
 {
-    if (const Entity* entity = network_entity_access::findByUuid(list, uuid))
-        emitSelected(*entity);
+    if (const Entity* entity = network_entity_access::findByUuid(list, uuid)) {
+        const Entity selected = *entity;
+        emitSelected(selected);
+    }
 }
 
 } // namespace

@@ -36,6 +36,24 @@ QUuid appendNode(QList<Node>& list, const QString& id, const CoordinateWGS84& co
     return node.uuid;
 }
 
+// A pump or valve is drawn at its centre, its first vertex; it has no length.
+template <typename Link>
+QUuid appendCentredLink(QList<Link>& links, const QString& id, const QUuid& node1,
+                        const QUuid& node2, const CoordinateWGS84& centre)
+{
+    Link link = newEntity<Link>(id);
+    link.node1Uuid = node1;
+    link.node2Uuid = node2;
+    link.vertices = {HydraulicLinkVertex {centre}};
+    links.append(link);
+    return link.uuid;
+}
+
+bool joinsTwoNodes(const HydraulicNetworkEditor& editor, const QUuid& node1, const QUuid& node2)
+{
+    return editor.hasNode(node1) && editor.hasNode(node2) && node1 != node2;
+}
+
 // Removes every link of the list that starts or ends at the node, scanning
 // from the last to the first; returns the removed UUIDs.
 template <typename Link>
@@ -108,27 +126,19 @@ QUuid HydraulicNetworkEditor::addPipe(const QUuid& node1, const QUuid& node2,
 QUuid HydraulicNetworkEditor::addPump(const QUuid& node1, const QUuid& node2,
                                       const CoordinateWGS84& centre)
 {
-    if (!hasNode(node1) || !hasNode(node2) || node1 == node2)
+    if (!joinsTwoNodes(*this, node1, node2))
         return {};
-    HydraulicLinkPump pump = newEntity<HydraulicLinkPump>(nextLinkId(QStringLiteral("PU")));
-    pump.node1Uuid = node1;
-    pump.node2Uuid = node2;
-    pump.vertices = {HydraulicLinkVertex {centre}};
-    network_.pumps.append(pump);
-    return pump.uuid;
+    return appendCentredLink(network_.pumps, nextLinkId(QStringLiteral("PU")), node1, node2,
+                             centre);
 }
 
 QUuid HydraulicNetworkEditor::addValve(const QUuid& node1, const QUuid& node2,
                                        const CoordinateWGS84& centre)
 {
-    if (!hasNode(node1) || !hasNode(node2) || node1 == node2)
+    if (!joinsTwoNodes(*this, node1, node2))
         return {};
-    HydraulicLinkValve valve = newEntity<HydraulicLinkValve>(nextLinkId(QStringLiteral("V")));
-    valve.node1Uuid = node1;
-    valve.node2Uuid = node2;
-    valve.vertices = {HydraulicLinkVertex {centre}};
-    network_.valves.append(valve);
-    return valve.uuid;
+    return appendCentredLink(network_.valves, nextLinkId(QStringLiteral("V")), node1, node2,
+                             centre);
 }
 
 bool HydraulicNetworkEditor::addJunctionDemand(const QUuid& junction, const HydraulicDemand& demand)

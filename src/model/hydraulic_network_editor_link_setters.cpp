@@ -64,12 +64,13 @@ bool HydraulicNetworkEditor::setPipeWallReactionCoefficient(const QUuid& uuid, d
 bool HydraulicNetworkEditor::setPipeRoughnessMode(const QUuid& uuid,
                                                   HydraulicPipeRoughnessMode value)
 {
-    HydraulicLinkPipe* pipe = entityByUuid(network_.pipes, uuid);
-    if (pipe == nullptr)
+    const qsizetype index = indexOfUuid(std::as_const(network_).pipes, uuid);
+    if (index < 0)
         return false;
-    if (value == HydraulicPipeRoughnessMode::MaterialAndAge && pipe->materialUuid.isNull())
+    if (value == HydraulicPipeRoughnessMode::MaterialAndAge
+        && network_.pipes.at(index).materialUuid.isNull())
         return false;
-    pipe->roughnessMode = value;
+    network_.pipes[index].roughnessMode = value;
     return true;
 }
 

@@ -39,7 +39,8 @@ int hydraulicResultValidity(const HydraulicSimulationResultTimeline& timeline, b
 
 int waterQualityResultState(const WaterQualitySimulationResultTimeline& timeline, bool cancelled)
 {
-    if (!cancelled && timeline.analysisType == WaterQualityAnalysisType::None)
+    // No analysis has no state, cancelled or not.
+    if (timeline.analysisType == WaterQualityAnalysisType::None)
         return 0;
     if (timeline.results.isEmpty())
         return 3;

@@ -43,7 +43,9 @@ QUuid createUuidV7()
         bytes[i] = static_cast<std::uint8_t>(ms >> (8 * (5 - i)));
     bytes[6] = static_cast<std::uint8_t>(0x70 | (counter >> 8));
     bytes[7] = static_cast<std::uint8_t>(counter & 0xFF);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(&bytes[8]), 2);
+    const quint64 random = QRandomGenerator::global()->generate64();
+    for (int i = 8; i < 16; ++i)
+        bytes[i] = static_cast<std::uint8_t>(random >> (8 * (i - 8)));
     bytes[8] = static_cast<std::uint8_t>(0x80 | (bytes[8] & 0x3F));
     return QUuid::fromRfc4122(QByteArrayView(bytes.data(), bytes.size()));
 }

@@ -321,3 +321,31 @@ TEST_F(HydraulicDataTest, LookupsAndRequests)
                             "AttachmentSelectionRequested(DP2)", "SelectedValve(V1)",
                             "SelectedDemandPoint(DP3)"}));
 }
+
+// A listener may change the network before the next listener reads the
+// selected record; that record must not point into the old list. The list is
+// large, so that freeing it returns its memory to the system.
+TEST(HydraulicDataSelection, EveryListenerGetsTheRecordWhateverEarlierListenersDid)
+{
+    HydraulicData data;
+    NetworkHydraulic network;
+    for (int i = 1; i <= 5000; ++i) {
+        HydraulicNodeJunction junction;
+        junction.id = QStringLiteral("J%1").arg(i);
+        junction.uuid = QUuid::createUuid();
+        network.junctions.append(junction);
+    }
+    const QUuid selected = network.junctions.first().uuid;
+    data.replaceNetworkHydraulic(std::move(network), {});
+
+    QString seen;
+    QObject::connect(&data, &HydraulicData::signalSelectedJunction,
+                     [&data](const HydraulicNodeJunction&) {
+                         data.replaceNetworkHydraulic(NetworkHydraulic(), {});
+                     });
+    QObject::connect(&data, &HydraulicData::signalSelectedJunction,
+                     [&seen](const HydraulicNodeJunction& junction) { seen = junction.id; });
+    data.setSelectedUuid(InfrastructureEntity::Junction, selected);
+
+    EXPECT_EQ(seen, "J1");
+}

@@ -106,6 +106,7 @@ TEST(HydraulicNetworkEditorLookups, SearchingLeavesListsSharedWithACopy)
     EXPECT_TRUE(edited.editor.nodeCoordinate(j2));
     EXPECT_FALSE(edited.editor.setPipeDiameterMm(missing, 150.0));
     EXPECT_FALSE(edited.editor.setNodeId(missing, "X"));
+    EXPECT_FALSE(edited.editor.setPipeRoughnessMode(pipe, HydraulicPipeRoughnessMode::MaterialAndAge));
     EXPECT_FALSE(edited.editor.attachDemandPointToPipe(point, missing, 0.5));
     EXPECT_FALSE(edited.editor.deleteJunction(missing));
     EXPECT_TRUE(edited.editor.splitPipeAtVertex(pipe, 0, j1).isNull());

@@ -74,6 +74,8 @@ TEST(SimulationResultValidity, WaterQualityTimeline)
     const auto warning = diagnostic(Severity::Warning, Stage::RunQuality);
 
     EXPECT_EQ(waterQualityResultState(qualityTimeline(Type::None, 5, {runError}), false), 0);
+    EXPECT_EQ(waterQualityResultState(qualityTimeline(Type::None, 5, {}), true), 0);
+    EXPECT_EQ(waterQualityResultState(qualityTimeline(Type::None, 0, {}), true), 0);
     EXPECT_EQ(waterQualityResultState(qualityTimeline(Type::Chemical, 5, {warning}), false), 1);
     EXPECT_EQ(waterQualityResultState(qualityTimeline(Type::WaterAge, 5, {closeError}), false), 1);
     EXPECT_EQ(waterQualityResultState(qualityTimeline(Type::Chemical, 0, {warning}), false), 3);
