@@ -1,6 +1,7 @@
 // Toolkit: the demand model and the demand categories of junctions.
 
 #include "epanet.h"
+#include "hydscale.h"
 #include "toolkit.h"
 
 #include <cstring>
@@ -58,7 +59,7 @@ int EN_setdemandmodel(EN_Project p, int model, double pmin, double preq, double 
     h.pressureExponent = pexp;
     h.minimumPressure = pmin / pcf;
     h.requiredPressure = preq / pcf;
-    return 0;
+    return compilehydraulicsolvermodel(p);
 }
 
 int EN_adddemand(EN_Project p, int index, double baseDemand, const char* patternId,

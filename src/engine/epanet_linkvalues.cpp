@@ -2,6 +2,8 @@
 // combined pipe setter.
 
 #include "epanet.h"
+#include "hydcoeffs.h"
+#include "hydscale.h"
 #include "linkresults.h"
 #include "toolkit.h"
 #include "valves.h"
@@ -309,6 +311,22 @@ int setlinkvalue(EngineProject* p, int index, int code, double value)
     }
 }
 
+// Keeps the solver's compiled link in step with a changed property; the
+// compile step does nothing while the solver is closed.
+void recompilelink(EngineProject* p, int index, int code)
+{
+    switch (code) {
+    case EN_DIAMETER:
+    case EN_LENGTH: resistcoeff(p, index); break;
+    case EN_ROUGHNESS:
+        if (p->hydraulics.openHydraulics) resistcoeff(p, index);
+        break;
+    case EN_MINORLOSS:
+    case EN_PUMP_POWER: compilehydraulicsolverlink(p, index); break;
+    default: break;
+    }
+}
+
 } // namespace
 
 int EN_getlinkvalue(EN_Project p, int index, int code, double* value)
@@ -325,7 +343,9 @@ int EN_setlinkvalue(EN_Project p, int index, int code, double value)
 {
     if (!p->networkLoaded) return 102;
     if (index < 1 || index > p->network.linkCount) return 204;
-    return setlinkvalue(p, index, code, value);
+    const int error = setlinkvalue(p, index, code, value);
+    if (!error) recompilelink(p, index, code);
+    return error;
 }
 
 int EN_getlinkvalues(EN_Project p, int code, double* values)
@@ -369,6 +389,10 @@ int EN_setpipedata(EN_Project p, int index, double length, double diam, double r
     link.diameter = diam / unitfactor(p, Quantity::Diameter);
     setroughness(p, link, rough);
     setminorloss(link, mloss);
-    if (!p->hydraulics.openHydraulics) link.initialSetting = link.roughnessOrSetting;
+    if (p->hydraulics.openHydraulics) {
+        resistcoeff(p, index);
+    } else {
+        link.initialSetting = link.roughnessOrSetting;
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Toolkit: reading and changing node properties one code at a time.
 
 #include "epanet.h"
+#include "hydscale.h"
 #include "tankvolume.h"
 #include "toolkit.h"
 #include "validate.h"
@@ -143,6 +144,7 @@ int setelevation(EngineProject* p, int index, double value)
         p->hydraulics.nodeHead[index] += shift;
     }
     node.elevation = elevation;
+    compilehydraulicsolvernodeelevation(p, index);
     return 0;
 }
 
@@ -163,6 +165,7 @@ int setjunctionvalue(EngineProject* p, int index, int code, double value)
         if (value < 0.0) return 209;
         node.emitterCoeff = emitterstored(p, value);
         if (p->hydraulics.emitterFlow[index] == 0.0) p->hydraulics.emitterFlow[index] = 1.0;
+        compilehydraulicsolvernode(p, index);
         return 0;
     default: return 263;
     }

@@ -3,6 +3,7 @@
 
 #include "epanet.h"
 #include "adjust.h"
+#include "hydscale.h"
 #include "input.h"
 #include "rules.h"
 #include "strings.h"
@@ -256,7 +257,13 @@ int EN_setoption(EN_Project p, int option, double value)
     if (option < 0 || option > lastOptionCode) return 251;
     if (value < 0.0 && option != EN_UNBALANCED && option != EN_BULKORDER && option != EN_TANKORDER)
         return 213;
-    return setoption(p, option, value);
+    const int error = setoption(p, option, value);
+    if (error) return error;
+    // The solver's compiled constants follow the options they come from.
+    if (option == EN_EMITEXPON || option == EN_SP_VISCOS) return compilehydraulicsolvermodel(p);
+    if (option == EN_ACCURACY || option == EN_HEADERROR || option == EN_FLOWCHANGE)
+        compilehydraulicsolverglobals(p);
+    return 0;
 }
 
 int EN_getflowunits(EN_Project p, int* units)
@@ -278,7 +285,7 @@ int EN_setflowunits(EN_Project p, int units)
     rescalewallcoefficients(p, old);
     rescalerules(p, old);
     rescalecurves(p, old);
-    return 0;
+    return compilehydraulicsolvermodel(p);
 }
 
 namespace {

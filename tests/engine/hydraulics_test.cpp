@@ -386,3 +386,20 @@ TEST(RunReport, TrialAndStatusLinesUseADecimalPointWhateverTheLocale)
     }
     EXPECT_GT(trialLines, 1);
 }
+
+TEST(ChangesWhileOpen, ThePhysicalDataOfTheNextSolveAreTheNewOnes)
+{
+    SolvedNetwork net(fixture("valves.inp"));
+    ASSERT_EQ(net.solve(), 0);
+    // A wider pipe, a higher junction below the PRV and an emitter, set
+    // between two solves of the open solver.
+    ASSERT_EQ(EN_setlinkvalue(net, net.link("P6"), EN_DIAMETER, 300), 0);
+    ASSERT_EQ(EN_setlinkvalue(net, net.link("P8"), EN_MINORLOSS, 5), 0);
+    ASSERT_EQ(EN_setnodevalue(net, net.node("J2"), EN_ELEVATION, 20), 0);
+    ASSERT_EQ(EN_setnodevalue(net, net.node("J13"), EN_EMITTER, 0.5), 0);
+    long time = 0;
+    ASSERT_EQ(EN_runH(net, &time), 0);
+    EXPECT_TRUE(checkhydraulics(net).empty()) << joined(checkhydraulics(net));
+    EXPECT_NEAR(net.nodeValue("J2", EN_PRESSURE), 30, 0.01) << "the PRV holds its pressure above the new elevation";
+    EXPECT_GT(net.nodeValue("J13", EN_EMITTERFLOW), 1);
+}
