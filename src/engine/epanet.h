@@ -316,6 +316,8 @@ int EN_timetonextevent(EN_Project p, int* eventType, long* duration, int* elemen
    one to use in place of solving. */
 int EN_savehydfile(EN_Project p, const char* filename);
 int EN_usehydfile(EN_Project p, const char* filename);
+/* Writes the saved hydraulics of a run into the binary output file. */
+int EN_saveH(EN_Project p);
 
 /* Water-quality analysis over the open hydraulic solver or the saved
    hydraulics file: a whole run saved to the output file, or step by step

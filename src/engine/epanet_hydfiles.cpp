@@ -1,5 +1,5 @@
-// Toolkit: keeping the binary hydraulics file of a run, or using an earlier
-// one in place of solving.
+// Toolkit: keeping the binary hydraulics file of a run, using an earlier
+// one in place of solving, and turning it into the binary output file.
 
 #include "epanet.h"
 
@@ -51,5 +51,17 @@ int EN_usehydfile(EN_Project p, const char* filename)
         files.hydFileMode = FileMode::Scratch;
         files.savedHydraulics = 0;
     }
+    return error;
+}
+
+int EN_saveH(EN_Project p)
+{
+    if (!p->outputFiles.savedHydraulics) return 104;
+    // A quality run without an analysis only carries the hydraulics over.
+    QualityState& quality = p->quality;
+    const int qualityType = quality.qualityType;
+    quality.qualityType = QualityType::None;
+    const int error = EN_solveQ(p);
+    quality.qualityType = qualityType;
     return error;
 }

@@ -1,5 +1,5 @@
-// The binary hydraulics file of a whole run, read back with the layout
-// reader and compared with what the toolkit reported at each solved time.
+// The binary hydraulics and output files of a whole run, read back with the
+// layout readers and compared with what the toolkit reported.
 
 #include "eps_run.h"
 #include "result_files.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -130,6 +131,96 @@ TEST(HydraulicsFileOfARun, NotSavedWithoutTheSaveFlag)
     run.run(EN_NOSAVE);
     EXPECT_EQ(run.handle->outputFiles.savedHydraulics, 0);
     EXPECT_EQ(EN_savehydfile(run, "unused.hyd"), 104);
+}
+
+// Node and link results as the toolkit gave them at one report time, in
+// the output file's order of blocks.
+struct PeriodReported {
+    std::array<std::vector<double>, 3> node; // demand, head, pressure
+    std::array<std::vector<double>, 6> link; // flow, velocity, head loss,
+                                             // quality, status, setting
+};
+
+PeriodReported reportPeriod(const EpsRun& run)
+{
+    PeriodReported r;
+    int nodes = 0;
+    EN_getcount(run, EN_NODECOUNT, &nodes);
+    const int nodeCodes[] = {EN_DEMAND, EN_HEAD, EN_PRESSURE};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 1; i <= nodes; ++i) {
+            double value = 0;
+            EN_getnodevalue(run, i, nodeCodes[j], &value);
+            r.node[j].push_back(value);
+        }
+    }
+    for (int k = 1; k <= run.links; ++k) {
+        double value = 0;
+        int type = 0;
+        EN_getlinktype(run, k, &type);
+        for (int code : {EN_FLOW, EN_VELOCITY}) {
+            EN_getlinkvalue(run, k, code, &value);
+            r.link[code - EN_FLOW].push_back(value);
+        }
+        // Pipes report their loss per 1000 length units.
+        EN_getlinkvalue(run, k, EN_HEADLOSS, &value);
+        double length = 0;
+        EN_getlinkvalue(run, k, EN_LENGTH, &length);
+        r.link[2].push_back(type == EN_PIPE ? value * 1000 / length : value);
+        r.link[3].push_back(0);
+        EN_getlinkvalue(run, k, EN_STATUS, &value);
+        r.link[4].push_back(value);
+        EN_getlinkvalue(run, k, EN_SETTING, &value);
+        r.link[5].push_back(value);
+    }
+    return r;
+}
+
+TEST(OutputFileOfARun, PeriodsHoldWhatTheToolkitReportedAtEachReportTime)
+{
+    EpsRun run("eps_controls.inp");
+    std::vector<PeriodReported> reported;
+    const auto steps = run.run(EN_SAVE, [&](const Solved& s) {
+        if (s.time % 3600 == 0) reported.push_back(reportPeriod(run));
+    });
+    EXPECT_EQ(EN_report(run), 106); // no output file yet
+    ASSERT_EQ(EN_saveH(run), 0);
+
+    const OutFileContents out = readOutFile(run.handle->outputFiles.outFileName);
+    const int n = 5, l = 5, t = 2, p = 1, periods = 25;
+    EXPECT_EQ(out.size, 916u + 36 * n + 52 * l + 8 * t + 28 * p + periods * (16 * n + 32 * l));
+    EXPECT_EQ(out.prologue[7], EN_NONE);
+    EXPECT_EQ(out.prologue[9], EN_CMH);
+    EXPECT_EQ(out.prologue[10], EN_METERS);
+    EXPECT_EQ(out.titles[0], "Pump filling a tank, switched by its level; a branch closed by the clock");
+    EXPECT_EQ(out.nodeIds, (std::vector<std::string>{"J1", "J2", "J3", "R1", "T1"}));
+    EXPECT_EQ(out.periodCount, periods);
+    EXPECT_EQ(out.warningFlag, 0);
+    ASSERT_EQ(out.periods.size(), reported.size());
+    for (std::size_t period = 0; period < reported.size(); ++period) {
+        SCOPED_TRACE(period);
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < n; ++i)
+                EXPECT_NEAR(out.periods[period].node[j][i], reported[period].node[j][i],
+                    1e-5 * (1 + std::fabs(reported[period].node[j][i]))) << "node block " << j;
+        for (int j = 0; j < 6; ++j) {
+            for (int k = 0; k < l; ++k) {
+                double value = out.periods[period].link[j][k];
+                if (j == 4) value = value >= 3 ? 1 : 0; // open or closed
+                EXPECT_NEAR(value, reported[period].link[j][k], 1e-4 * (1 + std::fabs(reported[period].link[j][k])))
+                    << "link block " << j << " link " << k + 1;
+            }
+        }
+    }
+
+    // The pump ran for the hours the run had it open.
+    double hoursOn = 0;
+    for (const Solved& s : steps)
+        if (s.status[run.link("PU1") - 1]) hoursOn += s.step / 3600.0;
+    ASSERT_EQ(out.pumps.size(), 1u);
+    EXPECT_EQ(out.pumps[0].link, run.link("PU1"));
+    EXPECT_NEAR(out.pumps[0].values[0], 100 * hoursOn / 24, 1e-3);
+    EXPECT_EQ(EN_report(run), 0);
 }
 
 } // namespace
