@@ -96,12 +96,6 @@ void clearpumpenergy(EngineProject* project)
         network.pumps[i].energy = PumpEnergy{};
 }
 
-double patternfactor(const EngineProject* project, int pattern, long period)
-{
-    const std::vector<double>& factors = project->network.patterns[pattern].factors;
-    return factors[period % static_cast<long>(factors.size())];
-}
-
 void junctiondemands(EngineProject* project, long period)
 {
     HydraulicState& hyd = project->hydraulics;
@@ -170,6 +164,12 @@ bool applycontrol(EngineProject* project, const SimpleControl& control)
 }
 
 } // namespace
+
+double patternfactor(const EngineProject* project, int pattern, long period)
+{
+    const std::vector<double>& factors = project->network.patterns[pattern].factors;
+    return factors[period % static_cast<long>(factors.size())];
+}
 
 int openhyd(EngineProject* project)
 {

@@ -29,6 +29,8 @@ void freematrix(EngineProject* project);
 // pump, a velocity of 1 ft/s otherwise.
 void initlinkflow(EngineProject* project, int link, int status, double setting);
 
+// Factor of a pattern in a pattern period, periods repeating the pattern.
+double patternfactor(const EngineProject* project, int pattern, long period);
 // Current demands, reservoir heads and pump speeds from their patterns.
 void demands(EngineProject* project);
 // Simple controls at tanks and clocks; the number of actions taken.

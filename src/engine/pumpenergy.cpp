@@ -1,5 +1,6 @@
 #include "pumpenergy.h"
 
+#include "hydraul.h"
 #include "linkresults.h"
 
 #include <algorithm>
@@ -8,23 +9,17 @@
 namespace zarvo::engine {
 namespace {
 
-double patternvalue(const EngineProject* project, int pattern, EngineTime period)
-{
-    const std::vector<double>& factors = project->network.patterns[pattern].factors;
-    return factors[period % static_cast<EngineTime>(factors.size())];
-}
-
 double globalpricefactor(const EngineProject* project, EngineTime period)
 {
     const int pattern = project->hydraulics.globalPricePattern;
-    return pattern > 0 ? patternvalue(project, pattern, period) : 1.0;
+    return pattern > 0 ? patternfactor(project, pattern, period) : 1.0;
 }
 
 double pumpprice(const EngineProject* project, const PumpRecord& pump, EngineTime period,
     double globalFactor)
 {
     const double price = pump.energyCost > 0 ? pump.energyCost : project->hydraulics.globalPrice;
-    const double factor = pump.energyPattern > 0 ? patternvalue(project, pump.energyPattern, period) : globalFactor;
+    const double factor = pump.energyPattern > 0 ? patternfactor(project, pump.energyPattern, period) : globalFactor;
     return price * factor;
 }
 
