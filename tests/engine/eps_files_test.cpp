@@ -223,4 +223,20 @@ TEST(OutputFileOfARun, PeriodsHoldWhatTheToolkitReportedAtEachReportTime)
     EXPECT_EQ(EN_report(run), 0);
 }
 
+TEST(OutputFileOfARun, SinglePeriodRunHasOneRecordAndOnePeriod)
+{
+    EpsRun run("eps_controls.inp");
+    ASSERT_EQ(EN_settimeparam(run, EN_DURATION, 0), 0);
+    ASSERT_EQ(EN_solveH(run), 0);
+    const HydFileContents hyd = readHydFile(run.handle->outputFiles.hydFileName);
+    ASSERT_EQ(hyd.records.size(), 1u);
+    EXPECT_EQ(hyd.records[0].nextStep, 0);
+    EXPECT_EQ(hyd.endMark, 26);
+    ASSERT_EQ(EN_saveH(run), 0);
+    const OutFileContents out = readOutFile(run.handle->outputFiles.outFileName);
+    EXPECT_EQ(out.periods.size(), 1u);
+    EXPECT_EQ(out.periodCount, 1);
+    EXPECT_FLOAT_EQ(out.pumps[0].values[0], 100); // its one hour on line
+}
+
 } // namespace
