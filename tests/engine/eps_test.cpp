@@ -160,6 +160,21 @@ TEST_F(Controls, SinglePeriodRunCountsOneHourOfEnergy)
     EXPECT_NEAR(run.handle->hydraulics.flowBalance.ratio, 1, 1e-6);
 }
 
+TEST_F(Controls, HaltedRunEndsAtTheNextStep)
+{
+    // What an unbalanced step does with UNBALANCED STOP.
+    ASSERT_EQ(EN_openH(run), 0);
+    ASSERT_EQ(EN_initH(run, EN_NOSAVE), 0);
+    long time = 0;
+    ASSERT_EQ(EN_runH(run, &time), 0);
+    run.handle->hydraulics.haltFlag = 1;
+    long step = -1;
+    ASSERT_EQ(EN_nextH(run, &step), 0);
+    EXPECT_EQ(step, 0);
+    EXPECT_EQ(EN_gettimeparam(run, EN_HTIME, &time), 0);
+    EXPECT_EQ(time, 86401);
+}
+
 TEST(Rules, ActAsWrittenWithPriorities)
 {
     EpsRun run("eps_rules.inp");

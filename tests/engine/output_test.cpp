@@ -256,4 +256,13 @@ TEST_F(ResultFiles, RangeOfStatusesAndFlows)
     EXPECT_FLOAT_EQ(out.periods[0].node[1][0], 0); // heads did not change
 }
 
+TEST_F(ResultFiles, AverageOfNoPeriodsIsZero)
+{
+    project()->report.timeStatistic = TimeStatistic::Average;
+    writeOutput(0, [](int) {});
+    const auto out = readOutFile(directory.file("run.out"));
+    ASSERT_EQ(out.periods.size(), 1u);
+    EXPECT_EQ(out.periods[0].node[1], (std::vector<float>{0, 0, 0, 0}));
+}
+
 } // namespace

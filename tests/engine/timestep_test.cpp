@@ -230,4 +230,20 @@ TEST_F(TimeStep, RuleFiringCutsTheStepAtItsRuleStep)
     EXPECT_DOUBLE_EQ(tank().volume, 1300 + 0.1 * 3500);
 }
 
+TEST_F(TimeStep, RuleStepBelowOneSecondWalksSeconds)
+{
+    // A hydraulic step under 10 s leaves a rule step of 0.
+    NetworkData& network = net.network();
+    network.rules[1].enabled = 1;
+    network.rules[1].premises = {RulePremise{2, 8, 0, 9, 0, 0, 3}}; // SYSTEM TIME = 3 s
+    network.rules[1].thenActions = {RuleAction{pump, 2, missingValue}};
+    network.ruleCount = 1;
+    project()->times.ruleStep = 0;
+    hyd().linkStatus[pump] = LinkStatus::Open;
+    EngineTime step = 5;
+    ruletimestep(project(), &step);
+    EXPECT_EQ(step, 3);
+    EXPECT_EQ(hyd().linkStatus[pump], LinkStatus::Closed);
+}
+
 } // namespace
