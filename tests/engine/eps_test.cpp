@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace zarvo::engine::test;
@@ -173,6 +174,27 @@ TEST_F(Controls, HaltedRunEndsAtTheNextStep)
     EXPECT_EQ(step, 0);
     EXPECT_EQ(EN_gettimeparam(run, EN_HTIME, &time), 0);
     EXPECT_EQ(time, 86401);
+}
+
+void collectLine(void* userData, void*, const char* line)
+{
+    static_cast<std::vector<std::string>*>(userData)->emplace_back(line);
+}
+
+TEST_F(Controls, StatusReportEndsWithTheFlowBalance)
+{
+    std::vector<std::string> lines;
+    ASSERT_EQ(EN_setreportcallback(run, collectLine), 0);
+    ASSERT_EQ(EN_setreportcallbackuserdata(run, &lines), 0);
+    ASSERT_EQ(EN_setstatusreport(run, 1), 0);
+    run.run();
+    const auto heading = std::find_if(lines.begin(), lines.end(),
+        [](const std::string& line) { return line.find("Hydraulic Flow Balance") != std::string::npos; });
+    ASSERT_NE(heading, lines.end());
+    EXPECT_EQ(*heading, "Hydraulic Flow Balance (m3/h)");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                  [](const std::string& line) { return line.find("Flow Ratio:") != std::string::npos; }),
+        1);
 }
 
 TEST(Rules, ActAsWrittenWithPriorities)
