@@ -6,6 +6,7 @@
 // cut short by tanks and controls) and the allocations per step.
 
 #include "allocation_counter.h"
+#include "grid_names.h"
 
 #include "engine/epanet.h"
 #include "engine/project.h"
@@ -22,16 +23,6 @@ namespace {
 
 constexpr int feedSpacing = 8;     // every 8th junction of an edge row is fed
 constexpr double baseDemand = 0.05; // LPS per junction
-
-int gridside(const benchmark::State& state)
-{
-    return static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
-}
-
-std::string junction(int r, int c)
-{
-    return "J" + std::to_string(r) + "_" + std::to_string(c);
-}
 
 void writenodes(std::ostream& out, int k)
 {

@@ -5,6 +5,7 @@
 // nothing.
 
 #include "allocation_counter.h"
+#include "grid_names.h"
 
 #include "engine/epanet.h"
 #include "engine/project.h"
@@ -21,16 +22,6 @@
 namespace {
 
 constexpr int feedSpacing = 8; // every 8th junction of an edge row is fed
-
-int gridside(const benchmark::State& state)
-{
-    return static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
-}
-
-std::string junction(int r, int c)
-{
-    return "J" + std::to_string(r) + "_" + std::to_string(c);
-}
 
 void writegrid(std::ostream& out, int k)
 {

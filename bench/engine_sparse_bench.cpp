@@ -3,6 +3,7 @@
 // structure) and one trial (numeric factorisation and solve).
 
 #include "allocation_counter.h"
+#include "grid_names.h"
 
 #include "engine/project.h"
 #include "engine/smatrix.h"
@@ -19,11 +20,6 @@ namespace {
 using namespace zarvo::engine;
 
 // Side of a square grid of about the requested number of junctions.
-int gridside(benchmark::State& state)
-{
-    return static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
-}
-
 std::unique_ptr<EngineProject> gridproject(int k)
 {
     auto project = std::make_unique<EngineProject>();
