@@ -5,6 +5,7 @@
 #include "hydcoeffs.h"
 #include "hydscale.h"
 #include "linkresults.h"
+#include "linkstate.h"
 #include "toolkit.h"
 #include "valves.h"
 
@@ -194,6 +195,29 @@ int setinitsetting(EngineProject* p, LinkRecord& link, double value)
     return 0;
 }
 
+// The current status, as the initial one is checked, applied to the run.
+int setstatus(EngineProject* p, int index, double value)
+{
+    if (p->network.links[index].type == LinkType::CvPipe) return 207;
+    int open = 0;
+    if (!roundedinrange(value, 0, 1, &open)) return 211;
+    HydraulicState& h = p->hydraulics;
+    setlinkstatus(p, index, open, &h.linkStatus[index], &h.linkSetting[index]);
+    return 0;
+}
+
+// The current setting of a pump or valve, converted as the initial one,
+// applied to the run.
+int setsetting(EngineProject* p, int index, double value)
+{
+    const LinkRecord& link = p->network.links[index];
+    if (link.type == LinkType::Gpv) return 207;
+    if (link.type == LinkType::Pump && value < 0.0) return 211;
+    HydraulicState& h = p->hydraulics;
+    setlinksetting(p, index, value / settingunitfactor(p, link.type), &h.linkStatus[index], &h.linkSetting[index]);
+    return 0;
+}
+
 int setcoefficient(EngineProject* p, LinkRecord& link, int code, double value)
 {
     if (!ispipe(link)) return 0;
@@ -294,6 +318,10 @@ int setlinkvalue(EngineProject* p, int index, int code, double value)
     case EN_MINORLOSS: return setminorloss(link, value);
     case EN_INITSTATUS: return setinitstatus(link, value);
     case EN_INITSETTING: return setinitsetting(p, link, value);
+    case EN_STATUS: return setstatus(p, index, value);
+    case EN_SETTING:
+        // A pipe's setting is its roughness.
+        return ispipe(link) ? setlinkvalue(p, index, EN_ROUGHNESS, value) : setsetting(p, index, value);
     case EN_KBULK:
     case EN_KWALL: return setcoefficient(p, link, code, value);
     case EN_LINKPATTERN:
@@ -319,7 +347,8 @@ void recompilelink(EngineProject* p, int index, int code)
     case EN_DIAMETER:
     case EN_LENGTH: resistcoeff(p, index); break;
     case EN_ROUGHNESS:
-        if (p->hydraulics.openHydraulics) resistcoeff(p, index);
+    case EN_SETTING:
+        if (p->hydraulics.openHydraulics && ispipe(p->network.links[index])) resistcoeff(p, index);
         break;
     case EN_MINORLOSS:
     case EN_PUMP_POWER: compilehydraulicsolverlink(p, index); break;

@@ -403,3 +403,18 @@ TEST(ChangesWhileOpen, ThePhysicalDataOfTheNextSolveAreTheNewOnes)
     EXPECT_NEAR(net.nodeValue("J2", EN_PRESSURE), 30, 0.01) << "the PRV holds its pressure above the new elevation";
     EXPECT_GT(net.nodeValue("J13", EN_EMITTERFLOW), 1);
 }
+
+TEST(ChangesWhileOpen, StatusAndSettingApplyToTheCurrentRun)
+{
+    SolvedNetwork net(fixture("valves.inp"));
+    ASSERT_EQ(net.solve(), 0);
+    ASSERT_EQ(EN_setlinkvalue(net, net.link("FCV1"), EN_SETTING, 20), 0);
+    ASSERT_EQ(EN_setlinkvalue(net, net.link("P10"), EN_STATUS, EN_CLOSED), 0);
+    ASSERT_EQ(EN_setlinkvalue(net, net.link("P12"), EN_STATUS, EN_OPEN), 207) << "a check valve takes no status";
+    long time = 0;
+    ASSERT_EQ(EN_runH(net, &time), 0);
+    EXPECT_NEAR(net.linkValue("FCV1", EN_FLOW), 20, 0.01);
+    EXPECT_EQ(net.linkValue("P10", EN_STATUS), EN_CLOSED);
+    EXPECT_NEAR(net.linkValue("GPV1", EN_FLOW), 0, 1e-3);
+    EXPECT_TRUE(checkhydraulics(net).empty()) << joined(checkhydraulics(net));
+}
