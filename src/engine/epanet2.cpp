@@ -144,6 +144,35 @@ int ENusehydfile(const char* filename)
     return EN_usehydfile(defaultproject(), filename);
 }
 
+int ENsolveQ(void)
+{
+    return EN_solveQ(defaultproject());
+}
+int ENopenQ(void)
+{
+    return EN_openQ(defaultproject());
+}
+int ENinitQ(int saveFlag)
+{
+    return EN_initQ(defaultproject(), saveFlag);
+}
+int ENrunQ(long* currentTime)
+{
+    return EN_runQ(defaultproject(), currentTime);
+}
+int ENnextQ(long* timeStep)
+{
+    return EN_nextQ(defaultproject(), timeStep);
+}
+int ENstepQ(long* timeLeft)
+{
+    return EN_stepQ(defaultproject(), timeLeft);
+}
+int ENcloseQ(void)
+{
+    return EN_closeQ(defaultproject());
+}
+
 int ENwriteline(const char* line)
 {
     return EN_writeline(defaultproject(), line);

@@ -40,6 +40,15 @@ int ENcloseH(void);
 int ENsavehydfile(const char* filename);
 int ENusehydfile(const char* filename);
 
+/* Water-quality analysis */
+int ENsolveQ(void);
+int ENopenQ(void);
+int ENinitQ(int saveFlag);
+int ENrunQ(long* currentTime);
+int ENnextQ(long* timeStep);
+int ENstepQ(long* timeLeft);
+int ENcloseQ(void);
+
 /* Report */
 int ENwriteline(const char* line);
 int ENreport(void);
