@@ -281,10 +281,19 @@ int setvalvecurve(EngineProject* p, int index, int code, double value)
     if (!roundedinrange(value, 0, p->network.curveCount, &curve)) return 206;
     if (type == LinkType::Pcv) {
         p->network.valves[findvalve(p, index)].curve = curve;
-    } else {
-        link.roughnessOrSetting = curve;
-        link.initialSetting = curve;
+        return 0;
     }
+    const bool open = p->hydraulics.openHydraulics;
+    if (open && curve > 0) {
+        if (const int error = compilehydraulicsolvercurve(p, curve)) return error;
+    }
+    link.roughnessOrSetting = curve;
+    if (!open) {
+        link.initialSetting = curve;
+        return 0;
+    }
+    p->hydraulics.linkSetting[index] = curve;
+    compilehydraulicsolversetting(p, index);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Toolkit: pump type and head curve, and the interior vertices of links.
 
 #include "epanet.h"
+#include "hydscale.h"
 #include "toolkit.h"
 
 #include <new>
@@ -50,6 +51,9 @@ int EN_setheadcurveindex(EN_Project p, int index, int curveIndex)
     const int k = findpump(p, index);
     if (k == 0) return 0;
     if (curveIndex < 0 || curveIndex > p->network.curveCount) return 206;
+    if (p->hydraulics.openHydraulics && curveIndex > 0) {
+        if (const int error = compilehydraulicsolvercurve(p, curveIndex)) return error;
+    }
     // The pump type follows from the curve when the solver opens.
     p->network.pumps[k].headCurve = curveIndex;
     p->network.links[index].minorLoss = 0.0;

@@ -418,3 +418,20 @@ TEST(ChangesWhileOpen, StatusAndSettingApplyToTheCurrentRun)
     EXPECT_NEAR(net.linkValue("GPV1", EN_FLOW), 0, 1e-3);
     EXPECT_TRUE(checkhydraulics(net).empty()) << joined(checkhydraulics(net));
 }
+
+TEST(ChangesWhileOpen, ANewGpvCurveGovernsTheNextSolve)
+{
+    SolvedNetwork net(fixture("valves.inp"));
+    ASSERT_EQ(net.solve(), 0);
+    int curve = 0;
+    ASSERT_EQ(EN_addcurve(net, "GC2"), 0);
+    ASSERT_EQ(EN_getcurveindex(net, "GC2", &curve), 0);
+    const double flows[] = {0, 100};
+    const double losses[] = {0, 2};
+    ASSERT_EQ(EN_setcurve(net, curve, flows, losses, 2), 0);
+    ASSERT_EQ(EN_setlinkvalue(net, net.link("GPV1"), EN_GPV_CURVE, curve), 0);
+    long time = 0;
+    ASSERT_EQ(EN_runH(net, &time), 0);
+    const double q = net.linkValue("GPV1", EN_FLOW);
+    EXPECT_NEAR(net.nodeValue("J11", EN_HEAD) - net.nodeValue("J12", EN_HEAD), q * 2 / 100, 0.01);
+}
