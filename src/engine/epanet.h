@@ -154,6 +154,13 @@ int EN_setreportcallbackuserdata(EN_Project p, void* userData);
 int EN_getversion(int* version);
 int EN_getresultindex(EN_Project p, int type, int index, int* value);
 
+/* A whole run: opens the input file, solves hydraulics and water quality,
+   writes the report and closes the network again. progress receives the
+   progress messages after the network is read. The larger of the error and
+   the highest warning. */
+int EN_runproject(EN_Project p, const char* inpFile, const char* rptFile, const char* outFile,
+                  EN_ProgressCallback progress);
+
 /* Report */
 /* One line to the report callback or the report file. */
 int EN_writeline(EN_Project p, const char* line);

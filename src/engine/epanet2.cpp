@@ -41,6 +41,14 @@ void makescratchfiles(EN_Project p)
 
 } // namespace
 
+int ENepanet(const char* inpFile, const char* rptFile, const char* outFile, EN_ProgressCallback progress)
+{
+    makescratchfiles(defaultproject());
+    const int error = EN_runproject(defaultproject(), inpFile, rptFile, outFile, progress);
+    removescratchfiles(defaultproject());
+    return error;
+}
+
 int ENinit(const char* rptFile, const char* outFile, int unitsType, int headLossType)
 {
     makescratchfiles(defaultproject());
@@ -119,6 +127,14 @@ int ENtimetonextevent(int* eventType, long* duration, int* elementIndex)
     return EN_timetonextevent(defaultproject(), eventType, duration, elementIndex);
 }
 
+int ENsolveH(void)
+{
+    return EN_solveH(defaultproject());
+}
+int ENsaveH(void)
+{
+    return EN_saveH(defaultproject());
+}
 int ENopenH(void)
 {
     return EN_openH(defaultproject());
@@ -130,6 +146,10 @@ int ENinitH(int initFlag)
 int ENrunH(long* currentTime)
 {
     return EN_runH(defaultproject(), currentTime);
+}
+int ENnextH(long* tStep)
+{
+    return EN_nextH(defaultproject(), tStep);
 }
 int ENcloseH(void)
 {

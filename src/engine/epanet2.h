@@ -12,6 +12,9 @@
 extern "C" {
 #endif
 
+/* A whole run of an input file with fresh scratch files, removed after. */
+int ENepanet(const char* inpFile, const char* rptFile, const char* outFile, EN_ProgressCallback progress);
+
 /* Projects */
 int ENinit(const char* rptFile, const char* outFile, int unitsType, int headLossType);
 int ENopen(const char* inpFile, const char* rptFile, const char* outFile);
@@ -33,9 +36,12 @@ int ENgetresultindex(int type, int index, int* value);
 int ENtimetonextevent(int* eventType, long* duration, int* elementIndex);
 
 /* Hydraulic analysis */
+int ENsolveH(void);
+int ENsaveH(void);
 int ENopenH(void);
 int ENinitH(int initFlag);
 int ENrunH(long* currentTime);
+int ENnextH(long* tStep);
 int ENcloseH(void);
 int ENsavehydfile(const char* filename);
 int ENusehydfile(const char* filename);

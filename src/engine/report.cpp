@@ -286,6 +286,8 @@ void writecontrolaction(EngineProject* project, int k, int i)
 
 int writehydwarn(EngineProject* project, int trials, double relativeError)
 {
+    // Without status lines nothing else has set the clock of this step.
+    setclocktext(project);
     HydraulicState& hyd = project->hydraulics;
     const bool write = project->report.messagesOn != 0;
     int code = 0;
@@ -319,6 +321,7 @@ int writehydwarn(EngineProject* project, int trials, double relativeError)
 
 void writehyderr(EngineProject* project, int node)
 {
+    setclocktext(project);
     if (project->report.messagesOn)
         writelinef(project, "%10s: System ill-conditioned at node %s", clock(project), project->network.nodes[node].id);
     writehydstat(project, 0, 0.0);

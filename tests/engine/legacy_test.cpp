@@ -1,3 +1,4 @@
+#include "report_tables.h"
 #include "toolkit_project.h"
 
 #include "test_support.h"
@@ -106,6 +107,51 @@ TEST_F(LegacyClient, ReadsTheSameNetworkAsTheToolkitInFloats)
     long step = 0;
     EXPECT_EQ(ENgettimeparam(EN_QUALSTEP, &step), 0);
     EXPECT_EQ(step, 300);
+}
+
+TEST_F(LegacyClient, SolvesAndKeepsHydraulicsLikeTheToolkit)
+{
+    const std::string network = fixture("report.inp");
+    ASSERT_EQ(ENopen(network.c_str(), report_.c_str(), ""), 0);
+    EXPECT_EQ(ENsolveH(), 0);
+    const std::string legacyFile = directory_.file("legacy.hyd").string();
+    ASSERT_EQ(ENsavehydfile(legacyFile.c_str()), 0);
+
+    ToolkitProject toolkit;
+    ASSERT_EQ(EN_open(toolkit, network.c_str(), directory_.file("toolkit.rpt").c_str(), ""), 0);
+    EXPECT_EQ(EN_solveH(toolkit), 0);
+    const std::string toolkitFile = directory_.file("toolkit.hyd").string();
+    ASSERT_EQ(EN_savehydfile(toolkit, toolkitFile.c_str()), 0);
+
+    const std::string saved = zarvo::test::readTextFile(legacyFile);
+    EXPECT_GT(saved.size(), 32u);
+    EXPECT_EQ(saved, zarvo::test::readTextFile(toolkitFile));
+    for (int i = 1; i <= 7; ++i) {
+        for (const int code : {EN_HEAD, EN_PRESSURE, EN_DEMAND}) {
+            float value = 0.0f;
+            double expected = 1.0;
+            ENgetnodevalue(i, code, &value);
+            EN_getnodevalue(toolkit, i, code, &expected);
+            EXPECT_EQ(value, static_cast<float>(expected)) << i << " " << code;
+        }
+    }
+    char text[EN_MAXMSG + 1] = {};
+    EXPECT_EQ(ENsavehydfile(directory_.file("no/such/dir.hyd").c_str()), 305);
+    ENgeterror(305, text, EN_MAXMSG);
+    EXPECT_STREQ(text, "Error 305: cannot open hydraulics file");
+}
+
+TEST_F(LegacyClient, WholeRunReportsAsTheToolkitAndLeavesNoScratchFiles)
+{
+    const std::string network = fixture("report.inp");
+    ASSERT_EQ(ENepanet(network.c_str(), report_.c_str(), "", nullptr), 0);
+    EXPECT_FALSE(anyExists(scratchFiles()));
+    ToolkitProject toolkit;
+    const std::string toolkitReport = directory_.file("toolkit.rpt").string();
+    ASSERT_EQ(EN_runproject(toolkit, network.c_str(), toolkitReport.c_str(), "", nullptr), 0);
+    const std::string legacy = zarvo::test::readTextFile(report_);
+    EXPECT_EQ(withoutDates(legacy), withoutDates(zarvo::test::readTextFile(toolkitReport)));
+    EXPECT_NE(legacy.find("Link Results at 6:00:00 hrs:"), std::string::npos);
 }
 
 TEST_F(LegacyClient, ValuesArriveAsTheNearestFloat)

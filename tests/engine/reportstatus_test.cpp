@@ -130,8 +130,7 @@ TEST_F(StatusLines, SettingAndSwitchLinesOfFullStatus)
 
 TEST_F(StatusLines, WarningsTakeTheCodeOfTheLastCheckThatFires)
 {
-    // Warnings tell the clock of the step's status lines.
-    strncpyz(project()->report.clockText, "1:00:00", maxIdLength);
+    // Warnings tell the hydraulic clock even when no status line has.
     const int valve = link("V1");
     hyd().linkStatus[valve] = LinkStatus::CannotDeliverFlow;
     EXPECT_EQ(writehydwarn(project(), 41, 0.0005), 5);
