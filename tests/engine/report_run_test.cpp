@@ -270,6 +270,8 @@ TEST(ReportCallback, ReceivesEachLineOnceWithoutPaging)
     };
     ToolkitProject fileProject;
     const std::string whole = run(fileProject, "file.rpt");
+    // A page size of 0 never breaks a page.
+    EXPECT_EQ(whole.find('\f'), std::string::npos);
 
     ToolkitProject callbackProject;
     Lines received;

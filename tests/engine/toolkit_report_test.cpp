@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,13 @@ TEST_F(ToolkitReport, ReportNeedsSavedResults)
 {
     EXPECT_EQ(EN_report(project_), 106);
     EXPECT_TRUE(lines_.empty());
+    ASSERT_EQ(EN_solveH(project_), 0);
+    EXPECT_EQ(EN_report(project_), 106);
+    ASSERT_EQ(EN_saveH(project_), 0);
+    lines_.clear();
+    EXPECT_EQ(EN_report(project_), 0);
+    EXPECT_NE(std::find(lines_.begin(), lines_.end(), "Node Results at 6:00:00 hrs:"), lines_.end());
+    EXPECT_NE(std::find(lines_.begin(), lines_.end(), "Energy Usage:"), lines_.end());
 }
 
 TEST_F(ToolkitReport, StatusLevelIsZeroToTwo)
