@@ -44,11 +44,10 @@ std::string vformattext(const char* format, va_list args)
     char buffer[512];
     const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     std::string text;
-    if (length < 0) {
-        text.clear();
-    } else if (static_cast<std::size_t>(length) < sizeof buffer) {
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
         text.assign(buffer, static_cast<std::size_t>(length));
-    } else {
+    } else if (length > 0) {
+        // Longer than the buffer: format again into a string of the full length.
         text.resize(static_cast<std::size_t>(length));
         std::vsnprintf(text.data(), text.size() + 1, format, retry);
     }
