@@ -5,7 +5,7 @@
 // grid's edge rows, and three tanks, each pump switched on and off by a
 // tank level. Shared by the benchmarks that run whole days.
 
-#include "grid_names.h"
+#include "grid_network.h"
 
 #include <cmath>
 #include <ostream>
@@ -33,13 +33,7 @@ inline void writenodes(std::ostream& out, int k)
 inline void writelinks(std::ostream& out, int k)
 {
     out << "[PIPES]\n";
-    int pipe = 0;
-    for (int r = 0; r < k; ++r) {
-        for (int c = 0; c < k; ++c) {
-            if (c + 1 < k) out << "P" << ++pipe << " " << junction(r, c) << " " << junction(r, c + 1) << " 100 300 120\n";
-            if (r + 1 < k) out << "P" << ++pipe << " " << junction(r, c) << " " << junction(r + 1, c) << " 100 300 120\n";
-        }
-    }
+    int pipe = writegridpipes(out, k);
     for (int c = 0; c < k; c += feedSpacing) {
         out << "F" << ++pipe << " H1 " << junction(0, c) << " 50 400 120\n";
         out << "F" << ++pipe << " H2 " << junction(k - 1, c) << " 50 400 120\n";

@@ -5,7 +5,7 @@
 // nothing.
 
 #include "allocation_counter.h"
-#include "grid_names.h"
+#include "grid_network.h"
 
 #include "engine/epanet.h"
 #include "engine/project.h"
@@ -31,13 +31,7 @@ void writegrid(std::ostream& out, int k)
             out << junction(r, c) << " " << (r * 7 + c * 3) % 11 << " 0.05\n";
     }
     out << "[RESERVOIRS]\nR1 80\nR2 80\n[PIPES]\n";
-    int pipe = 0;
-    for (int r = 0; r < k; ++r) {
-        for (int c = 0; c < k; ++c) {
-            if (c + 1 < k) out << "P" << ++pipe << " " << junction(r, c) << " " << junction(r, c + 1) << " 100 300 120\n";
-            if (r + 1 < k) out << "P" << ++pipe << " " << junction(r, c) << " " << junction(r + 1, c) << " 100 300 120\n";
-        }
-    }
+    int pipe = writegridpipes(out, k);
     for (int c = 0; c < k; c += feedSpacing) {
         out << "F" << ++pipe << " R1 " << junction(0, c) << " 50 400 120\n";
         out << "F" << ++pipe << " R2 " << junction(k - 1, c) << " 50 400 120\n";

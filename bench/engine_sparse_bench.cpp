@@ -3,7 +3,7 @@
 // structure) and one trial (numeric factorisation and solve).
 
 #include "allocation_counter.h"
-#include "grid_names.h"
+#include "grid_network.h"
 
 #include "engine/project.h"
 #include "engine/smatrix.h"

@@ -1,0 +1,36 @@
+#pragma once
+
+// Shared by the benchmarks that generate k x k grid networks: sizes, names
+// and the grid of pipes.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+
+// Side of the square grid closest to the benchmark's junction count.
+inline int gridside(const benchmark::State& state)
+{
+    return static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
+}
+
+// Identifier of the junction in row r, column c.
+inline std::string junction(int r, int c)
+{
+    return "J" + std::to_string(r) + "_" + std::to_string(c);
+}
+
+// The grid's pipes, P1 upwards, each joining a junction to its right and lower
+// neighbours; returns the number written.
+inline int writegridpipes(std::ostream& out, int k)
+{
+    int pipe = 0;
+    for (int r = 0; r < k; ++r) {
+        for (int c = 0; c < k; ++c) {
+            if (c + 1 < k) out << "P" << ++pipe << " " << junction(r, c) << " " << junction(r, c + 1) << " 100 300 120\n";
+            if (r + 1 < k) out << "P" << ++pipe << " " << junction(r, c) << " " << junction(r + 1, c) << " 100 300 120\n";
+        }
+    }
+    return pipe;
+}
