@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/hydraulic_simulation_status.h"
+
+#include <QList>
+#include <QtGlobal>
+
+HydraulicSimulationDiagnostic epanetDiagnosticFromStatus(
+    const HydraulicSimulationStatus& status, HydraulicSimulationDiagnosticSeverity severity);
+// Warning for an engine warning code, error for every other code (0 included).
+HydraulicSimulationDiagnostic epanetDiagnosticFromStatus(const HydraulicSimulationStatus& status);
+
+// Same finding: severity, property, entity id and backend are not compared.
+bool epanetDiagnosticsEquivalent(const HydraulicSimulationDiagnostic& a,
+                                 const HydraulicSimulationDiagnostic& b);
+
+// Appends the diagnostic unless an equivalent one is listed already; a listed
+// one of lower severity is raised to the new severity, so merging never
+// downgrades an error.
+void appendEpanetDiagnosticIfUnique(QList<HydraulicSimulationDiagnostic>& target,
+                                    const HydraulicSimulationDiagnostic& diagnostic);
+
+// Merges source[first, last); a negative first counts as 0, a negative last as
+// the size of source, and last is cut to that size.
+void appendEpanetDiagnostics(QList<HydraulicSimulationDiagnostic>& target,
+                             const QList<HydraulicSimulationDiagnostic>& source, qint64 first,
+                             qint64 last);
+
+// Remembers the size of a list so that only what was added afterwards is merged.
+class EpanetDiagnosticCheckpoint {
+public:
+    explicit EpanetDiagnosticCheckpoint(const QList<HydraulicSimulationDiagnostic>& list);
+
+    void appendSince(QList<HydraulicSimulationDiagnostic>& target,
+                     const QList<HydraulicSimulationDiagnostic>& source) const;
+
+private:
+    qint64 size_ = 0;
+};

@@ -1,0 +1,204 @@
+#include "simulation/epanet_network_validator_support.h"
+
+#include "simulation/epanet_status_helpers.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace HydraulicSimulationStatusEnums;
+
+namespace EpanetNetworkValidatorSupport {
+
+namespace {
+
+// NaN fails the comparison as well as both infinities.
+bool isFinite(double value)
+{
+    return std::abs(value) <= std::numeric_limits<double>::max();
+}
+
+HydraulicSimulationStatus checkNumeric(bool passes, EntityType entityType, const QString& entityId,
+                                       const QUuid& entityUuid, const QString& fieldPath,
+                                       const QString& reason)
+{
+    if (passes)
+        return makeEpanetSuccess();
+    return invalidNumeric(entityType, entityId, entityUuid, fieldPath, reason);
+}
+
+HydraulicSimulationStatus referenceFailure(EntityType entityType, const QString& entityId,
+                                           const QUuid& entityUuid, const QString& message,
+                                           const QUuid& reference)
+{
+    return validationStatus(
+        Operation::ResolveEntity, entityType, entityId, entityUuid, message,
+        {QStringLiteral("Referenced UUID: %1").arg(reference.toString(QUuid::WithoutBraces))});
+}
+
+HydraulicSimulationStatus missingReference(EntityType entityType, const QString& entityId,
+                                           const QUuid& entityUuid, const QString& label)
+{
+    return validationStatus(Operation::ResolveEntity, entityType, entityId, entityUuid,
+                            QStringLiteral("%1 has no %2 UUID").arg(entityId, label), {});
+}
+
+HydraulicSimulationStatus validateKnownReference(const QSet<QUuid>& known, const QUuid& reference,
+                                                 EntityType entityType, const QString& entityId,
+                                                 const QUuid& entityUuid, const QString& label,
+                                                 bool optional)
+{
+    if (reference.isNull())
+        return optional ? makeEpanetSuccess()
+                        : missingReference(entityType, entityId, entityUuid, label);
+    if (known.contains(reference))
+        return makeEpanetSuccess();
+    return referenceFailure(entityType, entityId, entityUuid,
+                            QStringLiteral("%1 references a missing %2").arg(entityId, label),
+                            reference);
+}
+
+} // namespace
+
+HydraulicSimulationStatus validationStatus(Operation operation, EntityType entityType,
+                                           const QString& entityId, const QUuid& entityUuid,
+                                           const QString& message, const QStringList& details)
+{
+    HydraulicSimulationStatus status =
+        makeEpanetStatus(Stage::BuildNetwork, operation, entityType, entityId, entityUuid, message);
+    status.details = details;
+    return status;
+}
+
+Operation numericValidationOperation(EntityType entityType)
+{
+    switch (entityType) {
+    case EntityType::Pattern:
+        return Operation::AddPattern;
+    case EntityType::Curve:
+        return Operation::AddCurve;
+    case EntityType::Control:
+        return Operation::AddControl;
+    case EntityType::Rule:
+        return Operation::AddRule;
+    case EntityType::HydraulicSolver:
+        return Operation::ConfigureHydraulics;
+    case EntityType::QualitySolver:
+        return Operation::ConfigureQuality;
+    case EntityType::Report:
+        return Operation::ConfigureReport;
+    default:
+        return Operation::SetEntityMetadata;
+    }
+}
+
+HydraulicSimulationStatus invalidNumeric(EntityType entityType, const QString& entityId,
+                                         const QUuid& entityUuid, const QString& fieldPath,
+                                         const QString& reason)
+{
+    return validationStatus(numericValidationOperation(entityType), entityType, entityId,
+                            entityUuid,
+                            QStringLiteral("%1 contains an invalid numeric value").arg(entityId),
+                            {QStringLiteral("%1: %2").arg(fieldPath, reason)});
+}
+
+HydraulicSimulationStatus validateFinite(double value, EntityType entityType,
+                                         const QString& entityId, const QUuid& entityUuid,
+                                         const QString& fieldPath)
+{
+    return checkNumeric(isFinite(value), entityType, entityId, entityUuid, fieldPath,
+                        QStringLiteral("must be finite"));
+}
+
+HydraulicSimulationStatus validateLongitudeDeg(double value, EntityType entityType,
+                                               const QString& entityId, const QUuid& entityUuid,
+                                               const QString& fieldPath)
+{
+    return checkNumeric(isFinite(value) && value >= -180.0 && value <= 180.0, entityType, entityId,
+                        entityUuid, fieldPath,
+                        QStringLiteral("must be finite and between -180 and 180 degrees"));
+}
+
+HydraulicSimulationStatus validateLatitudeDeg(double value, EntityType entityType,
+                                              const QString& entityId, const QUuid& entityUuid,
+                                              const QString& fieldPath)
+{
+    return checkNumeric(isFinite(value) && value >= -90.0 && value <= 90.0, entityType, entityId,
+                        entityUuid, fieldPath,
+                        QStringLiteral("must be finite and between -90 and 90 degrees"));
+}
+
+HydraulicSimulationStatus validateFiniteNonNegative(double value, EntityType entityType,
+                                                    const QString& entityId,
+                                                    const QUuid& entityUuid,
+                                                    const QString& fieldPath)
+{
+    return checkNumeric(isFinite(value) && value >= 0.0, entityType, entityId, entityUuid,
+                        fieldPath, QStringLiteral("must be finite and non-negative"));
+}
+
+HydraulicSimulationStatus validateFinitePositive(double value, EntityType entityType,
+                                                 const QString& entityId, const QUuid& entityUuid,
+                                                 const QString& fieldPath)
+{
+    return checkNumeric(isFinite(value) && value > 0.0, entityType, entityId, entityUuid,
+                        fieldPath, QStringLiteral("must be finite and positive"));
+}
+
+HydraulicSimulationStatus validatePatternReference(const QSet<QUuid>& known,
+                                                   const QUuid& reference, EntityType entityType,
+                                                   const QString& entityId,
+                                                   const QUuid& entityUuid, const QString& label,
+                                                   bool optional)
+{
+    return validateKnownReference(known, reference, entityType, entityId, entityUuid, label,
+                                  optional);
+}
+
+HydraulicSimulationStatus validateCurveReference(const QSet<QUuid>& known, const QUuid& reference,
+                                                 EntityType entityType, const QString& entityId,
+                                                 const QUuid& entityUuid, const QString& label,
+                                                 bool optional)
+{
+    return validateKnownReference(known, reference, entityType, entityId, entityUuid, label,
+                                  optional);
+}
+
+HydraulicSimulationStatus validateReference(const QSet<QUuid>& all, const QSet<QUuid>& enabled,
+                                            const QUuid& reference, EntityType entityType,
+                                            const QString& entityId, const QUuid& entityUuid,
+                                            const QString& label, bool optional)
+{
+    const HydraulicSimulationStatus known =
+        validateKnownReference(all, reference, entityType, entityId, entityUuid, label, optional);
+    if (!known.ok || reference.isNull() || enabled.contains(reference))
+        return known;
+    return referenceFailure(entityType, entityId, entityUuid,
+                            QStringLiteral("%1 references a disabled %2").arg(entityId, label),
+                            reference);
+}
+
+QSet<QUuid> nodeUuids(const NetworkHydraulic& network)
+{
+    return entityUuids(network.junctions) + entityUuids(network.reservoirs)
+        + entityUuids(network.tanks);
+}
+
+QSet<QUuid> linkUuids(const NetworkHydraulic& network)
+{
+    return entityUuids(network.pipes) + entityUuids(network.pumps) + entityUuids(network.valves);
+}
+
+void appendValidationFailure(QList<HydraulicSimulationStatus>& failures,
+                             const HydraulicSimulationStatus& status)
+{
+    if (!status.ok)
+        failures.append(status);
+}
+
+void appendValidationFailures(QList<HydraulicSimulationStatus>& failures,
+                              const QList<HydraulicSimulationStatus>& more)
+{
+    failures.append(more);
+}
+
+} // namespace EpanetNetworkValidatorSupport

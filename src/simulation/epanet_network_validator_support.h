@@ -1,0 +1,98 @@
+#pragma once
+
+#include "model/hydraulic_simulation_status.h"
+#include "model/network_hydraulic.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+// Builders of validation failures, so that failures of one kind always carry
+// the same stage, operation, message and detail lines.
+namespace EpanetNetworkValidatorSupport {
+
+HydraulicSimulationStatus validationStatus(HydraulicSimulationStatusEnums::Operation operation,
+                                           HydraulicSimulationStatusEnums::EntityType entityType,
+                                           const QString& entityId, const QUuid& entityUuid,
+                                           const QString& message, const QStringList& details);
+
+HydraulicSimulationStatusEnums::Operation numericValidationOperation(
+    HydraulicSimulationStatusEnums::EntityType entityType);
+
+// fieldPath names the value in snake case, ending in its unit where it has one.
+HydraulicSimulationStatus invalidNumeric(HydraulicSimulationStatusEnums::EntityType entityType,
+                                         const QString& entityId, const QUuid& entityUuid,
+                                         const QString& fieldPath, const QString& reason);
+
+HydraulicSimulationStatus validateFinite(double value,
+                                         HydraulicSimulationStatusEnums::EntityType entityType,
+                                         const QString& entityId, const QUuid& entityUuid,
+                                         const QString& fieldPath);
+HydraulicSimulationStatus validateLongitudeDeg(double value,
+                                               HydraulicSimulationStatusEnums::EntityType entityType,
+                                               const QString& entityId, const QUuid& entityUuid,
+                                               const QString& fieldPath);
+HydraulicSimulationStatus validateLatitudeDeg(double value,
+                                              HydraulicSimulationStatusEnums::EntityType entityType,
+                                              const QString& entityId, const QUuid& entityUuid,
+                                              const QString& fieldPath);
+HydraulicSimulationStatus validateFiniteNonNegative(
+    double value, HydraulicSimulationStatusEnums::EntityType entityType, const QString& entityId,
+    const QUuid& entityUuid, const QString& fieldPath);
+HydraulicSimulationStatus validateFinitePositive(
+    double value, HydraulicSimulationStatusEnums::EntityType entityType, const QString& entityId,
+    const QUuid& entityUuid, const QString& fieldPath);
+
+// label names what is referenced ("source-trace node"); an optional reference
+// may be null.
+HydraulicSimulationStatus validatePatternReference(
+    const QSet<QUuid>& known, const QUuid& reference,
+    HydraulicSimulationStatusEnums::EntityType entityType, const QString& entityId,
+    const QUuid& entityUuid, const QString& label, bool optional);
+HydraulicSimulationStatus validateCurveReference(
+    const QSet<QUuid>& known, const QUuid& reference,
+    HydraulicSimulationStatusEnums::EntityType entityType, const QString& entityId,
+    const QUuid& entityUuid, const QString& label, bool optional);
+// As above, and a reference to an entity outside `enabled` is a failure too.
+HydraulicSimulationStatus validateReference(const QSet<QUuid>& all, const QSet<QUuid>& enabled,
+                                            const QUuid& reference,
+                                            HydraulicSimulationStatusEnums::EntityType entityType,
+                                            const QString& entityId, const QUuid& entityUuid,
+                                            const QString& label, bool optional);
+
+// Junctions, reservoirs and tanks, enabled or not.
+QSet<QUuid> nodeUuids(const NetworkHydraulic& network);
+// Pipes, pumps and valves, enabled or not.
+QSet<QUuid> linkUuids(const NetworkHydraulic& network);
+
+template <typename Entity>
+QSet<QUuid> entityUuids(const QList<Entity>& entities)
+{
+    QSet<QUuid> uuids;
+    uuids.reserve(entities.size());
+    for (const Entity& entity : entities)
+        uuids.insert(entity.uuid);
+    return uuids;
+}
+
+template <typename Entity>
+QList<Entity> enabledEntities(const QList<Entity>& entities)
+{
+    QList<Entity> enabled;
+    enabled.reserve(entities.size());
+    for (const Entity& entity : entities) {
+        if (entity.metadata.enabled)
+            enabled.append(entity);
+    }
+    return enabled;
+}
+
+// Collects a failure; a successful status is dropped.
+void appendValidationFailure(QList<HydraulicSimulationStatus>& failures,
+                             const HydraulicSimulationStatus& status);
+void appendValidationFailures(QList<HydraulicSimulationStatus>& failures,
+                              const QList<HydraulicSimulationStatus>& more);
+
+} // namespace EpanetNetworkValidatorSupport
