@@ -140,7 +140,7 @@ QStringList messages(const QList<HydraulicSimulationDiagnostic>& list, Severity 
 // hangs on a closed pipe.
 TEST_F(CollectedRun, WarningLinesOfARunBecomeWarnings)
 {
-    open(R"([TITLE]
+    ASSERT_NO_FATAL_FAILURE(open(R"([TITLE]
 Collector run
 [RESERVOIRS]
  R 100
@@ -156,7 +156,7 @@ Collector run
  STATUS YES
  NODES ALL
 [END]
-)");
+)"));
     EXPECT_TRUE(check(EN_solveH(project_.handle()), "EN_solveH").ok);
     ASSERT_EQ(project_.diagnostics().size(), 1);
     EXPECT_EQ(project_.diagnostics().first().backendCode, 6);
@@ -183,7 +183,7 @@ Collector run
 // J4 has no link at all: opening the solver fails and says why in the report.
 TEST_F(CollectedRun, ErrorLinesOfAFailedOpenBecomeErrors)
 {
-    open(R"([RESERVOIRS]
+    ASSERT_NO_FATAL_FAILURE(open(R"([RESERVOIRS]
  R 100
 [JUNCTIONS]
  J1 50 100
@@ -191,7 +191,7 @@ TEST_F(CollectedRun, ErrorLinesOfAFailedOpenBecomeErrors)
 [PIPES]
  P1 R J1 1000 12 100
 [END]
-)");
+)"));
     const HydraulicSimulationStatus opened = check(EN_openH(project_.handle()), "EN_openH");
     EXPECT_FALSE(opened.ok);
     EXPECT_EQ(opened.backendCode, 233);
