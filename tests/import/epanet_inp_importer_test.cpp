@@ -215,3 +215,19 @@ TEST(EpanetInpImporter, EnergyPricePatternWithoutPriceIsDroppedWithAWarning)
     EXPECT_EQ(pump.energyPricePatternUuid, globalPrice.network.timePatterns[0].uuid);
     EXPECT_TRUE(globalPrice.clean);
 }
+
+TEST(EpanetInpImporter, ALaterFailureKeepsEarlierWarningsAndComesLast)
+{
+    const EpanetResultImport result = importInpText(pumpNetwork(
+        "LPS", "PU1 R2 J1 POWER 5",
+        "[PATTERNS]\n PR 1 2\n\n[ENERGY]\n PUMP PU1 PATTERN PR\n\n[CONTROLS]\n LINK P1 5 AT TIME 1\n"));
+    EXPECT_FALSE(result.status.ok);
+    EXPECT_FALSE(result.clean);
+    ASSERT_EQ(result.diagnostics.size(), 2);
+    EXPECT_TRUE(result.diagnostics[0].message.startsWith(QStringLiteral("Pump PU1")));
+    EXPECT_EQ(result.diagnostics[1].message, result.status.message);
+    EXPECT_EQ(result.diagnostics[1].severity, HydraulicSimulationDiagnosticSeverity::Error);
+    // What was imported before the failing step stays in the network.
+    EXPECT_EQ(result.network.pumps.size(), 1);
+    EXPECT_EQ(result.network.titleLine1, QStringLiteral("Pump station"));
+}
