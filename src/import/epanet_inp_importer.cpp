@@ -37,9 +37,9 @@ EpanetResultImport finishImport(EpanetResultImport result, const HydraulicSimula
 HydraulicSimulationStatus readSourceUnits(const EpanetProject& project, EpanetInpSourceUnits& units)
 {
     const int code = EN_getflowunits(project.handle(), &units.flowUnits);
-    HydraulicSimulationStatus status =
-        readFailure(project, code, QStringLiteral("EN_getflowunits"),
-                    QStringLiteral("Failed to read source EPANET flow units"), EntityType::HydraulicSolver);
+    HydraulicSimulationStatus status = readFailure(
+        project, code, QStringLiteral("EN_getflowunits"),
+        QStringLiteral("Failed to read source EPANET flow units"), EntityType::HydraulicSolver);
     if (!status.ok)
         return status;
     double pressure = 2.0;
@@ -49,18 +49,18 @@ HydraulicSimulationStatus readSourceUnits(const EpanetProject& project, EpanetIn
         return status;
     units.pressureUnits = roundHalfAway(pressure);
     units.specificGravity = 1.0;
-    return readOption(project, EN_SP_GRAVITY, units.specificGravity, QStringLiteral("EN_SP_GRAVITY"),
-                      EntityType::HydraulicSolver);
+    return readOption(project, EN_SP_GRAVITY, units.specificGravity,
+                      QStringLiteral("EN_SP_GRAVITY"), EntityType::HydraulicSolver);
 }
 
 // From here on the engine reports every value in m3/h and metres.
 HydraulicSimulationStatus normalizeUnits(const EpanetProject& project)
 {
     int code = EN_setflowunits(project.handle(), EN_CMH);
-    const HydraulicSimulationStatus status =
-        readFailure(project, code, QStringLiteral("EN_setflowunits(EN_CMH)"),
-                    QStringLiteral("Failed to normalize EPANET flow and geometric units for INP import"),
-                    EntityType::Network);
+    const HydraulicSimulationStatus status = readFailure(
+        project, code, QStringLiteral("EN_setflowunits(EN_CMH)"),
+        QStringLiteral("Failed to normalize EPANET flow and geometric units for INP import"),
+        EntityType::Network);
     if (!status.ok)
         return status;
     code = EN_setoption(project.handle(), EN_PRESS_UNITS, EN_METERS);
@@ -87,18 +87,22 @@ HydraulicSimulationStatus normalizePumpPower(const EpanetProject& project, int s
         "Failed to inspect pumps while normalizing EPANET units");
     for (int index = 1; status.ok && index <= count; ++index) {
         int type = -1;
-        status = pumpFailure(project, EN_getlinktype(project.handle(), index, &type), "EN_getlinktype",
-                             "Failed to inspect pump type while normalizing EPANET units");
+        status =
+            pumpFailure(project, EN_getlinktype(project.handle(), index, &type), "EN_getlinktype",
+                        "Failed to inspect pump type while normalizing EPANET units");
         if (!status.ok || type != EN_PUMP)
             continue;
         double power = 0.0;
-        status = pumpFailure(project, EN_getlinkvalue(project.handle(), index, EN_PUMP_POWER, &power),
-                             "EN_getlinkvalue(EN_PUMP_POWER)",
-                             "Failed to read pump power while normalizing EPANET units");
+        status =
+            pumpFailure(project, EN_getlinkvalue(project.handle(), index, EN_PUMP_POWER, &power),
+                        "EN_getlinkvalue(EN_PUMP_POWER)",
+                        "Failed to read pump power while normalizing EPANET units");
         if (status.ok && power > 0.0) {
-            status = pumpFailure(
-                project, EN_setlinkvalue(project.handle(), index, EN_PUMP_POWER, power * kilowattsPerHorsepower),
-                "EN_setlinkvalue(EN_PUMP_POWER)", "Failed to normalize constant-power pump HP to kW");
+            status = pumpFailure(project,
+                                 EN_setlinkvalue(project.handle(), index, EN_PUMP_POWER,
+                                                 power * kilowattsPerHorsepower),
+                                 "EN_setlinkvalue(EN_PUMP_POWER)",
+                                 "Failed to normalize constant-power pump HP to kW");
         }
     }
     return status;
@@ -107,7 +111,8 @@ HydraulicSimulationStatus normalizePumpPower(const EpanetProject& project, int s
 HydraulicSimulationStatus readTitle(const EpanetProject& project, NetworkHydraulic& network)
 {
     std::array<std::array<char, titleBufferSize>, 3> lines{};
-    const int code = EN_gettitle(project.handle(), lines[0].data(), lines[1].data(), lines[2].data());
+    const int code =
+        EN_gettitle(project.handle(), lines[0].data(), lines[1].data(), lines[2].data());
     const HydraulicSimulationStatus status =
         readFailure(project, code, QStringLiteral("EN_gettitle"),
                     QStringLiteral("Failed to read EPANET title lines"), EntityType::Network);
@@ -122,8 +127,8 @@ HydraulicSimulationStatus readTitle(const EpanetProject& project, NetworkHydraul
 HydraulicSimulationStatus importReportStatus(EpanetProject& project, NetworkHydraulic& network)
 {
     double level = 0.0;
-    const HydraulicSimulationStatus status =
-        readOption(project, EN_STATUS_REPORT, level, QStringLiteral("EN_STATUS_REPORT"), EntityType::Report);
+    const HydraulicSimulationStatus status = readOption(
+        project, EN_STATUS_REPORT, level, QStringLiteral("EN_STATUS_REPORT"), EntityType::Report);
     if (!status.ok)
         return status;
     const int rounded = roundHalfAway(level);
@@ -156,7 +161,8 @@ HydraulicSimulationStatus prepareProject(EpanetProject& project, const QString& 
 
 // Steps 13 to 25, in the fixed order; the first failure ends them.
 HydraulicSimulationStatus runSubImports(EpanetProject& project, const QString& path,
-                                        EpanetResultImport& result, const EpanetInpSourceUnits& units,
+                                        EpanetResultImport& result,
+                                        const EpanetInpSourceUnits& units,
                                         ImportReferences& references)
 {
     NetworkHydraulic& network = result.network;
@@ -172,7 +178,8 @@ HydraulicSimulationStatus runSubImports(EpanetProject& project, const QString& p
     if (status.ok)
         status = importCoreTopology(project, result, references);
     if (status.ok)
-        status = importWaterQualityConfiguration(project, path, result, references, units.flowUnits);
+        status =
+            importWaterQualityConfiguration(project, path, result, references, units.flowUnits);
     if (status.ok)
         status = importSimpleControls(project, network, references, path);
     if (status.ok)
@@ -188,7 +195,8 @@ HydraulicSimulationStatus runSubImports(EpanetProject& project, const QString& p
 
 HydraulicSimulationStatus openFailure(const QString& path, const QString& message)
 {
-    return makeEpanetStatus(Stage::OpenInput, Operation::OpenInput, EntityType::Project, path, message);
+    return makeEpanetStatus(Stage::OpenInput, Operation::OpenInput, EntityType::Project, path,
+                            message);
 }
 
 } // namespace
@@ -202,13 +210,16 @@ EpanetResultImport importEpanetInp(const QString& path)
     const QTemporaryDir reportDirectory;
     EpanetProject project;
     if (path.isEmpty()) {
-        return finishImport(std::move(result), openFailure(path, QStringLiteral("Failed to open EPANET INP file")),
+        return finishImport(std::move(result),
+                            openFailure(path, QStringLiteral("Failed to open EPANET INP file")),
                             project);
     }
     if (!reportDirectory.isValid()) {
-        return finishImport(std::move(result),
-                            openFailure(path, QStringLiteral("Could not create a directory for the EPANET import report")),
-                            project);
+        return finishImport(
+            std::move(result),
+            openFailure(
+                path, QStringLiteral("Could not create a directory for the EPANET import report")),
+            project);
     }
     HydraulicSimulationStatus status =
         project.openInput(path, reportDirectory.filePath(QStringLiteral("import.rpt")));

@@ -32,8 +32,9 @@ HydraulicSimulationStatus readControlActionWords(const QString& sourcePath, QStr
         const QStringList tokens = inpLineTokens(line);
         if (tokens.size() < 3
             || tokens.at(0).compare(QLatin1String("LINK"), Qt::CaseInsensitive) != 0) {
-            return controlFailure(QString(), QUuid(),
-                                  QStringLiteral("Could not parse a source INP simple-control statement"));
+            return controlFailure(
+                QString(), QUuid(),
+                QStringLiteral("Could not parse a source INP simple-control statement"));
         }
         words.append(tokens.at(2));
     }
@@ -48,24 +49,26 @@ HydraulicSimulationStatus setControlTrigger(const EpanetProject& project,
         || control.type == HydraulicControlSimpleType::AtTimeOfDay) {
         const std::optional<quint64> seconds = engineSeconds(level);
         if (!seconds) {
-            return controlFailure(control.id, control.uuid,
-                                  QStringLiteral("EPANET returned an invalid simple-control time value"));
+            return controlFailure(
+                control.id, control.uuid,
+                QStringLiteral("EPANET returned an invalid simple-control time value"));
         }
         (control.type == HydraulicControlSimpleType::AfterElapsedTime ? control.triggerElapsedTimeS
-                                                                       : control.triggerTimeOfDayS) = *seconds;
+                                                                      : control.triggerTimeOfDayS) =
+            *seconds;
         return makeEpanetSuccess();
     }
     if (!references.nodeUuidsByIndex.contains(nodeIndex)) {
-        return makeEpanetStatus(Stage::ReadInput, Operation::ResolveEntity, EntityType::Control,
-                                control.id, control.uuid,
-                                QStringLiteral("Could not resolve the imported simple-control trigger node"));
+        return makeEpanetStatus(
+            Stage::ReadInput, Operation::ResolveEntity, EntityType::Control, control.id,
+            control.uuid,
+            QStringLiteral("Could not resolve the imported simple-control trigger node"));
     }
     int nodeType = -1;
     const int code = EN_getnodetype(project.handle(), nodeIndex, &nodeType);
-    const HydraulicSimulationStatus status =
-        readFailure(project, code, QStringLiteral("EN_getnodetype"),
-                    QStringLiteral("Failed to read the simple-control trigger node type"),
-                    EntityType::Control);
+    const HydraulicSimulationStatus status = readFailure(
+        project, code, QStringLiteral("EN_getnodetype"),
+        QStringLiteral("Failed to read the simple-control trigger node type"), EntityType::Control);
     if (!status.ok)
         return status;
     control.triggerNodeUuid = references.nodeUuidsByIndex.value(nodeIndex);
@@ -74,8 +77,9 @@ HydraulicSimulationStatus setControlTrigger(const EpanetProject& project,
     else if (nodeType == EN_RESERVOIR || nodeType == EN_TANK)
         control.triggerWaterLevelM = level;
     else
-        return controlFailure(control.id, control.uuid,
-                              QStringLiteral("EPANET returned an unsupported simple-control trigger node type"));
+        return controlFailure(
+            control.id, control.uuid,
+            QStringLiteral("EPANET returned an unsupported simple-control trigger node type"));
     return makeEpanetSuccess();
 }
 
@@ -107,16 +111,19 @@ HydraulicSimulationStatus importControl(const EpanetProject& project, NetworkHyd
     double setting = 0.0;
     int nodeIndex = 0;
     double level = 0.0;
-    int code = EN_getcontrol(project.handle(), index, &type, &linkIndex, &setting, &nodeIndex, &level);
+    int code =
+        EN_getcontrol(project.handle(), index, &type, &linkIndex, &setting, &nodeIndex, &level);
     HydraulicSimulationStatus status =
         readFailure(project, code, QStringLiteral("EN_getcontrol"),
                     QStringLiteral("Failed to read EPANET simple control"), EntityType::Control);
     if (!status.ok)
         return status;
     const QString id = QStringLiteral("CONTROL_%1").arg(index);
-    if (!references.linkUuidsByIndex.contains(linkIndex) || !references.linkTypes.contains(linkIndex)) {
-        return makeEpanetStatus(Stage::ReadInput, Operation::ResolveEntity, EntityType::Control, id,
-                                QStringLiteral("Could not resolve the imported simple-control link"));
+    if (!references.linkUuidsByIndex.contains(linkIndex)
+        || !references.linkTypes.contains(linkIndex)) {
+        return makeEpanetStatus(
+            Stage::ReadInput, Operation::ResolveEntity, EntityType::Control, id,
+            QStringLiteral("Could not resolve the imported simple-control link"));
     }
     HydraulicControlSimple control;
     control.id = id;
@@ -153,10 +160,9 @@ HydraulicSimulationStatus importSimpleControls(EpanetProject& project, NetworkHy
                                                const QString& sourcePath)
 {
     int count = 0;
-    HydraulicSimulationStatus status =
-        readCount(project, EN_CONTROLCOUNT, QStringLiteral("EN_getcount(EN_CONTROLCOUNT)"),
-                  QStringLiteral("Failed to read EPANET simple-control count"),
-                  EntityType::Control, count);
+    HydraulicSimulationStatus status = readCount(
+        project, EN_CONTROLCOUNT, QStringLiteral("EN_getcount(EN_CONTROLCOUNT)"),
+        QStringLiteral("Failed to read EPANET simple-control count"), EntityType::Control, count);
     if (!status.ok)
         return status;
     QStringList actionWords;
@@ -165,8 +171,9 @@ HydraulicSimulationStatus importSimpleControls(EpanetProject& project, NetworkHy
         return status;
     // Statements and engine controls are paired by position.
     if (actionWords.size() != count) {
-        return controlFailure(QString(), QUuid(),
-                              QStringLiteral("Source INP control count does not match native EPANET control count"));
+        return controlFailure(
+            QString(), QUuid(),
+            QStringLiteral("Source INP control count does not match native EPANET control count"));
     }
     for (int index = 1; index <= count; ++index) {
         status = importControl(project, network, references, index, actionWords.at(index - 1));

@@ -32,9 +32,11 @@ HydraulicSimulationStatus resolveEndpoints(const EpanetProject& project,
                     QStringLiteral("Failed to read EPANET %1 endpoints").arg(kindWord), entityType);
     if (!status.ok)
         return status;
-    if (!references.nodeUuidsByIndex.contains(node1) || !references.nodeUuidsByIndex.contains(node2)) {
-        return resolveFailure(entityType, link.id, link.uuid,
-                              QStringLiteral("Could not resolve imported EPANET %1 endpoint").arg(kindWord));
+    if (!references.nodeUuidsByIndex.contains(node1)
+        || !references.nodeUuidsByIndex.contains(node2)) {
+        return resolveFailure(
+            entityType, link.id, link.uuid,
+            QStringLiteral("Could not resolve imported EPANET %1 endpoint").arg(kindWord));
     }
     link.node1 = references.nodeUuidsByIndex.value(node1);
     link.node2 = references.nodeUuidsByIndex.value(node2);
@@ -99,7 +101,16 @@ HydraulicSimulationStatus importPipe(const EpanetProject& project, EpanetResultI
     return makeEpanetSuccess();
 }
 
-enum PumpValue { Power, HeadCurve, InitSetting, InitStatus, SpeedPattern, EffCurve, ECost, EPattern };
+enum PumpValue {
+    Power,
+    HeadCurve,
+    InitSetting,
+    InitStatus,
+    SpeedPattern,
+    EffCurve,
+    ECost,
+    EPattern
+};
 
 HydraulicSimulationStatus setPumpDefinition(const NetworkHydraulic& network,
                                             const ImportReferences& references, double power,
@@ -122,8 +133,9 @@ HydraulicSimulationStatus setPumpDefinition(const NetworkHydraulic& network,
             points = record.points.size();
     }
     if (points < 1) {
-        return importFailure(EntityType::Pump, pump.id, pump.uuid,
-                             QStringLiteral("Imported pump head curve has an unsupported point count"));
+        return importFailure(
+            EntityType::Pump, pump.id, pump.uuid,
+            QStringLiteral("Imported pump head curve has an unsupported point count"));
     }
     pump.definitionType = points == 1   ? HydraulicLinkPumpDefinitionType::OnePointCurve
                           : points == 3 ? HydraulicLinkPumpDefinitionType::ThreePointCurve
@@ -145,8 +157,9 @@ HydraulicSimulationStatus setPumpEnergyPrice(EpanetResultImport& result,
         return makeEpanetSuccess();
     }
     if (!references.patternUuids.contains(pattern)) {
-        return resolveFailure(EntityType::Pattern, pump.id, pump.uuid,
-                              QStringLiteral("Could not resolve imported pump energy-price pattern"));
+        return resolveFailure(
+            EntityType::Pattern, pump.id, pump.uuid,
+            QStringLiteral("Could not resolve imported pump energy-price pattern"));
     }
     const double price = cost > 0.0 ? cost : result.network.energyGlobalPricePerKwh;
     if (price > 0.0) {
@@ -154,17 +167,19 @@ HydraulicSimulationStatus setPumpEnergyPrice(EpanetResultImport& result,
         pump.energyPricePerKwh = price;
         pump.energyPricePatternUuid = references.patternUuids.value(pattern);
     } else {
-        appendImportWarning(result,
-                            QStringLiteral("Pump %1 has an energy-price pattern with zero effective "
-                                           "base price; the no-effect pattern was omitted.")
-                                .arg(pump.id),
-                            EntityType::Pump);
+        appendImportWarning(
+            result,
+            QStringLiteral("Pump %1 has an energy-price pattern with zero effective "
+                           "base price; the no-effect pattern was omitted.")
+                .arg(pump.id),
+            EntityType::Pump);
     }
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus setPumpStatusAndSpeed(const ImportReferences& references,
-                                                const double (&values)[8], HydraulicLinkPump& pump)
+// Speed, status, speed pattern and efficiency.
+HydraulicSimulationStatus setPumpOperation(const ImportReferences& references,
+                                           const double (&values)[8], HydraulicLinkPump& pump)
 {
     pump.initialSpeed = references.pumpSpeeds.value(pump.id, values[InitSetting]);
     const int status = roundHalfAway(values[InitStatus]);
@@ -183,10 +198,12 @@ HydraulicSimulationStatus setPumpStatusAndSpeed(const ImportReferences& referenc
         pump.speedPatternUuid = references.patternUuids.value(pattern);
     }
     if (roundHalfAway(values[EffCurve]) > 0) {
-        const std::optional<QUuid> curve = curveOfType(values[EffCurve], EN_EFFIC_CURVE, references);
+        const std::optional<QUuid> curve =
+            curveOfType(values[EffCurve], EN_EFFIC_CURVE, references);
         if (!curve) {
-            return resolveFailure(EntityType::Curve, pump.id, pump.uuid,
-                                  QStringLiteral("Could not resolve imported pump efficiency curve"));
+            return resolveFailure(
+                EntityType::Curve, pump.id, pump.uuid,
+                QStringLiteral("Could not resolve imported pump efficiency curve"));
         }
         pump.efficiencyInputType = HydraulicLinkPumpEfficiencyInputType::Curve;
         pump.efficiencyCurveUuid = *curve;
@@ -211,7 +228,7 @@ HydraulicSimulationStatus importPump(const EpanetProject& project, EpanetResultI
     status = setPumpDefinition(result.network, references, values[Power], values[HeadCurve], pump);
     if (!status.ok)
         return status;
-    status = setPumpStatusAndSpeed(references, values, pump);
+    status = setPumpOperation(references, values, pump);
     if (!status.ok)
         return status;
     status = setPumpEnergyPrice(result, references, values[ECost], values[EPattern], pump);
@@ -255,10 +272,9 @@ HydraulicSimulationStatus setValveCurve(const EpanetProject& project,
     if (!gpv && valve.valveType != HydraulicLinkValveType::PCV)
         return makeEpanetSuccess();
     double value = 0.0;
-    const HydraulicSimulationStatus status =
-        readLinkValue(project, linkIndex, gpv ? EN_GPV_CURVE : EN_PCV_CURVE, value,
-                      EntityType::Valve,
-                      gpv ? QStringLiteral("EN_GPV_CURVE") : QStringLiteral("EN_PCV_CURVE"));
+    const HydraulicSimulationStatus status = readLinkValue(
+        project, linkIndex, gpv ? EN_GPV_CURVE : EN_PCV_CURVE, value, EntityType::Valve,
+        gpv ? QStringLiteral("EN_GPV_CURVE") : QStringLiteral("EN_PCV_CURVE"));
     if (!status.ok)
         return status;
     // A PCV may go without a curve; a GPV is defined by its curve.
@@ -267,23 +283,25 @@ HydraulicSimulationStatus setValveCurve(const EpanetProject& project,
     const std::optional<QUuid> curve =
         curveOfType(value, gpv ? EN_HLOSS_CURVE : EN_VALVE_CURVE, references);
     if (!curve) {
-        return resolveFailure(EntityType::Curve, valve.id, valve.uuid,
-                              gpv ? QStringLiteral("Could not resolve imported GPV head-loss curve")
-                                  : QStringLiteral("Could not resolve imported PCV characteristic curve"));
+        return resolveFailure(
+            EntityType::Curve, valve.id, valve.uuid,
+            gpv ? QStringLiteral("Could not resolve imported GPV head-loss curve")
+                : QStringLiteral("Could not resolve imported PCV characteristic curve"));
     }
     (gpv ? valve.headLossCurveUuid : valve.characteristicCurveUuid) = *curve;
     return makeEpanetSuccess();
 }
 
 HydraulicSimulationStatus importValve(const EpanetProject& project, EpanetResultImport& result,
-                                      const ImportReferences& references,
-                                      const LinkIdentity& link, int type)
+                                      const ImportReferences& references, const LinkIdentity& link,
+                                      int type)
 {
     auto valve = linkRecord<HydraulicLinkValve>(link);
     valve.valveType = valveType(type);
-    static constexpr EngineValueRow rows[] = {
-        {EN_DIAMETER, "EN_DIAMETER"}, {EN_MINORLOSS, "EN_MINORLOSS"},
-        {EN_INITSETTING, "EN_INITSETTING"}, {EN_INITSTATUS, "EN_INITSTATUS"}};
+    static constexpr EngineValueRow rows[] = {{EN_DIAMETER, "EN_DIAMETER"},
+                                              {EN_MINORLOSS, "EN_MINORLOSS"},
+                                              {EN_INITSETTING, "EN_INITSETTING"},
+                                              {EN_INITSTATUS, "EN_INITSTATUS"}};
     double values[4] = {};
     HydraulicSimulationStatus status =
         readLinkValues(project, link.index, rows, values, EntityType::Valve);
@@ -307,16 +325,17 @@ HydraulicSimulationStatus importValve(const EpanetProject& project, EpanetResult
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus importLinkOfType(const EpanetProject& project,
-                                           EpanetResultImport& result,
+HydraulicSimulationStatus importLinkOfType(const EpanetProject& project, EpanetResultImport& result,
                                            const ImportReferences& references, LinkIdentity& link,
                                            int type)
 {
     const bool pipe = type == EN_CVPIPE || type == EN_PIPE;
-    const EntityType entityType = pipe ? EntityType::Pipe
-                                  : type == EN_PUMP ? EntityType::Pump : EntityType::Valve;
-    const QString kindWord = pipe ? QStringLiteral("pipe")
-                             : type == EN_PUMP ? QStringLiteral("pump") : QStringLiteral("valve");
+    const EntityType entityType = pipe              ? EntityType::Pipe
+                                  : type == EN_PUMP ? EntityType::Pump
+                                                    : EntityType::Valve;
+    const QString kindWord = pipe              ? QStringLiteral("pipe")
+                             : type == EN_PUMP ? QStringLiteral("pump")
+                                               : QStringLiteral("valve");
     const HydraulicSimulationStatus status =
         resolveEndpoints(project, references, entityType, kindWord, link);
     if (!status.ok)

@@ -20,8 +20,9 @@ HydraulicSimulationStatus readDemandPattern(int patternIndex, const ImportRefere
 {
     if (patternIndex > 0) {
         if (!references.patternUuids.contains(patternIndex)) {
-            return resolveFailure(EntityType::Pattern, junction.id, junction.uuid,
-                                  QStringLiteral("Could not resolve imported junction demand pattern"));
+            return resolveFailure(
+                EntityType::Pattern, junction.id, junction.uuid,
+                QStringLiteral("Could not resolve imported junction demand pattern"));
         }
         demand.patternMode = HydraulicTimePatternMode::TimePattern;
         demand.patternUuid = references.patternUuids.value(patternIndex);
@@ -32,16 +33,16 @@ HydraulicSimulationStatus readDemandPattern(int patternIndex, const ImportRefere
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus readDemand(const EpanetProject& project, int nodeIndex,
-                                     int demandIndex, const ImportReferences& references,
+HydraulicSimulationStatus readDemand(const EpanetProject& project, int nodeIndex, int demandIndex,
+                                     const ImportReferences& references,
                                      const NetworkHydraulic& network,
                                      HydraulicNodeJunction& junction)
 {
     HydraulicDemand demand;
     int code = EN_getbasedemand(project.handle(), nodeIndex, demandIndex, &demand.baseDemandM3PerH);
-    HydraulicSimulationStatus status =
-        readFailure(project, code, QStringLiteral("EN_getbasedemand"),
-                    QStringLiteral("Failed to read EPANET junction base demand"), EntityType::Junction);
+    HydraulicSimulationStatus status = readFailure(
+        project, code, QStringLiteral("EN_getbasedemand"),
+        QStringLiteral("Failed to read EPANET junction base demand"), EntityType::Junction);
     if (!status.ok)
         return status;
     std::array<char, engineIdBufferSize> name{};
@@ -75,10 +76,9 @@ HydraulicSimulationStatus readDemands(const EpanetProject& project, int nodeInde
 {
     int count = 0;
     const int code = EN_getnumdemands(project.handle(), nodeIndex, &count);
-    const HydraulicSimulationStatus status =
-        readFailure(project, code, QStringLiteral("EN_getnumdemands"),
-                    QStringLiteral("Failed to read EPANET junction demand categories"),
-                    EntityType::Junction);
+    const HydraulicSimulationStatus status = readFailure(
+        project, code, QStringLiteral("EN_getnumdemands"),
+        QStringLiteral("Failed to read EPANET junction demand categories"), EntityType::Junction);
     if (!status.ok)
         return status;
     if (count <= 0 || (count == 1 && !references.demandJunctionIds.contains(junction.id)))
@@ -94,8 +94,7 @@ HydraulicSimulationStatus readDemands(const EpanetProject& project, int nodeInde
 
 HydraulicSimulationStatus importJunction(const EpanetProject& project, EpanetResultImport& result,
                                          int index, const QString& id, const QUuid& uuid,
-                                         double emitterExponent,
-                                         const ImportReferences& references)
+                                         double emitterExponent, const ImportReferences& references)
 {
     HydraulicNodeJunction junction;
     junction.id = id;
@@ -117,9 +116,8 @@ HydraulicSimulationStatus importJunction(const EpanetProject& project, EpanetRes
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus importReservoir(const EpanetProject& project,
-                                          EpanetResultImport& result, int index,
-                                          const QString& id, const QUuid& uuid,
+HydraulicSimulationStatus importReservoir(const EpanetProject& project, EpanetResultImport& result,
+                                          int index, const QString& id, const QUuid& uuid,
                                           const ImportReferences& references)
 {
     HydraulicNodeReservoir reservoir;
@@ -136,8 +134,9 @@ HydraulicSimulationStatus importReservoir(const EpanetProject& project,
     const int pattern = roundHalfAway(values[1]);
     if (pattern > 0) {
         if (!references.patternUuids.contains(pattern)) {
-            return resolveFailure(EntityType::Pattern, id, uuid,
-                                  QStringLiteral("Could not resolve imported reservoir head pattern"));
+            return resolveFailure(
+                EntityType::Pattern, id, uuid,
+                QStringLiteral("Could not resolve imported reservoir head pattern"));
         }
         reservoir.headPatternMode = HydraulicTimePatternMode::TimePattern;
         reservoir.headPatternUuid = references.patternUuids.value(pattern);
@@ -151,10 +150,10 @@ HydraulicSimulationStatus importTank(const EpanetProject& project, EpanetResultI
                                      const ImportReferences& references)
 {
     static constexpr EngineValueRow rows[] = {
-        {EN_ELEVATION, "EN_ELEVATION"}, {EN_TANKLEVEL, "EN_TANKLEVEL"},
-        {EN_MINLEVEL, "EN_MINLEVEL"},   {EN_MAXLEVEL, "EN_MAXLEVEL"},
-        {EN_TANKDIAM, "EN_TANKDIAM"},   {EN_MINVOLUME, "EN_MINVOLUME"},
-        {EN_MAXVOLUME, "EN_MAXVOLUME"}, {EN_VOLCURVE, "EN_VOLCURVE"},
+        {EN_ELEVATION, "EN_ELEVATION"},    {EN_TANKLEVEL, "EN_TANKLEVEL"},
+        {EN_MINLEVEL, "EN_MINLEVEL"},      {EN_MAXLEVEL, "EN_MAXLEVEL"},
+        {EN_TANKDIAM, "EN_TANKDIAM"},      {EN_MINVOLUME, "EN_MINVOLUME"},
+        {EN_MAXVOLUME, "EN_MAXVOLUME"},    {EN_VOLCURVE, "EN_VOLCURVE"},
         {EN_CANOVERFLOW, "EN_CANOVERFLOW"}};
     double values[9] = {};
     const HydraulicSimulationStatus status =
@@ -209,10 +208,8 @@ HydraulicSimulationStatus importNode(const EpanetProject& project, EpanetResultI
     switch (type) {
     case EN_JUNCTION:
         return importJunction(project, result, index, id, uuid, emitterExponent, references);
-    case EN_RESERVOIR:
-        return importReservoir(project, result, index, id, uuid, references);
-    case EN_TANK:
-        return importTank(project, result, index, id, uuid, references);
+    case EN_RESERVOIR: return importReservoir(project, result, index, id, uuid, references);
+    case EN_TANK: return importTank(project, result, index, id, uuid, references);
     default:
         return importFailure(EntityType::Node, id, uuid,
                              QStringLiteral("EPANET returned an unsupported node type"));
@@ -231,9 +228,9 @@ HydraulicSimulationStatus importNodes(EpanetProject& project, EpanetResultImport
     if (!status.ok)
         return status;
     int count = 0;
-    status = readCount(project, EN_NODECOUNT, QStringLiteral("EN_getcount(EN_NODECOUNT)"),
-                       QStringLiteral("Failed to read EPANET node count"), EntityType::Network,
-                       count);
+    status =
+        readCount(project, EN_NODECOUNT, QStringLiteral("EN_getcount(EN_NODECOUNT)"),
+                  QStringLiteral("Failed to read EPANET node count"), EntityType::Network, count);
     if (!status.ok)
         return status;
     for (int index = 1; index <= count; ++index) {

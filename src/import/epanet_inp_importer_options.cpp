@@ -52,8 +52,19 @@ constexpr std::array<OptionRow, 13> hydraulicOptionRows{{
 }};
 
 enum HydraulicOption {
-    HeadlossForm, Trials, Accuracy, Unbalanced, CheckFreq, MaxCheck, DampLimit, HeadError,
-    FlowChange, DemandMult, EmitBackflow, Viscosity, DemandPattern
+    HeadlossForm,
+    Trials,
+    Accuracy,
+    Unbalanced,
+    CheckFreq,
+    MaxCheck,
+    DampLimit,
+    HeadError,
+    FlowChange,
+    DemandMult,
+    EmitBackflow,
+    Viscosity,
+    DemandPattern
 };
 
 HydraulicSimulationStatus readTime(const EpanetProject& project, int code, const QString& name,
@@ -78,8 +89,7 @@ HydraulicSimulationStatus resolvePatternOption(double value, const ImportReferen
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus importDemandModel(const EpanetProject& project,
-                                            NetworkHydraulic& network)
+HydraulicSimulationStatus importDemandModel(const EpanetProject& project, NetworkHydraulic& network)
 {
     int model = 0;
     double minimum = 0.0;
@@ -104,7 +114,8 @@ HydraulicSimulationStatus importDemandModel(const EpanetProject& project,
 
 void storeHydraulicOptions(const std::array<double, 13>& values, NetworkHydraulic& network)
 {
-    network.headlossFormula = static_cast<HydraulicHeadlossFormula>(roundHalfAway(values[HeadlossForm]));
+    network.headlossFormula =
+        static_cast<HydraulicHeadlossFormula>(roundHalfAway(values[HeadlossForm]));
     network.maximumTrials = roundHalfAway(values[Trials]);
     network.accuracy = values[Accuracy];
     const int unbalanced = roundHalfAway(values[Unbalanced]);
@@ -127,22 +138,22 @@ HydraulicSimulationStatus importTimes(EpanetProject& project, NetworkHydraulic& 
     for (const TimeRow& row : timeRows) {
         const QString name = QString::fromLatin1(row.name);
         long value = 0;
-        const HydraulicSimulationStatus status =
-            readTime(project, row.code, name, QStringLiteral("Failed to read an EPANET time parameter"),
-                     EntityType::Network, value);
+        const HydraulicSimulationStatus status = readTime(
+            project, row.code, name, QStringLiteral("Failed to read an EPANET time parameter"),
+            EntityType::Network, value);
         if (!status.ok)
             return status;
         if (value < 0) {
-            return importFailure(EntityType::Network, QString(), QUuid(),
-                                 QStringLiteral("EPANET returned a negative time value for %1").arg(name));
+            return importFailure(
+                EntityType::Network, QString(), QUuid(),
+                QStringLiteral("EPANET returned a negative time value for %1").arg(name));
         }
         network.*row.field = static_cast<quint64>(value);
     }
     long statistic = 0;
-    const HydraulicSimulationStatus status =
-        readTime(project, EN_STATISTIC, QStringLiteral("EN_STATISTIC"),
-                 QStringLiteral("Failed to read an EPANET report parameter"), EntityType::Report,
-                 statistic);
+    const HydraulicSimulationStatus status = readTime(
+        project, EN_STATISTIC, QStringLiteral("EN_STATISTIC"),
+        QStringLiteral("Failed to read an EPANET report parameter"), EntityType::Report, statistic);
     if (!status.ok)
         return status;
     if (static_cast<unsigned long>(statistic) > EN_RANGE) {
@@ -153,13 +164,12 @@ HydraulicSimulationStatus importTimes(EpanetProject& project, NetworkHydraulic& 
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus importHydraulicOptions(EpanetProject& project,
-                                                 NetworkHydraulic& network,
+HydraulicSimulationStatus importHydraulicOptions(EpanetProject& project, NetworkHydraulic& network,
                                                  const ImportReferences& references)
 {
     HydraulicSimulationStatus status =
-        readOption(project, EN_SP_GRAVITY, network.specificGravity,
-                   QStringLiteral("EN_SP_GRAVITY"), EntityType::HydraulicSolver);
+        readOption(project, EN_SP_GRAVITY, network.specificGravity, QStringLiteral("EN_SP_GRAVITY"),
+                   EntityType::HydraulicSolver);
     if (!status.ok)
         return status;
     status = importDemandModel(project, network);
@@ -179,8 +189,7 @@ HydraulicSimulationStatus importHydraulicOptions(EpanetProject& project,
                              QStringLiteral("EPANET returned an unsupported headloss formula"));
     }
     storeHydraulicOptions(values, network);
-    return resolvePatternOption(values[DemandPattern], references,
-                                network.defaultDemandPatternUuid,
+    return resolvePatternOption(values[DemandPattern], references, network.defaultDemandPatternUuid,
                                 QStringLiteral("Could not resolve EPANET default demand pattern"));
 }
 

@@ -24,9 +24,9 @@ HydraulicSimulationStatus readPattern(const EpanetProject& project, int index,
     pattern.id = engineText(id.data(), id.size());
     int length = 0;
     code = EN_getpatternlen(project.handle(), index, &length);
-    status = readFailure(project, code, QStringLiteral("EN_getpatternlen"),
-                         QStringLiteral("Failed to read EPANET pattern length"),
-                         EntityType::Pattern);
+    status =
+        readFailure(project, code, QStringLiteral("EN_getpatternlen"),
+                    QStringLiteral("Failed to read EPANET pattern length"), EntityType::Pattern);
     if (!status.ok)
         return status;
     if (length <= 0) {
@@ -44,8 +44,8 @@ HydraulicSimulationStatus readPattern(const EpanetProject& project, int index,
             return status;
         pattern.multipliers.append(multiplier);
     }
-    return readObjectComment(project, EN_TIMEPAT, index, pattern.description,
-                             EntityType::Pattern, QStringLiteral("time pattern"));
+    return readObjectComment(project, EN_TIMEPAT, index, pattern.description, EntityType::Pattern,
+                             QStringLiteral("time pattern"));
 }
 
 // What the engine says about one curve before its points are read.
@@ -86,10 +86,9 @@ HydraulicSimulationStatus readCurveHeader(const EpanetProject& project, int inde
 }
 
 template <typename Kind>
-HydraulicSimulationStatus appendCurve(const EpanetProject& project, int index,
-                                      const CurveHeader& header, const QUuid& uuid,
-                                      const QString& pointMessage,
-                                      QList<HydraulicCurve<Kind>>& target)
+HydraulicSimulationStatus
+appendCurve(const EpanetProject& project, int index, const CurveHeader& header, const QUuid& uuid,
+            const QString& pointMessage, QList<HydraulicCurve<Kind>>& target)
 {
     HydraulicCurve<Kind> curve;
     curve.id = header.id;
@@ -98,9 +97,8 @@ HydraulicSimulationStatus appendCurve(const EpanetProject& project, int index,
     for (int point = 1; point <= header.length; ++point) {
         HydraulicCurvePoint<Kind> value;
         const int code = EN_getcurvevalue(project.handle(), index, point, &value.x, &value.y);
-        const HydraulicSimulationStatus status =
-            readFailure(project, code, QStringLiteral("EN_getcurvevalue"), pointMessage,
-                        EntityType::Curve);
+        const HydraulicSimulationStatus status = readFailure(
+            project, code, QStringLiteral("EN_getcurvevalue"), pointMessage, EntityType::Curve);
         if (!status.ok)
             return status;
         curve.points.append(value);
@@ -150,9 +148,9 @@ HydraulicSimulationStatus importPatterns(EpanetProject& project, EpanetResultImp
                                          ImportReferences& references)
 {
     int count = 0;
-    HydraulicSimulationStatus status =
-        readCount(project, EN_PATCOUNT, QStringLiteral("EN_getcount(EN_PATCOUNT)"),
-                  QStringLiteral("Failed to read EPANET pattern count"), EntityType::Pattern, count);
+    HydraulicSimulationStatus status = readCount(
+        project, EN_PATCOUNT, QStringLiteral("EN_getcount(EN_PATCOUNT)"),
+        QStringLiteral("Failed to read EPANET pattern count"), EntityType::Pattern, count);
     if (!status.ok)
         return status;
     for (int index = 1; index <= count; ++index) {

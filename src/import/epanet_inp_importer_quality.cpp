@@ -32,8 +32,8 @@ HydraulicSimulationStatus readQualityInfo(const EpanetProject& project, QualityI
 {
     std::array<char, engineIdBufferSize> name{};
     std::array<char, engineIdBufferSize> units{};
-    const int code = EN_getqualinfo(project.handle(), &info.type, name.data(), units.data(),
-                                    &info.traceNode);
+    const int code =
+        EN_getqualinfo(project.handle(), &info.type, name.data(), units.data(), &info.traceNode);
     info.chemicalName = engineText(name.data(), name.size());
     info.chemicalUnits = engineText(units.data(), units.size());
     return readFailure(project, code, QStringLiteral("EN_getqualinfo"),
@@ -42,17 +42,19 @@ HydraulicSimulationStatus readQualityInfo(const EpanetProject& project, QualityI
 }
 
 // Fills the analysis record by type and gives the factor to mg/L.
-HydraulicSimulationStatus startAnalysis(const QualityInfo& info,
-                                        const ImportReferences& references,
+HydraulicSimulationStatus startAnalysis(const QualityInfo& info, const ImportReferences& references,
                                         WaterQualitySolverOptions& analysis, double& scale)
 {
     scale = 1.0;
     switch (info.type) {
-    case EN_AGE: analysis.analysisType = WaterQualityAnalysisType::WaterAge; return makeEpanetSuccess();
+    case EN_AGE:
+        analysis.analysisType = WaterQualityAnalysisType::WaterAge;
+        return makeEpanetSuccess();
     case EN_TRACE:
         analysis.analysisType = WaterQualityAnalysisType::SourceTrace;
         if (!references.nodeUuidsByIndex.contains(info.traceNode))
-            return qualityFailure(Operation::ResolveEntity, QStringLiteral("Could not resolve EPANET source-trace node"));
+            return qualityFailure(Operation::ResolveEntity,
+                                  QStringLiteral("Could not resolve EPANET source-trace node"));
         analysis.sourceTraceNodeUuid = references.nodeUuidsByIndex.value(info.traceNode);
         return makeEpanetSuccess();
     case EN_CHEM: {
@@ -60,15 +62,18 @@ HydraulicSimulationStatus startAnalysis(const QualityInfo& info,
         analysis.chemicalName = info.chemicalName;
         const std::optional<double> factor = concentrationScaleOfUnits(info.chemicalUnits);
         if (!factor) {
-            return qualityFailure(Operation::ReadInput,
-                                  QStringLiteral("Unsupported EPANET chemical concentration units: %1").arg(info.chemicalUnits));
+            return qualityFailure(
+                Operation::ReadInput,
+                QStringLiteral("Unsupported EPANET chemical concentration units: %1")
+                    .arg(info.chemicalUnits));
         }
         scale = *factor;
         return makeEpanetSuccess();
     }
     default:
-        return qualityFailure(Operation::ReadInput,
-                              QStringLiteral("EPANET returned an unsupported water-quality analysis type"));
+        return qualityFailure(
+            Operation::ReadInput,
+            QStringLiteral("EPANET returned an unsupported water-quality analysis type"));
     }
 }
 
@@ -76,8 +81,9 @@ HydraulicSimulationStatus readAnalysisOptions(const EpanetProject& project, doub
                                               WaterQualitySolverOptions& analysis)
 {
     double tolerance = 0.0;
-    HydraulicSimulationStatus status = readOption(project, EN_TOLERANCE, tolerance,
-                                                  QStringLiteral("EN_TOLERANCE"), EntityType::QualitySolver);
+    HydraulicSimulationStatus status =
+        readOption(project, EN_TOLERANCE, tolerance, QStringLiteral("EN_TOLERANCE"),
+                   EntityType::QualitySolver);
     if (!status.ok)
         return status;
     if (analysis.analysisType == WaterQualityAnalysisType::Chemical)
@@ -103,7 +109,8 @@ HydraulicSimulationStatus readInitialQuality(const EpanetProject& project, Entit
         if (!status.ok)
             return status;
         double value = 0.0;
-        status = readNodeValue(project, index, EN_INITQUAL, value, entityType, QStringLiteral("EN_INITQUAL"));
+        status = readNodeValue(project, index, EN_INITQUAL, value, entityType,
+                               QStringLiteral("EN_INITQUAL"));
         if (!status.ok)
             return status;
         if (analysisType == WaterQualityAnalysisType::Chemical)
@@ -126,8 +133,8 @@ HydraulicNodeQualitySourceType sourceType(int engineType)
 
 template <typename Node>
 HydraulicSimulationStatus readSource(const EpanetProject& project, EntityType entityType,
-                                     const ImportReferences& references, double scale,
-                                     int index, Node& node)
+                                     const ImportReferences& references, double scale, int index,
+                                     Node& node)
 {
     double typeValue = 0.0;
     const int code = EN_getnodevalue(project.handle(), index, EN_SOURCETYPE, &typeValue);
@@ -140,8 +147,9 @@ HydraulicSimulationStatus readSource(const EpanetProject& project, EntityType en
         return status;
     const int type = roundHalfAway(typeValue);
     if (static_cast<unsigned>(type) > EN_FLOWPACED) {
-        return importFailure(entityType, node.id, node.uuid,
-                             QStringLiteral("EPANET returned an unsupported node water-quality source type"));
+        return importFailure(
+            entityType, node.id, node.uuid,
+            QStringLiteral("EPANET returned an unsupported node water-quality source type"));
     }
     static constexpr EngineValueRow rows[] = {{EN_SOURCEQUAL, "EN_SOURCEQUAL"},
                                               {EN_SOURCEPAT, "EN_SOURCEPAT"}};
@@ -151,12 +159,14 @@ HydraulicSimulationStatus readSource(const EpanetProject& project, EntityType en
         return status;
     HydraulicNodeQualitySource source;
     source.type = sourceType(type);
-    (type == EN_MASS ? source.massFlowMgPerMin : source.chemicalConcentrationMgPerL) = values[0] * scale;
+    (type == EN_MASS ? source.massFlowMgPerMin : source.chemicalConcentrationMgPerL) =
+        values[0] * scale;
     const int pattern = roundHalfAway(values[1]);
     if (pattern >= 1) {
         if (!references.patternUuids.contains(pattern)) {
-            return resolveFailure(entityType, node.id, node.uuid,
-                                  QStringLiteral("Could not resolve EPANET water-quality source pattern"));
+            return resolveFailure(
+                entityType, node.id, node.uuid,
+                QStringLiteral("Could not resolve EPANET water-quality source pattern"));
         }
         source.patternUuid = references.patternUuids.value(pattern);
     }
@@ -183,7 +193,8 @@ HydraulicSimulationStatus readSources(const EpanetProject& project, EntityType e
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus readTankMixing(const EpanetProject& project, QList<HydraulicNodeTank>& tanks)
+HydraulicSimulationStatus readTankMixing(const EpanetProject& project,
+                                         QList<HydraulicNodeTank>& tanks)
 {
     for (HydraulicNodeTank& tank : tanks) {
         int index = 0;
@@ -193,13 +204,15 @@ HydraulicSimulationStatus readTankMixing(const EpanetProject& project, QList<Hyd
         if (!status.ok)
             return status;
         double model = 0.0;
-        status = readNodeValue(project, index, EN_MIXMODEL, model, EntityType::Tank, QStringLiteral("EN_MIXMODEL"));
+        status = readNodeValue(project, index, EN_MIXMODEL, model, EntityType::Tank,
+                               QStringLiteral("EN_MIXMODEL"));
         if (!status.ok)
             return status;
         const int rounded = roundHalfAway(model);
         if (rounded < EN_MIX1 || rounded > EN_LIFO) {
-            return importFailure(EntityType::Tank, tank.id, tank.uuid,
-                                 QStringLiteral("EPANET returned an unsupported tank mixing model"));
+            return importFailure(
+                EntityType::Tank, tank.id, tank.uuid,
+                QStringLiteral("EPANET returned an unsupported tank mixing model"));
         }
         tank.qualityMixingModel = static_cast<HydraulicNodeTankMixingModel>(rounded);
         status = readNodeValue(project, index, EN_MIXFRACTION, tank.qualityMixingFraction,
@@ -218,14 +231,16 @@ HydraulicSimulationStatus readNodeQuality(const EpanetProject& project, NetworkH
     if (type == WaterQualityAnalysisType::Chemical || type == WaterQualityAnalysisType::WaterAge) {
         status = readInitialQuality(project, EntityType::Junction, type, scale, network.junctions);
         if (status.ok)
-            status = readInitialQuality(project, EntityType::Reservoir, type, scale, network.reservoirs);
+            status =
+                readInitialQuality(project, EntityType::Reservoir, type, scale, network.reservoirs);
         if (status.ok)
             status = readInitialQuality(project, EntityType::Tank, type, scale, network.tanks);
     }
     if (status.ok && type == WaterQualityAnalysisType::Chemical) {
         status = readSources(project, EntityType::Junction, references, scale, network.junctions);
         if (status.ok)
-            status = readSources(project, EntityType::Reservoir, references, scale, network.reservoirs);
+            status =
+                readSources(project, EntityType::Reservoir, references, scale, network.reservoirs);
         if (status.ok)
             status = readSources(project, EntityType::Tank, references, scale, network.tanks);
     }
@@ -246,7 +261,8 @@ std::optional<double> concentrationScaleOfUnits(const QString& units)
 }
 
 HydraulicSimulationStatus resolveNodeIndex(const EpanetProject& project, const QString& id,
-                                           EntityType entityType, const QString& message, int& index)
+                                           EntityType entityType, const QString& message,
+                                           int& index)
 {
     const QByteArray utf8 = id.toUtf8();
     const int code = EN_getnodeindex(project.handle(), utf8.constData(), &index);
@@ -275,7 +291,8 @@ HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project
     if (!status.ok)
         return status;
     if (analysis.analysisType == WaterQualityAnalysisType::Chemical) {
-        status = importQualityReactions(project, sourcePath, result.network, scale, sourceFlowUnits);
+        status =
+            importQualityReactions(project, sourcePath, result.network, scale, sourceFlowUnits);
         if (!status.ok)
             return status;
     }

@@ -62,9 +62,10 @@ void collectOverrideIds(const QList<Entity>& entities, const QList<QString>& tok
     const qint64 low = leadingNumber(tokens.at(1));
     const qint64 high = leadingNumber(tokens.at(2));
     for (const Entity& entity : entities) {
-        const bool inRange = low >= 1 && high >= 1
-                                 ? leadingNumber(entity.id) >= low && leadingNumber(entity.id) <= high
-                                 : entity.id.compare(tokens.at(1)) >= 0 && entity.id.compare(tokens.at(2)) <= 0;
+        const bool inRange =
+            low >= 1 && high >= 1
+                ? leadingNumber(entity.id) >= low && leadingNumber(entity.id) <= high
+                : entity.id.compare(tokens.at(1)) >= 0 && entity.id.compare(tokens.at(2)) <= 0;
         if (inRange)
             ids.insert(entity.id);
     }
@@ -99,20 +100,22 @@ void applyReactionLine(const NetworkHydraulic& network, const QStringList& token
     }
 }
 
-HydraulicSimulationStatus readRawReactions(const QString& sourcePath, const NetworkHydraulic& network,
-                                           RawReactions& raw)
+HydraulicSimulationStatus readRawReactions(const QString& sourcePath,
+                                           const NetworkHydraulic& network, RawReactions& raw)
 {
     QString errorText;
     const std::optional<QStringList> lines = readInpSourceLines(sourcePath, errorText);
     if (!lines)
-        return reactionsFailure(QStringLiteral("Could not read the source INP [REACTIONS] section: %1").arg(errorText));
+        return reactionsFailure(
+            QStringLiteral("Could not read the source INP [REACTIONS] section: %1").arg(errorText));
     for (const QString& line : inpSectionLines(*lines, QStringLiteral("[REACTIONS]"))) {
         const QStringList tokens = inpLineTokens(line);
         if (tokens.size() < 3)
             continue;
         const std::optional<double> number = parseInpNumber(tokens.last());
         if (!number)
-            return reactionsFailure(QStringLiteral("Could not parse a source INP reaction coefficient"));
+            return reactionsFailure(
+                QStringLiteral("Could not parse a source INP reaction coefficient"));
         applyReactionLine(network, tokens, *number, raw);
     }
     return makeEpanetSuccess();
@@ -123,9 +126,9 @@ struct ReactionFactors {
     double wallOrder = 1.0;
     double tankOrder = 1.0;
     double limit = 0.0;
-    double bulk = 1.0;      // pipe bulk coefficients
-    double tank = 1.0;      // tank bulk coefficients
-    double rawWall = 1.0;   // GLOBAL WALL and ROUGHNESS from the raw text
+    double bulk = 1.0;    // pipe bulk coefficients
+    double tank = 1.0;    // tank bulk coefficients
+    double rawWall = 1.0; // GLOBAL WALL and ROUGHNESS from the raw text
     double engineWall = 1.0;
 };
 
@@ -136,7 +139,8 @@ HydraulicSimulationStatus readReactionFactors(const EpanetProject& project, doub
                                               {EN_WALLORDER, "EN_WALLORDER"},
                                               {EN_TANKORDER, "EN_TANKORDER"},
                                               {EN_CONCENLIMIT, "EN_CONCENLIMIT"}};
-    double* targets[] = {&factors.bulkOrder, &factors.wallOrder, &factors.tankOrder, &factors.limit};
+    double* targets[] = {&factors.bulkOrder, &factors.wallOrder, &factors.tankOrder,
+                         &factors.limit};
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const HydraulicSimulationStatus status =
             readOption(project, rows[i].code, *targets[i], QString::fromLatin1(rows[i].name),
@@ -158,23 +162,25 @@ HydraulicSimulationStatus readReactionFactors(const EpanetProject& project, doub
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus readPipeReactions(const EpanetProject& project, const ReactionFactors& factors,
-                                            const RawReactions& raw, QList<HydraulicLinkPipe>& pipes)
+HydraulicSimulationStatus readPipeReactions(const EpanetProject& project,
+                                            const ReactionFactors& factors, const RawReactions& raw,
+                                            QList<HydraulicLinkPipe>& pipes)
 {
     for (HydraulicLinkPipe& pipe : pipes) {
         int index = 0;
         const QByteArray id = pipe.id.toUtf8();
         int code = EN_getlinkindex(project.handle(), id.constData(), &index);
-        HydraulicSimulationStatus status =
-            readFailure(project, code, QStringLiteral("EN_getlinkindex"),
-                        QStringLiteral("Failed to resolve pipe while importing water-quality reactions"),
-                        EntityType::Pipe);
+        HydraulicSimulationStatus status = readFailure(
+            project, code, QStringLiteral("EN_getlinkindex"),
+            QStringLiteral("Failed to resolve pipe while importing water-quality reactions"),
+            EntityType::Pipe);
         if (!status.ok)
             return status;
         double value = 0.0;
         code = EN_getlinkvalue(project.handle(), index, EN_KBULK, &value);
         status = readFailure(project, code, QStringLiteral("EN_getlinkvalue(EN_KBULK)"),
-                             QStringLiteral("Failed to read pipe bulk reaction coefficient"), EntityType::Pipe);
+                             QStringLiteral("Failed to read pipe bulk reaction coefficient"),
+                             EntityType::Pipe);
         if (!status.ok)
             return status;
         pipe.bulkReactionCoefficient = value * factors.bulk;
@@ -182,7 +188,8 @@ HydraulicSimulationStatus readPipeReactions(const EpanetProject& project, const 
         pipe.overrideBulkReaction = raw.bulkPipes.contains(pipe.id);
         code = EN_getlinkvalue(project.handle(), index, EN_KWALL, &value);
         status = readFailure(project, code, QStringLiteral("EN_getlinkvalue(EN_KWALL)"),
-                             QStringLiteral("Failed to read pipe wall reaction coefficient"), EntityType::Pipe);
+                             QStringLiteral("Failed to read pipe wall reaction coefficient"),
+                             EntityType::Pipe);
         if (!status.ok)
             return status;
         pipe.wallReactionCoefficient = value * factors.engineWall;
@@ -192,20 +199,23 @@ HydraulicSimulationStatus readPipeReactions(const EpanetProject& project, const 
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus readTankReactions(const EpanetProject& project, const ReactionFactors& factors,
-                                            const RawReactions& raw, QList<HydraulicNodeTank>& tanks)
+HydraulicSimulationStatus readTankReactions(const EpanetProject& project,
+                                            const ReactionFactors& factors, const RawReactions& raw,
+                                            QList<HydraulicNodeTank>& tanks)
 {
     for (HydraulicNodeTank& tank : tanks) {
         int index = 0;
         HydraulicSimulationStatus status = resolveNodeIndex(
             project, tank.id, EntityType::Tank,
-            QStringLiteral("Failed to resolve tank while importing water-quality reactions"), index);
+            QStringLiteral("Failed to resolve tank while importing water-quality reactions"),
+            index);
         if (!status.ok)
             return status;
         double value = 0.0;
         const int code = EN_getnodevalue(project.handle(), index, EN_TANK_KBULK, &value);
         status = readFailure(project, code, QStringLiteral("EN_getnodevalue(EN_TANK_KBULK)"),
-                             QStringLiteral("Failed to read tank bulk reaction coefficient"), EntityType::Tank);
+                             QStringLiteral("Failed to read tank bulk reaction coefficient"),
+                             EntityType::Tank);
         if (!status.ok)
             return status;
         tank.bulkReactionCoefficient = value * factors.tank;

@@ -47,11 +47,14 @@ HydraulicSimulationStatus resolvePremiseObject(const ImportReferences& reference
     if (engine.object == EN_R_SYSTEM)
         return makeEpanetSuccess();
     const bool node = engine.object == EN_R_NODE;
-    const QHash<int, QUuid>& uuids = node ? references.nodeUuidsByIndex : references.linkUuidsByIndex;
+    const QHash<int, QUuid>& uuids =
+        node ? references.nodeUuidsByIndex : references.linkUuidsByIndex;
     if (!uuids.contains(engine.objectIndex)) {
-        return resolveFailure(EntityType::Rule, rule.id, rule.uuid,
-                              node ? QStringLiteral("Could not resolve a node referenced by an imported rule premise")
-                                   : QStringLiteral("Could not resolve a link referenced by an imported rule premise"));
+        return resolveFailure(
+            EntityType::Rule, rule.id, rule.uuid,
+            node ? QStringLiteral("Could not resolve a node referenced by an imported rule premise")
+                 : QStringLiteral(
+                     "Could not resolve a link referenced by an imported rule premise"));
     }
     premise.entityUuid = uuids.value(engine.objectIndex);
     return makeEpanetSuccess();
@@ -73,32 +76,39 @@ HydraulicSimulationStatus setPremiseValue(EpanetResultImport& result,
     case EN_R_FLOW: premise.flowM3PerH = engine.value; break;
     case EN_R_STATUS:
         if (engine.status < EN_R_IS_OPEN || engine.status > EN_R_IS_ACTIVE)
-            return ruleFailure(rule.id, QUuid(), QStringLiteral("EPANET returned an unsupported rule status premise"));
+            return ruleFailure(
+                rule.id, QUuid(),
+                QStringLiteral("EPANET returned an unsupported rule status premise"));
         premise.status = static_cast<HydraulicControlRuleStatus>(engine.status - 1);
         break;
     case EN_R_SETTING:
         if (!setLinkSetting(references.linkTypes.value(engine.objectIndex, -1), engine.value,
                             premise.setting)) {
-            appendImportWarning(result,
-                                QStringLiteral("Rule %1 contains a SETTING premise for a link type the current "
-                                               "ZARVO control-setting model cannot represent; the rule was not imported.")
-                                    .arg(rule.id),
-                                EntityType::Rule);
+            appendImportWarning(
+                result,
+                QStringLiteral(
+                    "Rule %1 contains a SETTING premise for a link type the current "
+                    "ZARVO control-setting model cannot represent; the rule was not imported.")
+                    .arg(rule.id),
+                EntityType::Rule);
             supported = false;
         }
         break;
     case EN_R_POWER:
-        appendImportWarning(result,
-                            QStringLiteral("Rule %1 contains a POWER premise that the EPANET 2.3 rule engine "
-                                           "cannot execute through the ZARVO rule builder; the rule was not imported.")
-                                .arg(rule.id),
-                            EntityType::Rule);
+        appendImportWarning(
+            result,
+            QStringLiteral(
+                "Rule %1 contains a POWER premise that the EPANET 2.3 rule engine "
+                "cannot execute through the ZARVO rule builder; the rule was not imported.")
+                .arg(rule.id),
+            EntityType::Rule);
         supported = false;
         break;
     default: {
         const std::optional<quint64> seconds = engineSeconds(engine.value);
         if (!seconds)
-            return ruleFailure(rule.id, QUuid(), QStringLiteral("EPANET returned an invalid rule time value"));
+            return ruleFailure(rule.id, QUuid(),
+                               QStringLiteral("EPANET returned an invalid rule time value"));
         std::optional<quint64>& target = engine.variable == EN_R_TIME        ? premise.timeS
                                          : engine.variable == EN_R_CLOCKTIME ? premise.clockTimeS
                                          : engine.variable == EN_R_FILLTIME  ? premise.fillTimeS
@@ -112,7 +122,8 @@ HydraulicSimulationStatus setPremiseValue(EpanetResultImport& result,
 
 HydraulicSimulationStatus importPremise(const EpanetProject& project, EpanetResultImport& result,
                                         const ImportReferences& references, int ruleIndex,
-                                        int premiseIndex, HydraulicControlRule& rule, bool& supported)
+                                        int premiseIndex, HydraulicControlRule& rule,
+                                        bool& supported)
 {
     EnginePremise engine;
     const int code = EN_getpremise(project.handle(), ruleIndex, premiseIndex, &engine.logop,
@@ -124,12 +135,14 @@ HydraulicSimulationStatus importPremise(const EpanetProject& project, EpanetResu
     if (!status.ok)
         return status;
     if (!premiseCodesSupported(premiseIndex, engine))
-        return ruleFailure(rule.id, rule.uuid, QStringLiteral("EPANET returned an unsupported rule premise enum value"));
+        return ruleFailure(
+            rule.id, rule.uuid,
+            QStringLiteral("EPANET returned an unsupported rule premise enum value"));
     HydraulicControlRulePremise premise;
     // The engine reports the first premise as AND; the model starts with IF.
-    premise.logicalOperator = premiseIndex == 1
-                                  ? HydraulicControlRuleLogicalOperator::If
-                                  : static_cast<HydraulicControlRuleLogicalOperator>(engine.logop - 1);
+    premise.logicalOperator =
+        premiseIndex == 1 ? HydraulicControlRuleLogicalOperator::If
+                          : static_cast<HydraulicControlRuleLogicalOperator>(engine.logop - 1);
     premise.object = static_cast<HydraulicControlRuleObject>(engine.object - EN_R_NODE);
     premise.variable = static_cast<HydraulicControlRuleVariable>(engine.variable);
     premise.comparison = static_cast<HydraulicControlRuleOperator>(engine.relation);
@@ -152,31 +165,38 @@ HydraulicSimulationStatus importRuleAction(const EpanetProject& project, EpanetR
     int linkIndex = 0;
     int statusCode = 0;
     double setting = statusActionSetting;
-    const int code = elseAction
-                         ? EN_getelseaction(project.handle(), ruleIndex, actionIndex, &linkIndex, &statusCode, &setting)
-                         : EN_getthenaction(project.handle(), ruleIndex, actionIndex, &linkIndex, &statusCode, &setting);
+    const int code = elseAction ? EN_getelseaction(project.handle(), ruleIndex, actionIndex,
+                                                   &linkIndex, &statusCode, &setting)
+                                : EN_getthenaction(project.handle(), ruleIndex, actionIndex,
+                                                   &linkIndex, &statusCode, &setting);
     const HydraulicSimulationStatus status = readFailure(
-        project, code, elseAction ? QStringLiteral("EN_getelseaction") : QStringLiteral("EN_getthenaction"),
+        project, code,
+        elseAction ? QStringLiteral("EN_getelseaction") : QStringLiteral("EN_getthenaction"),
         QStringLiteral("Failed to read EPANET rule action"), EntityType::Rule);
     if (!status.ok)
         return status;
-    if (!references.linkUuidsByIndex.contains(linkIndex) || !references.linkTypes.contains(linkIndex)) {
-        return resolveFailure(EntityType::Rule, ruleId, QUuid(),
-                              QStringLiteral("Could not resolve a link referenced by an imported rule action"));
+    if (!references.linkUuidsByIndex.contains(linkIndex)
+        || !references.linkTypes.contains(linkIndex)) {
+        return resolveFailure(
+            EntityType::Rule, ruleId, QUuid(),
+            QStringLiteral("Could not resolve a link referenced by an imported rule action"));
     }
     action.linkUuid = references.linkUuidsByIndex.value(linkIndex);
     if (setting == statusActionSetting) {
         if (statusCode < EN_R_IS_OPEN || statusCode > EN_R_IS_ACTIVE)
-            return ruleFailure(ruleId, QUuid(), QStringLiteral("EPANET returned an unsupported rule action status"));
+            return ruleFailure(ruleId, QUuid(),
+                               QStringLiteral("EPANET returned an unsupported rule action status"));
         action.status = static_cast<HydraulicControlRuleStatus>(statusCode - 1);
         return makeEpanetSuccess();
     }
     if (!setLinkSetting(references.linkTypes.value(linkIndex), setting, action.setting)) {
-        appendImportWarning(result,
-                            QStringLiteral("Rule %1 contains a numeric action setting for a link type the current "
-                                           "ZARVO control-setting model cannot represent; the rule was not imported.")
-                                .arg(ruleId),
-                            EntityType::Rule);
+        appendImportWarning(
+            result,
+            QStringLiteral(
+                "Rule %1 contains a numeric action setting for a link type the current "
+                "ZARVO control-setting model cannot represent; the rule was not imported.")
+                .arg(ruleId),
+            EntityType::Rule);
         supported = false;
     }
     return makeEpanetSuccess();
@@ -240,20 +260,24 @@ HydraulicSimulationStatus importRule(const EpanetProject& project, EpanetResultI
         return status;
     bool supported = true;
     for (int premiseIndex = 1; premiseIndex <= summary.premises && supported; ++premiseIndex) {
-        status = importPremise(project, result, references, ruleIndex, premiseIndex, rule, supported);
+        status =
+            importPremise(project, result, references, ruleIndex, premiseIndex, rule, supported);
         if (!status.ok)
             return status;
     }
     if (supported)
-        status = importActions(project, result, references, ruleIndex, summary.thenActions, false, rule, supported);
+        status = importActions(project, result, references, ruleIndex, summary.thenActions, false,
+                               rule, supported);
     if (status.ok && supported)
-        status = importActions(project, result, references, ruleIndex, summary.elseActions, true, rule, supported);
+        status = importActions(project, result, references, ruleIndex, summary.elseActions, true,
+                               rule, supported);
     if (!status.ok || !supported)
         return status;
     int enabled = 1;
     const int code = EN_getruleenabled(project.handle(), ruleIndex, &enabled);
-    status = readFailure(project, code, QStringLiteral("EN_getruleenabled"),
-                         QStringLiteral("Failed to read EPANET rule enabled state"), EntityType::Rule);
+    status =
+        readFailure(project, code, QStringLiteral("EN_getruleenabled"),
+                    QStringLiteral("Failed to read EPANET rule enabled state"), EntityType::Rule);
     if (!status.ok)
         return status;
     rule.enabled = enabled == 1;

@@ -54,7 +54,7 @@ HydraulicSimulationStatus readStatusLine(const QString& line, QHash<QString, dou
         return makeEpanetSuccess();
     const std::optional<double> number = parseInpNumber(tokens.at(1));
     if (!number)
-        return makeEpanetSuccess();   // OPEN, CLOSED and the like
+        return makeEpanetSuccess(); // OPEN, CLOSED and the like
     if (!pumpSpeedValue(tokens.at(1)))
         return pumpFailure(tokens.at(0),
                            QStringLiteral("Source INP pump [STATUS] setting is invalid"));
@@ -70,14 +70,14 @@ bool isBracketedHeader(const QString& line)
 
 } // namespace
 
-HydraulicSimulationStatus readSourcePumpSpeeds(const QString& path,
-                                               QHash<QString, double>& speeds)
+HydraulicSimulationStatus readSourcePumpSpeeds(const QString& path, QHash<QString, double>& speeds)
 {
     QString errorText;
     const std::optional<QStringList> lines = readInpSourceLines(path, errorText);
     if (!lines) {
         return pumpFailure(
-            QString(), QStringLiteral("Could not read the source INP [PUMPS] section: %1").arg(errorText));
+            QString(),
+            QStringLiteral("Could not read the source INP [PUMPS] section: %1").arg(errorText));
     }
     // Pumps first, so the order of the two sections in the file does not matter.
     for (const QString& line : inpSectionLines(*lines, QStringLiteral("[PUMPS]"))) {
@@ -100,7 +100,8 @@ HydraulicSimulationStatus readSourceDemandJunctionIds(const QString& path, QSet<
     if (!lines) {
         return importFailure(
             EntityType::Junction, QString(), QUuid(),
-            QStringLiteral("Could not read source INP junction demand definitions: %1").arg(errorText));
+            QStringLiteral("Could not read source INP junction demand definitions: %1")
+                .arg(errorText));
     }
     QString section;
     for (const QString& raw : *lines) {

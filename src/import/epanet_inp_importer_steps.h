@@ -16,8 +16,7 @@ class EpanetProject;
 namespace epanet_inp_import {
 
 // Raw text re-reads, made before the engine project's units are switched.
-HydraulicSimulationStatus readSourcePumpSpeeds(const QString& path,
-                                               QHash<QString, double>& speeds);
+HydraulicSimulationStatus readSourcePumpSpeeds(const QString& path, QHash<QString, double>& speeds);
 HydraulicSimulationStatus readSourceDemandJunctionIds(const QString& path, QSet<QString>& ids);
 
 HydraulicSimulationStatus importTimes(EpanetProject& project, NetworkHydraulic& network);
@@ -25,8 +24,7 @@ HydraulicSimulationStatus importPatterns(EpanetProject& project, EpanetResultImp
                                          ImportReferences& references);
 HydraulicSimulationStatus importCurves(EpanetProject& project, EpanetResultImport& result,
                                        ImportReferences& references);
-HydraulicSimulationStatus importHydraulicOptions(EpanetProject& project,
-                                                 NetworkHydraulic& network,
+HydraulicSimulationStatus importHydraulicOptions(EpanetProject& project, NetworkHydraulic& network,
                                                  const ImportReferences& references);
 HydraulicSimulationStatus importEnergyOptions(EpanetProject& project, NetworkHydraulic& network,
                                               const ImportReferences& references);

@@ -86,8 +86,8 @@ HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index,
                        QStringLiteral("Failed to read EPANET link input"), entityType);
 }
 
-HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int objectType,
-                                            int index, QString& comment, EntityType entityType,
+HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int objectType, int index,
+                                            QString& comment, EntityType entityType,
                                             const QString& objectKind)
 {
     std::array<char, commentBufferSize> buffer{};
@@ -131,12 +131,11 @@ HydraulicSimulationStatus resolveFailure(EntityType entityType, const QString& e
                             entityUuid, message);
 }
 
-void appendImportWarning(EpanetResultImport& result, const QString& message,
-                         EntityType entityType)
+void appendImportWarning(EpanetResultImport& result, const QString& message, EntityType entityType)
 {
     appendEpanetImportDiagnostic(result, HydraulicSimulationDiagnosticSeverity::Warning,
-                                 Operation::ReadInput, entityType,
-                                 QStringLiteral("INP import"), message, QStringList(), true);
+                                 Operation::ReadInput, entityType, QStringLiteral("INP import"),
+                                 message, QStringList(), true);
 }
 
 } // namespace epanet_inp_import

@@ -65,8 +65,8 @@ HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index,
                                         double& value,
                                         HydraulicSimulationStatusEnums::EntityType entityType,
                                         const QString& codeName);
-HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int objectType,
-                                            int index, QString& comment,
+HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int objectType, int index,
+                                            QString& comment,
                                             HydraulicSimulationStatusEnums::EntityType entityType,
                                             const QString& objectKind);
 

@@ -40,8 +40,10 @@ HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project
         int code = nodes ? EN_getnodeindex(project.handle(), id.constData(), &index)
                          : EN_getlinkindex(project.handle(), id.constData(), &index);
         HydraulicSimulationStatus status = metadataFailure(
-            project, code, nodes ? QStringLiteral("EN_getnodeindex") : QStringLiteral("EN_getlinkindex"),
-            entityType, QStringLiteral("Failed to resolve an EPANET entity while importing comments and tags"));
+            project, code,
+            nodes ? QStringLiteral("EN_getnodeindex") : QStringLiteral("EN_getlinkindex"),
+            entityType,
+            QStringLiteral("Failed to resolve an EPANET entity while importing comments and tags"));
         if (!status.ok)
             return status;
         std::array<char, textBufferSize> buffer{};
@@ -75,14 +77,18 @@ HydraulicSimulationStatus importEpanetInpEntityMetadata(const EpanetProject& pro
     HydraulicSimulationStatus status =
         importMetadataForEntities(project, network.junctions, EN_NODE, EntityType::Junction, true);
     if (status.ok)
-        status = importMetadataForEntities(project, network.reservoirs, EN_NODE, EntityType::Reservoir, true);
+        status = importMetadataForEntities(project, network.reservoirs, EN_NODE,
+                                           EntityType::Reservoir, true);
     if (status.ok)
         status = importMetadataForEntities(project, network.tanks, EN_NODE, EntityType::Tank, true);
     if (status.ok)
-        status = importMetadataForEntities(project, network.pipes, EN_LINK, EntityType::Pipe, false);
+        status =
+            importMetadataForEntities(project, network.pipes, EN_LINK, EntityType::Pipe, false);
     if (status.ok)
-        status = importMetadataForEntities(project, network.pumps, EN_LINK, EntityType::Pump, false);
+        status =
+            importMetadataForEntities(project, network.pumps, EN_LINK, EntityType::Pump, false);
     if (status.ok)
-        status = importMetadataForEntities(project, network.valves, EN_LINK, EntityType::Valve, false);
+        status =
+            importMetadataForEntities(project, network.valves, EN_LINK, EntityType::Valve, false);
     return status;
 }

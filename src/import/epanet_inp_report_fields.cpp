@@ -62,11 +62,11 @@ double pressureFactor(const EpanetInpSourceUnits& units)
 {
     const double gravity = units.specificGravity > 0.0 ? units.specificGravity : 1.0;
     switch (units.pressureUnits) {
-    case 0: return metresPerFoot / (0.4333 * gravity);        // PSI
-    case 1: return metresPerFoot / (2.9876035 * gravity);     // KPA
-    case 3: return metresPerFoot / (0.0298751684 * gravity);  // BAR
-    case 4: return metresPerFoot;                             // FEET
-    default: return 1.0;                                      // METERS
+    case 0: return metresPerFoot / (0.4333 * gravity);       // PSI
+    case 1: return metresPerFoot / (2.9876035 * gravity);    // KPA
+    case 3: return metresPerFoot / (0.0298751684 * gravity); // BAR
+    case 4: return metresPerFoot;                            // FEET
+    default: return 1.0;                                     // METERS
     }
 }
 

@@ -8,6 +8,7 @@
 #include "simulation/epanet_status_helpers.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 
 #include <array>
@@ -25,6 +26,9 @@ struct ReportContext {
     QHash<QString, QUuid> nodeUuids;
     QHash<QString, QUuid> linkUuids;
     double qualityFactor = 1.0;
+    // What the selections already list, for lookups in constant time.
+    QSet<QUuid> selectedNodes;
+    QSet<QUuid> selectedLinks;
 };
 
 HydraulicSimulationStatus reportFailure(const QString& message)
@@ -33,13 +37,12 @@ HydraulicSimulationStatus reportFailure(const QString& message)
                             message);
 }
 
-void appendImportWarning(EpanetResultImport& result, const QString& message,
-                         EntityType entityType, const QStringList& details)
+void appendImportWarning(EpanetResultImport& result, const QString& message, EntityType entityType,
+                         const QStringList& details)
 {
-    appendEpanetImportDiagnostic(result, HydraulicSimulationDiagnosticSeverity::Warning,
-                                 Operation::ReadInput, entityType,
-                                 QStringLiteral("INP metadata/report import"), message, details,
-                                 true);
+    appendEpanetImportDiagnostic(
+        result, HydraulicSimulationDiagnosticSeverity::Warning, Operation::ReadInput, entityType,
+        QStringLiteral("INP metadata/report import"), message, details, true);
 }
 
 void warn(ReportContext& context, const QString& line, const QString& message)
@@ -97,8 +100,8 @@ double qualityFactorOf(const EpanetProject& project)
     if (EN_getqualinfo(project.handle(), &type, name.data(), units.data(), &traceNode) != 0
         || type != EN_CHEM)
         return 1.0;
-    const bool micrograms = QString::fromUtf8(units.data())
-                                .compare(QLatin1String("ug/L"), Qt::CaseInsensitive) == 0;
+    const bool micrograms =
+        QString::fromUtf8(units.data()).compare(QLatin1String("ug/L"), Qt::CaseInsensitive) == 0;
     return micrograms ? 0.001 : 1.0;
 }
 
@@ -125,8 +128,9 @@ void resetReportOptions(HydraulicSimulationReportOptions& options)
 
 // Several NODES or LINKS lines add up to one list in first-seen order.
 bool setReportSelection(ReportContext& context, HydraulicSimulationReportSelection& selection,
-                        const QStringList& words, const QHash<QString, QUuid>& uuidsById,
-                        const QString& line, const QString& kindWord)
+                        QSet<QUuid>& selected, const QStringList& words,
+                        const QHash<QString, QUuid>& uuidsById, const QString& line,
+                        const QString& kindWord)
 {
     if (words.size() < 2)
         return false;
@@ -142,9 +146,12 @@ bool setReportSelection(ReportContext& context, HydraulicSimulationReportSelecti
     for (qsizetype i = 1; i < words.size(); ++i) {
         const QUuid uuid = uuidsById.value(words.at(i));
         if (uuid.isNull()) {
-            warn(context, line,
-                 QStringLiteral("A selected EPANET report %1 could not be resolved and was skipped.").arg(kindWord));
-        } else if (!selection.entityUuids.contains(uuid)) {
+            warn(
+                context, line,
+                QStringLiteral("A selected EPANET report %1 could not be resolved and was skipped.")
+                    .arg(kindWord));
+        } else if (!selected.contains(uuid)) {
+            selected.insert(uuid);
             selection.entityUuids.append(uuid);
         }
     }
@@ -155,7 +162,8 @@ void appendThresholdCommand(ReportContext& context, ReportField field, bool belo
 {
     context.result.network.reportOptions.backendCommands.append(
         QStringLiteral("%1 %2 %3")
-            .arg(reportFieldKeyword(field), below ? QStringLiteral("BELOW") : QStringLiteral("ABOVE"),
+            .arg(reportFieldKeyword(field),
+                 below ? QStringLiteral("BELOW") : QStringLiteral("ABOVE"),
                  QString::number(value, 'g', 17)));
 }
 
@@ -173,9 +181,10 @@ void applyThreshold(ReportContext& context, const QString& line, ReportField fie
             appendThresholdCommand(context, field, below, value);
         } else {
             warn(context, line,
-                 QStringLiteral("An EPANET SETTING report threshold cannot be converted losslessly after unit "
-                                "normalization because link settings use different units by link type; the "
-                                "threshold was not imported."));
+                 QStringLiteral(
+                     "An EPANET SETTING report threshold cannot be converted losslessly after unit "
+                     "normalization because link settings use different units by link type; the "
+                     "threshold was not imported."));
         }
         return;
     default: {
@@ -196,7 +205,8 @@ HydraulicSimulationStatus applyFieldDirective(ReportContext& context, const QStr
         return makeEpanetSuccess();
     }
     if (words.size() == 2) {
-        warn(context, line, QStringLiteral("An EPANET report-field directive could not be parsed."));
+        warn(context, line,
+             QStringLiteral("An EPANET report-field directive could not be parsed."));
         return makeEpanetSuccess();
     }
     const std::optional<double> value = parseFiniteInpNumber(words.at(2));
@@ -209,7 +219,8 @@ HydraulicSimulationStatus applyFieldDirective(ReportContext& context, const QStr
     }
     const bool below = beginsWith(words.at(1), "BELOW");
     if (!below && !beginsWith(words.at(1), "ABOVE")) {
-        warn(context, line, QStringLiteral("An EPANET report-field qualifier is not supported by the importer."));
+        warn(context, line,
+             QStringLiteral("An EPANET report-field qualifier is not supported by the importer."));
         return makeEpanetSuccess();
     }
     if (!value)
@@ -271,11 +282,15 @@ HydraulicSimulationStatus applyDirective(ReportContext& context, const QString& 
         return status;
     const QString& first = words.first();
     if (beginsWith(first, "NODE")) {
-        if (!setReportSelection(context, options.nodes, words, context.nodeUuids, line, QStringLiteral("node")))
-            warn(context, line, QStringLiteral("An EPANET NODES report directive could not be parsed."));
+        if (!setReportSelection(context, options.nodes, context.selectedNodes, words,
+                                context.nodeUuids, line, QStringLiteral("node")))
+            warn(context, line,
+                 QStringLiteral("An EPANET NODES report directive could not be parsed."));
     } else if (beginsWith(first, "LINK")) {
-        if (!setReportSelection(context, options.links, words, context.linkUuids, line, QStringLiteral("link")))
-            warn(context, line, QStringLiteral("An EPANET LINKS report directive could not be parsed."));
+        if (!setReportSelection(context, options.links, context.selectedLinks, words,
+                                context.linkUuids, line, QStringLiteral("link")))
+            warn(context, line,
+                 QStringLiteral("An EPANET LINKS report directive could not be parsed."));
     } else if (beginsWith(first, "FILE") || isEpanetReportFileCommand(line)) {
         // Names a file to write: kept as text, never sent to the engine.
         options.backendCommands.append(line);
@@ -283,32 +298,36 @@ HydraulicSimulationStatus applyDirective(ReportContext& context, const QString& 
         return applyFieldDirective(context, line, words, field);
     } else {
         warn(context, line,
-             QStringLiteral("An EPANET report directive is not understood by the ZARVO importer and was "
-                            "preserved as a backend command."));
+             QStringLiteral(
+                 "An EPANET report directive is not understood by the ZARVO importer and was "
+                 "preserved as a backend command."));
         options.backendCommands.append(line);
     }
     return makeEpanetSuccess();
 }
 
 HydraulicSimulationStatus importReport(const EpanetProject& project, const QString& inpPath,
-                                       EpanetResultImport& result, const EpanetInpSourceUnits& units)
+                                       EpanetResultImport& result,
+                                       const EpanetInpSourceUnits& units)
 {
     QString errorText;
     const std::optional<QStringList> lines = readInpSourceLines(inpPath, errorText);
     if (!lines)
-        return reportFailure(QStringLiteral("Could not read the source INP [REPORT] section: %1").arg(errorText));
+        return reportFailure(
+            QStringLiteral("Could not read the source INP [REPORT] section: %1").arg(errorText));
     HydraulicSimulationReportOptions& options = result.network.reportOptions;
     resetReportOptions(options);
     if (engineHasNoQualityAnalysis(project))
         setFieldEnabled(options, ReportField::Quality, false);
-    ReportContext context{result, units, {}, {}, qualityFactorOf(project)};
+    ReportContext context{result, units, {}, {}, qualityFactorOf(project), {}, {}};
     addUuids(result.network.junctions, context.nodeUuids);
     addUuids(result.network.reservoirs, context.nodeUuids);
     addUuids(result.network.tanks, context.nodeUuids);
     addUuids(result.network.pipes, context.linkUuids);
     addUuids(result.network.pumps, context.linkUuids);
     addUuids(result.network.valves, context.linkUuids);
-    for (const QString& line : inpSectionLines(*lines, QStringLiteral("[REPORT]"), InpCommentStyle::QuotedText)) {
+    for (const QString& line :
+         inpSectionLines(*lines, QStringLiteral("[REPORT]"), InpCommentStyle::QuotedText)) {
         const HydraulicSimulationStatus status = applyDirective(context, line);
         if (!status.ok)
             return status;
@@ -322,8 +341,7 @@ HydraulicSimulationStatus importReport(const EpanetProject& project, const QStri
 } // namespace
 
 HydraulicSimulationStatus importEpanetInpReport(const EpanetProject& project,
-                                                const QString& inpPath,
-                                                EpanetResultImport& result,
+                                                const QString& inpPath, EpanetResultImport& result,
                                                 const EpanetInpSourceUnits& units)
 {
     return importReport(project, inpPath, result, units);

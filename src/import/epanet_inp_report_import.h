@@ -12,6 +12,5 @@ class EpanetProject;
 // options, with value limits converted from the file's units. What the typed
 // options cannot hold is kept as text in backendCommands.
 HydraulicSimulationStatus importEpanetInpReport(const EpanetProject& project,
-                                                const QString& inpPath,
-                                                EpanetResultImport& result,
+                                                const QString& inpPath, EpanetResultImport& result,
                                                 const EpanetInpSourceUnits& units);

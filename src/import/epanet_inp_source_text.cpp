@@ -31,8 +31,7 @@ QString inpLineContent(const QString& line, InpCommentStyle style)
     return (cut < 0 ? line : line.left(cut)).trimmed();
 }
 
-QStringList inpSectionLines(const QStringList& lines, const QString& header,
-                            InpCommentStyle style)
+QStringList inpSectionLines(const QStringList& lines, const QString& header, InpCommentStyle style)
 {
     QStringList section;
     bool inside = false;

@@ -4,28 +4,26 @@ using namespace zarvo::test;
 
 namespace {
 
-const std::string controlNetwork =
-    "[JUNCTIONS]\n J1 10 5\n J2 5 3\n\n"
-    "[RESERVOIRS]\n R1 50\n\n"
-    "[TANKS]\n T1 40 5 0 10 10\n\n"
-    "[PIPES]\n P1 R1 J1 1000 300 100\n P2 J1 T1 1000 200 100\n\n"
-    "[PUMPS]\n PU1 R1 J2 POWER 5\n\n"
-    "[VALVES]\n V1 J2 J1 100 FCV 20\n\n"
-    "[OPTIONS]\n UNITS LPS\n\n";
+const std::string controlNetwork = "[JUNCTIONS]\n J1 10 5\n J2 5 3\n\n"
+                                   "[RESERVOIRS]\n R1 50\n\n"
+                                   "[TANKS]\n T1 40 5 0 10 10\n\n"
+                                   "[PIPES]\n P1 R1 J1 1000 300 100\n P2 J1 T1 1000 200 100\n\n"
+                                   "[PUMPS]\n PU1 R1 J2 POWER 5\n\n"
+                                   "[VALVES]\n V1 J2 J1 100 FCV 20\n\n"
+                                   "[OPTIONS]\n UNITS LPS\n\n";
 
 } // namespace
 
 TEST(EpanetInpControlsImport, ActionWordsComeFromTheSourceText)
 {
-    const EpanetResultImport result = importInpText(
-        controlNetwork +
-        "[controls]\n"
-        " LINK PU1 OPEN AT TIME 2 ; comment\n"
-        " link PU1 1 AT TIME 3\n"
-        " LINK PU1 closed IF NODE T1 ABOVE 8\n"
-        " LINK V1 36 IF NODE J1 BELOW 20\n"
-        " LINK P1 CLOSED AT CLOCKTIME 6 AM\n"
-        "[END]\n");
+    const EpanetResultImport result = importInpText(controlNetwork
+                                                    + "[controls]\n"
+                                                      " LINK PU1 OPEN AT TIME 2 ; comment\n"
+                                                      " link PU1 1 AT TIME 3\n"
+                                                      " LINK PU1 closed IF NODE T1 ABOVE 8\n"
+                                                      " LINK V1 36 IF NODE J1 BELOW 20\n"
+                                                      " LINK P1 CLOSED AT CLOCKTIME 6 AM\n"
+                                                      "[END]\n");
     ASSERT_IMPORTED(result);
     const QList<HydraulicControlSimple>& controls = result.network.controlsSimple;
     ASSERT_EQ(controls.size(), 5);
@@ -54,9 +52,10 @@ TEST(EpanetInpControlsImport, ASettingOnAPipeCannotBeRepresented)
     const EpanetResultImport result =
         importInpText(controlNetwork + "[CONTROLS]\n LINK P1 5 AT TIME 2\n[END]\n");
     EXPECT_FALSE(result.status.ok);
-    EXPECT_EQ(result.status.message,
-              QStringLiteral("EPANET returned a simple-control setting that cannot be represented by the "
-                             "controlled link type"));
+    EXPECT_EQ(
+        result.status.message,
+        QStringLiteral("EPANET returned a simple-control setting that cannot be represented by the "
+                       "controlled link type"));
     EXPECT_EQ(result.status.entityId, QStringLiteral("CONTROL_1"));
     EXPECT_FALSE(result.clean);
 }
@@ -64,13 +63,14 @@ TEST(EpanetInpControlsImport, ASettingOnAPipeCannotBeRepresented)
 TEST(EpanetInpControlsImport, RulesTheModelCannotHoldAreLeftOutWithAWarning)
 {
     const EpanetResultImport result = importInpText(
-        controlNetwork +
-        "[RULES]\n"
-        "RULE R1\nIF TANK T1 LEVEL ABOVE 8\nAND SYSTEM CLOCKTIME >= 6 AM\n"
-        "THEN PUMP PU1 STATUS IS CLOSED\nELSE VALVE V1 SETTING IS 25\nPRIORITY 3\n\n"
-        "RULE R3\nIF PIPE P1 SETTING ABOVE 3\nTHEN PUMP PU1 STATUS IS OPEN\n\n"
-        "RULE R4\nIF TANK T1 FILLTIME > 2\nOR JUNCTION J1 PRESSURE BELOW 10\nTHEN PUMP PU1 SETTING IS 0.8\n"
-        "[END]\n");
+        controlNetwork
+        + "[RULES]\n"
+          "RULE R1\nIF TANK T1 LEVEL ABOVE 8\nAND SYSTEM CLOCKTIME >= 6 AM\n"
+          "THEN PUMP PU1 STATUS IS CLOSED\nELSE VALVE V1 SETTING IS 25\nPRIORITY 3\n\n"
+          "RULE R3\nIF PIPE P1 SETTING ABOVE 3\nTHEN PUMP PU1 STATUS IS OPEN\n\n"
+          "RULE R4\nIF TANK T1 FILLTIME > 2\nOR JUNCTION J1 PRESSURE BELOW 10\nTHEN PUMP PU1 "
+          "SETTING IS 0.8\n"
+          "[END]\n");
     ASSERT_IMPORTED(result);
     const QList<HydraulicControlRule>& rules = result.network.controlRules;
     ASSERT_EQ(rules.size(), 2);
@@ -101,5 +101,6 @@ TEST(EpanetInpControlsImport, RulesTheModelCannotHoldAreLeftOutWithAWarning)
 
     EXPECT_FALSE(result.clean);
     ASSERT_EQ(result.diagnostics.size(), 1);
-    EXPECT_TRUE(result.diagnostics[0].message.startsWith(QStringLiteral("Rule R3 contains a SETTING premise")));
+    EXPECT_TRUE(result.diagnostics[0].message.startsWith(
+        QStringLiteral("Rule R3 contains a SETTING premise")));
 }

@@ -30,7 +30,8 @@ inline std::string smallNetwork(const std::string& units, const std::string& ext
            "[JUNCTIONS]\n J1 10 5\n J2 5 3\n\n"
            "[RESERVOIRS]\n R1 50\n\n"
            "[PIPES]\n P1 R1 J1 1000 300 100\n P2 J1 J2 1000 200 100\n\n"
-           "[OPTIONS]\n UNITS " + units + "\n\n" + extra + "\n[END]\n";
+           "[OPTIONS]\n UNITS "
+           + units + "\n\n" + extra + "\n[END]\n";
 }
 
 inline std::string messagesOf(const EpanetResultImport& result)
@@ -53,7 +54,7 @@ const Entity& byId(const QList<Entity>& entities, const char* id)
 
 } // namespace zarvo::test
 
-#define ASSERT_IMPORTED(result)                                                              \
-    ASSERT_TRUE((result).status.ok) << (result).status.message.toStdString() << " | "         \
-                                    << (result).status.backendMessage.toStdString() << "\n" \
+#define ASSERT_IMPORTED(result)                                                                    \
+    ASSERT_TRUE((result).status.ok) << (result).status.message.toStdString() << " | "              \
+                                    << (result).status.backendMessage.toStdString() << "\n"        \
                                     << zarvo::test::messagesOf(result)

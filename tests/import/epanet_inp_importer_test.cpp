@@ -17,8 +17,11 @@ std::string pumpNetwork(const std::string& units, const std::string& pumpLine,
            "[JUNCTIONS]\n J1 10 5\n\n"
            "[RESERVOIRS]\n R1 50\n R2 0\n\n"
            "[PIPES]\n P1 R1 J1 1000 300 100\n\n"
-           "[PUMPS]\n " + pumpLine + "\n\n"
-           "[OPTIONS]\n UNITS " + units + "\n\n" + extra + "\n[END]\n";
+           "[PUMPS]\n "
+           + pumpLine
+           + "\n\n"
+             "[OPTIONS]\n UNITS "
+           + units + "\n\n" + extra + "\n[END]\n";
 }
 
 } // namespace
@@ -47,7 +50,8 @@ TEST(EpanetInpImporter, PumpCurvePointCountsGiveDefinitionTypes)
                              "[RESERVOIRS]\n R1 0\n\n"
                              "[PUMPS]\n PU1 R1 J1 HEAD C1\n PU2 R1 J2 HEAD C2\n"
                              " PU3 R1 J3 HEAD C3\n PU4 R1 J4 HEAD C5\n\n"
-                             "[OPTIONS]\n UNITS CMH\n\n" + curves + "[END]\n";
+                             "[OPTIONS]\n UNITS CMH\n\n"
+                             + curves + "[END]\n";
     const EpanetResultImport result = importInpText(text);
     ASSERT_IMPORTED(result);
     const struct {
@@ -74,7 +78,7 @@ TEST(EpanetInpImporter, UsUnitsArriveInMetresAndCubicMetresPerHour)
     const EpanetResultImport result = importInpText(text);
     ASSERT_IMPORTED(result);
     const HydraulicCurvePumpHead& curve = result.network.curvesPumpHead.first();
-    EXPECT_NEAR(curve.points[0].x, 100 * 0.227124707, 1e-6);   // US gallons per minute in m3/h
+    EXPECT_NEAR(curve.points[0].x, 100 * 0.227124707, 1e-6); // US gallons per minute in m3/h
     EXPECT_NEAR(curve.points[0].y, 50 * 0.3048, 1e-9);
     const HydraulicNodeTank& tank = result.network.tanks.first();
     EXPECT_NEAR(tank.bottomElevationM, 30.48, 1e-9);
@@ -86,8 +90,8 @@ TEST(EpanetInpImporter, UsUnitsArriveInMetresAndCubicMetresPerHour)
 
 TEST(EpanetInpImporter, TankDiameterGivesItsArea)
 {
-    const EpanetResultImport result =
-        importInpText(smallNetwork("LPS", "[TANKS]\n T1 100 5 1 9 10 0\n\n[PIPES]\n P3 T1 J2 10 100 100\n"));
+    const EpanetResultImport result = importInpText(
+        smallNetwork("LPS", "[TANKS]\n T1 100 5 1 9 10 0\n\n[PIPES]\n P3 T1 J2 10 100 100\n"));
     ASSERT_IMPORTED(result);
     const HydraulicNodeTank& tank = result.network.tanks.first();
     EXPECT_EQ(tank.crossSectionAreaM2, 78.53981633974483);
@@ -131,7 +135,8 @@ TEST(EpanetInpImporter, TwoImportsShareContentButNoUuid)
     }
     for (const auto& pipe : second.network.pipes)
         EXPECT_FALSE(uuids.contains(pipe.uuid));
-    EXPECT_EQ(first.network.timePatterns[0].multipliers, second.network.timePatterns[0].multipliers);
+    EXPECT_EQ(first.network.timePatterns[0].multipliers,
+              second.network.timePatterns[0].multipliers);
 }
 
 TEST(EpanetInpImporter, BrokenFileFailsWithTheEngineMessageAndNoNetwork)
@@ -176,9 +181,9 @@ TEST(EpanetInpImporter, SourceFilesNamedByTheInputAreNeitherWrittenNorHandedBack
     const TemporaryDirectory directory;
     const std::filesystem::path report = directory.file("second-report.txt");
     const std::filesystem::path hydraulics = directory.file("saved.hyd");
-    const std::string text = smallNetwork(
-        "LPS", "[REPORT]\n FILE " + report.string() + "\n \"FILE\" " + report.string() +
-                   "x\n\n[OPTIONS]\n HYDRAULICS SAVE " + hydraulics.string() + "\n");
+    const std::string text =
+        smallNetwork("LPS", "[REPORT]\n FILE " + report.string() + "\n \"FILE\" " + report.string()
+                                + "x\n\n[OPTIONS]\n HYDRAULICS SAVE " + hydraulics.string() + "\n");
     const EpanetResultImport result = importInpText(text);
     ASSERT_IMPORTED(result);
     EXPECT_FALSE(std::filesystem::exists(report));
@@ -194,10 +199,11 @@ TEST(EpanetInpImporter, SourceFilesNamedByTheInputAreNeitherWrittenNorHandedBack
 TEST(EpanetInpImporter, EnergyPricePatternWithoutPriceIsDroppedWithAWarning)
 {
     const std::string pumps = "PU1 R2 J1 POWER 5";
-    const EpanetResultImport noPrice = importInpText(pumpNetwork(
-        "LPS", pumps, "[PATTERNS]\n PR 1 2\n\n[ENERGY]\n PUMP PU1 PATTERN PR\n"));
+    const EpanetResultImport noPrice = importInpText(
+        pumpNetwork("LPS", pumps, "[PATTERNS]\n PR 1 2\n\n[ENERGY]\n PUMP PU1 PATTERN PR\n"));
     ASSERT_IMPORTED(noPrice);
-    EXPECT_EQ(noPrice.network.pumps[0].energyPriceInputType, HydraulicLinkPumpEnergyPriceInputType::Global);
+    EXPECT_EQ(noPrice.network.pumps[0].energyPriceInputType,
+              HydraulicLinkPumpEnergyPriceInputType::Global);
     EXPECT_TRUE(noPrice.network.pumps[0].energyPricePatternUuid.isNull());
     EXPECT_FALSE(noPrice.clean);
     ASSERT_EQ(noPrice.diagnostics.size(), 1);
@@ -206,8 +212,9 @@ TEST(EpanetInpImporter, EnergyPricePatternWithoutPriceIsDroppedWithAWarning)
                              "the no-effect pattern was omitted."));
     EXPECT_EQ(noPrice.diagnostics[0].backendFunction, QStringLiteral("INP import"));
 
-    const EpanetResultImport globalPrice = importInpText(pumpNetwork(
-        "LPS", pumps, "[PATTERNS]\n PR 1 2\n\n[ENERGY]\n GLOBAL PRICE 0.1\n PUMP PU1 PATTERN PR\n"));
+    const EpanetResultImport globalPrice = importInpText(
+        pumpNetwork("LPS", pumps,
+                    "[PATTERNS]\n PR 1 2\n\n[ENERGY]\n GLOBAL PRICE 0.1\n PUMP PU1 PATTERN PR\n"));
     ASSERT_IMPORTED(globalPrice);
     const HydraulicLinkPump& pump = globalPrice.network.pumps[0];
     EXPECT_EQ(pump.energyPriceInputType, HydraulicLinkPumpEnergyPriceInputType::Pattern);
@@ -218,9 +225,10 @@ TEST(EpanetInpImporter, EnergyPricePatternWithoutPriceIsDroppedWithAWarning)
 
 TEST(EpanetInpImporter, ALaterFailureKeepsEarlierWarningsAndComesLast)
 {
-    const EpanetResultImport result = importInpText(pumpNetwork(
-        "LPS", "PU1 R2 J1 POWER 5",
-        "[PATTERNS]\n PR 1 2\n\n[ENERGY]\n PUMP PU1 PATTERN PR\n\n[CONTROLS]\n LINK P1 5 AT TIME 1\n"));
+    const EpanetResultImport result =
+        importInpText(pumpNetwork("LPS", "PU1 R2 J1 POWER 5",
+                                  "[PATTERNS]\n PR 1 2\n\n[ENERGY]\n PUMP PU1 PATTERN "
+                                  "PR\n\n[CONTROLS]\n LINK P1 5 AT TIME 1\n"));
     EXPECT_FALSE(result.status.ok);
     EXPECT_FALSE(result.clean);
     ASSERT_EQ(result.diagnostics.size(), 2);

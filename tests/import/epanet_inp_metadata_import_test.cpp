@@ -4,12 +4,12 @@ using namespace zarvo::test;
 
 TEST(EpanetInpMetadataImport, CommentsAndTagsReachTheEntities)
 {
-    const EpanetResultImport result = importInpText(
-        "[JUNCTIONS]\n J1 10 5 ;   first junction  \n J2 5 3\n\n"
-        "[RESERVOIRS]\n R1 50 ;source\n\n"
-        "[PIPES]\n P1 R1 J1 1000 300 100 ; main\n P2 J1 J2 1000 200 100\n\n"
-        "[PATTERNS]\n ;daily pattern\n PAT 1 2\n\n"
-        "[TAGS]\n NODE J1 ZoneA\n LINK P2 Old\n\n[END]\n");
+    const EpanetResultImport result =
+        importInpText("[JUNCTIONS]\n J1 10 5 ;   first junction  \n J2 5 3\n\n"
+                      "[RESERVOIRS]\n R1 50 ;source\n\n"
+                      "[PIPES]\n P1 R1 J1 1000 300 100 ; main\n P2 J1 J2 1000 200 100\n\n"
+                      "[PATTERNS]\n ;daily pattern\n PAT 1 2\n\n"
+                      "[TAGS]\n NODE J1 ZoneA\n LINK P2 Old\n\n[END]\n");
     ASSERT_IMPORTED(result);
     const NetworkHydraulic& network = result.network;
     EXPECT_EQ(byId(network.junctions, "J1").metadata.comment, QStringLiteral("first junction"));

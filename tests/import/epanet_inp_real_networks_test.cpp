@@ -85,7 +85,8 @@ TEST_P(RealNetworkImport, StoredValuesEqualTheEngineReadingOfTheRawFile)
     ASSERT_IMPORTED(result);
     const TemporaryDirectory directory;
     EpanetProject project;
-    ASSERT_TRUE(project.openInput(path, QString::fromStdString(directory.file("r.rpt").string())).ok);
+    ASSERT_TRUE(
+        project.openInput(path, QString::fromStdString(directory.file("r.rpt").string())).ok);
     EN_Project handle = project.handle();
     ASSERT_EQ(EN_setflowunits(handle, EN_CMH), 0);
     ASSERT_EQ(EN_setoption(handle, EN_PRESS_UNITS, EN_METERS), 0);
@@ -108,7 +109,8 @@ TEST_P(RealNetworkImport, StoredValuesEqualTheEngineReadingOfTheRawFile)
         double demand = 0.0;
         for (const HydraulicDemand& category : junction.demands)
             demand += category.baseDemandM3PerH;
-        EXPECT_NEAR(demand, nodeValue(junction.id, EN_BASEDEMAND), 1e-9) << junction.id.toStdString();
+        EXPECT_NEAR(demand, nodeValue(junction.id, EN_BASEDEMAND), 1e-9)
+            << junction.id.toStdString();
     }
     for (const HydraulicNodeTank& tank : result.network.tanks) {
         EXPECT_NEAR(tank.waterLevelInitialM, nodeValue(tank.id, EN_TANKLEVEL), 1e-9);

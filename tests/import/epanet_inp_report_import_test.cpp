@@ -40,7 +40,8 @@ SectionImport importReportSection(const std::string& reportLines)
     EpanetInpSourceUnits units;
     units.flowUnits = 5;
     section.status = importEpanetInpReport(
-        project, QString::fromStdString(directory.file("section.inp").string()), section.result, units);
+        project, QString::fromStdString(directory.file("section.inp").string()), section.result,
+        units);
     return section;
 }
 
@@ -60,7 +61,7 @@ TEST(EpanetInpReportImport, WithoutSectionTheOptionsAreReset)
     EXPECT_EQ(report.links.mode, 0);
     EXPECT_TRUE(report.demand.enabled);
     EXPECT_TRUE(report.headloss.enabled);
-    EXPECT_FALSE(report.quality.enabled);   // no water-quality analysis
+    EXPECT_FALSE(report.quality.enabled); // no water-quality analysis
     EXPECT_FALSE(report.elevation.enabled);
     EXPECT_FALSE(report.frictionFactor.enabled);
     EXPECT_EQ(report.frictionFactor.precision, 3);
@@ -73,8 +74,9 @@ TEST(EpanetInpReportImport, WithoutSectionTheOptionsAreReset)
 TEST(EpanetInpReportImport, LimitsAreConvertedToCanonicalUnits)
 {
     const EpanetResultImport gpm =
-        importReport("GPM", " Pressure Below 20\n Flow Above 100\n Diameter Below 12\n Headloss Above 5\n"
-                            " Elevation Above 100\n",
+        importReport("GPM",
+                     " Pressure Below 20\n Flow Above 100\n Diameter Below 12\n Headloss Above 5\n"
+                     " Elevation Above 100\n",
                      "[OPTIONS]\n PRESSURE PSI\n SPECIFIC GRAVITY 1\n");
     ASSERT_IMPORTED(gpm);
     const HydraulicSimulationReportOptions& report = gpm.network.reportOptions;
@@ -83,7 +85,7 @@ TEST(EpanetInpReportImport, LimitsAreConvertedToCanonicalUnits)
     EXPECT_DOUBLE_EQ(*report.diameter.below, 304.79999999999995);
     EXPECT_DOUBLE_EQ(*report.headloss.above, 5.0);
     EXPECT_DOUBLE_EQ(*report.elevation.above, 30.48);
-    EXPECT_FALSE(report.elevation.enabled);   // a limit does not enable its field
+    EXPECT_FALSE(report.elevation.enabled); // a limit does not enable its field
 
     const EpanetResultImport lps = importReport("LPS", " Flow Above 100\n Pressure Below 20\n");
     ASSERT_IMPORTED(lps);
@@ -114,7 +116,8 @@ TEST(EpanetInpReportImport, QualityAndSettingLimitsBecomeEngineCommands)
     EXPECT_TRUE(gpm.network.reportOptions.backendCommands.isEmpty());
     EXPECT_FALSE(gpm.clean);
     ASSERT_EQ(gpm.diagnostics.size(), 1);
-    EXPECT_TRUE(gpm.diagnostics[0].message.startsWith(QStringLiteral("An EPANET SETTING report threshold")));
+    EXPECT_TRUE(gpm.diagnostics[0].message.startsWith(
+        QStringLiteral("An EPANET SETTING report threshold")));
     EXPECT_EQ(gpm.diagnostics[0].details, QStringList{"Setting Below 10"});
     EXPECT_EQ(gpm.diagnostics[0].backendFunction, QStringLiteral("INP metadata/report import"));
 }
@@ -137,29 +140,32 @@ TEST(EpanetInpReportImport, FieldDirectives)
     EXPECT_TRUE(report.energy);
     EXPECT_EQ(report.backendCommands, QStringList{"Summary"});
     const std::string warnings = warningsOf(section.result);
-    for (const char* expected : {"An EPANET report-field directive could not be parsed.",
-                                 "An EPANET report-field qualifier is not supported by the importer.",
-                                 "An EPANET report directive is not understood by the ZARVO importer and was "
-                                 "preserved as a backend command."})
+    for (const char* expected :
+         {"An EPANET report-field directive could not be parsed.",
+          "An EPANET report-field qualifier is not supported by the importer.",
+          "An EPANET report directive is not understood by the ZARVO importer and was "
+          "preserved as a backend command."})
         EXPECT_NE(warnings.find(expected), std::string::npos) << expected;
     EXPECT_FALSE(section.result.clean);
 }
 
 TEST(EpanetInpReportImport, SelectionsAddUpAndWarnOncePerLine)
 {
-    const SectionImport section =
-        importReportSection(" Nodes J1 J2\n Nodes J2 R1 GHOST\n Nodes J2 R1 GHOST\n Links P2\n Nodes\n");
+    const SectionImport section = importReportSection(
+        " Nodes J1 J2\n Nodes J2 R1 GHOST\n Nodes J2 R1 GHOST\n Links P2\n Nodes\n");
     ASSERT_TRUE(section.status.ok);
     const NetworkHydraulic& network = section.result.network;
     const HydraulicSimulationReportSelection& nodes = network.reportOptions.nodes;
     EXPECT_EQ(nodes.mode, 2);
-    EXPECT_EQ(nodes.entityUuids, (QList<QUuid>{byId(network.junctions, "J1").uuid,
-                                              byId(network.junctions, "J2").uuid,
-                                              byId(network.reservoirs, "R1").uuid}));
-    EXPECT_EQ(network.reportOptions.links.entityUuids, QList<QUuid>{byId(network.pipes, "P2").uuid});
+    EXPECT_EQ(nodes.entityUuids,
+              (QList<QUuid>{byId(network.junctions, "J1").uuid, byId(network.junctions, "J2").uuid,
+                            byId(network.reservoirs, "R1").uuid}));
+    EXPECT_EQ(network.reportOptions.links.entityUuids,
+              QList<QUuid>{byId(network.pipes, "P2").uuid});
     ASSERT_EQ(section.result.diagnostics.size(), 2);
-    EXPECT_EQ(section.result.diagnostics[0].message,
-              QStringLiteral("A selected EPANET report node could not be resolved and was skipped."));
+    EXPECT_EQ(
+        section.result.diagnostics[0].message,
+        QStringLiteral("A selected EPANET report node could not be resolved and was skipped."));
     EXPECT_EQ(section.result.diagnostics[1].message,
               QStringLiteral("An EPANET NODES report directive could not be parsed."));
 }
@@ -175,8 +181,7 @@ TEST(EpanetInpReportImport, QuotedFileKeywordIsKeptAsText)
 
 TEST(EpanetInpReportImport, UnknownDirectivesAreKeptWithAWarningAndCommentsRespectQuotes)
 {
-    const EpanetResultImport result =
-        importReport("LPS", " Nodes \"J1\" ; J2 is not selected\n");
+    const EpanetResultImport result = importReport("LPS", " Nodes \"J1\" ; J2 is not selected\n");
     ASSERT_IMPORTED(result);
     EXPECT_EQ(result.network.reportOptions.nodes.entityUuids,
               QList<QUuid>{byId(result.network.junctions, "J1").uuid});

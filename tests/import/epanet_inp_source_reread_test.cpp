@@ -17,8 +17,8 @@ PumpSpeeds readPumpSpeeds(const std::string& text)
     const TemporaryDirectory directory;
     writeTextFile(directory.file("pumps.inp"), text);
     PumpSpeeds result;
-    result.status = readSourcePumpSpeeds(QString::fromStdString(directory.file("pumps.inp").string()),
-                                         result.speeds);
+    result.status = readSourcePumpSpeeds(
+        QString::fromStdString(directory.file("pumps.inp").string()), result.speeds);
     return result;
 }
 
@@ -26,13 +26,14 @@ PumpSpeeds readPumpSpeeds(const std::string& text)
 
 TEST(EpanetInpSourceReread, PumpSpeedsFromPumpsAndStatus)
 {
-    const PumpSpeeds read = readPumpSpeeds(
-        "[STATUS]\r\n P2 0.5\r\n P3 CLOSED\r\n p1 0.7\r\n V1 0.2\r\n"
-        "[pumps]\r\n P1 N1 N2 HEAD C1 SPEED 0.8 PATTERN PT1\r\n P2 N1 N2 POWER 5\r\n"
-        " P3 N1 N2 speed 1.2 ; comment\r\n P4 N1 N2 SPEED 0\r\n"
-        "[ PUMPS ]\r\n P9 N1 N2 POWER 1\r\n");
+    const PumpSpeeds read =
+        readPumpSpeeds("[STATUS]\r\n P2 0.5\r\n P3 CLOSED\r\n p1 0.7\r\n V1 0.2\r\n"
+                       "[pumps]\r\n P1 N1 N2 HEAD C1 SPEED 0.8 PATTERN PT1\r\n P2 N1 N2 POWER 5\r\n"
+                       " P3 N1 N2 speed 1.2 ; comment\r\n P4 N1 N2 SPEED 0\r\n"
+                       "[ PUMPS ]\r\n P9 N1 N2 POWER 1\r\n");
     ASSERT_TRUE(read.status.ok);
-    EXPECT_EQ(read.speeds, (QHash<QString, double>{{"P1", 0.8}, {"P2", 0.5}, {"P3", 1.2}, {"P4", 0.0}}));
+    EXPECT_EQ(read.speeds,
+              (QHash<QString, double>{{"P1", 0.8}, {"P2", 0.5}, {"P3", 1.2}, {"P4", 0.0}}));
 }
 
 TEST(EpanetInpSourceReread, InvalidPumpLinesFail)
@@ -46,7 +47,8 @@ TEST(EpanetInpSourceReread, InvalidPumpLinesFail)
         {"[PUMPS]\n P1 N1 N2 SPEED -1\n", "Source INP pump SPEED value is invalid"},
         {"[PUMPS]\n P1 N1 N2 SPEED abc\n", "Source INP pump SPEED value is invalid"},
         {"[PUMPS]\n P1 N1 N2 SPEED inf\n", "Source INP pump SPEED value is invalid"},
-        {"[PUMPS]\n P1 N1 N2 POWER 1\n[STATUS]\n P1 -2\n", "Source INP pump [STATUS] setting is invalid"},
+        {"[PUMPS]\n P1 N1 N2 POWER 1\n[STATUS]\n P1 -2\n",
+         "Source INP pump [STATUS] setting is invalid"},
     };
     for (const auto& c : cases) {
         const PumpSpeeds read = readPumpSpeeds(c.text);
@@ -59,10 +61,11 @@ TEST(EpanetInpSourceReread, DemandJunctionsAreThoseWithADemandInTheText)
 {
     const TemporaryDirectory directory;
     writeTextFile(directory.file("demands.inp"),
-                  "J0 1 2\n[ junctions ]\n J1 100\n J2 100 0\n;[DEMANDS]\n J3 1 1\n[DEMANDS]\n J4\n[PIPES]\n P1 J1 J2\n");
+                  "J0 1 2\n[ junctions ]\n J1 100\n J2 100 0\n;[DEMANDS]\n J3 1 1\n[DEMANDS]\n "
+                  "J4\n[PIPES]\n P1 J1 J2\n");
     QSet<QString> ids;
-    const HydraulicSimulationStatus status =
-        readSourceDemandJunctionIds(QString::fromStdString(directory.file("demands.inp").string()), ids);
+    const HydraulicSimulationStatus status = readSourceDemandJunctionIds(
+        QString::fromStdString(directory.file("demands.inp").string()), ids);
     ASSERT_TRUE(status.ok);
     EXPECT_EQ(ids, (QSet<QString>{"J2", "J3", "J4"}));
 }

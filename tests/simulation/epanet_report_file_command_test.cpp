@@ -8,15 +8,9 @@ TEST(EpanetReportFileCommand, FindsTheDirectiveAsTheEngineReadsIt)
         const char* line;
         bool file;
     } cases[] = {
-        {"FILE out.txt", true},
-        {"  file out.txt", true},
-        {"\"FILE\" out.txt", true},
-        {"\"FILE out.txt\"", true},
-        {"FILENAME out.txt", true},
-        {"Flow Above 1", false},
-        {"; FILE out.txt", false},
-        {"NODES FILE", false},
-        {"", false},
+        {"FILE out.txt", true},     {"  file out.txt", true},   {"\"FILE\" out.txt", true},
+        {"\"FILE out.txt\"", true}, {"FILENAME out.txt", true}, {"Flow Above 1", false},
+        {"; FILE out.txt", false},  {"NODES FILE", false},      {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isEpanetReportFileCommand(QString::fromLatin1(c.line)), c.file) << c.line;
