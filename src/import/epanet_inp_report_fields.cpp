@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace epanet_inp_import {
+
 namespace {
 
 constexpr double metresPerFoot = 0.3048;
@@ -148,3 +150,5 @@ double canonicalThreshold(ReportField field, double value, const EpanetInpSource
     default: return value;
     }
 }
+
+} // namespace epanet_inp_import

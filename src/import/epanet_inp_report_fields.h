@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace epanet_inp_import {
+
 // The fourteen report fields in the order of the report options, and what a
 // [REPORT] directive does with them.
 enum class ReportField : int {
@@ -51,3 +53,5 @@ void setFieldEnabled(HydraulicSimulationReportOptions& options, ReportField fiel
 // A BELOW or ABOVE value of a field with stored limits, from the file's units
 // into the model's canonical unit of the field.
 double canonicalThreshold(ReportField field, double value, const EpanetInpSourceUnits& units);
+
+} // namespace epanet_inp_import

@@ -16,6 +16,7 @@
 #include <limits>
 
 using namespace HydraulicSimulationStatusEnums;
+using namespace epanet_inp_import;
 
 namespace {
 

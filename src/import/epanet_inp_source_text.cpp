@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace epanet_inp_import {
+
 std::optional<QStringList> readInpSourceLines(const QString& path, QString& errorText)
 {
     QFile file(path);
@@ -68,3 +70,5 @@ std::optional<double> parseFiniteInpNumber(const QString& text)
         return std::nullopt;
     return value;
 }
+
+} // namespace epanet_inp_import

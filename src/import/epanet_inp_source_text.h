@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace epanet_inp_import {
+
 // Re-reading the raw text of an input file for what the engine does not keep.
 
 // The whole file decoded as UTF-8 and split at line feeds, empty lines kept;
@@ -33,3 +35,5 @@ QStringList inpLineTokens(const QString& line);
 // not-a-number are numbers here, callers that need finite values check.
 std::optional<double> parseInpNumber(const QString& text);
 std::optional<double> parseFiniteInpNumber(const QString& text);
+
+} // namespace epanet_inp_import
