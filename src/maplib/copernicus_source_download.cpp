@@ -77,6 +77,9 @@ public:
 
     void consume(bool abortOnFailure)
     {
+        // An aborted reply is closed and has nothing left to read.
+        if (!reply_->isOpen())
+            return;
         const QByteArray chunk = reply_->readAll();
         if (failed_)
             return;

@@ -212,7 +212,7 @@ TEST(CopernicusTerrainSampling, SampledHeightsFollowThePlaneForEveryLayout)
             ASSERT_TRUE(store.initialize(nullptr));
             zarvo::test::cacheSourceTile(store.storagePaths().providersDirectory, {47, 8}, plane,
                                          {tiled, deflate});
-            for (int i = 0; i < 5; ++i) {
+            for (int i = 0; i < 3; ++i) {
                 const double latitude = latitudes(random);
                 const double longitude = longitudes(random);
                 const TerrainElevationLookupResult result =

@@ -1,3 +1,5 @@
+#include "lock_file_fixture.h"
+
 #include "maplib/terrain_data.h"
 #include "maplib/terrain_tile_codec.h"
 
@@ -5,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -123,20 +124,6 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
-    }
-
-    // A lock file of this (running) process, written without holding it.
-    void writeForeignLock(const QString& path, const QDateTime& modified) const
-    {
-        const QString model = directory.filePath(QStringLiteral("model.lock"));
-        {
-            QLockFile held(model);
-            ASSERT_TRUE(held.tryLock(0));
-            QFile::copy(model, path);
-        }
-        QFile lock(path);
-        ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(lock.setFileTime(modified, QFileDevice::FileModificationTime));
     }
 
     QTemporaryDir directory;
@@ -340,14 +327,14 @@ TEST_F(TerrainDataTest, HeldLockTimesOutAndStaleLockIsTakenOver)
     const QString path = store->normalizedTilePath(kDataset, address);
     QDir().mkpath(QFileInfo(path).path());
 
-    writeForeignLock(path + ".lock", QDateTime::currentDateTimeUtc());
+    zarvo::test::writeLiveLockFile(path + ".lock", QDateTime::currentDateTimeUtc());
     const TerrainTileLookupResult waited = store->terrainTile(kDataset, address);
     EXPECT_EQ(waited.status, TerrainTileLookupStatus::ProviderError);
     EXPECT_EQ(waited.message, "Timed out waiting for normalized terrain cache fill: " + path);
     EXPECT_EQ(state.fetches, 0);
 
     // Older than the production limit of 600 s.
-    writeForeignLock(path + ".lock", QDateTime::currentDateTimeUtc().addSecs(-601));
+    zarvo::test::writeLiveLockFile(path + ".lock", QDateTime::currentDateTimeUtc().addSecs(-601));
     EXPECT_EQ(store->terrainTile(kDataset, address).status, TerrainTileLookupStatus::Ready);
     EXPECT_EQ(state.fetches, 1);
 }
