@@ -86,8 +86,10 @@ std::optional<float> CopernicusRasterSet::pixel(double latitude, double longitud
     CopernicusRaster* source = raster({cellLatitude, cellLongitude});
     if (!source)
         return std::nullopt;
-    const std::uint32_t column = nearestIndex(source->width() * (longitude - cellLongitude), source->width());
-    const std::uint32_t row = nearestIndex((cellLatitude + 1 - latitude) * source->height(), source->height());
+    const std::uint32_t column
+        = nearestIndex(source->width() * (longitude - cellLongitude), source->width());
+    const std::uint32_t row
+        = nearestIndex((cellLatitude + 1 - latitude) * source->height(), source->height());
     QString error;
     const std::optional<float> value = source->value(column, row, &error);
     if (!value) {
@@ -114,13 +116,14 @@ CopernicusRaster* CopernicusRasterSet::raster(const CopernicusSourceAddress& add
 CopernicusRaster* CopernicusRasterSet::openRaster(const QString& key,
                                                   const CopernicusSourceAddress& address)
 {
-    CopernicusSourceDownload download = downloadSourceTile(
-        context_.providersDirectory, address, context_.allowRemoteFetch, context_.registry,
-        context_.generationAtStart, context_.settings);
+    CopernicusSourceDownload download
+        = downloadSourceTile(context_.providersDirectory, address, context_.allowRemoteFetch,
+                             context_.registry, context_.generationAtStart, context_.settings);
     if (!accept(key, download))
         return nullptr;
     QString error;
-    std::unique_ptr<CopernicusRaster> opened = CopernicusRaster::open(download.path, download.path, &error);
+    std::unique_ptr<CopernicusRaster> opened
+        = CopernicusRaster::open(download.path, download.path, &error);
     if (!opened && !download.downloaded && context_.allowRemoteFetch) {
         // A cached file that does not open is fetched again rather than
         // failing every tile over its cell from now on.

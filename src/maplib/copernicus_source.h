@@ -10,7 +10,8 @@ struct CopernicusSourceAddress {
     int latitude = 0;
     int longitude = 0;
 
-    friend bool operator==(const CopernicusSourceAddress&, const CopernicusSourceAddress&) = default;
+    friend bool operator==(const CopernicusSourceAddress&, const CopernicusSourceAddress&)
+        = default;
 };
 
 // "Copernicus_DSM_COG_10_N47_00_E008_00_DEM" for the cell at 47 N, 8 E.

@@ -51,7 +51,8 @@ bool cacheHoldsGoodFile(const QString& path, CachedSourceTile cached)
 {
     if (!isNonEmptyReadableFile(path))
         return false;
-    return cached == CachedSourceTile::Use || CopernicusRaster::open(path, path, nullptr) != nullptr;
+    return cached == CachedSourceTile::Use
+           || CopernicusRaster::open(path, path, nullptr) != nullptr;
 }
 
 QNetworkRequest sourceTileRequest(const QString& baseName, const CopernicusSourceSettings& settings)
@@ -120,21 +121,24 @@ CopernicusSourceDownload commitBody(QTemporaryFile& file, const QString& path, c
 {
     using Status = CopernicusSourceDownloadStatus;
     if (!file.flush()) {
-        return outcome(path, Status::StorageFailed,
-                       QStringLiteral("Failed to write Copernicus provider cache file: %1").arg(path));
+        return outcome(
+            path, Status::StorageFailed,
+            QStringLiteral("Failed to write Copernicus provider cache file: %1").arg(path));
     }
     // A portal page or a broken body answered with 200 must not become a
     // cached source tile that every later fetch trusts.
     QString reason;
     if (!CopernicusRaster::open(file.fileName(), path, &reason)) {
-        return outcome(path, Status::DownloadFailed,
-                       QStringLiteral("Copernicus GLO-30 source tile %1 is not a usable GeoTIFF: %2")
-                           .arg(url, reason));
+        return outcome(
+            path, Status::DownloadFailed,
+            QStringLiteral("Copernicus GLO-30 source tile %1 is not a usable GeoTIFF: %2")
+                .arg(url, reason));
     }
     QString error;
     if (!replaceWith(file, path, &error)) {
         return outcome(path, Status::StorageFailed,
-                       QStringLiteral("Failed to commit Copernicus provider cache file %1: %2").arg(path, error));
+                       QStringLiteral("Failed to commit Copernicus provider cache file %1: %2")
+                           .arg(path, error));
     }
     CopernicusSourceDownload download = outcome(path, Status::Ready);
     download.downloaded = true;
@@ -142,7 +146,8 @@ CopernicusSourceDownload commitBody(QTemporaryFile& file, const QString& path, c
 }
 
 CopernicusSourceDownload fetchIntoFile(QTemporaryFile& file, const QString& path,
-                                       const QString& baseName, CopernicusDownloadRegistry* registry,
+                                       const QString& baseName,
+                                       CopernicusDownloadRegistry* registry,
                                        std::uint64_t generationAtStart,
                                        const CopernicusSourceSettings& settings)
 {
@@ -175,62 +180,64 @@ CopernicusSourceDownload fetchIntoFile(QTemporaryFile& file, const QString& path
     reply->deleteLater();
 
     if (stream.failed()) {
-        return outcome(path, Status::StorageFailed,
-                       stream.exceededLimit()
-                           ? QStringLiteral("Copernicus source tile exceeded the %1 MiB safety limit: %2")
-                                 .arg(kLargestBodyMiB)
-                                 .arg(url)
-                           : QStringLiteral("Failed to write Copernicus provider cache file: %1").arg(path));
+        return outcome(
+            path, Status::StorageFailed,
+            stream.exceededLimit()
+                ? QStringLiteral("Copernicus source tile exceeded the %1 MiB safety limit: %2")
+                      .arg(kLargestBodyMiB)
+                      .arg(url)
+                : QStringLiteral("Failed to write Copernicus provider cache file: %1").arg(path));
     }
     if (httpStatus == 404 || networkError == QNetworkReply::ContentNotFoundError) {
-        CopernicusSourceDownload missing =
-            outcome(path, Status::Unavailable,
-                    QStringLiteral("Copernicus GLO-30 source tile is unavailable: %1").arg(url));
+        CopernicusSourceDownload missing
+            = outcome(path, Status::Unavailable,
+                      QStringLiteral("Copernicus GLO-30 source tile is unavailable: %1").arg(url));
         missing.sourceMissing = true;
         return missing;
     }
     if (httpStatus < 200 || httpStatus > 299 || networkError != QNetworkReply::NoError) {
-        return outcome(path, Status::DownloadFailed,
-                       QStringLiteral("Failed to download Copernicus GLO-30 source tile %1: HTTP %2, %3")
-                           .arg(url)
-                           .arg(httpStatus)
-                           .arg(errorText));
+        return outcome(
+            path, Status::DownloadFailed,
+            QStringLiteral("Failed to download Copernicus GLO-30 source tile %1: HTTP %2, %3")
+                .arg(url)
+                .arg(httpStatus)
+                .arg(errorText));
     }
     return commitBody(file, path, url);
 }
 
 } // namespace
 
-CopernicusSourceDownload downloadSourceTile(const QString& providersDirectory,
-                                            const CopernicusSourceAddress& address,
-                                            bool allowRemoteFetch,
-                                            CopernicusDownloadRegistry* registry,
-                                            std::uint64_t generationAtStart,
-                                            const CopernicusSourceSettings& settings,
-                                            CachedSourceTile cached)
+CopernicusSourceDownload downloadSourceTile(
+    const QString& providersDirectory, const CopernicusSourceAddress& address,
+    bool allowRemoteFetch, CopernicusDownloadRegistry* registry, std::uint64_t generationAtStart,
+    const CopernicusSourceSettings& settings, CachedSourceTile cached)
 {
     using Status = CopernicusSourceDownloadStatus;
     const QString baseName = sourceTileBaseName(address);
-    const QString path =
-        QDir(providersDirectory).filePath(QStringLiteral("copernicus/glo30/%1.tif").arg(baseName));
+    const QString path = QDir(providersDirectory)
+                             .filePath(QStringLiteral("copernicus/glo30/%1.tif").arg(baseName));
     if (cached == CachedSourceTile::Use && isNonEmptyReadableFile(path))
         return outcome(path, Status::Ready);
     if (!allowRemoteFetch) {
-        return outcome(path, Status::Unavailable,
-                       QStringLiteral("Copernicus provider-native source tile is not cached and remote "
-                                      "fetching is disabled: %1")
-                           .arg(path));
+        return outcome(
+            path, Status::Unavailable,
+            QStringLiteral("Copernicus provider-native source tile is not cached and remote "
+                           "fetching is disabled: %1")
+                .arg(path));
     }
     const QString directory = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(directory)) {
         return outcome(path, Status::StorageFailed,
-                       QStringLiteral("Failed to create Copernicus provider cache directory: %1").arg(directory));
+                       QStringLiteral("Failed to create Copernicus provider cache directory: %1")
+                           .arg(directory));
     }
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(settings.staleLockMs);
     if (!lock.tryLock(settings.lockWaitMs)) {
-        return outcome(path, Status::StorageFailed,
-                       QStringLiteral("Timed out waiting for Copernicus provider cache fill: %1").arg(path));
+        return outcome(
+            path, Status::StorageFailed,
+            QStringLiteral("Timed out waiting for Copernicus provider cache fill: %1").arg(path));
     }
     if (cacheHoldsGoodFile(path, cached))
         return outcome(path, Status::Ready);

@@ -54,12 +54,9 @@ enum class CachedSourceTile {
 // A body is committed only when it opens as a source tile. Blocking: runs a
 // local event loop on the calling thread. The registry (may be null) lets
 // another thread count and cancel the download.
-CopernicusSourceDownload downloadSourceTile(const QString& providersDirectory,
-                                            const CopernicusSourceAddress& address,
-                                            bool allowRemoteFetch,
-                                            CopernicusDownloadRegistry* registry,
-                                            std::uint64_t generationAtStart,
-                                            const CopernicusSourceSettings& settings,
-                                            CachedSourceTile cached = CachedSourceTile::Use);
+CopernicusSourceDownload downloadSourceTile(
+    const QString& providersDirectory, const CopernicusSourceAddress& address,
+    bool allowRemoteFetch, CopernicusDownloadRegistry* registry, std::uint64_t generationAtStart,
+    const CopernicusSourceSettings& settings, CachedSourceTile cached = CachedSourceTile::Use);
 
 } // namespace Zarvo::Map

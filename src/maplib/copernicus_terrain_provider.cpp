@@ -55,7 +55,7 @@ bool CopernicusTerrainProvider::supportsAddress(const QString& dataset,
                                                 const TerrainTileAddress& address) const
 {
     return supportsDataset(dataset) && isValidTerrainTileAddress(address)
-        && address.zoom >= kMinimumZoom && address.zoom <= kMaximumZoom;
+           && address.zoom >= kMinimumZoom && address.zoom <= kMaximumZoom;
 }
 
 TerrainProviderFetchResult CopernicusTerrainProvider::fetchTile(const QString& dataset,
@@ -64,17 +64,19 @@ TerrainProviderFetchResult CopernicusTerrainProvider::fetchTile(const QString& d
                                                                 bool allowRemoteFetch)
 {
     if (!supportsDataset(dataset)) {
-        return failure(TerrainProviderFetchStatus::UnsupportedDataset,
-                       QStringLiteral("Copernicus provider does not support dataset: %1").arg(dataset));
+        return failure(
+            TerrainProviderFetchStatus::UnsupportedDataset,
+            QStringLiteral("Copernicus provider does not support dataset: %1").arg(dataset));
     }
     if (!supportsAddress(dataset, address)) {
-        return failure(TerrainProviderFetchStatus::UnsupportedAddress,
-                       QStringLiteral("Copernicus GLO-30 normalization supports XYZ zoom levels %1 through %2")
-                           .arg(kMinimumZoom)
-                           .arg(kMaximumZoom));
+        return failure(
+            TerrainProviderFetchStatus::UnsupportedAddress,
+            QStringLiteral("Copernicus GLO-30 normalization supports XYZ zoom levels %1 through %2")
+                .arg(kMinimumZoom)
+                .arg(kMaximumZoom));
     }
-    CopernicusRasterSet rasters({providersDirectory, allowRemoteFetch, &missingSources_, &downloads_,
-                                 downloads_.generation(), settings_});
+    CopernicusRasterSet rasters({providersDirectory, allowRemoteFetch, &missingSources_,
+                                 &downloads_, downloads_.generation(), settings_});
     TerrainTile tile;
     tile.zoom = address.zoom;
     tile.x = address.x;
@@ -95,16 +97,19 @@ TerrainProviderFetchResult CopernicusTerrainProvider::fetchTile(const QString& d
         }
     }
     if (!anyValid) {
-        return failure(TerrainProviderFetchStatus::SourceUnavailable,
-                       QStringLiteral("Copernicus GLO-30 has no public source data for normalized tile %1/%2/%3")
-                           .arg(address.zoom)
-                           .arg(address.x)
-                           .arg(address.y));
+        return failure(
+            TerrainProviderFetchStatus::SourceUnavailable,
+            QStringLiteral(
+                "Copernicus GLO-30 has no public source data for normalized tile %1/%2/%3")
+                .arg(address.zoom)
+                .arg(address.x)
+                .arg(address.y));
     }
     QString error;
     if (!isValidTerrainTile(tile, &error)) {
-        return failure(TerrainProviderFetchStatus::ConversionError,
-                       QStringLiteral("Copernicus normalized terrain tile is invalid: %1").arg(error));
+        return failure(
+            TerrainProviderFetchStatus::ConversionError,
+            QStringLiteral("Copernicus normalized terrain tile is invalid: %1").arg(error));
     }
     TerrainProviderFetchResult result;
     result.status = TerrainProviderFetchStatus::Ready;

@@ -48,7 +48,8 @@ bool isCorrupt(const TerrainTileLookupResult& result)
 }
 
 // A failed repair keeps the corrupt read's status and says why the repair failed.
-TerrainTileLookupResult failedRepair(TerrainTileLookupResult corrupt, const TerrainTileLookupResult& fill)
+TerrainTileLookupResult failedRepair(TerrainTileLookupResult corrupt,
+                                     const TerrainTileLookupResult& fill)
 {
     if (!fill.message.isEmpty())
         corrupt.message += QStringLiteral("; automatic cache repair failed: %1").arg(fill.message);
@@ -86,8 +87,8 @@ TerrainData::TerrainData(const Config& config, QObject* parent)
 {
 }
 
-TerrainData::TerrainData(const Config& config, std::vector<std::unique_ptr<TerrainProvider>> providers,
-                         QObject* parent)
+TerrainData::TerrainData(const Config& config,
+                         std::vector<std::unique_ptr<TerrainProvider>> providers, QObject* parent)
     : QObject(parent)
     , config_(config)
     , providers_(std::move(providers))
@@ -125,8 +126,10 @@ bool TerrainData::initialize(QString* error)
     if (paths_.rootDirectory.trimmed().isEmpty())
         return setError(error, QStringLiteral("Terrain cache directory resolved to an empty path"));
     if (!ensureStorageDirectory(paths_.rootDirectory, QStringLiteral("terrain cache"), error)
-        || !ensureStorageDirectory(paths_.normalizedDirectory, QStringLiteral("normalized terrain store"), error)
-        || !ensureStorageDirectory(paths_.providersDirectory, QStringLiteral("terrain provider cache"), error)
+        || !ensureStorageDirectory(paths_.normalizedDirectory,
+                                   QStringLiteral("normalized terrain store"), error)
+        || !ensureStorageDirectory(paths_.providersDirectory,
+                                   QStringLiteral("terrain provider cache"), error)
         || !ensureStorageDirectory(paths_.offlinePackagesDirectory,
                                    QStringLiteral("offline terrain package store"), error))
         return false;
@@ -134,16 +137,19 @@ bool TerrainData::initialize(QString* error)
     return true;
 }
 
-QString TerrainData::normalizedTilePath(const QString& dataset, const TerrainTileAddress& address) const
+QString TerrainData::normalizedTilePath(const QString& dataset,
+                                        const TerrainTileAddress& address) const
 {
     const QString relative = normalizedTerrainTileRelativePath(dataset, address);
     return relative.isEmpty() ? QString() : QDir(paths_.normalizedDirectory).filePath(relative);
 }
 
-bool TerrainData::ensureStorageDirectory(const QString& path, const QString& label, QString* error) const
+bool TerrainData::ensureStorageDirectory(const QString& path, const QString& label,
+                                         QString* error) const
 {
     if (!QDir().mkpath(path))
-        return setError(error, QStringLiteral("Failed to create %1 directory: %2").arg(label, path));
+        return setError(error,
+                        QStringLiteral("Failed to create %1 directory: %2").arg(label, path));
     const QFileInfo info(path);
     if (!info.exists() || !info.isDir())
         return setError(error, QStringLiteral("%1 path is not a directory: %2").arg(label, path));
@@ -160,13 +166,16 @@ bool TerrainData::ensureNormalizedTileDirectory(const QString& directory, QStrin
     const QFileInfo info(directory);
     if (info.exists()) {
         return info.isDir()
-            || setError(error,
-                        QStringLiteral("Normalized terrain cache path exists but is not a directory: %1")
-                            .arg(directory));
+               || setError(
+                   error,
+                   QStringLiteral("Normalized terrain cache path exists but is not a directory: %1")
+                       .arg(directory));
     }
     if (QDir().mkpath(directory) || QFileInfo(directory).isDir())
         return true;
-    return setError(error, QStringLiteral("Failed to create normalized terrain cache directory: %1").arg(directory));
+    return setError(
+        error,
+        QStringLiteral("Failed to create normalized terrain cache directory: %1").arg(directory));
 }
 
 TerrainTileLookupResult TerrainData::readNormalizedTile(const QString& dataset,
@@ -175,26 +184,32 @@ TerrainTileLookupResult TerrainData::readNormalizedTile(const QString& dataset,
     const QString path = normalizedTilePath(dataset, address);
     const QFileInfo info(path);
     if (!info.exists())
-        return tileResult(TerrainTileLookupStatus::TileUnavailable, QStringLiteral("Normalized terrain tile is not cached"));
+        return tileResult(TerrainTileLookupStatus::TileUnavailable,
+                          QStringLiteral("Normalized terrain tile is not cached"));
     if (!info.isFile() || !info.isReadable()) {
-        return tileResult(TerrainTileLookupStatus::TileReadError,
-                          QStringLiteral("Normalized terrain tile is not a readable file: %1").arg(path));
+        return tileResult(
+            TerrainTileLookupStatus::TileReadError,
+            QStringLiteral("Normalized terrain tile is not a readable file: %1").arg(path));
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return tileResult(TerrainTileLookupStatus::TileReadError,
-                          QStringLiteral("Failed to read normalized terrain tile %1: %2").arg(path, file.errorString()));
+                          QStringLiteral("Failed to read normalized terrain tile %1: %2")
+                              .arg(path, file.errorString()));
     }
     const QByteArray bytes = file.readAll();
     QString error;
     const std::optional<TerrainTile> tile = decodeTerrainTile(bytes, &error);
     if (!tile) {
-        return tileResult(TerrainTileLookupStatus::CorruptTile,
-                          QStringLiteral("Failed to decode normalized terrain tile %1: %2").arg(path, error));
+        return tileResult(
+            TerrainTileLookupStatus::CorruptTile,
+            QStringLiteral("Failed to decode normalized terrain tile %1: %2").arg(path, error));
     }
     if (tile->datasetId != dataset || tile->address() != address) {
-        return tileResult(TerrainTileLookupStatus::CorruptTile,
-                          QStringLiteral("Normalized terrain tile metadata does not match its cache path: %1").arg(path));
+        return tileResult(
+            TerrainTileLookupStatus::CorruptTile,
+            QStringLiteral("Normalized terrain tile metadata does not match its cache path: %1")
+                .arg(path));
     }
     TerrainTileLookupResult result = tileResult(TerrainTileLookupStatus::Ready, {});
     result.data = bytes;
@@ -202,8 +217,8 @@ TerrainTileLookupResult TerrainData::readNormalizedTile(const QString& dataset,
     return result;
 }
 
-TerrainTileLookupResult TerrainData::fetchAndStoreNormalizedTile(const QString& dataset,
-                                                                 const TerrainTileAddress& address) const
+TerrainTileLookupResult TerrainData::fetchAndStoreNormalizedTile(
+    const QString& dataset, const TerrainTileAddress& address) const
 {
     bool anySupportsDataset = false;
     bool anyWithoutSource = false;
@@ -230,25 +245,29 @@ TerrainTileLookupResult TerrainData::fetchAndStoreNormalizedTile(const QString& 
         default:
             break;
         }
-        return tileResult(TerrainTileLookupStatus::ProviderError,
-                          !fetched.message.isEmpty()
-                              ? fetched.message
-                              : QStringLiteral("Terrain provider %1 failed: %2")
-                                    .arg(provider->providerId(), terrainProviderFetchStatusId(fetched.status)));
+        return tileResult(
+            TerrainTileLookupStatus::ProviderError,
+            !fetched.message.isEmpty()
+                ? fetched.message
+                : QStringLiteral("Terrain provider %1 failed: %2")
+                      .arg(provider->providerId(), terrainProviderFetchStatusId(fetched.status)));
     }
     if (!anySupportsDataset) {
         return tileResult(TerrainTileLookupStatus::TileUnavailable,
                           QStringLiteral("No terrain provider supports dataset '%1'").arg(dataset));
     }
     if (anyWithoutSource) {
-        return tileResult(TerrainTileLookupStatus::TileUnavailable,
-                          QStringLiteral("Terrain provider has no available source data for this normalized "
-                                         "tile and dataset '%1'")
-                              .arg(dataset));
+        return tileResult(
+            TerrainTileLookupStatus::TileUnavailable,
+            QStringLiteral("Terrain provider has no available source data for this normalized "
+                           "tile and dataset '%1'")
+                .arg(dataset));
     }
-    return tileResult(TerrainTileLookupStatus::TileUnavailable,
-                      QStringLiteral("Terrain provider does not generate this normalized zoom level for dataset '%1'")
-                          .arg(dataset));
+    return tileResult(
+        TerrainTileLookupStatus::TileUnavailable,
+        QStringLiteral(
+            "Terrain provider does not generate this normalized zoom level for dataset '%1'")
+            .arg(dataset));
 }
 
 TerrainTileLookupResult TerrainData::storeTile(const TerrainProvider& provider,
@@ -258,9 +277,10 @@ TerrainTileLookupResult TerrainData::storeTile(const TerrainProvider& provider,
     QString error;
     const QByteArray bytes = encodeTerrainTile(*fetched.tile, &error);
     if (bytes.isEmpty()) {
-        return tileResult(TerrainTileLookupStatus::ProviderError,
-                          QStringLiteral("Failed to encode normalized terrain tile from provider %1: %2")
-                              .arg(provider.providerId(), error));
+        return tileResult(
+            TerrainTileLookupStatus::ProviderError,
+            QStringLiteral("Failed to encode normalized terrain tile from provider %1: %2")
+                .arg(provider.providerId(), error));
     }
     if (!ensureNormalizedTileDirectory(QFileInfo(path).path(), &error))
         return tileResult(TerrainTileLookupStatus::TileReadError, error);
@@ -268,17 +288,20 @@ TerrainTileLookupResult TerrainData::storeTile(const TerrainProvider& provider,
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return tileResult(TerrainTileLookupStatus::TileReadError,
-                          QStringLiteral("Failed to create normalized terrain tile %1: %2").arg(path, file.errorString()));
+                          QStringLiteral("Failed to create normalized terrain tile %1: %2")
+                              .arg(path, file.errorString()));
     }
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return tileResult(TerrainTileLookupStatus::TileReadError,
-                          QStringLiteral("Failed to write normalized terrain tile %1: %2").arg(path, reason));
+        return tileResult(
+            TerrainTileLookupStatus::TileReadError,
+            QStringLiteral("Failed to write normalized terrain tile %1: %2").arg(path, reason));
     }
     if (!file.commit()) {
         return tileResult(TerrainTileLookupStatus::TileReadError,
-                          QStringLiteral("Failed to commit normalized terrain tile %1: %2").arg(path, file.errorString()));
+                          QStringLiteral("Failed to commit normalized terrain tile %1: %2")
+                              .arg(path, file.errorString()));
     }
     TerrainTileLookupResult result = tileResult(TerrainTileLookupStatus::Ready, {});
     result.data = bytes;
@@ -286,19 +309,25 @@ TerrainTileLookupResult TerrainData::storeTile(const TerrainProvider& provider,
     return result;
 }
 
-TerrainTileLookupResult TerrainData::terrainTile(const QString& dataset, const TerrainTileAddress& address) const
+TerrainTileLookupResult TerrainData::terrainTile(const QString& dataset,
+                                                 const TerrainTileAddress& address) const
 {
     if (!config_.enabled)
-        return tileResult(TerrainTileLookupStatus::Disabled, QStringLiteral("Terrain subsystem is disabled"));
+        return tileResult(TerrainTileLookupStatus::Disabled,
+                          QStringLiteral("Terrain subsystem is disabled"));
     if (!initialized_)
-        return tileResult(TerrainTileLookupStatus::NotInitialized, QStringLiteral("Terrain subsystem is not initialized"));
+        return tileResult(TerrainTileLookupStatus::NotInitialized,
+                          QStringLiteral("Terrain subsystem is not initialized"));
     if (!isValidTerrainDatasetId(dataset))
-        return tileResult(TerrainTileLookupStatus::InvalidDataset, QStringLiteral("Invalid terrain dataset identifier"));
+        return tileResult(TerrainTileLookupStatus::InvalidDataset,
+                          QStringLiteral("Invalid terrain dataset identifier"));
     if (!isValidTerrainTileAddress(address))
-        return tileResult(TerrainTileLookupStatus::InvalidAddress, QStringLiteral("Invalid normalized terrain tile address"));
+        return tileResult(TerrainTileLookupStatus::InvalidAddress,
+                          QStringLiteral("Invalid normalized terrain tile address"));
 
     const auto settled = [](const TerrainTileLookupResult& read) {
-        return read.status == TerrainTileLookupStatus::Ready || read.status == TerrainTileLookupStatus::TileReadError;
+        return read.status == TerrainTileLookupStatus::Ready
+               || read.status == TerrainTileLookupStatus::TileReadError;
     };
     const TerrainTileLookupResult firstRead = readNormalizedTile(dataset, address);
     if (settled(firstRead))
@@ -311,8 +340,9 @@ TerrainTileLookupResult TerrainData::terrainTile(const QString& dataset, const T
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(config_.staleLockMs);
     if (!lock.tryLock(config_.lockWaitMs)) {
-        return tileResult(TerrainTileLookupStatus::ProviderError,
-                          QStringLiteral("Timed out waiting for normalized terrain cache fill: %1").arg(path));
+        return tileResult(
+            TerrainTileLookupStatus::ProviderError,
+            QStringLiteral("Timed out waiting for normalized terrain cache fill: %1").arg(path));
     }
     const TerrainTileLookupResult secondRead = readNormalizedTile(dataset, address);
     if (settled(secondRead))
@@ -336,35 +366,41 @@ std::optional<TerrainElevationLookupResult> TerrainData::checkElevationRequest(
     result.requestedVerticalDatum = requested;
     using Status = TerrainElevationLookupStatus;
     if (!config_.enabled)
-        return withStatus(result, Status::Disabled, QStringLiteral("Terrain subsystem is disabled"));
+        return withStatus(result, Status::Disabled,
+                          QStringLiteral("Terrain subsystem is disabled"));
     if (!initialized_)
-        return withStatus(result, Status::NotInitialized, QStringLiteral("Terrain subsystem is not initialized"));
+        return withStatus(result, Status::NotInitialized,
+                          QStringLiteral("Terrain subsystem is not initialized"));
     if (!isValidTerrainDatasetId(dataset))
-        return withStatus(result, Status::InvalidDataset, QStringLiteral("Invalid terrain dataset identifier"));
+        return withStatus(result, Status::InvalidDataset,
+                          QStringLiteral("Invalid terrain dataset identifier"));
     if (requested && !isRequestableTerrainVerticalDatum(*requested)) {
-        return withStatus(result, Status::InvalidVerticalDatum,
-                          QStringLiteral("Requested vertical datum '%1' cannot be used as a terrain output datum")
-                              .arg(terrainVerticalDatumId(*requested)));
+        return withStatus(
+            result, Status::InvalidVerticalDatum,
+            QStringLiteral("Requested vertical datum '%1' cannot be used as a terrain output datum")
+                .arg(terrainVerticalDatumId(*requested)));
     }
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || latitude < -90 || latitude > 90
         || longitude < -180 || longitude > 180) {
-        return withStatus(result, Status::InvalidCoordinate,
-                          QStringLiteral("Terrain coordinate must be finite WGS84 latitude/longitude"));
+        return withStatus(
+            result, Status::InvalidCoordinate,
+            QStringLiteral("Terrain coordinate must be finite WGS84 latitude/longitude"));
     }
     if (latitude < -kMercatorLatitudeLimit || latitude > kMercatorLatitudeLimit) {
-        return withStatus(result, Status::OutsideCoverage,
-                          QStringLiteral("Coordinate lies outside normalized Web-Mercator terrain coverage"));
+        return withStatus(
+            result, Status::OutsideCoverage,
+            QStringLiteral("Coordinate lies outside normalized Web-Mercator terrain coverage"));
     }
     return std::nullopt;
 }
 
-TerrainElevationLookupResult TerrainData::sampleElevation(const QString& dataset, double latitude,
-                                                          double longitude,
-                                                          std::optional<TerrainVerticalDatum> requested) const
+TerrainElevationLookupResult TerrainData::sampleElevation(
+    const QString& dataset, double latitude, double longitude,
+    std::optional<TerrainVerticalDatum> requested) const
 {
     using Status = TerrainElevationLookupStatus;
-    if (std::optional<TerrainElevationLookupResult> refused =
-            checkElevationRequest(dataset, latitude, longitude, requested))
+    if (std::optional<TerrainElevationLookupResult> refused
+        = checkElevationRequest(dataset, latitude, longitude, requested))
         return *refused;
 
     TerrainElevationLookupResult result;
@@ -381,13 +417,14 @@ TerrainElevationLookupResult TerrainData::sampleElevation(const QString& dataset
         QString error;
         const std::optional<TerrainTile> tile = decodeTerrainTile(lookup.data, &error);
         if (!tile) {
-            return withStatus(result, Status::CorruptTile,
-                              QStringLiteral("Validated normalized terrain tile could not be decoded for point "
-                                             "sampling: %1")
-                                  .arg(error));
+            return withStatus(
+                result, Status::CorruptTile,
+                QStringLiteral("Validated normalized terrain tile could not be decoded for point "
+                               "sampling: %1")
+                    .arg(error));
         }
-        const std::optional<double> height =
-            interpolateTerrainTile(*tile, position.columnFraction, position.rowFraction);
+        const std::optional<double> height
+            = interpolateTerrainTile(*tile, position.columnFraction, position.rowFraction);
         if (!height) {
             if (!firstWithoutHeight)
                 firstWithoutHeight = position.address;
@@ -396,30 +433,40 @@ TerrainElevationLookupResult TerrainData::sampleElevation(const QString& dataset
         }
         result.sourceVerticalDatum = tile->verticalDatum;
         if (requested && *requested != tile->verticalDatum) {
-            return withStatus(result, Status::VerticalDatumConversionUnavailable,
-                              QStringLiteral("Terrain source datum is %1, but %2 was requested. No vertical datum "
-                                             "transformation model is configured; ZARVO will not apply an "
-                                             "implicit or constant height offset")
-                                  .arg(terrainVerticalDatumLabel(tile->verticalDatum),
-                                       terrainVerticalDatumLabel(*requested)));
+            return withStatus(
+                result, Status::VerticalDatumConversionUnavailable,
+                QStringLiteral(
+                    "Terrain source datum is %1, but %2 was requested. No vertical datum "
+                    "transformation model is configured; ZARVO will not apply an "
+                    "implicit or constant height offset")
+                    .arg(terrainVerticalDatumLabel(tile->verticalDatum),
+                         terrainVerticalDatumLabel(*requested)));
         }
-        const TerrainElevationSample sample{*height,           tile->datasetId,     tile->nominalResolutionM,
-                                            tile->verticalDatum, tile->verticalDatum, lookup.origin};
+        const TerrainElevationSample sample{*height,
+                                            tile->datasetId,
+                                            tile->nominalResolutionM,
+                                            tile->verticalDatum,
+                                            tile->verticalDatum,
+                                            lookup.origin};
         if (!isValidTerrainElevationSample(sample)) {
-            return withStatus(result, Status::CorruptTile,
-                              QStringLiteral("Normalized terrain tile produced invalid elevation metadata: %1")
-                                  .arg(normalizedTilePath(dataset, position.address)));
+            return withStatus(
+                result, Status::CorruptTile,
+                QStringLiteral("Normalized terrain tile produced invalid elevation metadata: %1")
+                    .arg(normalizedTilePath(dataset, position.address)));
         }
         result.sample = sample;
         return withStatus(result, Status::Ready, {});
     }
     if (firstWithoutHeight) {
         result.tile = firstWithoutHeight;
-        return withStatus(result, Status::NoData,
-                          QStringLiteral("Available terrain tiles contain no elevation sample for this coordinate"));
+        return withStatus(
+            result, Status::NoData,
+            QStringLiteral(
+                "Available terrain tiles contain no elevation sample for this coordinate"));
     }
-    return withStatus(result, Status::TileUnavailable,
-                      QStringLiteral("No normalized terrain tile is available for this coordinate and dataset"));
+    return withStatus(
+        result, Status::TileUnavailable,
+        QStringLiteral("No normalized terrain tile is available for this coordinate and dataset"));
 }
 
 TerrainUpstreamActivity TerrainData::upstreamActivity() const

@@ -62,10 +62,12 @@ public:
     QString normalizedTilePath(const QString& dataset, const TerrainTileAddress& address) const;
 
     // Blocking; may download and wait for another filler's lock.
-    TerrainTileLookupResult terrainTile(const QString& dataset, const TerrainTileAddress& address) const;
+    TerrainTileLookupResult terrainTile(const QString& dataset,
+                                        const TerrainTileAddress& address) const;
     // Bilinear height in the finest tile with data at the point. Blocking.
-    TerrainElevationLookupResult sampleElevation(const QString& dataset, double latitude, double longitude,
-                                                 std::optional<TerrainVerticalDatum> requested) const;
+    TerrainElevationLookupResult sampleElevation(
+        const QString& dataset, double latitude, double longitude,
+        std::optional<TerrainVerticalDatum> requested) const;
 
     // Safe to call from another thread while a lookup runs.
     TerrainUpstreamActivity upstreamActivity() const;
@@ -74,7 +76,8 @@ public:
 private:
     bool ensureStorageDirectory(const QString& path, const QString& label, QString* error) const;
     bool ensureNormalizedTileDirectory(const QString& directory, QString* error) const;
-    TerrainTileLookupResult readNormalizedTile(const QString& dataset, const TerrainTileAddress& address) const;
+    TerrainTileLookupResult readNormalizedTile(const QString& dataset,
+                                               const TerrainTileAddress& address) const;
     TerrainTileLookupResult fetchAndStoreNormalizedTile(const QString& dataset,
                                                         const TerrainTileAddress& address) const;
     TerrainTileLookupResult storeTile(const TerrainProvider& provider,

@@ -16,7 +16,7 @@ bool isValidTerrainElevationSample(const TerrainElevationSample& sample)
         || !isValidTerrainVerticalDatum(sample.sourceVerticalDatum))
         return false;
     return !isExplicitTerrainVerticalDatum(sample.verticalDatum)
-        || sample.sourceVerticalDatum != TerrainVerticalDatum::Unknown;
+           || sample.sourceVerticalDatum != TerrainVerticalDatum::Unknown;
 }
 
 } // namespace Zarvo::Map

@@ -43,8 +43,8 @@ std::optional<double> interpolateTerrainTile(const TerrainTile& tile, double col
 {
     const double gx = kLastGridIndex * columnFraction;
     const double gy = kLastGridIndex * rowFraction;
-    if (tile.elevationsM.size() != kTerrainTileSampleCount || !std::isfinite(gx) || !std::isfinite(gy)
-        || gx < 0 || gx > kLastGridIndex || gy < 0 || gy > kLastGridIndex)
+    if (tile.elevationsM.size() != kTerrainTileSampleCount || !std::isfinite(gx)
+        || !std::isfinite(gy) || gx < 0 || gx > kLastGridIndex || gy < 0 || gy > kLastGridIndex)
         return std::nullopt;
     const int ix = std::clamp(static_cast<int>(std::floor(gx)), 0, kLastGridIndex);
     const int iy = std::clamp(static_cast<int>(std::floor(gy)), 0, kLastGridIndex);

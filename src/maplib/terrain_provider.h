@@ -35,12 +35,14 @@ public:
 
     virtual QString providerId() const = 0;
     virtual bool supportsDataset(const QString& dataset) const = 0;
-    virtual bool supportsAddress(const QString& dataset, const TerrainTileAddress& address) const = 0;
+    virtual bool supportsAddress(const QString& dataset,
+                                 const TerrainTileAddress& address) const = 0;
     // Blocking; downloads only when allowRemoteFetch is true.
     virtual TerrainProviderFetchResult fetchTile(const QString& dataset,
                                                  const TerrainTileAddress& address,
                                                  const QString& providersDirectory,
-                                                 bool allowRemoteFetch) = 0;
+                                                 bool allowRemoteFetch)
+        = 0;
     virtual TerrainUpstreamActivity upstreamActivity() const = 0;
     // Interrupted fetches end with the status cancelled.
     virtual void cancelUpstreamDownloads() = 0;

@@ -10,8 +10,10 @@ namespace {
 constexpr std::array kOriginIds{"unknown", "cache", "remote", "offline-package", "local-dataset"};
 
 constexpr std::array kTileLookupIds{
-    "ready",        "disabled",        "not-initialized", "invalid-dataset",    "invalid-address",
-    "tile-unavailable", "tile-read-error", "corrupt-tile", "remote-fetch-error", "provider-error",
+    "ready",           "disabled",        "not-initialized",
+    "invalid-dataset", "invalid-address", "tile-unavailable",
+    "tile-read-error", "corrupt-tile",    "remote-fetch-error",
+    "provider-error",
 };
 
 constexpr std::array kElevationLookupIds{
@@ -32,14 +34,8 @@ constexpr std::array kElevationLookupIds{
 };
 
 constexpr std::array kProviderFetchIds{
-    "ready",
-    "unsupported-dataset",
-    "unsupported-address",
-    "source-unavailable",
-    "network-error",
-    "source-read-error",
-    "conversion-error",
-    "cancelled",
+    "ready",         "unsupported-dataset", "unsupported-address", "source-unavailable",
+    "network-error", "source-read-error",   "conversion-error",    "cancelled",
 };
 
 // The id of an enumeration value, or the fallback id for a value outside the table.

@@ -21,7 +21,7 @@ bool fail(QString* error, const QString& text)
 bool fitsFloat(double value)
 {
     return std::isfinite(value) && value >= 0.0
-        && value <= static_cast<double>(std::numeric_limits<float>::max());
+           && value <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 } // namespace
@@ -45,8 +45,8 @@ bool isValidTerrainTile(const TerrainTile& tile, QString* error)
     bool anyFinite = false;
     for (float value : tile.elevationsM) {
         if (std::isinf(value)) {
-            return fail(error,
-                        QStringLiteral("Terrain tile samples must be finite or NaN no-data values"));
+            return fail(
+                error, QStringLiteral("Terrain tile samples must be finite or NaN no-data values"));
         }
         anyFinite = anyFinite || std::isfinite(value);
     }

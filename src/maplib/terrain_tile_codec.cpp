@@ -27,8 +27,7 @@ class FieldWriter {
 public:
     explicit FieldWriter(qsizetype size) { bytes_.reserve(size); }
 
-    template <typename T>
-    void put(T value)
+    template <typename T> void put(T value)
     {
         char buffer[sizeof(T)];
         qToLittleEndian(value, buffer);
@@ -42,8 +41,7 @@ private:
     QByteArray bytes_;
 };
 
-template <typename T>
-T field(const QByteArray& bytes, qsizetype offset)
+template <typename T> T field(const QByteArray& bytes, qsizetype offset)
 {
     return qFromLittleEndian<T>(bytes.constData() + offset);
 }
@@ -119,15 +117,15 @@ std::uint8_t datumCode(TerrainVerticalDatum datum)
 bool reservedFieldsAreZero(const QByteArray& bytes)
 {
     return bytes[19] == 0 && bytes[25] == 0 && bytes[26] == 0 && bytes[27] == 0
-        && field<std::uint16_t>(bytes, 50) == 0;
+           && field<std::uint16_t>(bytes, 50) == 0;
 }
 
 bool gridIsStandard(const QByteArray& bytes)
 {
     return field<std::uint16_t>(bytes, 20) == kTerrainTileGridSize
-        && field<std::uint16_t>(bytes, 22) == kTerrainTileGridSize
-        && field<std::uint32_t>(bytes, 52) == static_cast<std::uint32_t>(kTerrainTileSampleCount)
-        && field<std::uint32_t>(bytes, 56) == static_cast<std::uint32_t>(kPayloadLength);
+           && field<std::uint16_t>(bytes, 22) == kTerrainTileGridSize
+           && field<std::uint32_t>(bytes, 52) == static_cast<std::uint32_t>(kTerrainTileSampleCount)
+           && field<std::uint32_t>(bytes, 56) == static_cast<std::uint32_t>(kPayloadLength);
 }
 
 bool isFiniteNonNegative(float value)
@@ -188,7 +186,8 @@ QByteArray encodeTerrainTile(const TerrainTile& tile, QString* error)
         return {};
     const std::optional<Quantization> q = quantizationOf(tile.elevationsM);
     if (!q)
-        return encodeFailure(error, QStringLiteral("Terrain tile elevation range cannot be encoded"));
+        return encodeFailure(error,
+                             QStringLiteral("Terrain tile elevation range cannot be encoded"));
     const QByteArray id = tile.datasetId.toUtf8();
     const qsizetype headerLength = kFixedHeaderLength + id.size();
     if (headerLength > 65535)
@@ -239,7 +238,8 @@ std::optional<TerrainTile> decodeTerrainTile(const QByteArray& bytes, QString* e
     tile.datasetId = QString::fromUtf8(idBytes);
     if (!isValidTerrainTileAddress(tile.address()) || !isValidTerrainDatasetId(tile.datasetId)
         || tile.datasetId.toUtf8().size() != idLength)
-        return decodeFailure(error, QStringLiteral("Terrain tile address or dataset metadata is invalid"));
+        return decodeFailure(error,
+                             QStringLiteral("Terrain tile address or dataset metadata is invalid"));
 
     const QByteArrayView payload(bytes.constData() + kFixedHeaderLength + idLength, kPayloadLength);
     if (checksumCrc32(payload) != field<std::uint32_t>(bytes, 60))
@@ -248,7 +248,8 @@ std::optional<TerrainTile> decodeTerrainTile(const QByteArray& bytes, QString* e
     tile.elevationsM = decodeSamples(payload, floatField(bytes, 36), floatField(bytes, 40));
     if (std::none_of(tile.elevationsM.cbegin(), tile.elevationsM.cend(),
                      [](float value) { return !std::isnan(value); }))
-        return decodeFailure(error, QStringLiteral("Terrain tile payload contains only no-data samples"));
+        return decodeFailure(error,
+                             QStringLiteral("Terrain tile payload contains only no-data samples"));
     tile.nominalResolutionM = floatField(bytes, 44);
     tile.verticalDatum = static_cast<TerrainVerticalDatum>(static_cast<std::uint8_t>(bytes[18]));
     return tile;

@@ -67,7 +67,8 @@ protected:
 
     CopernicusSourceDownload download(bool remote = true)
     {
-        return downloadSourceTile(providers(), kCell, remote, &registry, registry.generation(), settings);
+        return downloadSourceTile(providers(), kCell, remote, &registry, registry.generation(),
+                                  settings);
     }
 
     // Files left next to the cached tile: no partial or lock files may stay.
@@ -131,11 +132,13 @@ TEST_F(CopernicusDownloadTest, RefusedAnswersLeaveNothingInTheCache)
     const QByteArray int16Body = int16File.readAll();
 
     const Case cases[] = {
-        {LoopbackHttpResponse::withBody(404, "text/plain", "no such key"), CopernicusSourceDownloadStatus::Unavailable,
-         true, "Copernicus GLO-30 source tile is unavailable: " + tileUrl},
-        {LoopbackHttpResponse::withBody(403, "text/plain", "denied"), CopernicusSourceDownloadStatus::DownloadFailed,
-         false,
-         QStringLiteral("Failed to download Copernicus GLO-30 source tile %1: HTTP 403, ").arg(tileUrl)},
+        {LoopbackHttpResponse::withBody(404, "text/plain", "no such key"),
+         CopernicusSourceDownloadStatus::Unavailable, true,
+         "Copernicus GLO-30 source tile is unavailable: " + tileUrl},
+        {LoopbackHttpResponse::withBody(403, "text/plain", "denied"),
+         CopernicusSourceDownloadStatus::DownloadFailed, false,
+         QStringLiteral("Failed to download Copernicus GLO-30 source tile %1: HTTP 403, ")
+             .arg(tileUrl)},
         // A captive portal's sign-in page answered with 200.
         {LoopbackHttpResponse::withBody(200, "text/html", "<html><body>Sign in</body></html>"),
          CopernicusSourceDownloadStatus::DownloadFailed, false,
@@ -143,8 +146,9 @@ TEST_F(CopernicusDownloadTest, RefusedAnswersLeaveNothingInTheCache)
                         "Copernicus GeoTIFF: %2")
              .arg(tileUrl, cachedPath())},
         {tiffAnswer(int16Body), CopernicusSourceDownloadStatus::DownloadFailed, false,
-         QStringLiteral("Copernicus GLO-30 source tile %1 is not a usable GeoTIFF: Unsupported Copernicus "
-                        "GeoTIFF layout in %2 (width=40 height=24 bits=16 samples=1 format=2 planar=1)")
+         QStringLiteral(
+             "Copernicus GLO-30 source tile %1 is not a usable GeoTIFF: Unsupported Copernicus "
+             "GeoTIFF layout in %2 (width=40 height=24 bits=16 samples=1 format=2 planar=1)")
              .arg(tileUrl, cachedPath())},
     };
     for (const Case& c : cases) {
@@ -165,8 +169,10 @@ TEST_F(CopernicusDownloadTest, EmptyCachedFileCountsAsMissing)
 
     const CopernicusSourceDownload offline = download(false);
     EXPECT_EQ(offline.status, CopernicusSourceDownloadStatus::Unavailable);
-    EXPECT_EQ(offline.message, "Copernicus provider-native source tile is not cached and remote fetching is "
-                               "disabled: " + cachedPath());
+    EXPECT_EQ(offline.message,
+              "Copernicus provider-native source tile is not cached and remote fetching is "
+              "disabled: "
+                  + cachedPath());
     EXPECT_EQ(server.requestCount(), 0);
 
     server.setRoute(remotePath(kCell), tiffAnswer(zarvo::test::sourceTileBytes(kCell, plane)));
@@ -185,7 +191,8 @@ TEST_F(CopernicusDownloadTest, StalledTransferTimesOut)
     const CopernicusSourceDownload result = download();
     EXPECT_EQ(result.status, CopernicusSourceDownloadStatus::DownloadFailed);
     EXPECT_TRUE(result.message.startsWith(
-        QStringLiteral("Failed to download Copernicus GLO-30 source tile %1: HTTP 0, ").arg(url(kCell))))
+        QStringLiteral("Failed to download Copernicus GLO-30 source tile %1: HTTP 0, ")
+            .arg(url(kCell))))
         << result.message.toStdString();
     EXPECT_TRUE(cacheEntries().isEmpty());
     server.releaseStalled();
@@ -198,7 +205,8 @@ TEST_F(CopernicusDownloadTest, BusyLockTimesOut)
     zarvo::test::writeLiveLockFile(cachedPath() + ".lock", QDateTime::currentDateTimeUtc());
     const CopernicusSourceDownload result = download();
     EXPECT_EQ(result.status, CopernicusSourceDownloadStatus::StorageFailed);
-    EXPECT_EQ(result.message, "Timed out waiting for Copernicus provider cache fill: " + cachedPath());
+    EXPECT_EQ(result.message,
+              "Timed out waiting for Copernicus provider cache fill: " + cachedPath());
     EXPECT_EQ(server.requestCount(), 0);
 }
 
@@ -246,7 +254,8 @@ TEST_F(CopernicusDownloadTest, CancelAbortsTheRunningDownload)
 
     // A fetch that starts after the cancel downloads normally.
     server.setRoute(remotePath(kCell), tiffAnswer(zarvo::test::sourceTileBytes(kCell, plane)));
-    const TerrainProviderFetchResult later = provider.fetchTile(kDataset, address, providers(), true);
+    const TerrainProviderFetchResult later
+        = provider.fetchTile(kDataset, address, providers(), true);
     EXPECT_EQ(later.status, TerrainProviderFetchStatus::Ready) << later.message.toStdString();
     EXPECT_EQ(later.origin, TerrainDataOrigin::Remote);
 }
@@ -256,12 +265,14 @@ TEST_F(CopernicusDownloadTest, MissingCellsAreNotAskedForAgainWithinTheHour)
     CopernicusTerrainProvider provider(settings);
     const TerrainTileAddress address = terrainTilePosition(47.5, 8.5, 14).address;
     for (int i = 0; i < 2; ++i) {
-        const TerrainProviderFetchResult result = provider.fetchTile(kDataset, address, providers(), true);
+        const TerrainProviderFetchResult result
+            = provider.fetchTile(kDataset, address, providers(), true);
         EXPECT_EQ(result.status, TerrainProviderFetchStatus::SourceUnavailable);
-        EXPECT_EQ(result.message, QStringLiteral("Copernicus GLO-30 has no public source data for normalized tile "
-                                                 "14/%1/%2")
-                                      .arg(address.x)
-                                      .arg(address.y));
+        EXPECT_EQ(result.message,
+                  QStringLiteral("Copernicus GLO-30 has no public source data for normalized tile "
+                                 "14/%1/%2")
+                      .arg(address.x)
+                      .arg(address.y));
     }
     EXPECT_EQ(server.requestCount(), 1);
 }
@@ -272,8 +283,10 @@ TEST_F(CopernicusDownloadTest, BadSourceFilesDoNotStick)
 {
     CopernicusTerrainProvider provider(settings);
     const TerrainTileAddress address = terrainTilePosition(47.5, 8.5, 14).address;
-    server.setRoute(remotePath(kCell), LoopbackHttpResponse::withBody(200, "text/html", "<html>Sign in</html>"));
-    const TerrainProviderFetchResult portal = provider.fetchTile(kDataset, address, providers(), true);
+    server.setRoute(remotePath(kCell),
+                    LoopbackHttpResponse::withBody(200, "text/html", "<html>Sign in</html>"));
+    const TerrainProviderFetchResult portal
+        = provider.fetchTile(kDataset, address, providers(), true);
     EXPECT_EQ(portal.status, TerrainProviderFetchStatus::NetworkError);
     EXPECT_FALSE(QFileInfo::exists(cachedPath()));
 
@@ -282,13 +295,14 @@ TEST_F(CopernicusDownloadTest, BadSourceFilesDoNotStick)
     broken.write("<html>Sign in</html>");
     broken.close();
     server.setRoute(remotePath(kCell), tiffAnswer(zarvo::test::sourceTileBytes(kCell, plane)));
-    const TerrainProviderFetchResult repaired = provider.fetchTile(kDataset, address, providers(), true);
+    const TerrainProviderFetchResult repaired
+        = provider.fetchTile(kDataset, address, providers(), true);
     EXPECT_EQ(repaired.status, TerrainProviderFetchStatus::Ready) << repaired.message.toStdString();
     EXPECT_EQ(repaired.origin, TerrainDataOrigin::Remote);
     EXPECT_EQ(server.requestCount(), 2);
 
-    const TerrainProviderFetchResult cached = provider.fetchTile(kDataset, {14, address.x + 1, address.y},
-                                                                 providers(), true);
+    const TerrainProviderFetchResult cached
+        = provider.fetchTile(kDataset, {14, address.x + 1, address.y}, providers(), true);
     EXPECT_EQ(cached.origin, TerrainDataOrigin::Cache);
     EXPECT_EQ(server.requestCount(), 2);
 }
@@ -319,8 +333,10 @@ TEST_F(CopernicusDownloadTest, TwoStoresFillOneTileWithOneDownload)
     runOnThreads({[&] { results[0] = first.terrainTile(kDataset, address); },
                   [&] { results[1] = second.terrainTile(kDataset, address); }});
     releaser.join();
-    ASSERT_EQ(results[0].status, TerrainTileLookupStatus::Ready) << results[0].message.toStdString();
-    ASSERT_EQ(results[1].status, TerrainTileLookupStatus::Ready) << results[1].message.toStdString();
+    ASSERT_EQ(results[0].status, TerrainTileLookupStatus::Ready)
+        << results[0].message.toStdString();
+    ASSERT_EQ(results[1].status, TerrainTileLookupStatus::Ready)
+        << results[1].message.toStdString();
     EXPECT_EQ(results[0].data, results[1].data);
     EXPECT_EQ(server.requestCount(), 1);
     const QString tileDirectory = QFileInfo(first.normalizedTilePath(kDataset, address)).path();

@@ -64,9 +64,11 @@ TEST_F(CopernicusProviderTest, ServesOnlyItsDatasetAtZooms8To14)
     for (int zoom : {7, 15}) {
         const TerrainProviderFetchResult result = fetch({zoom, 0, 0});
         EXPECT_EQ(result.status, TerrainProviderFetchStatus::UnsupportedAddress);
-        EXPECT_EQ(result.message, "Copernicus GLO-30 normalization supports XYZ zoom levels 8 through 14");
+        EXPECT_EQ(result.message,
+                  "Copernicus GLO-30 normalization supports XYZ zoom levels 8 through 14");
     }
-    const TerrainProviderFetchResult other = provider.fetchTile("Copernicus-GLO30", {8, 134, 90}, providers(), false);
+    const TerrainProviderFetchResult other
+        = provider.fetchTile("Copernicus-GLO30", {8, 134, 90}, providers(), false);
     EXPECT_EQ(other.status, TerrainProviderFetchStatus::UnsupportedDataset);
     EXPECT_EQ(other.message, "Copernicus provider does not support dataset: Copernicus-GLO30");
     EXPECT_EQ(provider.upstreamActivity().queued, 0);
@@ -89,7 +91,8 @@ TEST_F(CopernicusProviderTest, ResamplesThePlaneAcrossCells)
     EXPECT_LT(sampleLatitude(address, 64), 47.0);
     for (int row = 0; row < 65; ++row) {
         for (int column = 0; column < 65; ++column) {
-            const double expected = plane.at(sampleLatitude(address, row), sampleLongitude(address, column));
+            const double expected
+                = plane.at(sampleLatitude(address, row), sampleLongitude(address, column));
             ASSERT_NEAR(result.tile->elevationsM[row * 65 + column], expected, kFloatTolerance)
                 << "row " << row << " column " << column;
         }
@@ -100,7 +103,8 @@ TEST_F(CopernicusProviderTest, ResamplesThePlaneAcrossCells)
 TEST_F(CopernicusProviderTest, NoDataPixelsSpoilTheSamplesAroundThem)
 {
     const SourceTileLayout layout;
-    const float badValues[] = {-32767.0F, std::numeric_limits<float>::quiet_NaN(), -10000.0F, 100000.0F};
+    const float badValues[]
+        = {-32767.0F, std::numeric_limits<float>::quiet_NaN(), -10000.0F, 100000.0F};
     const int badColumns[] = {10, 12, 14, 16};
     constexpr int kBadRow = 10;
     cacheCells(46, 48, 7, 9);
@@ -125,13 +129,15 @@ TEST_F(CopernicusProviderTest, NoDataPixelsSpoilTheSamplesAroundThem)
             const double py = (48 - latitude) * layout.height;
             bool weighsBadPixel = false;
             for (int badColumn : badColumns)
-                weighsBadPixel = weighsBadPixel || (std::abs(px - badColumn) < 1 && std::abs(py - kBadRow) < 1);
+                weighsBadPixel = weighsBadPixel
+                                 || (std::abs(px - badColumn) < 1 && std::abs(py - kBadRow) < 1);
             const float height = result.tile->elevationsM[row * 65 + column];
             if (weighsBadPixel) {
                 EXPECT_TRUE(std::isnan(height)) << row << " " << column;
                 ++spoiled;
             } else {
-                ASSERT_NEAR(height, plane.at(latitude, longitude), kFloatTolerance) << row << " " << column;
+                ASSERT_NEAR(height, plane.at(latitude, longitude), kFloatTolerance)
+                    << row << " " << column;
             }
         }
     }
@@ -142,7 +148,8 @@ TEST_F(CopernicusProviderTest, CellsWithoutSourceGiveNoData)
 {
     const TerrainProviderFetchResult nothing = fetch({14, 8500, 5800});
     EXPECT_EQ(nothing.status, TerrainProviderFetchStatus::SourceUnavailable);
-    EXPECT_EQ(nothing.message, "Copernicus GLO-30 has no public source data for normalized tile 14/8500/5800");
+    EXPECT_EQ(nothing.message,
+              "Copernicus GLO-30 has no public source data for normalized tile 14/8500/5800");
 
     // Coastal: only the cell at 46 N, 8 E has a source tile.
     cacheCells(46, 46, 8, 8);
@@ -174,9 +181,10 @@ TEST_F(CopernicusProviderTest, UnusableCachedFilesWithoutRemoteFetching)
     zarvo::test::writeInt16Tiff(path, 40, 24);
     TerrainProviderFetchResult result = fetch(address);
     EXPECT_EQ(result.status, TerrainProviderFetchStatus::SourceReadError);
-    EXPECT_EQ(result.message, QStringLiteral("Unsupported Copernicus GeoTIFF layout in %1 (width=40 height=24 "
-                                             "bits=16 samples=1 format=2 planar=1)")
-                                  .arg(path));
+    EXPECT_EQ(result.message,
+              QStringLiteral("Unsupported Copernicus GeoTIFF layout in %1 (width=40 height=24 "
+                             "bits=16 samples=1 format=2 planar=1)")
+                  .arg(path));
 
     QFile html(path);
     ASSERT_TRUE(html.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -215,16 +223,18 @@ TEST(CopernicusTerrainSampling, SampledHeightsFollowThePlaneForEveryLayout)
             for (int i = 0; i < 3; ++i) {
                 const double latitude = latitudes(random);
                 const double longitude = longitudes(random);
-                const TerrainElevationLookupResult result =
-                    store.sampleElevation(kDataset, latitude, longitude, TerrainVerticalDatum::Egm2008);
-                ASSERT_EQ(result.status, TerrainElevationLookupStatus::Ready) << result.message.toStdString();
+                const TerrainElevationLookupResult result = store.sampleElevation(
+                    kDataset, latitude, longitude, TerrainVerticalDatum::Egm2008);
+                ASSERT_EQ(result.status, TerrainElevationLookupStatus::Ready)
+                    << result.message.toStdString();
                 ASSERT_TRUE(result.tile.has_value());
                 EXPECT_EQ(result.tile->zoom, 14);
                 // The tile spans 360/2^14 degrees of longitude and less than that of latitude.
                 const double span = 360.0 / (1 << 14);
-                const double halfStep =
-                    (plane.perDegreeLongitude + plane.perDegreeLatitude) * span / 65534 / 2;
-                EXPECT_NEAR(result.sample->elevationM, plane.at(latitude, longitude), halfStep + kFloatTolerance);
+                const double halfStep
+                    = (plane.perDegreeLongitude + plane.perDegreeLatitude) * span / 65534 / 2;
+                EXPECT_NEAR(result.sample->elevationM, plane.at(latitude, longitude),
+                            halfStep + kFloatTolerance);
                 EXPECT_EQ(result.sample->verticalDatum, TerrainVerticalDatum::Egm2008);
                 EXPECT_EQ(result.sample->nominalResolutionM, 30.0);
                 // Nothing is downloaded: source tiles and normalized tiles come from disk.
@@ -244,16 +254,18 @@ TEST(CopernicusTerrainSampling, HeightsAreNeverConvertedBetweenDatums)
     ASSERT_TRUE(store.initialize(nullptr));
     zarvo::test::cacheSourceTile(store.storagePaths().providersDirectory, {47, 8}, PlaneHeights{});
 
-    const TerrainElevationLookupResult egm96 =
-        store.sampleElevation(kDataset, 47.5, 8.5, TerrainVerticalDatum::Egm96);
+    const TerrainElevationLookupResult egm96
+        = store.sampleElevation(kDataset, 47.5, 8.5, TerrainVerticalDatum::Egm96);
     EXPECT_EQ(egm96.status, TerrainElevationLookupStatus::VerticalDatumConversionUnavailable);
-    EXPECT_EQ(egm96.message, "Terrain source datum is egm2008 (EPSG:3855), but egm96 (EPSG:5773) was requested. "
-                             "No vertical datum transformation model is configured; ZARVO will not apply an "
-                             "implicit or constant height offset");
+    EXPECT_EQ(egm96.message,
+              "Terrain source datum is egm2008 (EPSG:3855), but egm96 (EPSG:5773) was requested. "
+              "No vertical datum transformation model is configured; ZARVO will not apply an "
+              "implicit or constant height offset");
     EXPECT_EQ(egm96.sourceVerticalDatum, TerrainVerticalDatum::Egm2008);
     EXPECT_FALSE(egm96.sample.has_value());
 
-    const TerrainElevationLookupResult unspecified = store.sampleElevation(kDataset, 47.5, 8.5, std::nullopt);
+    const TerrainElevationLookupResult unspecified
+        = store.sampleElevation(kDataset, 47.5, 8.5, std::nullopt);
     ASSERT_EQ(unspecified.status, TerrainElevationLookupStatus::Ready);
     EXPECT_EQ(unspecified.sample->verticalDatum, TerrainVerticalDatum::Egm2008);
 }

@@ -19,7 +19,8 @@ void writeLiveLockFile(const QString& path, const QDateTime& modified)
             throw std::runtime_error("cannot write test lock file");
     }
     QFile lock(path);
-    if (!lock.open(QIODevice::ReadWrite) || !lock.setFileTime(modified, QFileDevice::FileModificationTime))
+    if (!lock.open(QIODevice::ReadWrite)
+        || !lock.setFileTime(modified, QFileDevice::FileModificationTime))
         throw std::runtime_error("cannot date test lock file");
 }
 

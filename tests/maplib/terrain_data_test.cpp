@@ -24,7 +24,8 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 using SampleHeight = std::function<float(int column, int row)>;
 
-TerrainTile makeTile(const QString& dataset, const TerrainTileAddress& address, const SampleHeight& height)
+TerrainTile makeTile(const QString& dataset, const TerrainTileAddress& address,
+                     const SampleHeight& height)
 {
     TerrainTile tile;
     tile.zoom = address.zoom;
@@ -56,13 +57,16 @@ public:
     }
 
     QString providerId() const override { return QStringLiteral("fake"); }
-    bool supportsDataset(const QString& dataset) const override { return dataset == state_->dataset; }
+    bool supportsDataset(const QString& dataset) const override
+    {
+        return dataset == state_->dataset;
+    }
     bool supportsAddress(const QString& dataset, const TerrainTileAddress& address) const override
     {
         return supportsDataset(dataset) && address.zoom == 14;
     }
-    TerrainProviderFetchResult fetchTile(const QString&, const TerrainTileAddress& address, const QString&,
-                                         bool) override
+    TerrainProviderFetchResult fetchTile(const QString&, const TerrainTileAddress& address,
+                                         const QString&, bool) override
     {
         ++state_->fetches;
         return state_->answer(address);
@@ -96,7 +100,9 @@ class TerrainDataTest : public ::testing::Test {
 protected:
     TerrainDataTest()
     {
-        state.answer = [](const TerrainTileAddress& a) { return readyTile(a, [](int, int) { return 250.0F; }); };
+        state.answer = [](const TerrainTileAddress& a) {
+            return readyTile(a, [](int, int) { return 250.0F; });
+        };
     }
 
     std::unique_ptr<TerrainData> makeStore(TerrainData::Config config = {})
@@ -138,7 +144,8 @@ TEST(TerrainDataPaths, CacheRootResolution)
     TerrainData::Config config;
     config.cacheDirectory = "  ";
     EXPECT_EQ(TerrainData::resolveCacheDirectory(config),
-              QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/terrain"));
+              QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                              + "/terrain"));
     config.baseDirectory = " /tmp/base/ ";
     EXPECT_EQ(TerrainData::resolveCacheDirectory(config), "/tmp/base/terrain");
     config.cacheDirectory = "/tmp/cache//root/";
@@ -160,7 +167,8 @@ TEST(TerrainDataPaths, DisabledAndUninitializedStores)
     EXPECT_TRUE(disabled.initialize(nullptr));
     EXPECT_FALSE(QFileInfo::exists(config.cacheDirectory));
     EXPECT_EQ(disabled.terrainTile(kDataset, {14, 0, 0}).status, TerrainTileLookupStatus::Disabled);
-    EXPECT_EQ(disabled.sampleElevation(kDataset, 1, 1, {}).message, "Terrain subsystem is disabled");
+    EXPECT_EQ(disabled.sampleElevation(kDataset, 1, 1, {}).message,
+              "Terrain subsystem is disabled");
 
     // The root exists as a regular file.
     QFile(config.cacheDirectory).open(QIODevice::WriteOnly);
@@ -187,11 +195,15 @@ TEST(TerrainDataPaths, CopernicusZoomAndUnknownDatasets)
 
     const TerrainTileLookupResult zoom15 = store.terrainTile(kDataset, {15, 0, 0});
     EXPECT_EQ(zoom15.status, TerrainTileLookupStatus::TileUnavailable);
-    EXPECT_EQ(zoom15.message, "Terrain provider does not generate this normalized zoom level for dataset "
-                              "'copernicus-glo30'");
-    EXPECT_EQ(store.terrainTile("srtm", {14, 0, 0}).message, "No terrain provider supports dataset 'srtm'");
-    EXPECT_EQ(store.terrainTile("SRTM", {14, 0, 0}).status, TerrainTileLookupStatus::InvalidDataset);
-    EXPECT_EQ(store.terrainTile(kDataset, {3, 8, 0}).status, TerrainTileLookupStatus::InvalidAddress);
+    EXPECT_EQ(zoom15.message,
+              "Terrain provider does not generate this normalized zoom level for dataset "
+              "'copernicus-glo30'");
+    EXPECT_EQ(store.terrainTile("srtm", {14, 0, 0}).message,
+              "No terrain provider supports dataset 'srtm'");
+    EXPECT_EQ(store.terrainTile("SRTM", {14, 0, 0}).status,
+              TerrainTileLookupStatus::InvalidDataset);
+    EXPECT_EQ(store.terrainTile(kDataset, {3, 8, 0}).status,
+              TerrainTileLookupStatus::InvalidAddress);
 }
 
 TEST_F(TerrainDataTest, FillsTheCacheOnceAndThenReadsIt)
@@ -215,8 +227,10 @@ TEST_F(TerrainDataTest, SkipsProvidersThatDoNotServeTheTile)
 {
     auto store = makeStore();
     EXPECT_EQ(store->terrainTile(kDataset, {13, 0, 0}).message,
-              "Terrain provider does not generate this normalized zoom level for dataset 'copernicus-glo30'");
-    EXPECT_EQ(store->terrainTile("srtm", address).message, "No terrain provider supports dataset 'srtm'");
+              "Terrain provider does not generate this normalized zoom level for dataset "
+              "'copernicus-glo30'");
+    EXPECT_EQ(store->terrainTile("srtm", address).message,
+              "No terrain provider supports dataset 'srtm'");
     EXPECT_EQ(state.fetches, 0);
 
     const TerrainUpstreamActivity activity = store->upstreamActivity();
@@ -238,19 +252,23 @@ TEST_F(TerrainDataTest, ProviderFailuresBecomeLookupStatuses)
     TerrainProviderFetchResult infiniteHeight = readyTile(address, [](int, int) { return 1.0F; });
     infiniteHeight.tile->elevationsM[9] = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {failed(TerrainProviderFetchStatus::NetworkError, "link down"), TerrainTileLookupStatus::RemoteFetchError,
-         "link down"},
-        {failed(TerrainProviderFetchStatus::Cancelled, "stopped"), TerrainTileLookupStatus::RemoteFetchError,
-         "stopped"},
-        {failed(TerrainProviderFetchStatus::SourceReadError, "bad file"), TerrainTileLookupStatus::ProviderError,
-         "bad file"},
-        {failed(TerrainProviderFetchStatus::ConversionError, ""), TerrainTileLookupStatus::ProviderError,
-         "Terrain provider fake failed: conversion-error"},
-        {readyWithoutTile, TerrainTileLookupStatus::ProviderError, "Terrain provider fake failed: ready"},
-        {failed(TerrainProviderFetchStatus::SourceUnavailable, "sea"), TerrainTileLookupStatus::TileUnavailable,
-         "Terrain provider has no available source data for this normalized tile and dataset 'copernicus-glo30'"},
+        {failed(TerrainProviderFetchStatus::NetworkError, "link down"),
+         TerrainTileLookupStatus::RemoteFetchError, "link down"},
+        {failed(TerrainProviderFetchStatus::Cancelled, "stopped"),
+         TerrainTileLookupStatus::RemoteFetchError, "stopped"},
+        {failed(TerrainProviderFetchStatus::SourceReadError, "bad file"),
+         TerrainTileLookupStatus::ProviderError, "bad file"},
+        {failed(TerrainProviderFetchStatus::ConversionError, ""),
+         TerrainTileLookupStatus::ProviderError, "Terrain provider fake failed: conversion-error"},
+        {readyWithoutTile, TerrainTileLookupStatus::ProviderError,
+         "Terrain provider fake failed: ready"},
+        {failed(TerrainProviderFetchStatus::SourceUnavailable, "sea"),
+         TerrainTileLookupStatus::TileUnavailable,
+         "Terrain provider has no available source data for this normalized tile and dataset "
+         "'copernicus-glo30'"},
         {infiniteHeight, TerrainTileLookupStatus::ProviderError,
-         "Failed to encode normalized terrain tile from provider fake: Terrain tile samples must be finite or "
+         "Failed to encode normalized terrain tile from provider fake: Terrain tile samples must "
+         "be finite or "
          "NaN no-data values"},
     };
     auto store = makeStore();
@@ -268,7 +286,8 @@ TEST_F(TerrainDataTest, ProviderFailuresBecomeLookupStatuses)
 TEST_F(TerrainDataTest, CorruptTilesAreRepaired)
 {
     auto store = makeStore();
-    const QByteArray good = encodeTerrainTile(makeTile(kDataset, address, [](int, int) { return 75.0F; }), nullptr);
+    const QByteArray good
+        = encodeTerrainTile(makeTile(kDataset, address, [](int, int) { return 75.0F; }), nullptr);
     const QString path = store->normalizedTilePath(kDataset, address);
     struct Case {
         std::function<void(QByteArray&)> damage;
@@ -285,16 +304,20 @@ TEST_F(TerrainDataTest, CorruptTilesAreRepaired)
         c.damage(damaged);
         writeFile(path, damaged);
 
-        state.answer = [](const TerrainTileAddress&) { return failed(TerrainProviderFetchStatus::NetworkError, "link down"); };
+        state.answer = [](const TerrainTileAddress&) {
+            return failed(TerrainProviderFetchStatus::NetworkError, "link down");
+        };
         const TerrainTileLookupResult unrepaired = store->terrainTile(kDataset, address);
         EXPECT_EQ(unrepaired.status, TerrainTileLookupStatus::CorruptTile);
-        EXPECT_EQ(unrepaired.message, QStringLiteral("Failed to decode normalized terrain tile %1: %2; automatic "
-                                                     "cache repair failed: link down")
-                                          .arg(path, c.reason));
+        EXPECT_EQ(unrepaired.message,
+                  QStringLiteral("Failed to decode normalized terrain tile %1: %2; automatic "
+                                 "cache repair failed: link down")
+                      .arg(path, c.reason));
         EXPECT_EQ(fileOf(*store, address), damaged);
 
         state.answer = [](const TerrainTileAddress& a) {
-            return readyTile(a, [](int, int) { return 80.0F; }, TerrainDataOrigin::Cache);
+            return readyTile(
+                a, [](int, int) { return 80.0F; }, TerrainDataOrigin::Cache);
         };
         const TerrainTileLookupResult repaired = store->terrainTile(kDataset, address);
         EXPECT_EQ(repaired.status, TerrainTileLookupStatus::Ready);
@@ -311,11 +334,14 @@ TEST_F(TerrainDataTest, TileUnderAnotherTilesPathIsCorrupt)
     const TerrainTileAddress other{14, 8801, 5373};
     writeFile(store->normalizedTilePath(kDataset, address),
               encodeTerrainTile(makeTile(kDataset, other, [](int, int) { return 1.0F; }), nullptr));
-    state.answer = [](const TerrainTileAddress&) { return failed(TerrainProviderFetchStatus::SourceUnavailable, {}); };
+    state.answer = [](const TerrainTileAddress&) {
+        return failed(TerrainProviderFetchStatus::SourceUnavailable, {});
+    };
     const TerrainTileLookupResult result = store->terrainTile(kDataset, address);
     EXPECT_EQ(result.status, TerrainTileLookupStatus::CorruptTile);
-    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Normalized terrain tile metadata does not match its cache path: %1; ")
-                                              .arg(store->normalizedTilePath(kDataset, address))))
+    EXPECT_TRUE(result.message.startsWith(
+        QStringLiteral("Normalized terrain tile metadata does not match its cache path: %1; ")
+            .arg(store->normalizedTilePath(kDataset, address))))
         << result.message.toStdString();
 }
 
@@ -354,11 +380,14 @@ TEST_F(TerrainDataTest, ElevationRequestChecks)
                           Case{90.5, 0, TerrainElevationLookupStatus::InvalidCoordinate},
                           Case{0, 180.5, TerrainElevationLookupStatus::InvalidCoordinate},
                           Case{nan, 0, TerrainElevationLookupStatus::InvalidCoordinate}}) {
-        EXPECT_EQ(store->sampleElevation(kDataset, c.latitude, c.longitude, {}).status, c.status) << c.latitude;
+        EXPECT_EQ(store->sampleElevation(kDataset, c.latitude, c.longitude, {}).status, c.status)
+            << c.latitude;
     }
-    const TerrainElevationLookupResult local = store->sampleElevation(kDataset, 1, 1, TerrainVerticalDatum::Local);
+    const TerrainElevationLookupResult local
+        = store->sampleElevation(kDataset, 1, 1, TerrainVerticalDatum::Local);
     EXPECT_EQ(local.status, TerrainElevationLookupStatus::InvalidVerticalDatum);
-    EXPECT_EQ(local.message, "Requested vertical datum 'local' cannot be used as a terrain output datum");
+    EXPECT_EQ(local.message,
+              "Requested vertical datum 'local' cannot be used as a terrain output datum");
     EXPECT_EQ(local.requestedVerticalDatum, TerrainVerticalDatum::Local);
     EXPECT_EQ(state.fetches, 0);
 }
@@ -380,7 +409,8 @@ TEST_F(TerrainDataTest, PointOnASampleReadsOnlyThatSample)
     // Slightly east the NaN neighbour counts, and no coarser zoom has data.
     const TerrainElevationLookupResult east = store->sampleElevation(kDataset, 0, 1e-4, {});
     EXPECT_EQ(east.status, TerrainElevationLookupStatus::NoData);
-    EXPECT_EQ(east.message, "Available terrain tiles contain no elevation sample for this coordinate");
+    EXPECT_EQ(east.message,
+              "Available terrain tiles contain no elevation sample for this coordinate");
     EXPECT_EQ(east.tile, (TerrainTileAddress{14, 8192, 8192}));
 }
 
@@ -399,13 +429,18 @@ TEST_F(TerrainDataTest, EasternEdgeUsesTheLastColumnOfTiles)
 TEST_F(TerrainDataTest, NoTileAnywhere)
 {
     auto store = makeStore();
-    state.answer = [](const TerrainTileAddress&) { return failed(TerrainProviderFetchStatus::SourceUnavailable, {}); };
+    state.answer = [](const TerrainTileAddress&) {
+        return failed(TerrainProviderFetchStatus::SourceUnavailable, {});
+    };
     const TerrainElevationLookupResult result = store->sampleElevation(kDataset, 10, 10, {});
     EXPECT_EQ(result.status, TerrainElevationLookupStatus::TileUnavailable);
-    EXPECT_EQ(result.message, "No normalized terrain tile is available for this coordinate and dataset");
+    EXPECT_EQ(result.message,
+              "No normalized terrain tile is available for this coordinate and dataset");
     EXPECT_FALSE(result.tile.has_value());
 
-    state.answer = [](const TerrainTileAddress&) { return failed(TerrainProviderFetchStatus::NetworkError, "down"); };
+    state.answer = [](const TerrainTileAddress&) {
+        return failed(TerrainProviderFetchStatus::NetworkError, "down");
+    };
     const TerrainElevationLookupResult network = store->sampleElevation(kDataset, 10, 10, {});
     EXPECT_EQ(network.status, TerrainElevationLookupStatus::RemoteFetchError);
     EXPECT_EQ(network.message, "down");

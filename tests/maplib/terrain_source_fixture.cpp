@@ -76,8 +76,9 @@ void writeStrips(TIFF* tiff, const SourceTileLayout& layout, const PixelValue& v
 void writeFloatTiff(const QString& path, const SourceTileLayout& layout, const PixelValue& value)
 {
     TIFF* tiff = openForWriting(path, layout.width, layout.height, 32, SAMPLEFORMAT_IEEEFP);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION,
-                 static_cast<uint16_t>(layout.deflate ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE));
+    TIFFSetField(
+        tiff, TIFFTAG_COMPRESSION,
+        static_cast<uint16_t>(layout.deflate ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_NONE));
     if (layout.tiled)
         writeTiles(tiff, layout, value);
     else
@@ -108,17 +109,20 @@ QString cachedSourceTilePath(const QString& providersDirectory,
                              const Zarvo::Map::CopernicusSourceAddress& cell)
 {
     return QDir(providersDirectory)
-        .filePath(QStringLiteral("copernicus/glo30/%1.tif").arg(Zarvo::Map::sourceTileBaseName(cell)));
+        .filePath(
+            QStringLiteral("copernicus/glo30/%1.tif").arg(Zarvo::Map::sourceTileBaseName(cell)));
 }
 
-void cacheSourceTile(const QString& providersDirectory, const Zarvo::Map::CopernicusSourceAddress& cell,
-                     const PlaneHeights& plane, const SourceTileLayout& layout)
+void cacheSourceTile(const QString& providersDirectory,
+                     const Zarvo::Map::CopernicusSourceAddress& cell, const PlaneHeights& plane,
+                     const SourceTileLayout& layout)
 {
-    writeFloatTiff(cachedSourceTilePath(providersDirectory, cell), layout, planePixels(plane, cell, layout));
+    writeFloatTiff(cachedSourceTilePath(providersDirectory, cell), layout,
+                   planePixels(plane, cell, layout));
 }
 
-QByteArray sourceTileBytes(const Zarvo::Map::CopernicusSourceAddress& cell, const PlaneHeights& plane,
-                           const SourceTileLayout& layout)
+QByteArray sourceTileBytes(const Zarvo::Map::CopernicusSourceAddress& cell,
+                           const PlaneHeights& plane, const SourceTileLayout& layout)
 {
     QTemporaryDir directory;
     const QString path = directory.filePath(QStringLiteral("tile.tif"));

@@ -23,7 +23,7 @@ struct PlaneHeights {
     double at(double latitude, double longitude) const
     {
         return offset + perDegreeLongitude * (longitude - originLongitude)
-            + perDegreeLatitude * (latitude - originLatitude);
+               + perDegreeLatitude * (latitude - originLatitude);
     }
 };
 
@@ -52,11 +52,12 @@ PixelValue planePixels(const PlaneHeights& plane, const Zarvo::Map::CopernicusSo
 QString cachedSourceTilePath(const QString& providersDirectory,
                              const Zarvo::Map::CopernicusSourceAddress& cell);
 // Writes the plane tile of a cell into the provider cache.
-void cacheSourceTile(const QString& providersDirectory, const Zarvo::Map::CopernicusSourceAddress& cell,
-                     const PlaneHeights& plane, const SourceTileLayout& layout = {});
+void cacheSourceTile(const QString& providersDirectory,
+                     const Zarvo::Map::CopernicusSourceAddress& cell, const PlaneHeights& plane,
+                     const SourceTileLayout& layout = {});
 // The bytes of the plane tile of a cell, as a server would send them.
-QByteArray sourceTileBytes(const Zarvo::Map::CopernicusSourceAddress& cell, const PlaneHeights& plane,
-                           const SourceTileLayout& layout = {});
+QByteArray sourceTileBytes(const Zarvo::Map::CopernicusSourceAddress& cell,
+                           const PlaneHeights& plane, const SourceTileLayout& layout = {});
 
 // Latitude and longitude of grid sample (column, row) of a Web Mercator tile.
 double tileSampleLatitude(int zoom, unsigned y, int row);

@@ -85,7 +85,8 @@ TEST(TerrainTileCodec, RoundTripWithinHalfAStep)
 {
     const TerrainTile tile = rampTile();
     QString error = "stale";
-    const std::optional<TerrainTile> decoded = decodeTerrainTile(encodeTerrainTile(tile, &error), &error);
+    const std::optional<TerrainTile> decoded
+        = decodeTerrainTile(encodeTerrainTile(tile, &error), &error);
     ASSERT_TRUE(decoded.has_value()) << error.toStdString();
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(decoded->address(), tile.address());
@@ -127,10 +128,15 @@ TEST(TerrainTileCodec, InvalidTilesAreRefused)
          "Terrain tile must contain exactly 4225 elevation samples"},
         {[](TerrainTile& t) { t.elevationsM[3] = std::numeric_limits<float>::infinity(); },
          "Terrain tile samples must be finite or NaN no-data values"},
-        {[](TerrainTile& t) { t.elevationsM.fill(kNaN); }, "Terrain tile contains no finite elevation samples"},
+        {[](TerrainTile& t) { t.elevationsM.fill(kNaN); },
+         "Terrain tile contains no finite elevation samples"},
         {[](TerrainTile& t) { t.nominalResolutionM = -1; }, "Invalid terrain nominal resolution"},
         {[](TerrainTile& t) { t.nominalResolutionM = 1e39; }, "Invalid terrain nominal resolution"},
-        {[](TerrainTile& t) { t.zoom = 3; t.x = 8; }, "Invalid terrain tile XYZ address"},
+        {[](TerrainTile& t) {
+             t.zoom = 3;
+             t.x = 8;
+         },
+         "Invalid terrain tile XYZ address"},
         {[](TerrainTile& t) { t.datasetId = "Glo30"; }, "Invalid terrain dataset identifier"},
         {[](TerrainTile& t) { t.verticalDatum = static_cast<TerrainVerticalDatum>(5); },
          "Invalid terrain vertical datum"},
@@ -152,23 +158,28 @@ TEST(TerrainTileCodec, DamagedFilesAreRefused)
     const QByteArray good = encodeTerrainTile(rampTile(), nullptr);
     EXPECT_EQ(decodeError(good.left(63)), "Terrain tile is shorter than the fixed header");
     EXPECT_EQ(decodeError(good + 'x'), "Terrain tile file length does not match its header");
-    EXPECT_EQ(decodeError(good.left(good.size() - 1)), "Terrain tile file length does not match its header");
+    EXPECT_EQ(decodeError(good.left(good.size() - 1)),
+              "Terrain tile file length does not match its header");
 
     struct Case {
         std::function<void(QByteArray&)> damage;
         const char* error;
     };
     const Case cases[] = {
-        {[](QByteArray& f) { f[kPayloadOffset + 1000] = static_cast<char>(f[kPayloadOffset + 1000] ^ 0x10); },
+        {[](QByteArray& f) {
+             f[kPayloadOffset + 1000] = static_cast<char>(f[kPayloadOffset + 1000] ^ 0x10);
+         },
          "Terrain tile payload CRC32 check failed"},
         {[](QByteArray& f) { f[0] = 'X'; }, "Terrain tile magic does not match"},
         {[](QByteArray& f) { f[8] = 2; }, "Unsupported terrain tile version: 2"},
         {[](QByteArray& f) { f[12] = 1; }, "Terrain tile uses unsupported flags"},
         {[](QByteArray& f) { f[26] = 1; }, "Terrain tile reserved header fields are not zero"},
-        {[](QByteArray& f) { f[17] = 2; }, "Terrain tile uses an unsupported projection or sample encoding"},
+        {[](QByteArray& f) { f[17] = 2; },
+         "Terrain tile uses an unsupported projection or sample encoding"},
         {[](QByteArray& f) { f[20] = 64; }, "Terrain tile grid or payload dimensions are invalid"},
         {[](QByteArray& f) { f[10] = 81; }, "Terrain tile header length is invalid"},
-        {[](QByteArray& f) { qToLittleEndian(-1.0F, f.data() + 40); }, "Terrain tile elevation metadata is invalid"},
+        {[](QByteArray& f) { qToLittleEndian(-1.0F, f.data() + 40); },
+         "Terrain tile elevation metadata is invalid"},
         {[](QByteArray& f) { f[18] = 5; }, "Terrain tile vertical datum code is invalid"},
         {[](QByteArray& f) { f[24] = 31; }, "Terrain tile address or dataset metadata is invalid"},
         {[](QByteArray& f) { f[64] = 'C'; }, "Terrain tile address or dataset metadata is invalid"},

@@ -21,8 +21,10 @@ TEST(TerrainVocabulary, DatumTextsFallBackToUnknownOutsideTheTable)
     EXPECT_FALSE(isValidTerrainVerticalDatum(static_cast<TerrainVerticalDatum>(-1)));
 
     EXPECT_EQ(terrainVerticalDatumAuthorityCode(TerrainVerticalDatum::Egm2008), "EPSG:3855");
-    EXPECT_EQ(terrainVerticalReference(TerrainVerticalDatum::Egm96), TerrainVerticalReference::Orthometric);
-    EXPECT_EQ(terrainVerticalReference(TerrainVerticalDatum::Local), TerrainVerticalReference::Local);
+    EXPECT_EQ(terrainVerticalReference(TerrainVerticalDatum::Egm96),
+              TerrainVerticalReference::Orthometric);
+    EXPECT_EQ(terrainVerticalReference(TerrainVerticalDatum::Local),
+              TerrainVerticalReference::Local);
     EXPECT_EQ(terrainVerticalDatumLabel(TerrainVerticalDatum::Egm2008), "egm2008 (EPSG:3855)");
     EXPECT_EQ(terrainVerticalDatumLabel(TerrainVerticalDatum::Local), "local");
 }
@@ -50,14 +52,19 @@ TEST(TerrainVocabulary, IdParsingTrimsAndIgnoresCase)
 
 TEST(TerrainVocabulary, StatusIdsWithFallbacks)
 {
-    EXPECT_EQ(terrainTileLookupStatusId(TerrainTileLookupStatus::RemoteFetchError), "remote-fetch-error");
-    EXPECT_EQ(terrainTileLookupStatusId(static_cast<TerrainTileLookupStatus>(42)), "tile-unavailable");
-    EXPECT_EQ(terrainElevationLookupStatusId(TerrainElevationLookupStatus::VerticalDatumConversionUnavailable),
+    EXPECT_EQ(terrainTileLookupStatusId(TerrainTileLookupStatus::RemoteFetchError),
+              "remote-fetch-error");
+    EXPECT_EQ(terrainTileLookupStatusId(static_cast<TerrainTileLookupStatus>(42)),
+              "tile-unavailable");
+    EXPECT_EQ(terrainElevationLookupStatusId(
+                  TerrainElevationLookupStatus::VerticalDatumConversionUnavailable),
               "vertical-datum-conversion-unavailable");
     EXPECT_EQ(terrainElevationLookupStatusId(TerrainElevationLookupStatus::NoData), "no-data");
-    EXPECT_EQ(terrainElevationLookupStatusId(static_cast<TerrainElevationLookupStatus>(14)), "tile-unavailable");
+    EXPECT_EQ(terrainElevationLookupStatusId(static_cast<TerrainElevationLookupStatus>(14)),
+              "tile-unavailable");
     EXPECT_EQ(terrainProviderFetchStatusId(TerrainProviderFetchStatus::Cancelled), "cancelled");
-    EXPECT_EQ(terrainProviderFetchStatusId(static_cast<TerrainProviderFetchStatus>(42)), "source-unavailable");
+    EXPECT_EQ(terrainProviderFetchStatusId(static_cast<TerrainProviderFetchStatus>(42)),
+              "source-unavailable");
 }
 
 TEST(TerrainVocabulary, AddressRule)
@@ -75,17 +82,22 @@ TEST(TerrainVocabulary, DatasetIdRule)
     EXPECT_TRUE(isValidTerrainDatasetId("copernicus-glo30"));
     EXPECT_TRUE(isValidTerrainDatasetId("0.9_a"));
     EXPECT_TRUE(isValidTerrainDatasetId(QString(128, 'a')));
-    for (const QString& id : {QString(), QStringLiteral(".a"), QStringLiteral("-a"), QStringLiteral("Glo30"),
-                              QStringLiteral("a/b"), QStringLiteral("a b"), QStringLiteral(" a"),
-                              QString(129, 'a'), QString(64, QChar(0x00E9))}) {
+    for (const QString& id :
+         {QString(), QStringLiteral(".a"), QStringLiteral("-a"), QStringLiteral("Glo30"),
+          QStringLiteral("a/b"), QStringLiteral("a b"), QStringLiteral(" a"), QString(129, 'a'),
+          QString(64, QChar(0x00E9))}) {
         EXPECT_FALSE(isValidTerrainDatasetId(id)) << id.toStdString();
     }
 }
 
 TEST(TerrainVocabulary, SampleRule)
 {
-    const TerrainElevationSample good{12.5, "copernicus-glo30", 30.0, TerrainVerticalDatum::Egm2008,
-                                      TerrainVerticalDatum::Egm2008, TerrainDataOrigin::Cache};
+    const TerrainElevationSample good{12.5,
+                                      "copernicus-glo30",
+                                      30.0,
+                                      TerrainVerticalDatum::Egm2008,
+                                      TerrainVerticalDatum::Egm2008,
+                                      TerrainDataOrigin::Cache};
     EXPECT_TRUE(isValidTerrainElevationSample(good));
 
     auto changed = [&](auto change) {
