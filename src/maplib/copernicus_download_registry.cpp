@@ -23,14 +23,12 @@ int CopernicusDownloadRegistry::activeCount() const
     return static_cast<int>(activeReplies_.size());
 }
 
-bool CopernicusDownloadRegistry::add(QNetworkReply* reply, std::uint64_t startGeneration)
+void CopernicusDownloadRegistry::add(QNetworkReply* reply, std::uint64_t startGeneration)
 {
     const QMutexLocker lock(&mutex_);
     activeReplies_.insert(reply);
-    if (cancelGeneration_ == startGeneration)
-        return true;
-    reply->abort();
-    return false;
+    if (cancelGeneration_ != startGeneration)
+        reply->abort();
 }
 
 void CopernicusDownloadRegistry::remove(QNetworkReply* reply)

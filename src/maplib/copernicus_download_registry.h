@@ -19,9 +19,9 @@ public:
     bool isCancelledSince(std::uint64_t startGeneration) const;
     int activeCount() const;
 
-    // Registers a started reply; false (and the reply aborted) when a cancel
-    // came since startGeneration.
-    bool add(QNetworkReply* reply, std::uint64_t startGeneration);
+    // Registers a started reply and aborts it at once when a cancel came
+    // since startGeneration.
+    void add(QNetworkReply* reply, std::uint64_t startGeneration);
     void remove(QNetworkReply* reply);
 
     // Increments the generation and aborts every registered reply on its own thread.
