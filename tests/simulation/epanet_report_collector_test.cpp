@@ -1,0 +1,207 @@
+#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_project.h"
+#include "simulation/epanet_report_collector.h"
+#include "simulation/epanet_status_helpers.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace HydraulicSimulationStatusEnums;
+using Severity = HydraulicSimulationDiagnosticSeverity;
+
+namespace {
+
+void collect(EpanetReportCollector& collector, const char* line)
+{
+    EpanetReportCollector::callback(&collector, nullptr, line);
+}
+
+} // namespace
+
+TEST(EpanetReportCollector, CollectsLinesUnchanged)
+{
+    EpanetReportCollector collector;
+    collect(collector, "  Page 1  ");
+    EpanetReportCollector::callback(nullptr, nullptr, "lost");
+    EpanetReportCollector::callback(&collector, nullptr, nullptr);
+    collect(collector, "");
+    collect(collector, "Dru\xC3\xBC" "ck");
+    EXPECT_EQ(collector.lines(),
+              QStringList({"  Page 1  ", "", QString::fromUtf8("Dru\xC3\xBC" "ck")}));
+}
+
+TEST(EpanetReportCollector, RestartsFromTheHeader)
+{
+    EpanetReportCollector collector;
+    collect(collector, "early");
+    collector.restartFromHeader();
+    EXPECT_TRUE(collector.lines().isEmpty());
+
+    collect(collector, "logo");
+    collector.preserveHeader();
+    EXPECT_EQ(collector.lines(), QStringList({"logo"}));
+    collect(collector, "first analysis");
+    collector.restartFromHeader();
+    collect(collector, "second analysis");
+    EXPECT_EQ(collector.lines(), QStringList({"logo", "second analysis"}));
+}
+
+TEST(EpanetReportDiagnostics, TurnsWarningAndErrorLinesIntoDiagnostics)
+{
+    QList<HydraulicSimulationDiagnostic> target;
+    appendEpanetReportDiagnostics(target, {
+        "   a warning: pumps closed  ",
+        "",
+        "     ",
+        "  Balanced after 3 trials",
+        "   A WARNING: PUMPS CLOSED",
+        "   a warning: pumps closed",
+        "Error 110: cannot solve network hydraulic equations",
+        "WARNING: error in the reader",
+    });
+    ASSERT_EQ(target.size(), 4);
+    const std::pair<Severity, QString> expected[] = {
+        {Severity::Warning, "a warning: pumps closed"},
+        {Severity::Warning, "A WARNING: PUMPS CLOSED"},
+        {Severity::Error, "Error 110: cannot solve network hydraulic equations"},
+        {Severity::Error, "WARNING: error in the reader"},
+    };
+    for (qsizetype i = 0; i < target.size(); ++i) {
+        const HydraulicSimulationDiagnostic& d = target.at(i);
+        EXPECT_EQ(d.severity, expected[i].first) << i;
+        EXPECT_EQ(d.message, expected[i].second);
+        EXPECT_EQ(d.stage, Stage::GenerateReport);
+        EXPECT_EQ(d.operation, Operation::GenerateReport);
+        EXPECT_EQ(d.property, Property::None);
+        EXPECT_EQ(d.entityType, EntityType::Report);
+        EXPECT_TRUE(d.entityId.isEmpty());
+        EXPECT_TRUE(d.entityUuid.isNull());
+        EXPECT_TRUE(d.details.isEmpty());
+        EXPECT_EQ(d.backend, QStringLiteral("EPANET"));
+        EXPECT_EQ(d.backendCode, 0);
+        EXPECT_EQ(d.backendFunction, QStringLiteral("report callback"));
+        EXPECT_TRUE(d.backendMessage.isEmpty());
+    }
+}
+
+namespace {
+
+// The engine's report of one network text reaches the collector, installed
+// as the report callback once the input file is read.
+class CollectedRun : public ::testing::Test {
+protected:
+    void open(const std::string& network)
+    {
+        const auto input = directory_.file("network.inp");
+        zarvo::test::writeTextFile(input, network);
+        ASSERT_TRUE(project_.create().ok);
+        const auto report = directory_.file("network.rpt");
+        ASSERT_EQ(EN_open(project_.handle(), input.c_str(), report.c_str(), ""), 0);
+        ASSERT_EQ(EN_setreportcallback(project_.handle(), EpanetReportCollector::callback), 0);
+        ASSERT_EQ(EN_setreportcallbackuserdata(project_.handle(), &collector_), 0);
+    }
+
+    HydraulicSimulationStatus check(int code, const char* function)
+    {
+        return processEpanetReturnCode(project_, code, Stage::RunHydraulics,
+                                       Operation::RunHydraulics, QString::fromUtf8(function),
+                                       EntityType::HydraulicSolver, QString(),
+                                       QStringLiteral("Hydraulic run failed"));
+    }
+
+    QList<HydraulicSimulationDiagnostic> reportDiagnostics() const
+    {
+        QList<HydraulicSimulationDiagnostic> diagnostics;
+        appendEpanetReportDiagnostics(diagnostics, collector_.lines());
+        return diagnostics;
+    }
+
+    zarvo::test::TemporaryDirectory directory_;
+    EpanetProject project_;
+    EpanetReportCollector collector_;
+};
+
+QStringList messages(const QList<HydraulicSimulationDiagnostic>& list, Severity severity)
+{
+    QStringList result;
+    for (const HydraulicSimulationDiagnostic& d : list) {
+        EXPECT_EQ(d.severity, severity) << d.message.toStdString();
+        result.append(d.message);
+    }
+    return result;
+}
+
+} // namespace
+
+// J2 lies 50 ft above the reservoir's head, so its pressure is negative; J3
+// hangs on a closed pipe.
+TEST_F(CollectedRun, WarningLinesOfARunBecomeWarnings)
+{
+    ASSERT_NO_FATAL_FAILURE(open(R"([TITLE]
+Collector run
+[RESERVOIRS]
+ R 100
+[JUNCTIONS]
+ J1 50 100
+ J2 150 100
+ J3 0 10
+[PIPES]
+ P1 R J1 1000 12 100
+ P2 J1 J2 1000 12 100
+ P3 J1 J3 1000 12 100 0 CLOSED
+[REPORT]
+ STATUS YES
+ NODES ALL
+[END]
+)"));
+    EXPECT_TRUE(check(EN_solveH(project_.handle()), "EN_solveH").ok);
+    ASSERT_EQ(project_.diagnostics().size(), 1);
+    EXPECT_EQ(project_.diagnostics().first().backendCode, 6);
+    EXPECT_EQ(project_.diagnostics().first().backendMessage,
+              QStringLiteral("WARNING: System has negative pressures."));
+    ASSERT_EQ(EN_saveH(project_.handle()), 0);
+    ASSERT_EQ(EN_report(project_.handle()), 0);
+
+    // Each line arrives once and as the engine wrote it.
+    const QStringList lines = collector_.lines();
+    EXPECT_EQ(lines.count(QStringLiteral("   0:00:00: Balanced after 2 trials")), 1);
+    EXPECT_EQ(lines.count(QStringLiteral("WARNING: Negative pressures at 0:00:00 hrs.")), 1);
+    EXPECT_EQ(lines.count(QStringLiteral("Node Results:")), 1);
+    EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("J2 ")) && line.endsWith(QStringLiteral("-21.79"));
+    }));
+
+    EXPECT_EQ(messages(reportDiagnostics(), Severity::Warning),
+              QStringList({"WARNING: Negative pressures at 0:00:00 hrs.",
+                           "WARNING: Node J3 disconnected at 0:00:00 hrs",
+                           "WARNING: System disconnected because of Link P3"}));
+}
+
+// J4 has no link at all: opening the solver fails and says why in the report.
+TEST_F(CollectedRun, ErrorLinesOfAFailedOpenBecomeErrors)
+{
+    ASSERT_NO_FATAL_FAILURE(open(R"([RESERVOIRS]
+ R 100
+[JUNCTIONS]
+ J1 50 100
+ J4 50 100
+[PIPES]
+ P1 R J1 1000 12 100
+[END]
+)"));
+    const HydraulicSimulationStatus opened = check(EN_openH(project_.handle()), "EN_openH");
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(opened.backendCode, 233);
+    EXPECT_EQ(opened.backendFunction, QStringLiteral("EN_openH"));
+    EXPECT_EQ(opened.backendMessage, QStringLiteral("Error 233: network has unconnected nodes"));
+    EXPECT_TRUE(project_.diagnostics().isEmpty());
+
+    const QStringList errors = messages(reportDiagnostics(), Severity::Error);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Error 234: ")));
+    EXPECT_TRUE(errors[0].endsWith(QStringLiteral("J4")));
+    EXPECT_EQ(errors[1], QStringLiteral("Error 233: network has unconnected nodes"));
+}
