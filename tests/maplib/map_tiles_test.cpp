@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -61,13 +62,13 @@ protected:
         urls.openTopoMap = server.baseUrl() + "/topo/";
         urls.arcgis = server.baseUrl() + arcgisPrefix;
         tiles->setServiceUrls(urls);
-        QObject::connect(tiles.get(), &MapTiles::tileReady, tiles.get(),
+        QObject::connect(tiles.get(), &MapTiles::tileReady, &recorder,
                          [this](const QString& key, const QByteArray& data) { ready.append({key, data}); });
-        QObject::connect(tiles.get(), &MapTiles::tileFailed, tiles.get(),
+        QObject::connect(tiles.get(), &MapTiles::tileFailed, &recorder,
                          [this](const QString& key, MapTiles::TileFailureReason reason) {
                              failed.append({key, reason});
                          });
-        QObject::connect(tiles.get(), &MapTiles::upstreamActivityChanged, tiles.get(),
+        QObject::connect(tiles.get(), &MapTiles::upstreamActivityChanged, &recorder,
                          [this](int active, int queued) {
                              activity.append({active, queued});
                              peakActive = qMax(peakActive, active);
@@ -113,6 +114,7 @@ protected:
 
     QTemporaryDir root;
     LoopbackHttpServer server;
+    QObject recorder; // receives the signals on the test's thread
     QList<std::pair<QString, QByteArray>> ready;
     QList<std::pair<QString, MapTiles::TileFailureReason>> failed;
     QList<std::pair<int, int>> activity;
@@ -374,6 +376,22 @@ TEST_F(MapTilesTest, RestartReadsTheDiskCacheWithoutDownloading)
     EXPECT_EQ(result.status, MapTiles::Ready);
     EXPECT_EQ(result.data, ready[0].second);
     EXPECT_EQ(server.requestCount(), 1);
+}
+
+TEST_F(MapTilesTest, ServesFromItsOwnWorkerThread)
+{
+    QThread worker;
+    auto tiles = makeTiles();
+    tiles->moveToThread(&worker);
+    worker.start();
+    QMetaObject::invokeMethod(tiles.get(), [&] { tiles->getTile("openstreetmap", 1, 1, 1, "worker"); });
+    // The activity is read from this thread while the download runs there.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tiles->upstreamActivity() == packed(1, 0) || !ready.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitForAnswers(1));
+    EXPECT_EQ(ready[0], std::make_pair(QString("worker"), pngTile("/osm/1/1/1.png")));
+    QMetaObject::invokeMethod(tiles.get(), [&] { tiles.reset(); }, Qt::BlockingQueuedConnection);
+    worker.quit();
+    worker.wait();
 }
 
 TEST_F(MapTilesTest, DamagedOrEmptyCacheFilesAreDownloadedAgain)
