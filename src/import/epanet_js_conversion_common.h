@@ -72,6 +72,22 @@ inline std::optional<qint64> integerValue(const QVariant& value)
     return number;
 }
 
+// An id written in JSON: a whole number in range or a text of decimal digits.
+inline std::optional<qint64> jsonIntegerValue(const QJsonValue& value)
+{
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 number = value.toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(number) : std::nullopt;
+    }
+    const std::optional<double> number = finiteDouble(value);
+    // 2^63 is the first double beyond the range.
+    if (!number || std::floor(*number) != *number || *number < -9223372036854775808.0
+        || *number >= 9223372036854775808.0)
+        return std::nullopt;
+    return static_cast<qint64>(*number);
+}
+
 inline QJsonObject projectUnitsObject(const QJsonObject& settings)
 {
     return settings.value(QStringLiteral("units")).toObject();

@@ -3,6 +3,7 @@
 #include "import/epanet_js_conversion_common.h"
 #include "import/epanet_js_project_identity.h"
 #include "import/epanet_js_schema.h"
+#include "import/epanet_js_settings.h"
 
 #include <QMap>
 #include <QSet>
@@ -103,13 +104,11 @@ void validateEndpoint(const EpanetJsRow& row, const QString& table, const QStrin
 }
 
 // Blanks, underscores and hyphens do not matter: "XY Grid", "x-y", "Local_Grid".
-bool localGridProjectionToken(QString token)
+bool localGridProjectionToken(const QString& token)
 {
-    token = token.trimmed().toLower();
-    token.remove(QLatin1Char(' ')).remove(QLatin1Char('_')).remove(QLatin1Char('-'));
     static const QSet<QString> local_grid_tokens = {
         "xy", "xygrid", "grid", "localgrid", "cartesian", "local", "none"};
-    return !token.isEmpty() && local_grid_tokens.contains(token);
+    return local_grid_tokens.contains(EpanetJsSettings::normalizedSettingToken(token));
 }
 
 void appendProjectionWarning(EpanetJsProjectConversionResult& result, const QString& code,
