@@ -202,12 +202,16 @@ bool hasSqliteHeader(const QByteArray& bytes)
 
 EpanetJsProjectReadResult readFile(const QString& path)
 {
+    const QString unreadable = QStringLiteral("Could not open project file '%1'.").arg(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("Could not open project file '%1'.").arg(path));
+        return failure(unreadable);
+    // Anything else the user picked is refused before it is read whole.
+    if (!hasSqliteHeader(file.peek(16)))
+        return failure(QStringLiteral("The selected file is not a SQLite database."));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return failure(QStringLiteral("Could not open project file '%1'.").arg(path));
+        return failure(unreadable);
     return readBytes(bytes);
 }
 

@@ -185,6 +185,9 @@ TEST_F(EpanetJsProjectReaderTest, NamesWhyAFileIsRefused)
     EXPECT_EQ(EpanetJsProjectReader::readFile(missing).error,
         QString("Could not open project file '%1'.").arg(missing));
     EXPECT_FALSE(QFile::exists(missing));
+    const EpanetJsProjectReadResult directory = EpanetJsProjectReader::readFile(temporaryPath());
+    EXPECT_FALSE(directory.ok);
+    EXPECT_FALSE(directory.error.isEmpty());
     EXPECT_TRUE(EpanetJsProjectReader::readBytes(headerWithGarbage())
                     .error.startsWith("Could not enumerate SQLite tables: "));
     EXPECT_TRUE(EpanetJsProjectReader::readBytes(largerProject().chopped(2000))

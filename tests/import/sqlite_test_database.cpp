@@ -28,6 +28,8 @@ void writeDatabase(const QString& path, const QStringList& statements, SqliteJou
         database.setDatabaseName(path);
         if (!database.open())
             throw std::runtime_error(database.lastError().text().toStdString());
+        // Test databases need no durability.
+        run(database, "PRAGMA synchronous = OFF");
         if (journal == SqliteJournal::Wal)
             run(database, "PRAGMA journal_mode=WAL");
         for (const QString& statement : statements)
