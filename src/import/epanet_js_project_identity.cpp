@@ -1,9 +1,11 @@
 #include "import/epanet_js_project_identity.h"
 
+#include "import/epanet_js_conversion_common.h"
 #include "import/epanet_js_schema.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -31,6 +33,16 @@ QByteArray seedLine(const EpanetJsTableSnapshot& table)
     for (const auto& [id, label] : std::as_const(pairs))
         line += id.toUtf8() + ':' + label.toUtf8() + ';';
     return line + '\n';
+}
+
+// Only the standard text form, braces on both ends or on neither.
+QUuid uuidFromStandardText(const QString& text)
+{
+    static const QRegularExpression standard(
+        QStringLiteral(R"(^[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}$)"));
+    const bool braced = text.startsWith(QLatin1Char('{')) && text.endsWith(QLatin1Char('}'));
+    const QString bare = braced ? text.mid(1, text.size() - 2) : text;
+    return standard.match(bare).hasMatch() ? QUuid::fromString(bare) : QUuid();
 }
 
 } // namespace
@@ -81,6 +93,20 @@ QByteArray fallbackProjectIdentitySeed(const EpanetJsProjectSnapshot& snapshot)
             seed += seedLine(*table);
     }
     return seed;
+}
+
+QUuid projectUuid(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
+    EpanetJsProjectConversionResult& result)
+{
+    const QUuid unique = uuidFromStandardText(projectSettings.value(QStringLiteral("uniqueId")).toString());
+    if (!unique.isNull())
+        return unique;
+    EpanetJsConversionCommon::appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Warning,
+        QStringLiteral("generated-project-uuid"),
+        QStringLiteral("The epanet-js project has no valid settings.uniqueId; ZARVO generated a deterministic "
+                       "project UUID from the project contents."),
+        QString(), std::nullopt);
+    return EpanetJsConversionCommon::uuidV5(zarvoEpanetJsNamespace(), fallbackProjectIdentitySeed(snapshot));
 }
 
 } // namespace EpanetJsProjectIdentity

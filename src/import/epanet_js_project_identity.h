@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/epanet_js_conversion_result.h"
 #include "import/epanet_js_project_snapshot.h"
 
 #include <QByteArray>
@@ -22,5 +23,9 @@ QList<QString> linkTables();
 // Labels and ids of every entity row (in a fixed order) and the stored
 // settings: the same project gives the same seed, whatever its row order.
 QByteArray fallbackProjectIdentitySeed(const EpanetJsProjectSnapshot& snapshot);
+// The settings' "uniqueId" when it is a non-nil UUID; otherwise one derived
+// from the seed, with a warning, so a re-import still gives the same UUID.
+QUuid projectUuid(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
+    EpanetJsProjectConversionResult& result);
 
 } // namespace EpanetJsProjectIdentity

@@ -145,4 +145,39 @@ TEST(EpanetJsProjectIdMap, ResolvesNodesAndLinksOnlyWhenOneTableHoldsTheId)
     EXPECT_EQ(map.size(), 5);
 }
 
+TEST(EpanetJsProjectIdentity, TakesTheProjectsOwnUniqueIdWhenItIsAUuid)
+{
+    const EpanetJsProjectSnapshot snapshot =
+        snapshotOf({snapshotTable("junctions", {"id", "label"}, {{qint64(1), "J1"}})});
+    for (const char* text : {"12345678-1234-5678-1234-567812345678", "{12345678-1234-5678-1234-567812345678}"}) {
+        EpanetJsProjectConversionResult result;
+        EXPECT_EQ(EpanetJsProjectIdentity::projectUuid(snapshot, {{"uniqueId", text}}, result), project_uuid);
+        EXPECT_TRUE(result.diagnostics.isEmpty());
+    }
+
+    const QUuid derived = uuidV5(EpanetJsProjectIdentity::zarvoEpanetJsNamespace(),
+        fallbackProjectIdentitySeed(snapshot));
+    const QJsonObject unusable[] = {
+        {},
+        {{"uniqueId", "00000000-0000-0000-0000-000000000000"}},
+        {{"uniqueId", 12345678}},
+        {{"uniqueId", "1234"}},
+        {{"uniqueId", "{12345678-1234-5678-1234-567812345678"}},
+        {{"uniqueId", " 12345678-1234-5678-1234-567812345678"}},
+        {{"uniqueId", "12345678123456781234567812345678"}},
+    };
+    for (const QJsonObject& settings : unusable) {
+        EpanetJsProjectConversionResult result;
+        EXPECT_EQ(EpanetJsProjectIdentity::projectUuid(snapshot, settings, result), derived);
+        ASSERT_EQ(result.diagnostics.size(), 1);
+        const EpanetJsConversionDiagnostic& warning = result.diagnostics.at(0);
+        EXPECT_EQ(warning.code, "generated-project-uuid");
+        EXPECT_EQ(warning.severity, EpanetJsConversionDiagnosticSeverity::Warning);
+        EXPECT_EQ(warning.message, "The epanet-js project has no valid settings.uniqueId; ZARVO generated a "
+                                   "deterministic project UUID from the project contents.");
+        EXPECT_TRUE(warning.table.isEmpty());
+        EXPECT_EQ(warning.sourceId, std::nullopt);
+    }
+}
+
 } // namespace
