@@ -308,12 +308,12 @@ void mapEnergy(const QJsonObject& settings, EpanetJsProjectConversionResult& res
                            "ZARVO left it unset."));
 }
 
-void mapReport(const QJsonObject& settings, HydraulicSimulationReportOptions& report)
+void mapReport(const QJsonObject& settings, HydraulicSimulationReportOptions& options)
 {
-    report.summary = false;
-    setBoolIfPresent(settings, QStringLiteral("reportEnergy"), report.energy);
+    options.summary = false;
+    setBoolIfPresent(settings, QStringLiteral("reportEnergy"), options.energy);
     setChoiceIfKnown(upperToken(settings, QStringLiteral("statusReport")),
-        {{"NO", "NONE"}, {"YES", "NORMAL"}, {"FULL"}}, report.statusLevel);
+        {{"NO", "NONE"}, {"YES", "NORMAL"}, {"FULL"}}, options.statusLevel);
 }
 
 } // namespace

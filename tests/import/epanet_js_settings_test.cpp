@@ -21,11 +21,16 @@ QJsonObject projectWithUnits(const QJsonObject& units)
     return {{"units", units}};
 }
 
+// The codes in order; every diagnostic of the simulation settings belongs to
+// their table and to no row.
 QStringList codes(const EpanetJsProjectConversionResult& result)
 {
     QStringList list;
-    for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics)
+    for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics) {
+        EXPECT_EQ(diagnostic.table, "simulation_settings");
+        EXPECT_EQ(diagnostic.sourceId, std::nullopt);
         list.append(diagnostic.code);
+    }
     return list;
 }
 
