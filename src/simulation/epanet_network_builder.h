@@ -3,6 +3,7 @@
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -86,11 +87,15 @@ private:
     void addControls(const NetworkHydraulic& network, HydraulicSimulationStatus& result);
     HydraulicSimulationStatus refreshNodeIndices(const NetworkHydraulic& network);
     HydraulicSimulationStatus refreshLinkIndices(const NetworkHydraulic& network);
+    bool resolveDemandPatternId(const HydraulicDemand& demand, QByteArray& patternId) const;
+    HydraulicSimulationStatus setJunctionDemands(const HydraulicNodeJunction& junction, int index);
     HydraulicSimulationStatus setPumpHead(const HydraulicLinkPump& pump, int index);
     HydraulicSimulationStatus setPumpSpeed(const HydraulicLinkPump& pump, int index);
     HydraulicSimulationStatus setPumpEfficiency(const HydraulicLinkPump& pump, int index);
     HydraulicSimulationStatus setPumpEnergyPrice(const HydraulicLinkPump& pump, int index);
     HydraulicSimulationStatus setValveSetting(const HydraulicLinkValve& valve, int index);
+    HydraulicSimulationStatus resolveControlActionSetting(const HydraulicControlSimple& control,
+                                                          double& setting) const;
     HydraulicSimulationStatus resolveControlTrigger(const HydraulicControlSimple& control,
                                                     int& node, double& level) const;
     HydraulicSimulationStatus rulePremiseLine(const HydraulicControlRule& rule,

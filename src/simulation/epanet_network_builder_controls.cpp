@@ -183,27 +183,9 @@ HydraulicSimulationStatus EpanetNetworkBuilder::addControlSimple(
         return controlFailure(control, Operation::ResolveEntity,
                               "Could not resolve the link controlled by the simple control");
     double setting = 0.0;
-    switch (control.action) {
-    case HydraulicControlActionType::Open:
-        if (controlLinkSettingValueCount(control.setting) != 0)
-            return controlFailure(control, Operation::AddControl,
-                                  "OPEN simple control action must not define a numeric setting");
-        setting = openSetting;
-        break;
-    case HydraulicControlActionType::Close:
-        if (controlLinkSettingValueCount(control.setting) != 0)
-            return controlFailure(control, Operation::AddControl,
-                                  "CLOSE simple control action must not define a numeric setting");
-        setting = closeSetting;
-        break;
-    default:
-        if (!resolveControlLinkSetting(control.linkUuid, control.setting, setting)
-            || setting < 0.0)
-            return controlFailure(control, Operation::AddControl,
-                                  "Simple control setting does not match the controlled pump or "
-                                  "valve");
-        break;
-    }
+    const HydraulicSimulationStatus action = resolveControlActionSetting(control, setting);
+    if (!action.ok)
+        return action;
     int node = 0;
     double level = 0.0;
     const HydraulicSimulationStatus trigger = resolveControlTrigger(control, node, level);
@@ -228,6 +210,31 @@ HydraulicSimulationStatus EpanetNetworkBuilder::addControlSimple(
         return status;
     registry.simpleControlIndices.insert(control.uuid, index);
     return makeEpanetSuccess();
+}
+
+HydraulicSimulationStatus EpanetNetworkBuilder::resolveControlActionSetting(
+    const HydraulicControlSimple& control, double& setting) const
+{
+    switch (control.action) {
+    case HydraulicControlActionType::Open:
+        if (controlLinkSettingValueCount(control.setting) != 0)
+            return controlFailure(control, Operation::AddControl,
+                                  "OPEN simple control action must not define a numeric setting");
+        setting = openSetting;
+        return makeEpanetSuccess();
+    case HydraulicControlActionType::Close:
+        if (controlLinkSettingValueCount(control.setting) != 0)
+            return controlFailure(control, Operation::AddControl,
+                                  "CLOSE simple control action must not define a numeric setting");
+        setting = closeSetting;
+        return makeEpanetSuccess();
+    default:
+        if (!resolveControlLinkSetting(control.linkUuid, control.setting, setting) || setting < 0.0)
+            return controlFailure(control, Operation::AddControl,
+                                  "Simple control setting does not match the controlled pump or "
+                                  "valve");
+        return makeEpanetSuccess();
+    }
 }
 
 HydraulicSimulationStatus EpanetNetworkBuilder::resolveControlTrigger(

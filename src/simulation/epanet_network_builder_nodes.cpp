@@ -89,54 +89,9 @@ HydraulicSimulationStatus EpanetNetworkBuilder::addNodeJunction(
     HydraulicSimulationStatus status = steps.addNode(EN_JUNCTION, "Failed to add junction", index);
     if (!status.ok)
         return status;
-    const double elevation = junctionElevation(junction);
-    // A constant category keeps its base demand only with an explicit flat
-    // pattern while a default demand pattern exists.
-    const auto patternOf = [this](const HydraulicDemand& demand, QByteArray& patternId) {
-        if (demand.patternMode == HydraulicTimePatternMode::Constant) {
-            patternId = constantDemandPatternId.toUtf8();
-            return true;
-        }
-        return resolveBackendId(patternIds, demand.patternUuid, patternId);
-    };
-    if (junction.demands.isEmpty()) {
-        status = steps.engine(EN_setjuncdata(steps.handle(), index, elevation, 0.0, ""),
-                              Operation::AddNode, "EN_setjuncdata", "Failed to set junction data");
-        if (!status.ok)
-            return status;
-    }
-    for (qsizetype i = 0; i < junction.demands.size(); ++i) {
-        const HydraulicDemand& demand = junction.demands.at(i);
-        const bool primary = i == 0;
-        QByteArray patternId;
-        if (!patternOf(demand, patternId))
-            return steps.failure(Operation::ResolveEntity,
-                                 primary ? "Could not resolve primary demand pattern UUID"
-                                         : "Could not resolve demand pattern UUID");
-        const QByteArray name = demand.categoryName.toUtf8();
-        if (!primary) {
-            status = steps.engine(EN_adddemand(steps.handle(), index, demand.baseDemandM3PerH,
-                                               patternId.constData(), name.constData()),
-                                  Operation::AddDemand, "EN_adddemand",
-                                  "Failed to add junction demand category");
-            if (!status.ok)
-                return status;
-            continue;
-        }
-        status = steps.engine(EN_setjuncdata(steps.handle(), index, elevation,
-                                             demand.baseDemandM3PerH, patternId.constData()),
-                              Operation::AddNode, "EN_setjuncdata",
-                              "Failed to set primary junction demand");
-        if (!status.ok)
-            return status;
-        if (!name.isEmpty()) {
-            status = steps.engine(EN_setdemandname(steps.handle(), index, 1, name.constData()),
-                                  Operation::AddDemand, "EN_setdemandname",
-                                  "Failed to name primary junction demand");
-            if (!status.ok)
-                return status;
-        }
-    }
+    status = setJunctionDemands(junction, index);
+    if (!status.ok)
+        return status;
     status = steps.engine(
         EN_setnodevalue(steps.handle(), index, EN_EMITTER, junction.emitterCoefficient),
         Operation::SetEntityMetadata, "EN_setnodevalue(EN_EMITTER)",
@@ -147,6 +102,59 @@ HydraulicSimulationStatus EpanetNetworkBuilder::addNodeJunction(
     if (!status.ok)
         return status;
     registry.junctionIndices.insert(junction.uuid, index);
+    return makeEpanetSuccess();
+}
+
+// A constant category keeps its base demand only with an explicit flat
+// pattern while a default demand pattern exists.
+bool EpanetNetworkBuilder::resolveDemandPatternId(const HydraulicDemand& demand,
+                                                  QByteArray& patternId) const
+{
+    if (demand.patternMode == HydraulicTimePatternMode::Constant) {
+        patternId = constantDemandPatternId.toUtf8();
+        return true;
+    }
+    return resolveBackendId(patternIds, demand.patternUuid, patternId);
+}
+
+// The elevation goes with the first category, which the engine already has.
+HydraulicSimulationStatus EpanetNetworkBuilder::setJunctionDemands(
+    const HydraulicNodeJunction& junction, int index)
+{
+    const NodeSteps steps(project, Stage::AddJunction, EntityType::Junction, junction.id,
+                          junction.uuid);
+    const double elevation = junctionElevation(junction);
+    if (junction.demands.isEmpty())
+        return steps.engine(EN_setjuncdata(steps.handle(), index, elevation, 0.0, ""),
+                            Operation::AddNode, "EN_setjuncdata", "Failed to set junction data");
+    for (qsizetype i = 0; i < junction.demands.size(); ++i) {
+        const HydraulicDemand& demand = junction.demands.at(i);
+        const bool primary = i == 0;
+        QByteArray patternId;
+        if (!resolveDemandPatternId(demand, patternId))
+            return steps.failure(Operation::ResolveEntity,
+                                 primary ? "Could not resolve primary demand pattern UUID"
+                                         : "Could not resolve demand pattern UUID");
+        const QByteArray name = demand.categoryName.toUtf8();
+        HydraulicSimulationStatus status;
+        if (!primary) {
+            status = steps.engine(EN_adddemand(steps.handle(), index, demand.baseDemandM3PerH,
+                                               patternId.constData(), name.constData()),
+                                  Operation::AddDemand, "EN_adddemand",
+                                  "Failed to add junction demand category");
+        } else {
+            status = steps.engine(EN_setjuncdata(steps.handle(), index, elevation,
+                                                 demand.baseDemandM3PerH, patternId.constData()),
+                                  Operation::AddNode, "EN_setjuncdata",
+                                  "Failed to set primary junction demand");
+            if (status.ok && !name.isEmpty())
+                status = steps.engine(EN_setdemandname(steps.handle(), index, 1, name.constData()),
+                                      Operation::AddDemand, "EN_setdemandname",
+                                      "Failed to name primary junction demand");
+        }
+        if (!status.ok)
+            return status;
+    }
     return makeEpanetSuccess();
 }
 
