@@ -1,5 +1,6 @@
 #include "simulation/epanet_network_validator.h"
 
+#include "simulation/epanet_msx_validator.h"
 #include "simulation/epanet_network_validator_identity.h"
 #include "simulation/epanet_network_validator_numerics.h"
 #include "simulation/epanet_network_validator_references.h"
@@ -81,6 +82,10 @@ HydraulicSimulationStatus validateEpanetNetwork(const NetworkHydraulic& network,
     appendValidationFailures(collected, EpanetNetworkValidatorParts::validateReferences(network));
     appendValidationFailures(collected, EpanetNetworkValidatorParts::validateTopology(network));
     appendValidationFailures(collected, EpanetNetworkValidatorParts::validateNumerics(network));
+    // Its returned status repeats the first entry of its list; only the list is kept.
+    Failures multiSpecies;
+    validateEpanetMultiSpeciesModel(network, &multiSpecies);
+    appendValidationFailures(collected, multiSpecies);
     return finishValidation(collected, failures);
 }
 

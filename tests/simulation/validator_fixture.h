@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,11 @@ struct BrokenRule {
     std::function<void(NetworkHydraulic&)> breakIt;
     std::string expected;
 };
+
+// Names the case in test output in place of its bytes.
+inline void PrintTo(const BrokenRule& rule, std::ostream* out)
+{
+    *out << rule.name;
+}
 
 } // namespace validator_fixture

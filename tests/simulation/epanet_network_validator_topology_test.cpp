@@ -73,6 +73,11 @@ struct PairCase {
     std::string reason;
 };
 
+void PrintTo(const PairCase& pair, std::ostream* out)
+{
+    *out << pair.name;
+}
+
 class PairRule : public ValvePairs, public ::testing::WithParamInterface<PairCase> {};
 
 std::string typeName(Type type)

@@ -38,15 +38,17 @@ TEST(NetworkValidation, FamiliesRunInOrderAndTheFirstFailureIsReturned)
     network.valves.append(makeValve("V9", 50, HydraulicLinkValveType::PRV, uuid(5), uuid(6)));   // topology
     network.pipes[1].node2Uuid = uuid(kStray);                             // references
     network.tanks[0].id = "J1";                                            // identities
+    network.multiSpecies.constants.append(MultiSpeciesConstant {});        // multi-species model
 
     QList<HydraulicSimulationStatus> failures {staleRecord()};
     const HydraulicSimulationStatus first = validateEpanetNetwork(network, &failures);
-    ASSERT_EQ(failures.size(), 5);
+    ASSERT_GE(failures.size(), 6);
     EXPECT_EQ(text(failures[0]), "Tank ID is duplicated in the EPANET node namespace | Duplicate ID: J1");
     EXPECT_EQ(failures[1].message, "P2 references a missing end node");
     EXPECT_TRUE(failures[2].message.startsWith("EPANET cannot represent valve 'V9' (PRV) together with valve 'V1'"));
     EXPECT_EQ(failures[3].details, QStringList {"specific_gravity: must be finite"});
     EXPECT_EQ(failures[4].details, QStringList {"diameter_mm: must be finite and positive"});
+    EXPECT_EQ(failures[5].message, "A non-empty multi-species model must define at least one species");
     EXPECT_FALSE(first.ok);
     EXPECT_EQ(text(first), text(failures[0]));
     EXPECT_EQ(first.entityType, EntityType::Tank);

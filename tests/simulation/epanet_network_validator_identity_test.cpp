@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenRule {"PumpTakesPipeId", [](NetworkHydraulic& n) { n.pumps[0].id = "P2"; },
                     "Pump ID is duplicated in the EPANET link namespace | Duplicate ID: P2"},
         BrokenRule {"SecondSimpleControlRepeatsId",
-                    [](NetworkHydraulic& n) { n.controlsSimple.append(n.controlsSimple[0]); n.controlsSimple[1].uuid = uuid(50); },
+                    [](NetworkHydraulic& n) {
+                        n.controlsSimple.append(n.controlsSimple[0]);
+                        n.controlsSimple[1].uuid = uuid(50);
+                    },
                     "Simple control ID is duplicated in the EPANET simple-control namespace | Duplicate ID: C1"},
         BrokenRule {"DisabledJunctionStillClaimsItsId",
                     [](NetworkHydraulic& n) {
