@@ -191,3 +191,57 @@ TEST(BuilderLinks, PumpAndValveChecks)
         EXPECT_EQ(fixture.build(network).message, c.message) << c.name;
     }
 }
+
+TEST(BuilderNodes, OptionalReferencesAndDefaults)
+{
+    BuilderFixture fixture;
+    NetworkHydraulic network = buildableNetwork();
+    // No categories at all; a patterned category without a pattern.
+    validator_fixture::junction(network, "J4").demands.clear();
+    HydraulicDemand unpatterned;
+    unpatterned.baseDemandM3PerH = 2.0;
+    unpatterned.patternMode = HydraulicTimePatternMode::TimePattern;
+    validator_fixture::junction(network, "J5").demands = {unpatterned};
+    // A cylinder keeps no curve although one is named.
+    HydraulicNodeTank& tank = validator_fixture::tank(network, "T1");
+    tank.geometryInputType = HydraulicNodeTankGeometryInputType::Cylindrical;
+    ASSERT_TRUE(fixture.build(network).ok);
+    const EN_Project handle = fixture.project.handle();
+    const auto categoryOf = [&](int uuidNumber, double& base, int& pattern) {
+        const int index = fixture.registry.junctionIndices.value(uuid(uuidNumber));
+        int count = 0;
+        ASSERT_EQ(EN_getnumdemands(handle, index, &count), 0);
+        ASSERT_EQ(count, 1);
+        ASSERT_EQ(EN_getbasedemand(handle, index, 1, &base), 0);
+        ASSERT_EQ(EN_getdemandpattern(handle, index, 1, &pattern), 0);
+    };
+    double base = -1.0;
+    int pattern = -1;
+    categoryOf(5, base, pattern);
+    EXPECT_EQ(base, 0.0);
+    EXPECT_EQ(pattern, 0);
+    categoryOf(6, base, pattern);
+    EXPECT_EQ(base, 2.0);
+    EXPECT_EQ(pattern, 0);
+    const int tankIndex = fixture.registry.tankIndices.value(uuid(8));
+    double value = -1.0;
+    ASSERT_EQ(EN_getnodevalue(handle, tankIndex, EN_VOLCURVE, &value), 0);
+    EXPECT_EQ(value, 0.0);
+    ASSERT_EQ(EN_getnodevalue(handle, tankIndex, EN_TANKDIAM, &value), 0);
+    EXPECT_NEAR(value, 10.0, 1e-12);
+    ASSERT_EQ(EN_getnodevalue(handle, tankIndex, EN_CANOVERFLOW, &value), 0);
+    EXPECT_EQ(value, 0.0);
+}
+
+TEST(BuilderNodes, PatternModeWithoutPatternFailsForAReservoir)
+{
+    BuilderFixture fixture;
+    NetworkHydraulic network = buildableNetwork();
+    network.reservoirs[0].headPatternUuid = QUuid();
+    const HydraulicSimulationStatus status = fixture.build(network);
+    EXPECT_EQ(status.message,
+              QStringLiteral("Reservoir head pattern mode is TimePattern, but no pattern UUID is set"));
+    EXPECT_EQ(status.stage, Stage::AddReservoir);
+    // The reservoir stays in the engine and is found again by its ID.
+    EXPECT_TRUE(fixture.registry.reservoirIndices.contains(uuid(1)));
+}
