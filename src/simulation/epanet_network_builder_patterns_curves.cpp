@@ -234,6 +234,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::addCurveTankVolume(
             return "Tank volume curve volumes must increase";
         return nullptr;
     };
+    // The point count is checked above, so no empty-curve message is needed.
     return addCheckedCurve(project, curve, "", rule, EN_VOLUME_CURVE,
                            registry.tankVolumeCurveIndices, "tank volume curve");
 }
