@@ -11,7 +11,7 @@ PACKAGES=(
   libgeographiclib-dev libtiff-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool scrot
-  locales
+  locales openssl
 )
 
 # The engine tests read numbers while a decimal-comma locale is active.

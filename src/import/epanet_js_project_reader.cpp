@@ -1,0 +1,236 @@
+#include "import/epanet_js_project_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+#include <QUuid>
+
+namespace {
+
+const QString sqlite_driver = QStringLiteral("QSQLITE");
+
+EpanetJsProjectReadResult failure(const QString& error)
+{
+    EpanetJsProjectReadResult result;
+    result.error = error;
+    return result;
+}
+
+// SQLite may leave a write-ahead log and its index beside a WAL-mode copy,
+// even when it only read it.
+class SqliteSideFilesRemoval {
+public:
+    explicit SqliteSideFilesRemoval(const QString& databasePath) : m_path(databasePath) {}
+    ~SqliteSideFilesRemoval()
+    {
+        QFile::remove(m_path + QStringLiteral("-wal"));
+        QFile::remove(m_path + QStringLiteral("-shm"));
+    }
+    SqliteSideFilesRemoval(const SqliteSideFilesRemoval&) = delete;
+    SqliteSideFilesRemoval& operator=(const SqliteSideFilesRemoval&) = delete;
+
+private:
+    QString m_path;
+};
+
+bool hasAllColumns(const EpanetJsProjectSnapshot& snapshot, const QString& table,
+    const QStringList& columns)
+{
+    const EpanetJsTableSnapshot* found = snapshot.table(table);
+    if (!found)
+        return false;
+    for (const QString& column : columns) {
+        if (!found->hasColumn(column))
+            return false;
+    }
+    return true;
+}
+
+bool looksLikeEpanetJs(const EpanetJsProjectSnapshot& snapshot)
+{
+    const EpanetJsTableSnapshot* project = snapshot.table(QStringLiteral("project"));
+    if (project && (project->hasColumn(QStringLiteral("settings"))
+            || project->hasColumn(QStringLiteral("pipe_library"))))
+        return true;
+
+    if (hasAllColumns(snapshot, QStringLiteral("junctions"),
+            {QStringLiteral("id"), QStringLiteral("label"), QStringLiteral("coord_x"),
+                QStringLiteral("coord_y")})
+        && hasAllColumns(snapshot, QStringLiteral("pipes"),
+            {QStringLiteral("id"), QStringLiteral("label"), QStringLiteral("start_node_id"),
+                QStringLiteral("end_node_id")}))
+        return true;
+
+    static const QStringList known_tables = {"controls", "curves", "customer_point_demands",
+        "customer_points", "junction_demands", "junctions", "patterns", "pipes", "project",
+        "pumps", "raw_controls", "reservoirs", "scenarios", "selection_sets",
+        "simulation_settings", "tanks", "valves", "zones"};
+    int known = 0;
+    for (const QString& name : known_tables)
+        known += snapshot.hasTable(name) ? 1 : 0;
+    return known >= 4
+        && (snapshot.hasTable(QStringLiteral("junctions")) || snapshot.hasTable(QStringLiteral("pipes"))
+            || snapshot.hasTable(QStringLiteral("customer_points")));
+}
+
+int readUserVersion(const QSqlDatabase& database)
+{
+    QSqlQuery query(database);
+    if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
+        return query.value(0).toInt();
+    return 0;
+}
+
+QString quotedIdentifier(QString name)
+{
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// Empty text on success, else the error for the user.
+QString listTables(const QSqlDatabase& database, QStringList& names)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                  "AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
+        while (query.next())
+            names.append(query.value(0).toString());
+        if (!query.lastError().isValid())
+            return {};
+    }
+    return QStringLiteral("Could not enumerate SQLite tables: %1").arg(query.lastError().text());
+}
+
+// SQLite reads a page cut short by truncation as zeros without complaint, so
+// the structure is checked before anything is trusted.
+QString checkIntegrity(const QSqlDatabase& database)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")))
+        return QStringLiteral("The SQLite database is damaged: %1").arg(query.lastError().text());
+    const QString verdict = query.next() ? query.value(0).toString() : query.lastError().text();
+    if (verdict == QLatin1String("ok"))
+        return {};
+    return QStringLiteral("The SQLite database is damaged: %1").arg(verdict);
+}
+
+QString readTable(const QSqlDatabase& database, const QString& name, EpanetJsTableSnapshot& table)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT * FROM %1").arg(quotedIdentifier(name)))) {
+        table.name = name;
+        const QSqlRecord record = query.record();
+        for (int column = 0; column < record.count(); ++column)
+            table.columns.append(record.fieldName(column));
+        while (query.next()) {
+            EpanetJsRow row;
+            for (int column = 0; column < table.columns.size(); ++column)
+                row.insert(table.columns.at(column), query.value(column));
+            table.rows.append(row);
+        }
+        if (!query.lastError().isValid())
+            return {};
+    }
+    return QStringLiteral("Could not read table '%1': %2").arg(name, query.lastError().text());
+}
+
+// A failure leaves nothing of the partly read database behind.
+void readOpenDatabase(const QSqlDatabase& database, EpanetJsProjectReadResult& result)
+{
+    EpanetJsProjectSnapshot snapshot;
+    snapshot.userVersion = readUserVersion(database);
+    QStringList names;
+    result.error = listTables(database, names);
+    if (result.error.isEmpty())
+        result.error = checkIntegrity(database);
+    if (!result.error.isEmpty())
+        return;
+    for (const QString& name : std::as_const(names)) {
+        EpanetJsTableSnapshot table;
+        result.error = readTable(database, name, table);
+        if (!result.error.isEmpty())
+            return;
+        snapshot.tables.insert(name, table);
+    }
+    result.snapshot = snapshot;
+    result.ok = looksLikeEpanetJs(snapshot);
+    if (!result.ok)
+        result.error = QStringLiteral(
+            "The SQLite database does not contain a recognizable epanet-js project schema.");
+}
+
+EpanetJsProjectReadResult readDatabasePath(const QString& path)
+{
+    if (!QSqlDatabase::isDriverAvailable(sqlite_driver))
+        return failure(QStringLiteral("Qt SQLite driver QSQLITE is not available."));
+
+    EpanetJsProjectReadResult result;
+    const QString connection = QStringLiteral("zarvo_epanet_js_%1")
+                                   .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(sqlite_driver, connection);
+        database.setDatabaseName(path);
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (database.open()) {
+            readOpenDatabase(database, result);
+            database.close();
+        } else {
+            result.error = QStringLiteral("Could not open SQLite project: %1")
+                               .arg(database.lastError().text());
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
+}
+
+} // namespace
+
+namespace EpanetJsProjectReader {
+
+bool hasSqliteHeader(const QByteArray& bytes)
+{
+    static const QByteArray sqlite_header("SQLite format 3\0", 16);
+    return bytes.startsWith(sqlite_header);
+}
+
+EpanetJsProjectReadResult readFile(const QString& path)
+{
+    const QString unreadable = QStringLiteral("Could not open project file '%1'.").arg(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(unreadable);
+    // Anything else the user picked is refused before it is read whole.
+    if (!hasSqliteHeader(file.peek(16)))
+        return failure(QStringLiteral("The selected file is not a SQLite database."));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failure(unreadable);
+    return readBytes(bytes);
+}
+
+EpanetJsProjectReadResult readBytes(const QByteArray& bytes)
+{
+    if (!hasSqliteHeader(bytes))
+        return failure(QStringLiteral("The selected file is not a SQLite database."));
+
+    // The system picks the unique name as it creates the file.
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/zarvo-epanet-js-XXXXXX.ejsdb"));
+    copy.setAutoRemove(true);
+    if (!copy.open())
+        return failure(QStringLiteral("Could not create temporary storage for the epanet-js project."));
+    const SqliteSideFilesRemoval sideFiles(copy.fileName());
+    if (copy.write(bytes) != bytes.size() || !copy.flush())
+        return failure(QStringLiteral("Could not prepare the epanet-js project for SQLite import."));
+    const QString path = copy.fileName();
+    copy.close();
+    return readDatabasePath(path);
+}
+
+} // namespace EpanetJsProjectReader

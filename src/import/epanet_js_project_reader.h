@@ -1,0 +1,25 @@
+#pragma once
+
+#include "import/epanet_js_project_snapshot.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Outcome of reading a project database. On failure `error` holds one message
+// for the user and the snapshot is not to be converted.
+struct EpanetJsProjectReadResult {
+    bool ok = false;
+    QString error;
+    EpanetJsProjectSnapshot snapshot;
+};
+
+// Reads an epanet-js project database whole into memory. The database is
+// only ever opened read-only, and always through a private temporary copy,
+// so neither the user's file nor its directory is touched by SQLite.
+namespace EpanetJsProjectReader {
+
+bool hasSqliteHeader(const QByteArray& bytes);
+EpanetJsProjectReadResult readFile(const QString& path);
+EpanetJsProjectReadResult readBytes(const QByteArray& bytes);
+
+} // namespace EpanetJsProjectReader

@@ -1,0 +1,81 @@
+#include "maplib/terrain_point_interpolation.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace Zarvo::Map {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kSmallestWeight = 2.220446049250313e-16;
+constexpr int kLastGridIndex = kTerrainTileGridSize - 1;
+
+struct AxisPosition {
+    std::uint32_t index;
+    double fraction;
+};
+
+AxisPosition axisPosition(double normalized, double tiles)
+{
+    const double position = std::clamp(normalized * tiles, 0.0, tiles);
+    if (position >= tiles)
+        return {static_cast<std::uint32_t>(tiles - 1), 1.0};
+    const double index = std::floor(position);
+    return {static_cast<std::uint32_t>(index), position - index};
+}
+
+} // namespace
+
+TerrainTilePosition terrainTilePosition(double latitude, double longitude, int zoom)
+{
+    const double u = (longitude + 180) / 360;
+    const double v = (1 - std::asinh(std::tan(latitude * kPi / 180)) / kPi) * 0.5;
+    const double tiles = std::ldexp(1.0, zoom);
+    const AxisPosition column = axisPosition(u, tiles);
+    const AxisPosition row = axisPosition(v, tiles);
+    return {{zoom, column.index, row.index}, column.fraction, row.fraction};
+}
+
+std::optional<double> interpolateTerrainTile(const TerrainTile& tile, double columnFraction,
+                                             double rowFraction)
+{
+    const double gx = kLastGridIndex * columnFraction;
+    const double gy = kLastGridIndex * rowFraction;
+    if (tile.elevationsM.size() != kTerrainTileSampleCount || !std::isfinite(gx)
+        || !std::isfinite(gy) || gx < 0 || gx > kLastGridIndex || gy < 0 || gy > kLastGridIndex)
+        return std::nullopt;
+    const int ix = std::clamp(static_cast<int>(std::floor(gx)), 0, kLastGridIndex);
+    const int iy = std::clamp(static_cast<int>(std::floor(gy)), 0, kLastGridIndex);
+    const int ix1 = std::min(ix + 1, kLastGridIndex);
+    const int iy1 = std::min(iy + 1, kLastGridIndex);
+    const double tx = gx - ix;
+    const double ty = gy - iy;
+
+    struct Corner {
+        int column;
+        int row;
+        double weight;
+    };
+    const std::array<Corner, 4> corners{{
+        {ix, iy, (1 - tx) * (1 - ty)},
+        {ix1, iy, tx * (1 - ty)},
+        {ix, iy1, (1 - tx) * ty},
+        {ix1, iy1, tx * ty},
+    }};
+    double height = 0.0;
+    for (const Corner& corner : corners) {
+        if (corner.weight <= kSmallestWeight)
+            continue;
+        const float sample = tile.elevationsM[corner.row * kTerrainTileGridSize + corner.column];
+        if (std::isnan(sample))
+            return std::nullopt;
+        height += corner.weight * static_cast<double>(sample);
+    }
+    if (!std::isfinite(height))
+        return std::nullopt;
+    return height;
+}
+
+} // namespace Zarvo::Map

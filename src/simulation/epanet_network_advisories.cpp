@@ -1,0 +1,48 @@
+#include "simulation/epanet_network_advisories.h"
+
+#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_status_helpers.h"
+
+#include <QLocale>
+
+using HydraulicSimulationStatusEnums::EntityType;
+using HydraulicSimulationStatusEnums::Operation;
+using HydraulicSimulationStatusEnums::Stage;
+
+namespace {
+
+QString levelText(double levelM)
+{
+    return QString::number(levelM, 'g', QLocale::FloatingPointShortest);
+}
+
+// A tank whose maximum level is not above its minimum cannot store water; a
+// NaN level is no range either.
+void collectTankStorageRangeAdvisories(QList<HydraulicSimulationDiagnostic>& advisories,
+                                       const NetworkHydraulic& network)
+{
+    for (const HydraulicNodeTank& tank : network.tanks) {
+        if (!tank.metadata.enabled || tank.waterLevelMaximumM > tank.waterLevelMinimumM)
+            continue;
+        HydraulicSimulationStatus status =
+            makeEpanetStatus(Stage::BuildNetwork, Operation::SetEntityMetadata, EntityType::Tank, tank.id, tank.uuid,
+                             QStringLiteral("Tank %1 has no usable storage range").arg(tank.id));
+        status.details.append(
+            QStringLiteral("MinLevel (%1 m) is not below MaxLevel (%2 m), so the tank cannot rise or fall between "
+                           "them. It will behave as a fixed-head node for the whole run and any link that would "
+                           "need to fill or drain it stays closed. This is occasionally intentional, but usually "
+                           "means MaxLevel (or MinLevel) was never set to the tank's real operating range.")
+                .arg(levelText(tank.waterLevelMinimumM), levelText(tank.waterLevelMaximumM)));
+        appendEpanetDiagnosticIfUnique(
+            advisories, epanetDiagnosticFromStatus(status, HydraulicSimulationDiagnosticSeverity::Warning));
+    }
+}
+
+} // namespace
+
+QList<HydraulicSimulationDiagnostic> collectEpanetNetworkAdvisories(const NetworkHydraulic& network)
+{
+    QList<HydraulicSimulationDiagnostic> advisories;
+    collectTankStorageRangeAdvisories(advisories, network);
+    return advisories;
+}

@@ -1,0 +1,320 @@
+#include "simulation/epanet_network_builder_support.h"
+
+#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_project.h"
+#include "simulation/epanet_status_helpers.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+using namespace HydraulicSimulationStatusEnums;
+
+namespace EpanetNetworkBuilderSupport {
+
+namespace {
+
+HydraulicSimulationStatus contextStatus(const EntityContext& context, Operation operation,
+                                        const QString& message)
+{
+    return makeEpanetStatus(context.stage, operation, context.entityType, context.entityId,
+                            context.entityUuid, message.arg(context.label));
+}
+
+HydraulicSimulationStatus contextReturnCode(const EpanetProject& project, int code,
+                                            const EntityContext& context, Operation operation,
+                                            const QString& functionName, const QString& message)
+{
+    return processEpanetReturnCode(project, code, context.stage, operation, functionName,
+                                   context.entityType, context.entityId, context.entityUuid,
+                                   message.arg(context.label));
+}
+
+bool isInvalidLeakageValue(double value)
+{
+    return !std::isfinite(value) || value < 0.0;
+}
+
+std::optional<QString> firstNonBlankTag(const QStringList& tags)
+{
+    for (const QString& tag : tags) {
+        const QString trimmed = tag.trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    return std::nullopt;
+}
+
+int presentCount(std::initializer_list<bool> present)
+{
+    int count = 0;
+    for (const bool value : present)
+        count += value ? 1 : 0;
+    return count;
+}
+
+template <std::size_t N>
+QString tableText(int value, const char* const (&table)[N])
+{
+    if (value < 0 || std::size_t(value) >= N)
+        return QString();
+    return QString::fromLatin1(table[value]);
+}
+
+} // namespace
+
+HydraulicSimulationStatus registerBackendId(QHash<QUuid, QString>& ids, const QUuid& uuid,
+                                            const QString& id, Stage stage, EntityType entityType,
+                                            const QString& label)
+{
+    const EntityContext context{stage, entityType, id, uuid, label};
+    if (uuid.isNull())
+        return contextStatus(context, Operation::ResolveEntity, QStringLiteral("%1 has no UUID"));
+    if (id.isEmpty())
+        return contextStatus(context, Operation::ResolveEntity, QStringLiteral("%1 has no ID"));
+    if (ids.contains(uuid))
+        return contextStatus(context, Operation::ResolveEntity,
+                             QStringLiteral("%1 UUID is duplicated"));
+    for (const QString& registered : std::as_const(ids)) {
+        if (registered == id)
+            return contextStatus(context, Operation::ResolveEntity,
+                                 QStringLiteral("%1 ID is duplicated"));
+    }
+    ids.insert(uuid, id);
+    return makeEpanetSuccess();
+}
+
+bool resolveBackendId(const QHash<QUuid, QString>& ids, const QUuid& uuid, QByteArray& id)
+{
+    if (uuid.isNull()) {
+        id.clear();
+        return true;
+    }
+    const auto found = ids.constFind(uuid);
+    if (found == ids.cend() || found->isEmpty())
+        return false;
+    id = found->toUtf8();
+    return true;
+}
+
+bool resolveBackendIndex(const QHash<QUuid, int>& indices, const QUuid& uuid, int& index)
+{
+    index = 0;
+    if (uuid.isNull())
+        return true;
+    index = indices.value(uuid, 0);
+    return index > 0;
+}
+
+void collectBuildFailure(const EpanetProject& project, const HydraulicSimulationStatus& status,
+                         HydraulicSimulationStatus& firstFailure)
+{
+    if (status.ok)
+        return;
+    project.appendDiagnostic(
+        epanetDiagnosticFromStatus(status, HydraulicSimulationDiagnosticSeverity::Error));
+    if (firstFailure.ok)
+        firstFailure = status;
+}
+
+HydraulicSimulationStatus validateSupportedFeatures(const NetworkHydraulic& network)
+{
+    QStringList details;
+    for (const HydraulicLinkPipe& pipe : network.pipes) {
+        if (isInvalidLeakageValue(pipe.leakAreaMm2Per100M))
+            details.append(QStringLiteral("Pipe %1 has an invalid fixed leakage area").arg(pipe.id));
+        if (isInvalidLeakageValue(pipe.leakExpansionMm2PerMHead))
+            details.append(
+                QStringLiteral("Pipe %1 has an invalid leakage expansion coefficient").arg(pipe.id));
+    }
+    if (details.isEmpty())
+        return makeEpanetSuccess();
+    HydraulicSimulationStatus status = makeEpanetStatus(
+        Stage::BuildNetwork, Operation::None, EntityType::Network, network.name, network.uuid,
+        QStringLiteral("Network contains invalid hydraulic leakage configuration"));
+    status.details = details;
+    return status;
+}
+
+HydraulicSimulationStatus setObjectComment(const EpanetProject& project, int objectType,
+                                           int index, const QString& comment,
+                                           const EntityContext& context)
+{
+    if (comment.isEmpty())
+        return makeEpanetSuccess();
+    const int code =
+        EN_setcomment(project.handle(), objectType, index, comment.toUtf8().constData());
+    return contextReturnCode(project, code, context, Operation::SetEntityMetadata,
+                             QStringLiteral("EN_setcomment"),
+                             QStringLiteral("Failed to set %1 comment"));
+}
+
+HydraulicSimulationStatus setNodeOrLinkMetadata(const EpanetProject& project, int objectType,
+                                                int index, const EntityMetadata& metadata,
+                                                const EntityContext& context)
+{
+    const HydraulicSimulationStatus comment =
+        setObjectComment(project, objectType, index, metadata.comment, context);
+    if (!comment.ok)
+        return comment;
+    const std::optional<QString> tag = firstNonBlankTag(metadata.tags);
+    if (!tag)
+        return makeEpanetSuccess();
+    const int code = EN_settag(project.handle(), objectType, index, tag->toUtf8().constData());
+    return contextReturnCode(project, code, context, Operation::SetEntityMetadata,
+                             QStringLiteral("EN_settag"), QStringLiteral("Failed to set %1 tag"));
+}
+
+HydraulicSimulationStatus setLinkVertices(const EpanetProject& project, int linkIndex,
+                                          const QList<HydraulicLinkVertex>& vertices,
+                                          const EntityContext& context)
+{
+    if (vertices.isEmpty())
+        return makeEpanetSuccess();
+    std::vector<double> x;
+    std::vector<double> y;
+    x.reserve(std::size_t(vertices.size()));
+    y.reserve(std::size_t(vertices.size()));
+    for (const HydraulicLinkVertex& vertex : vertices) {
+        x.push_back(vertex.coordinate.longitude);
+        y.push_back(vertex.coordinate.latitude);
+    }
+    const int code =
+        EN_setvertices(project.handle(), linkIndex, x.data(), y.data(), int(vertices.size()));
+    return contextReturnCode(project, code, context, Operation::SetEntityGeometry,
+                             QStringLiteral("EN_setvertices"),
+                             QStringLiteral("Failed to set %1 vertices"));
+}
+
+HydraulicSimulationStatus addCurveData(const EpanetProject& project, const QString& id,
+                                       const QUuid& uuid, const QString& comment,
+                                       const QList<double>& xValues, const QList<double>& yValues,
+                                       int curveType, QHash<QUuid, int>& indices,
+                                       const QString& label)
+{
+    const EntityContext context{Stage::AddCurve, EntityType::Curve, id, uuid, label};
+    const QByteArray engineId = id.toUtf8();
+    HydraulicSimulationStatus status = contextReturnCode(
+        project, EN_addcurve(project.handle(), engineId.constData()), context, Operation::AddCurve,
+        QStringLiteral("EN_addcurve"), QStringLiteral("Failed to add %1"));
+    if (!status.ok)
+        return status;
+    int index = 0;
+    status = contextReturnCode(project,
+                               EN_getcurveindex(project.handle(), engineId.constData(), &index),
+                               context, Operation::ResolveEntity,
+                               QStringLiteral("EN_getcurveindex"),
+                               QStringLiteral("Failed to get %1 index"));
+    if (!status.ok)
+        return status;
+    status = contextReturnCode(project,
+                               EN_setcurve(project.handle(), index, xValues.constData(),
+                                           yValues.constData(), int(xValues.size())),
+                               context, Operation::AddCurve, QStringLiteral("EN_setcurve"),
+                               QStringLiteral("Failed to set %1 data"));
+    if (!status.ok)
+        return status;
+    status = contextReturnCode(project, EN_setcurvetype(project.handle(), index, curveType),
+                               context, Operation::SetEntityMetadata,
+                               QStringLiteral("EN_setcurvetype"),
+                               QStringLiteral("Failed to set %1 type"));
+    if (!status.ok)
+        return status;
+    status = setObjectComment(project, EN_CURVE, index, comment, context);
+    if (!status.ok)
+        return status;
+    indices.insert(uuid, index);
+    return makeEpanetSuccess();
+}
+
+bool resolveValveType(HydraulicLinkValveType type, int& engineLinkType)
+{
+    switch (type) {
+    case HydraulicLinkValveType::PRV:
+        engineLinkType = EN_PRV;
+        return true;
+    case HydraulicLinkValveType::PSV:
+        engineLinkType = EN_PSV;
+        return true;
+    case HydraulicLinkValveType::FCV:
+        engineLinkType = EN_FCV;
+        return true;
+    case HydraulicLinkValveType::PBV:
+        engineLinkType = EN_PBV;
+        return true;
+    case HydraulicLinkValveType::TCV:
+        engineLinkType = EN_TCV;
+        return true;
+    case HydraulicLinkValveType::GPV:
+        engineLinkType = EN_GPV;
+        return true;
+    case HydraulicLinkValveType::PCV:
+        engineLinkType = EN_PCV;
+        return true;
+    }
+    return false;
+}
+
+bool resolveSimpleControlType(HydraulicControlSimpleType type, int& engineControlType)
+{
+    const int value = int(type);
+    if (value < EN_LOWLEVEL || value > EN_TIMEOFDAY)
+        return false;
+    // The model numbers its types as the engine does.
+    engineControlType = value;
+    return true;
+}
+
+int controlLinkSettingValueCount(const HydraulicControlLinkSetting& setting)
+{
+    return presentCount({setting.pumpSpeed.has_value(), setting.valvePressureHeadM.has_value(),
+                         setting.valveFlowM3PerH.has_value(),
+                         setting.valveLossCoefficient.has_value(),
+                         setting.valvePositionPercent.has_value()});
+}
+
+int rulePremiseNumericValueCount(const HydraulicControlRulePremise& premise)
+{
+    return presentCount({premise.demandM3PerH.has_value(), premise.headM.has_value(),
+                         premise.levelM.has_value(), premise.pressureM.has_value(),
+                         premise.flowM3PerH.has_value(), premise.powerKw.has_value(),
+                         premise.timeS.has_value(), premise.clockTimeS.has_value(),
+                         premise.fillTimeS.has_value(), premise.drainTimeS.has_value()})
+        + controlLinkSettingValueCount(premise.setting);
+}
+
+QString ruleLogicalOperatorText(HydraulicControlRuleLogicalOperator logicalOperator)
+{
+    static const char* const texts[] = {"IF", "AND", "OR"};
+    return tableText(int(logicalOperator), texts);
+}
+
+QString ruleVariableText(HydraulicControlRuleVariable variable)
+{
+    static const char* const texts[] = {"DEMAND", "HEAD",  "GRADE",   "LEVEL", "PRESSURE",
+                                        "FLOW",   "STATUS", "SETTING", "POWER", "TIME",
+                                        "CLOCKTIME", "FILLTIME", "DRAINTIME"};
+    return tableText(int(variable), texts);
+}
+
+QString ruleComparisonText(HydraulicControlRuleOperator comparison)
+{
+    static const char* const texts[] = {"=", "<>", "<=", ">=", "<", ">",
+                                        "IS", "NOT", "BELOW", "ABOVE"};
+    return tableText(int(comparison), texts);
+}
+
+QString ruleStatusText(HydraulicControlRuleStatus status)
+{
+    static const char* const texts[] = {"OPEN", "CLOSED", "ACTIVE"};
+    return tableText(int(status), texts);
+}
+
+bool isTimeRuleVariable(HydraulicControlRuleVariable variable)
+{
+    const int value = int(variable);
+    return value >= int(HydraulicControlRuleVariable::Time)
+        && value <= int(HydraulicControlRuleVariable::DrainTime);
+}
+
+} // namespace EpanetNetworkBuilderSupport

@@ -1,0 +1,125 @@
+#include "simulation/epanet_network_validator_identity.h"
+
+#include "simulation/epanet_network_validator_support.h"
+
+#include <QHash>
+
+using HydraulicSimulationStatusEnums::EntityType;
+using HydraulicSimulationStatusEnums::Operation;
+
+namespace EpanetNetworkValidatorSupport {
+
+namespace {
+
+HydraulicSimulationStatus identityFailure(EntityType entityType,
+                                          const QString& id,
+                                          const QUuid& uuid,
+                                          const QString& message,
+                                          const QStringList& details = {})
+{
+    return validationStatus(Operation::ResolveEntity, entityType, id, uuid, message, details);
+}
+
+} // namespace
+
+void collectIdentityFailures(QList<HydraulicSimulationStatus>& failures,
+                             QSet<QUuid>& seenUuids,
+                             QSet<QString>& seenIds,
+                             const QString& namespaceName,
+                             EntityType entityType,
+                             const QString& kindLabel,
+                             const QString& id,
+                             const QUuid& uuid)
+{
+    if (uuid.isNull())
+        failures.append(identityFailure(entityType, id, uuid, QStringLiteral("%1 has no UUID").arg(kindLabel)));
+    if (id.isEmpty()) {
+        failures.append(identityFailure(entityType, id, uuid, QStringLiteral("%1 has no ID").arg(kindLabel)));
+        if (uuid.isNull())
+            return;
+    }
+    if (!uuid.isNull()) {
+        if (seenUuids.contains(uuid)) {
+            failures.append(identityFailure(
+                entityType, id, uuid,
+                QStringLiteral("%1 UUID is duplicated across the hydraulic model").arg(kindLabel),
+                {QStringLiteral("Duplicate UUID: %1").arg(uuid.toString(QUuid::WithoutBraces))}));
+        } else {
+            seenUuids.insert(uuid);
+        }
+    }
+    if (id.isEmpty())
+        return;
+    if (seenIds.contains(id)) {
+        failures.append(identityFailure(
+            entityType, id, uuid,
+            QStringLiteral("%1 ID is duplicated in the EPANET %2 namespace").arg(kindLabel, namespaceName),
+            {QStringLiteral("Duplicate ID: %1").arg(id)}));
+    } else {
+        seenIds.insert(id);
+    }
+}
+
+} // namespace EpanetNetworkValidatorSupport
+
+namespace EpanetNetworkValidatorParts {
+
+namespace {
+
+// The working sets of one identity validation: one UUID set for the whole
+// model and one ID set per engine namespace.
+class IdentityWalk {
+public:
+    template <typename Entity>
+    void visit(const QList<Entity>& entities, const QString& namespaceName, EntityType entityType,
+               const QString& kindLabel)
+    {
+        QSet<QString>& ids = idsByNamespace_[namespaceName];
+        for (const Entity& entity : entities) {
+            EpanetNetworkValidatorSupport::collectIdentityFailures(
+                failures_, uuids_, ids, namespaceName, entityType, kindLabel, entity.id, entity.uuid);
+        }
+    }
+
+    QList<HydraulicSimulationStatus> failures() const { return failures_; }
+
+private:
+    QList<HydraulicSimulationStatus> failures_;
+    QSet<QUuid> uuids_;
+    QHash<QString, QSet<QString>> idsByNamespace_;
+};
+
+} // namespace
+
+QList<HydraulicSimulationStatus> validateIdentities(const NetworkHydraulic& network)
+{
+    const QString node = QStringLiteral("node");
+    const QString link = QStringLiteral("link");
+    const QString curve = QStringLiteral("curve");
+
+    IdentityWalk walk;
+    walk.visit(network.junctions, node, EntityType::Junction, QStringLiteral("Junction"));
+    walk.visit(network.reservoirs, node, EntityType::Reservoir, QStringLiteral("Reservoir"));
+    walk.visit(network.tanks, node, EntityType::Tank, QStringLiteral("Tank"));
+    walk.visit(network.pipes, link, EntityType::Pipe, QStringLiteral("Pipe"));
+    walk.visit(network.pumps, link, EntityType::Pump, QStringLiteral("Pump"));
+    walk.visit(network.valves, link, EntityType::Valve, QStringLiteral("Valve"));
+    walk.visit(network.timePatterns, QStringLiteral("pattern"), EntityType::Pattern,
+               QStringLiteral("Time pattern"));
+    walk.visit(network.curvesTankVolume, curve, EntityType::Curve, QStringLiteral("Tank volume curve"));
+    walk.visit(network.curvesPumpHead, curve, EntityType::Curve, QStringLiteral("Pump head curve"));
+    walk.visit(network.curvesPumpEfficiency, curve, EntityType::Curve,
+               QStringLiteral("Pump efficiency curve"));
+    walk.visit(network.curvesValveHeadloss, curve, EntityType::Curve,
+               QStringLiteral("Valve head-loss curve"));
+    walk.visit(network.curvesValveCharacteristic, curve, EntityType::Curve,
+               QStringLiteral("Valve characteristic curve"));
+    walk.visit(network.curvesGeneric, curve, EntityType::Curve, QStringLiteral("Generic curve"));
+    walk.visit(network.controlsSimple, QStringLiteral("simple-control"), EntityType::Control,
+               QStringLiteral("Simple control"));
+    walk.visit(network.controlRules, QStringLiteral("rule"), EntityType::Rule,
+               QStringLiteral("Control rule"));
+    return walk.failures();
+}
+
+} // namespace EpanetNetworkValidatorParts

@@ -1,0 +1,115 @@
+#include "simulation/epanet_network_validator_numeric_checks.h"
+
+#include "simulation/epanet_network_validator_support.h"
+
+#include <cmath>
+
+using HydraulicSimulationStatusEnums::EntityType;
+using HydraulicSimulationStatusEnums::Operation;
+using namespace EpanetNetworkValidatorSupport;
+
+namespace EpanetNetworkValidatorParts {
+
+QString indexedPath(const QString& pattern, qsizetype index)
+{
+    return pattern.arg(index);
+}
+
+NumericChecks::NumericChecks(QList<HydraulicSimulationStatus>& failures,
+                             EntityType entityType,
+                             const QString& entityId,
+                             const QUuid& entityUuid)
+    : failures_(failures)
+    , entityType_(entityType)
+    , entityId_(entityId)
+    , entityUuid_(entityUuid)
+{
+}
+
+void NumericChecks::finite(double value, const QString& fieldPath)
+{
+    appendValidationFailure(failures_, validateFinite(value, entityType_, entityId_, entityUuid_, fieldPath));
+}
+
+void NumericChecks::finiteIfSet(const std::optional<double>& value, const QString& fieldPath)
+{
+    if (value.has_value())
+        finite(*value, fieldPath);
+}
+
+void NumericChecks::nonNegative(double value, const QString& fieldPath)
+{
+    appendValidationFailure(failures_,
+                            validateFiniteNonNegative(value, entityType_, entityId_, entityUuid_, fieldPath));
+}
+
+void NumericChecks::positive(double value, const QString& fieldPath)
+{
+    appendValidationFailure(failures_,
+                            validateFinitePositive(value, entityType_, entityId_, entityUuid_, fieldPath));
+}
+
+void NumericChecks::longitude(double value, const QString& fieldPath)
+{
+    appendValidationFailure(failures_,
+                            validateLongitudeDeg(value, entityType_, entityId_, entityUuid_, fieldPath));
+}
+
+void NumericChecks::latitude(double value, const QString& fieldPath)
+{
+    appendValidationFailure(failures_,
+                            validateLatitudeDeg(value, entityType_, entityId_, entityUuid_, fieldPath));
+}
+
+void NumericChecks::zeroOrOne(double value, const QString& fieldPath)
+{
+    if (!std::isfinite(value) || (value != 0.0 && value != 1.0))
+        invalid(fieldPath, QStringLiteral("must be either 0 or 1 for EPANET"));
+}
+
+void NumericChecks::zeroToOne(double value, const QString& fieldPath)
+{
+    if (!std::isfinite(value) || value < 0.0 || value > 1.0)
+        invalid(fieldPath, QStringLiteral("must be finite and between 0 and 1"));
+}
+
+void NumericChecks::coordinate(const CoordinateWGS84& coordinate, const QString& prefix)
+{
+    longitude(coordinate.longitude, prefix + QStringLiteral("longitude_deg"));
+    latitude(coordinate.latitude, prefix + QStringLiteral("latitude_deg"));
+}
+
+void NumericChecks::vertices(const QList<HydraulicLinkVertex>& vertices)
+{
+    for (qsizetype i = 0; i < vertices.size(); ++i)
+        coordinate(vertices.at(i).coordinate, indexedPath(QStringLiteral("vertices[%1]."), i));
+}
+
+// Checked whatever the source type: a node without a source keeps its
+// amounts for when one is switched on.
+void NumericChecks::qualitySource(const HydraulicNodeQualitySource& source)
+{
+    nonNegative(source.chemicalConcentrationMgPerL, QStringLiteral("quality_source.chemical_concentration_mg_per_l"));
+    nonNegative(source.massFlowMgPerMin, QStringLiteral("quality_source.chemical_mass_flow_mg_per_min"));
+}
+
+void NumericChecks::linkSetting(const HydraulicControlLinkSetting& setting, const QString& prefix)
+{
+    finiteIfSet(setting.pumpSpeed, prefix + QStringLiteral("pump_speed_ratio"));
+    finiteIfSet(setting.valvePressureHeadM, prefix + QStringLiteral("valve_pressure_head_m"));
+    finiteIfSet(setting.valveFlowM3PerH, prefix + QStringLiteral("valve_flow_m3_per_h"));
+    finiteIfSet(setting.valveLossCoefficient, prefix + QStringLiteral("valve_loss_coefficient"));
+    finiteIfSet(setting.valvePositionPercent, prefix + QStringLiteral("valve_position_percent"));
+}
+
+void NumericChecks::inconsistent(Operation operation, const QString& message, const QStringList& details)
+{
+    failures_.append(validationStatus(operation, entityType_, entityId_, entityUuid_, message, details));
+}
+
+void NumericChecks::invalid(const QString& fieldPath, const QString& reason)
+{
+    failures_.append(invalidNumeric(entityType_, entityId_, entityUuid_, fieldPath, reason));
+}
+
+} // namespace EpanetNetworkValidatorParts

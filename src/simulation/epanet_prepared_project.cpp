@@ -1,0 +1,34 @@
+#include "simulation/epanet_prepared_project.h"
+
+#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_network_advisories.h"
+#include "simulation/epanet_project_initializer.h"
+
+#include <utility>
+
+EpanetPreparedProject::EpanetPreparedProject(EpanetReferenceDateClock clock)
+    : clock_(std::move(clock))
+{
+}
+
+HydraulicSimulationStatus EpanetPreparedProject::prepare(const NetworkHydraulic& source)
+{
+    QList<HydraulicSimulationStatus> failures;
+    const HydraulicSimulationStatus prepared =
+        prepareEpanetNetwork(source, network_, &failures, clock_);
+    for (const HydraulicSimulationStatus& failure : std::as_const(failures))
+        project_.appendDiagnostic(epanetDiagnosticFromStatus(failure));
+    // Advisories describe the network as the user drew it, disabled parts too.
+    for (const HydraulicSimulationDiagnostic& advisory : collectEpanetNetworkAdvisories(source))
+        project_.appendDiagnostic(advisory);
+    if (!prepared.ok)
+        return prepared;
+    HydraulicSimulationStatus status = project_.create();
+    if (!status.ok)
+        return status;
+    status = initializeEpanetProject(project_, network_, reportCollector_);
+    if (!status.ok)
+        return status;
+    EpanetNetworkBuilder builder(project_, indices_);
+    return builder.build(network_);
+}

@@ -1,0 +1,277 @@
+#include "simulation/epanet_project_initializer.h"
+
+#include "simulation/epanet_project.h"
+#include "simulation/epanet_report_collector.h"
+#include "simulation/epanet_status_helpers.h"
+
+#include <QByteArray>
+
+#include <limits>
+#include <optional>
+
+using namespace HydraulicSimulationStatusEnums;
+
+namespace {
+
+// The engine holds times as 32-bit seconds.
+constexpr quint64 maximumEngineTimeS = quint64(std::numeric_limits<qint32>::max());
+
+struct TimeParameter {
+    int code;
+    const char* name;
+    quint64 NetworkHydraulic::*field;
+};
+
+// This order decides the steps: the engine shortens the hydraulic step to the
+// pattern and report steps, and the quality and rule steps to the hydraulic
+// step, as it receives them.
+constexpr TimeParameter timeParameters[] = {
+    {EN_DURATION, "EN_DURATION", &NetworkHydraulic::durationS},
+    {EN_HYDSTEP, "EN_HYDSTEP", &NetworkHydraulic::hydraulicTimestepS},
+    {EN_QUALSTEP, "EN_QUALSTEP", &NetworkHydraulic::qualityTimestepS},
+    {EN_PATTERNSTEP, "EN_PATTERNSTEP", &NetworkHydraulic::patternTimestepS},
+    {EN_PATTERNSTART, "EN_PATTERNSTART", &NetworkHydraulic::patternStartS},
+    {EN_REPORTSTEP, "EN_REPORTSTEP", &NetworkHydraulic::reportTimestepS},
+    {EN_REPORTSTART, "EN_REPORTSTART", &NetworkHydraulic::reportStartS},
+    {EN_RULESTEP, "EN_RULESTEP", &NetworkHydraulic::ruleTimestepS},
+    {EN_STARTTIME, "EN_STARTTIME", &NetworkHydraulic::startClockTimeS},
+};
+
+struct OptionValue {
+    int code;
+    const char* name;
+    double value;
+};
+
+class ProjectInitializer {
+public:
+    ProjectInitializer(const EpanetProject& project, const NetworkHydraulic& network,
+                       EpanetReportCollector& collector)
+        : project_(project)
+        , network_(network)
+        , collector_(collector)
+    {
+    }
+
+    HydraulicSimulationStatus run()
+    {
+        for (const auto step : {&ProjectInitializer::wireReport, &ProjectInitializer::setTitle,
+                                &ProjectInitializer::setPressureUnits,
+                                &ProjectInitializer::setTimes, &ProjectInitializer::setStatistic,
+                                &ProjectInitializer::setDemandModel,
+                                &ProjectInitializer::setOptions}) {
+            const HydraulicSimulationStatus status = (this->*step)();
+            if (!status.ok)
+                return status;
+        }
+        return makeEpanetSuccess();
+    }
+
+private:
+    HydraulicSimulationStatus reportCall(int code, Operation operation, const char* function,
+                                         const char* message) const
+    {
+        return processEpanetReturnCode(project_, code, Stage::InitializeSimulation, operation,
+                                       QString::fromLatin1(function), EntityType::Report,
+                                       QString(), QString::fromLatin1(message));
+    }
+
+    HydraulicSimulationStatus installCallback(const char* dataMessage,
+                                              const char* callbackMessage) const
+    {
+        const HydraulicSimulationStatus data = reportCall(
+            EN_setreportcallbackuserdata(project_.handle(), &collector_),
+            Operation::ConfigureReport, "EN_setreportcallbackuserdata", dataMessage);
+        if (!data.ok)
+            return data;
+        return reportCall(EN_setreportcallback(project_.handle(), &EpanetReportCollector::callback),
+                          Operation::ConfigureReport, "EN_setreportcallback", callbackMessage);
+    }
+
+    // The callback is installed before EN_init so that its lines are caught
+    // and again after it, since EN_init drops the installed callback.
+    HydraulicSimulationStatus wireReport()
+    {
+        HydraulicSimulationStatus status =
+            installCallback("Failed to set EPANET report callback data",
+                            "Failed to set EPANET report callback");
+        if (!status.ok)
+            return status;
+        status = processEpanetReturnCode(project_, EN_init(project_.handle(), "", "", EN_CMH, EN_HW),
+                                         Stage::InitializeSimulation, Operation::Initialize,
+                                         QStringLiteral("EN_init"), EntityType::Project, QString(),
+                                         QStringLiteral("EPANET project initialization failed"));
+        if (!status.ok)
+            return status;
+        status = installCallback("Failed to restore EPANET report callback data",
+                                 "Failed to restore EPANET report callback");
+        if (!status.ok)
+            return status;
+        collector_.preserveHeader();
+        return makeEpanetSuccess();
+    }
+
+    HydraulicSimulationStatus setTitle()
+    {
+        const QByteArray line1 = network_.titleLine1.toUtf8();
+        const QByteArray line2 = network_.titleLine2.toUtf8();
+        const QByteArray line3 = network_.titleLine3.toUtf8();
+        return processEpanetReturnCode(
+            project_,
+            EN_settitle(project_.handle(), line1.constData(), line2.constData(),
+                        line3.constData()),
+            Stage::InitializeSimulation, Operation::SetEntityMetadata,
+            QStringLiteral("EN_settitle"), EntityType::Network, network_.name, network_.uuid,
+            QStringLiteral("Failed to configure EPANET title lines"));
+    }
+
+    HydraulicSimulationStatus setPressureUnits()
+    {
+        return solverOptionCall(
+            EN_setoption(project_.handle(), EN_PRESS_UNITS, double(EN_METERS)),
+            "EN_setoption(EN_PRESS_UNITS)",
+            "Failed to configure EPANET pressure-head units as meters");
+    }
+
+    HydraulicSimulationStatus setTimes()
+    {
+        for (const TimeParameter& parameter : timeParameters) {
+            const quint64 value = network_.*parameter.field;
+            if (value > maximumEngineTimeS) {
+                return makeEpanetStatus(
+                    Stage::ConfigureOptions, Operation::ConfigureTime, EntityType::Network,
+                    network_.name, network_.uuid,
+                    QStringLiteral("A simulation time value exceeds the range supported by "
+                                   "EPANET on this platform: %1")
+                        .arg(QLatin1String(parameter.name)));
+            }
+            const HydraulicSimulationStatus status = processEpanetReturnCode(
+                project_, EN_settimeparam(project_.handle(), parameter.code, long(value)),
+                Stage::ConfigureOptions, Operation::ConfigureTime,
+                QStringLiteral("EN_settimeparam(%1)").arg(QLatin1String(parameter.name)),
+                EntityType::Network, network_.name, network_.uuid,
+                QStringLiteral("Failed to configure an EPANET time parameter"));
+            if (!status.ok)
+                return status;
+        }
+        return makeEpanetSuccess();
+    }
+
+    HydraulicSimulationStatus setStatistic()
+    {
+        const int statistic = network_.reportStatistic;
+        if (statistic < EN_SERIES || statistic > EN_RANGE)
+            return makeEpanetStatus(Stage::ConfigureOptions, Operation::ConfigureReport,
+                                    EntityType::Report, QString(),
+                                    QStringLiteral("Unsupported hydraulic report statistic"));
+        return processEpanetReturnCode(
+            project_, EN_settimeparam(project_.handle(), EN_STATISTIC, statistic),
+            Stage::ConfigureOptions, Operation::ConfigureReport,
+            QStringLiteral("EN_settimeparam(EN_STATISTIC)"), EntityType::Report, QString(),
+            QStringLiteral("Failed to configure the report statistic"));
+    }
+
+    HydraulicSimulationStatus setDemandModel()
+    {
+        const int model = network_.demandModel;
+        if (model != EN_DDA && model != EN_PDA)
+            return solverFailure("Unsupported hydraulic demand model");
+        return solverOptionCall(EN_setdemandmodel(project_.handle(), model,
+                                                  network_.minimumPressureM,
+                                                  network_.requiredPressureM,
+                                                  network_.pressureExponent),
+                                "EN_setdemandmodel",
+                                "Failed to configure the hydraulic demand model");
+    }
+
+    HydraulicSimulationStatus setOptions()
+    {
+        double unbalanced = 0.0;
+        const HydraulicSimulationStatus status = unbalancedValue(unbalanced);
+        if (!status.ok)
+            return status;
+        const OptionValue options[] = {
+            {EN_TRIALS, "EN_TRIALS", double(network_.maximumTrials)},
+            {EN_ACCURACY, "EN_ACCURACY", network_.accuracy},
+            {EN_UNBALANCED, "EN_UNBALANCED", unbalanced},
+            {EN_CHECKFREQ, "EN_CHECKFREQ", double(network_.checkFrequency)},
+            {EN_MAXCHECK, "EN_MAXCHECK", double(network_.maximumCheck)},
+            {EN_DAMPLIMIT, "EN_DAMPLIMIT", network_.dampingLimit},
+            {EN_HEADERROR, "EN_HEADERROR", network_.maximumHeadErrorM},
+            {EN_FLOWCHANGE, "EN_FLOWCHANGE", network_.maximumFlowChangeM3PerH},
+            {EN_DEMANDMULT, "EN_DEMANDMULT", network_.demandMultiplier},
+            {EN_EMITEXPON, "EN_EMITEXPON", emitterExponent()},
+            {EN_EMITBACKFLOW, "EN_EMITBACKFLOW", network_.emitterBackflowAllowed ? 1.0 : 0.0},
+            {EN_SP_GRAVITY, "EN_SP_GRAVITY", network_.specificGravity},
+            {EN_SP_VISCOS, "EN_SP_VISCOS", network_.relativeViscosity},
+            {EN_GLOBALEFFIC, "EN_GLOBALEFFIC", network_.energyGlobalEfficiencyPercent},
+            {EN_GLOBALPRICE, "EN_GLOBALPRICE", network_.energyGlobalPricePerKwh},
+            {EN_DEMANDCHARGE, "EN_DEMANDCHARGE", network_.energyDemandCharge},
+        };
+        for (const OptionValue& option : options) {
+            const HydraulicSimulationStatus set = solverOptionCall(
+                EN_setoption(project_.handle(), option.code, option.value),
+                QStringLiteral("EN_setoption(%1)").arg(QLatin1String(option.name)),
+                "Failed to configure an EPANET simulation option");
+            if (!set.ok)
+                return set;
+        }
+        return makeEpanetSuccess();
+    }
+
+    HydraulicSimulationStatus unbalancedValue(double& value) const
+    {
+        switch (network_.unbalancedMode) {
+        case 0:
+            value = -1.0;
+            return makeEpanetSuccess();
+        case 1:
+            if (network_.unbalancedExtraTrials < 0)
+                return solverFailure("Unbalanced continuation trials cannot be negative");
+            value = double(network_.unbalancedExtraTrials);
+            return makeEpanetSuccess();
+        default:
+            return solverFailure("Unsupported unbalanced-action value");
+        }
+    }
+
+    // The engine has one exponent for all emitters; validation makes every
+    // enabled emitter share it.
+    double emitterExponent() const
+    {
+        for (const HydraulicNodeJunction& junction : network_.junctions) {
+            if (junction.emitterCoefficient > 0.0)
+                return junction.emitterPressureExponent;
+        }
+        return 0.5;
+    }
+
+    HydraulicSimulationStatus solverFailure(const char* message) const
+    {
+        return makeEpanetStatus(Stage::ConfigureOptions, Operation::ConfigureHydraulics,
+                                EntityType::HydraulicSolver, QString(),
+                                QString::fromLatin1(message));
+    }
+
+    HydraulicSimulationStatus solverOptionCall(int code, const QString& function,
+                                               const char* message) const
+    {
+        return processEpanetReturnCode(project_, code, Stage::ConfigureOptions,
+                                       Operation::ConfigureHydraulics, function,
+                                       EntityType::HydraulicSolver, QString(),
+                                       QString::fromLatin1(message));
+    }
+
+    const EpanetProject& project_;
+    const NetworkHydraulic& network_;
+    EpanetReportCollector& collector_;
+};
+
+} // namespace
+
+HydraulicSimulationStatus initializeEpanetProject(const EpanetProject& project,
+                                                  const NetworkHydraulic& network,
+                                                  EpanetReportCollector& collector)
+{
+    return ProjectInitializer(project, network, collector).run();
+}

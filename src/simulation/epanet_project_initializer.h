@@ -1,0 +1,15 @@
+#pragma once
+
+#include "model/hydraulic_simulation_status.h"
+#include "model/network_hydraulic.h"
+
+class EpanetProject;
+class EpanetReportCollector;
+
+// Makes a freshly created engine project ready for building by calls: report
+// lines go to the collector, flows are m3/h and heads metres, and the title,
+// times, statistic, demand model and hydraulic and energy options come from
+// the network. Stops at the first failure.
+HydraulicSimulationStatus initializeEpanetProject(const EpanetProject& project,
+                                                  const NetworkHydraulic& network,
+                                                  EpanetReportCollector& collector);

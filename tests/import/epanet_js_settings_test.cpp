@@ -1,0 +1,398 @@
+#include "import/epanet_js_settings.h"
+
+#include "epanet_js_test_snapshot.h"
+#include "qstring_printer.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using EpanetJsSettings::mapSimulationSettings;
+using zarvo::test::snapshotOf;
+using zarvo::test::snapshotTable;
+using Severity = EpanetJsConversionDiagnosticSeverity;
+
+const QUuid project_uuid("12345678-1234-5678-1234-567812345678");
+
+QJsonObject projectWithUnits(const QJsonObject& units)
+{
+    return {{"units", units}};
+}
+
+// The codes in order; every diagnostic of the simulation settings belongs to
+// their table and to no row.
+QStringList codes(const EpanetJsProjectConversionResult& result)
+{
+    QStringList list;
+    for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics) {
+        EXPECT_EQ(diagnostic.table, "simulation_settings");
+        EXPECT_EQ(diagnostic.sourceId, std::nullopt);
+        list.append(diagnostic.code);
+    }
+    return list;
+}
+
+// Every option the simulation settings can reach, in one comparable list.
+QList<double> options(const NetworkHydraulic& n)
+{
+    return {double(n.durationS), double(n.hydraulicTimestepS), double(n.qualityTimestepS),
+        double(n.patternTimestepS), double(n.patternStartS), double(n.reportTimestepS), double(n.reportStartS),
+        double(n.ruleTimestepS), double(n.startClockTimeS), double(n.reportStatistic), double(n.demandModel),
+        n.minimumPressureM, n.requiredPressureM, n.pressureExponent, double(n.maximumTrials), n.accuracy,
+        double(n.unbalancedMode), double(n.unbalancedExtraTrials), double(n.checkFrequency),
+        double(n.maximumCheck), n.dampingLimit, n.maximumHeadErrorM, n.maximumFlowChangeM3PerH,
+        n.demandMultiplier, double(n.emitterBackflowAllowed), n.specificGravity, n.relativeViscosity,
+        n.reactionGlobalBulkCoefficient, n.reactionGlobalTankBulkCoefficient, n.reactionBulkOrder,
+        n.reactionWallOrder, n.reactionTankOrder, n.reactionGlobalWallCoefficient,
+        n.reactionLimitingConcentrationMgPerL, n.reactionRoughnessCorrelation, n.energyGlobalEfficiencyPercent,
+        n.energyGlobalPricePerKwh, n.energyDemandCharge, double(n.reportOptions.statusLevel),
+        double(n.reportOptions.energy)};
+}
+
+TEST(EpanetJsSimulationSettings, ReadsTheObjectOfTheFirstRow)
+{
+    const QStringList columns = {"id", "data"};
+    struct Case {
+        const char* name;
+        EpanetJsProjectSnapshot snapshot;
+        QJsonObject expected;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"no table", {}, {}, false},
+        {"no rows", snapshotOf({snapshotTable("simulation_settings", columns)}), {}, false},
+        {"blank data", snapshotOf({snapshotTable("simulation_settings", columns, {{1, "  "}})}), {}, false},
+        {"null data", snapshotOf({snapshotTable("simulation_settings", columns, {{1, QVariant()}})}), {}, false},
+        {"object", snapshotOf({snapshotTable("simulation_settings", columns,
+                       {{1, R"({"accuracy": 0.01})"}, {2, R"({"accuracy": 0.5})"}})}),
+            {{"accuracy", 0.01}}, false},
+        {"array", snapshotOf({snapshotTable("simulation_settings", columns, {{1, "[1]"}})}), {}, true},
+        {"broken", snapshotOf({snapshotTable("simulation_settings", columns, {{1, "{accuracy"}})}), {}, true},
+    };
+    for (const Case& settings : cases) {
+        SCOPED_TRACE(settings.name);
+        EpanetJsProjectConversionResult result;
+        EXPECT_EQ(EpanetJsSettings::simulationSettingsObject(settings.snapshot, result), settings.expected);
+        EXPECT_EQ(codes(result), settings.warned ? QStringList {"invalid-simulation-settings-json"} : QStringList());
+        if (settings.warned) {
+            EXPECT_EQ(result.diagnostics.at(0).table, "simulation_settings");
+            EXPECT_EQ(result.diagnostics.at(0).severity, Severity::Warning);
+        }
+    }
+}
+
+TEST(EpanetJsSimulationSettings, MapsTheHeadlossFormulaToken)
+{
+    struct Case {
+        QJsonValue token;
+        HydraulicHeadlossFormula expected;
+        QString warning;
+    };
+    const Case cases[] = {
+        {" d-w ", HydraulicHeadlossFormula::DarcyWeisbach, {}},
+        {"Chezy-Manning", HydraulicHeadlossFormula::ChezyManning, {}},
+        {"hw", HydraulicHeadlossFormula::HazenWilliams, {}},
+        {"Hazen Williams", HydraulicHeadlossFormula::HazenWilliams,
+            "epanet-js headloss formula 'HAZEN WILLIAMS' is unknown; ZARVO kept its default formula."},
+        {"H_W", HydraulicHeadlossFormula::HazenWilliams,
+            "epanet-js headloss formula 'H_W' is unknown; ZARVO kept its default formula."},
+        {1, HydraulicHeadlossFormula::HazenWilliams, {}},
+        {QJsonValue::Undefined, HydraulicHeadlossFormula::HazenWilliams, {}},
+    };
+    for (const Case& formula : cases) {
+        EpanetJsProjectConversionResult result;
+        QJsonObject settings;
+        if (!formula.token.isUndefined())
+            settings.insert("headlossFormula", formula.token);
+        EpanetJsSettings::mapHeadlossFormula(settings, result);
+        EXPECT_EQ(result.network.headlossFormula, formula.expected);
+        EXPECT_EQ(result.errorSummary(), QString());
+        EXPECT_EQ(result.diagnostics.size(), formula.warning.isEmpty() ? 0 : 1);
+        if (!formula.warning.isEmpty()) {
+            EXPECT_EQ(result.diagnostics.at(0).code, "unknown-headloss-formula");
+            EXPECT_EQ(result.diagnostics.at(0).message, formula.warning);
+            EXPECT_EQ(result.diagnostics.at(0).table, "project");
+        }
+    }
+}
+
+TEST(EpanetJsSimulationSettings, TakesWholeNonNegativeSecondsOnly)
+{
+    EpanetJsProjectConversionResult result;
+    mapSimulationSettings({{"timing", QJsonObject {{"duration", 86400}, {"hydraulicTimestep", 90.5},
+                              {"qualityTimestep", -1}, {"patternTimestep", "24:00"}, {"reportStart", 0},
+                              {"reportTimestep", QJsonValue::Null}, {"startClockTime", 1e20}}}},
+        {}, result);
+    const NetworkHydraulic& network = result.network;
+    EXPECT_EQ(network.durationS, 86400u);
+    EXPECT_EQ(network.hydraulicTimestepS, 3600u);
+    EXPECT_EQ(network.qualityTimestepS, 300u);
+    EXPECT_EQ(network.patternTimestepS, 3600u);
+    EXPECT_EQ(network.reportStartS, 0u);
+    EXPECT_EQ(network.reportTimestepS, 3600u);
+    EXPECT_EQ(network.startClockTimeS, 0u);
+    ASSERT_EQ(codes(result), QStringList(5, "invalid-time-setting"));
+    EXPECT_EQ(result.diagnostics.at(0).message,
+        "epanet-js timing.hydraulicTimestep is not a non-negative whole number of seconds; ZARVO kept its "
+        "default.");
+    EXPECT_EQ(result.diagnostics.at(3).message.section(' ', 1, 1), "timing.reportTimestep");
+    EXPECT_FALSE(result.hasErrors());
+}
+
+TEST(EpanetJsSimulationSettings, MapsHydraulicOptionsInCanonicalUnits)
+{
+    EpanetJsProjectConversionResult result;
+    mapSimulationSettings({{"globalDemandMultiplier", 1.5}, {"demandModel", " pda "}, {"specificGravity", 2},
+                              {"viscosity", 1.1}, {"minimumPressure", 20}, {"requiredPressure", 40},
+                              {"pressureExponent", 0.6}, {"accuracy", 0.0001}, {"backflowAllowed", true},
+                              {"unbalancedMode", "continue"}, {"unbalancedExtraTrials", 10},
+                              {"maximumTrials", 40}, {"checkFrequency", 40.5}, {"maximumCheck", 1e10},
+                              {"dampingLimit", 0.1}, {"maximumHeadError", 10}, {"maximumFlowChange", 100}},
+        projectWithUnits({{"pressure", "psi"}, {"head", "ft"}, {"flow", "gpm"}}), result);
+    const NetworkHydraulic& network = result.network;
+    EXPECT_EQ(network.demandMultiplier, 1.5);
+    EXPECT_EQ(network.demandModel, 1);
+    EXPECT_EQ(network.specificGravity, 2);
+    EXPECT_EQ(network.relativeViscosity, 1.1);
+    // 0.4333 psi per foot of water; the heavier liquid halves the head.
+    EXPECT_DOUBLE_EQ(network.minimumPressureM, 20 * 0.3048 / (2 * 0.4333));
+    EXPECT_DOUBLE_EQ(network.requiredPressureM, 40 * 0.3048 / (2 * 0.4333));
+    EXPECT_EQ(network.pressureExponent, 0.6);
+    EXPECT_EQ(network.accuracy, 0.0001);
+    EXPECT_TRUE(network.emitterBackflowAllowed);
+    EXPECT_EQ(network.unbalancedMode, 1);
+    EXPECT_EQ(network.unbalancedExtraTrials, 10);
+    EXPECT_EQ(network.maximumTrials, 40);
+    EXPECT_EQ(network.checkFrequency, 2);
+    EXPECT_EQ(network.maximumCheck, 10);
+    EXPECT_EQ(network.dampingLimit, 0.1);
+    EXPECT_DOUBLE_EQ(network.maximumHeadErrorM, 3.048);
+    EXPECT_DOUBLE_EQ(network.maximumFlowChangeM3PerH, 22.712470704);
+    EXPECT_TRUE(result.diagnostics.isEmpty());
+}
+
+TEST(EpanetJsSimulationSettings, ConvertsMinimumPressureInPsiToMetres)
+{
+    EpanetJsProjectConversionResult result;
+    mapSimulationSettings({{"minimumPressure", 20}}, projectWithUnits({{"pressure", "psi"}}), result);
+    EXPECT_DOUBLE_EQ(result.network.minimumPressureM, 14.068774521117009);
+}
+
+TEST(EpanetJsSimulationSettings, KeepsDefaultsForUnitsItCannotConvert)
+{
+    EpanetJsProjectConversionResult result;
+    mapSimulationSettings({{"minimumPressure", 20}, {"requiredPressure", 30}, {"maximumHeadError", 1},
+                              {"maximumFlowChange", 1}, {"demandModel", "PPA"}},
+        projectWithUnits({{"pressure", "atm"}, {"head", "yd"}}), result);
+    EXPECT_EQ(result.network.minimumPressureM, 0);
+    EXPECT_EQ(result.network.maximumHeadErrorM, 0);
+    EXPECT_EQ(result.network.maximumFlowChangeM3PerH, 0);
+    EXPECT_EQ(result.network.demandModel, 0);
+    EXPECT_EQ(codes(result), QStringList({"unknown-demand-model", "unsupported-pressure-unit",
+                                 "unsupported-pressure-unit", "unsupported-head-error-unit",
+                                 "unsupported-flow-change-unit"}));
+    EXPECT_EQ(result.diagnostics.at(0).message,
+        "epanet-js demand model 'PPA' is unknown; ZARVO kept its default demand model.");
+    EXPECT_EQ(result.diagnostics.at(1).message,
+        "ZARVO cannot convert epanet-js pressure unit 'atm' for minimumPressure; the default was kept.");
+    EXPECT_EQ(result.diagnostics.at(2).message,
+        "ZARVO cannot convert epanet-js pressure unit 'atm' for requiredPressure; the default was kept.");
+    EXPECT_EQ(result.diagnostics.at(3).message,
+        "ZARVO cannot convert epanet-js maximumHeadError with head unit 'yd'; the default was kept.");
+    EXPECT_EQ(result.diagnostics.at(4).message,
+        "ZARVO cannot convert epanet-js maximumFlowChange with flow unit ''; the default was kept.");
+    EXPECT_FALSE(result.hasErrors());
+}
+
+TEST(EpanetJsSimulationSettings, StopsAtAnUnusableSpecificGravity)
+{
+    for (const QJsonValue& gravity : {QJsonValue(0), QJsonValue(-1), QJsonValue("1.0"), QJsonValue(QJsonValue::Null)}) {
+        EpanetJsProjectConversionResult result;
+        mapSimulationSettings({{"timing", QJsonObject {{"duration", 60}}}, {"globalDemandMultiplier", 2},
+                                  {"demandModel", "PDA"}, {"specificGravity", gravity}, {"viscosity", 3},
+                                  {"reportEnergy", true}},
+            {}, result);
+        EXPECT_EQ(result.network.durationS, 60u);
+        EXPECT_EQ(result.network.demandMultiplier, 2);
+        EXPECT_EQ(result.network.demandModel, 1);
+        EXPECT_EQ(result.network.specificGravity, 1);
+        EXPECT_EQ(result.network.relativeViscosity, 1);
+        EXPECT_FALSE(result.network.reportOptions.energy);
+        EXPECT_TRUE(result.network.reportOptions.summary);
+        EXPECT_EQ(result.errorSummary(), "epanet-js specific gravity must be finite and greater than zero.");
+        EXPECT_EQ(codes(result), QStringList {"invalid-specific-gravity"});
+    }
+}
+
+TEST(EpanetJsSimulationSettings, CountsMembersOfTheWrongTypeAsAbsent)
+{
+    EpanetJsProjectConversionResult result;
+    const NetworkHydraulic defaults;
+    mapSimulationSettings({{"timing", "hourly"}, {"globalDemandMultiplier", "2"}, {"demandModel", 1},
+                              {"viscosity", "1.1"}, {"minimumPressure", "20"}, {"requiredPressure", true},
+                              {"pressureExponent", QJsonArray {1}}, {"accuracy", QJsonObject()},
+                              {"backflowAllowed", "true"}, {"unbalancedMode", 1}, {"unbalancedExtraTrials", "3"},
+                              {"maximumTrials", QJsonValue::Null}, {"checkFrequency", false}, {"maximumCheck", "1"},
+                              {"dampingLimit", "0.1"}, {"maximumHeadError", "1"}, {"maximumFlowChange", "1"},
+                              {"reactionBulkOrder", "2"}, {"reactionWallOrder", QJsonValue::Null},
+                              {"reactionTankOrder", "0"}, {"reactionGlobalBulk", "1"},
+                              {"reactionLimitingPotential", "1"}, {"reactionGlobalWall", "1"},
+                              {"reactionRoughnessCorrelation", "1"}, {"energyGlobalEfficiency", "50"},
+                              {"energyGlobalPrice", "1"}, {"energyDemandCharge", "1"},
+                              {"energyGlobalPatternId", QJsonValue::Null}, {"reportEnergy", 1},
+                              {"statusReport", 2}, {"reportStatistic", 1}},
+        projectWithUnits({{"pressure", "psi"}}), result);
+    EXPECT_EQ(options(result.network), options(defaults));
+    EXPECT_TRUE(result.network.energyGlobalPricePatternUuid.isNull());
+    EXPECT_FALSE(result.network.reportOptions.summary);
+    EXPECT_EQ(codes(result), QStringList());
+}
+
+TEST(EpanetJsSimulationSettings, AcceptsWallOrderZeroOrOneOnly)
+{
+    struct Case {
+        QJsonValue order;
+        double expected;
+        bool error;
+    };
+    for (const Case& wall : {Case {2, 1.0, true}, Case {QJsonValue::Null, 1.0, false}, Case {0, 0.0, false},
+             Case {"0", 1.0, true}}) {
+        EpanetJsProjectConversionResult result;
+        mapSimulationSettings({{"reactionWallOrder", wall.order}, {"accuracy", 0.5}}, {}, result);
+        EXPECT_EQ(result.network.reactionWallOrder, wall.expected);
+        EXPECT_EQ(result.network.accuracy, 0.5);
+        EXPECT_EQ(codes(result), wall.error ? QStringList {"invalid-wall-reaction-order"} : QStringList());
+        EXPECT_EQ(result.hasErrors(), wall.error);
+    }
+}
+
+TEST(EpanetJsSimulationSettings, ScalesBulkCoefficientsByTheirOrder)
+{
+    EpanetJsProjectConversionResult result;
+    mapSimulationSettings({{"reactionBulkOrder", 2}, {"reactionGlobalBulk", 3}, {"reactionLimitingPotential", 4}},
+        projectWithUnits({{"chemicalConcentration", "ug/L"}}), result);
+    // (ug/L)^-1 per day is 1000 (mg/L)^-1 per day.
+    EXPECT_DOUBLE_EQ(result.network.reactionGlobalBulkCoefficient, 3000);
+    EXPECT_DOUBLE_EQ(result.network.reactionGlobalTankBulkCoefficient, 3);
+    EXPECT_DOUBLE_EQ(result.network.reactionLimitingConcentrationMgPerL, 0.004);
+    EXPECT_TRUE(result.diagnostics.isEmpty());
+}
+
+TEST(EpanetJsSimulationSettings, KeepsBulkCoefficientsThatNeedAnUnknownChemicalUnit)
+{
+    EpanetJsProjectConversionResult result;
+    mapSimulationSettings({{"reactionTankOrder", 0}, {"reactionGlobalBulk", -0.5}, {"reactionLimitingPotential", 4}},
+        projectWithUnits({{"chemicalConcentration", "ppm"}}), result);
+    EXPECT_EQ(result.network.reactionGlobalBulkCoefficient, -0.5);
+    EXPECT_EQ(result.network.reactionGlobalTankBulkCoefficient, 0);
+    EXPECT_EQ(result.network.reactionLimitingConcentrationMgPerL, 0);
+    ASSERT_EQ(codes(result), QStringList({"unsupported-chemical-unit", "unsupported-chemical-unit"}));
+    EXPECT_EQ(result.diagnostics.at(0).message,
+        "Cannot convert concentration-dependent global bulk reaction coefficient for chemical unit 'ppm'.");
+    EXPECT_EQ(result.diagnostics.at(1).message,
+        "Cannot convert reaction limiting concentration with chemical unit 'ppm'.");
+}
+
+TEST(EpanetJsSimulationSettings, ScalesWallCoefficientsByTheLengthSystem)
+{
+    struct Case {
+        const char* name;
+        QJsonObject units;
+        int wallOrder;
+        std::optional<double> factor;
+    };
+    const Case cases[] = {
+        {"feet per day", {{"flow", "gpm"}}, 1, 0.3048},
+        {"metres per day", {{"flow", "l/s"}}, 1, 1.0},
+        {"mg per square foot", {{"flow", "gpm"}, {"chemicalConcentration", "mg/L"}}, 0, 1 / (0.3048 * 0.3048)},
+        {"ug per square metre", {{"flow", "cmh"}, {"chemicalConcentration", "ug/L"}}, 0, 0.001},
+        {"order 0 without a chemical unit", {{"flow", "cmh"}}, 0, std::nullopt},
+        {"unknown flow unit", {{"flow", "furlongs"}}, 1, std::nullopt},
+    };
+    for (const Case& wall : cases) {
+        SCOPED_TRACE(wall.name);
+        EpanetJsProjectConversionResult result;
+        mapSimulationSettings({{"reactionWallOrder", wall.wallOrder}, {"reactionGlobalWall", 1},
+                                  {"reactionRoughnessCorrelation", 2}},
+            projectWithUnits(wall.units), result);
+        if (wall.factor) {
+            EXPECT_DOUBLE_EQ(result.network.reactionGlobalWallCoefficient, *wall.factor);
+            EXPECT_DOUBLE_EQ(result.network.reactionRoughnessCorrelation, 2 * *wall.factor);
+            EXPECT_TRUE(result.diagnostics.isEmpty());
+        } else {
+            EXPECT_EQ(result.network.reactionGlobalWallCoefficient, 0);
+            EXPECT_EQ(result.network.reactionRoughnessCorrelation, 0);
+            ASSERT_EQ(codes(result), QStringList(2, "unsupported-reaction-unit-system"));
+            EXPECT_EQ(result.diagnostics.at(0).message,
+                "Cannot convert global wall reaction coefficient with the provided units.");
+            EXPECT_EQ(result.diagnostics.at(1).message,
+                "Cannot convert reaction roughness correlation with the provided units.");
+        }
+    }
+}
+
+TEST(EpanetJsSimulationSettings, LinksTheEnergyPricePatternByItsSourceId)
+{
+    EpanetJsProjectConversionResult result;
+    result.idMap = EpanetJsProjectIdMap(project_uuid);
+    ASSERT_TRUE(result.idMap.registerId("patterns", 4, nullptr));
+    ASSERT_TRUE(result.idMap.registerId("patterns", 5, nullptr));
+    ASSERT_TRUE(result.idMap.registerId("curves", 6, nullptr));
+    result.network.timePatterns.append({"4", result.idMap.uuidFor("patterns", 4), {1.0}, {}});
+
+    struct Case {
+        QJsonValue id;
+        bool found;
+    };
+    for (const Case& pattern : {Case {4, true}, Case {"4", true}, Case {5, false}, Case {6, false},
+             Case {4.5, false}, Case {true, false}}) {
+        EpanetJsProjectConversionResult run = result;
+        mapSimulationSettings({{"energyGlobalPatternId", pattern.id}, {"energyGlobalPrice", 0.2}}, {}, run);
+        EXPECT_EQ(run.network.energyGlobalPricePerKwh, 0.2);
+        EXPECT_EQ(run.network.energyGlobalPricePatternUuid,
+            pattern.found ? result.idMap.uuidFor("patterns", 4) : QUuid());
+        EXPECT_EQ(codes(run), pattern.found ? QStringList() : QStringList {"missing-energy-pattern-reference"});
+    }
+}
+
+TEST(EpanetJsSimulationSettings, MapsReportOptions)
+{
+    struct Case {
+        const char* status;
+        const char* statistic;
+        int expectedStatus;
+        int expectedStatistic;
+    };
+    for (const Case& report : {Case {"full", "Average", 2, 1}, Case {"Yes ", "RANGE", 1, 4},
+             Case {"none", "minimum", 0, 2}, Case {"verbose", "median", 1, 0}, Case {"NORMAL", "none", 1, 0}}) {
+        EpanetJsProjectConversionResult result;
+        mapSimulationSettings({{"statusReport", report.status}, {"reportStatistic", report.statistic},
+                                  {"reportEnergy", true}},
+            {}, result);
+        EXPECT_EQ(result.network.reportOptions.statusLevel, report.expectedStatus) << report.status;
+        EXPECT_EQ(result.network.reportStatistic, report.expectedStatistic) << report.statistic;
+        EXPECT_FALSE(result.network.reportOptions.summary);
+        EXPECT_TRUE(result.network.reportOptions.energy);
+        EXPECT_TRUE(result.diagnostics.isEmpty());
+    }
+}
+
+TEST(EpanetJsSimulationSettings, LeavesEverythingAloneWithoutSettings)
+{
+    EpanetJsProjectConversionResult result;
+    mapSimulationSettings({}, projectWithUnits({{"flow", "gpm"}}), result);
+    EXPECT_EQ(options(result.network), options(NetworkHydraulic()));
+    EXPECT_TRUE(result.network.reportOptions.summary);
+    EXPECT_TRUE(result.diagnostics.isEmpty());
+}
+
+TEST(EpanetJsSimulationSettings, NormalisesSettingTokens)
+{
+    EXPECT_EQ(EpanetJsSettings::normalizedSettingToken(" Source_Trace "), "sourcetrace");
+    EXPECT_EQ(EpanetJsSettings::normalizedSettingToken("source-trace"), "sourcetrace");
+    EXPECT_EQ(EpanetJsSettings::normalizedSettingToken("Water Age"), "waterage");
+}
+
+} // namespace
