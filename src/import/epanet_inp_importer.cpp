@@ -1,5 +1,6 @@
 #include "import/epanet_inp_importer.h"
 
+#include "import/epanet_inp_geometry_import.h"
 #include "import/epanet_inp_importer_steps.h"
 #include "import/epanet_inp_metadata_import.h"
 #include "import/epanet_inp_report_import.h"
@@ -177,6 +178,8 @@ HydraulicSimulationStatus runSubImports(EpanetProject& project, const QString& p
         status = importEnergyOptions(project, network, references);
     if (status.ok)
         status = importCoreTopology(project, result, references);
+    if (status.ok)
+        status = importEpanetInpGeometry(project, path, result);
     if (status.ok)
         status =
             importWaterQualityConfiguration(project, path, result, references, units.flowUnits);

@@ -100,7 +100,7 @@ TEST(EpanetInpControlsImport, RulesTheModelCannotHoldAreLeftOutWithAWarning)
     EXPECT_EQ(fourth.thenActions[0].setting.pumpSpeed, 0.8);
 
     EXPECT_FALSE(result.clean);
-    ASSERT_EQ(result.diagnostics.size(), 1);
-    EXPECT_TRUE(result.diagnostics[0].message.startsWith(
+    ASSERT_EQ(importDiagnostics(result).size(), 1);
+    EXPECT_TRUE(importDiagnostics(result)[0].message.startsWith(
         QStringLiteral("Rule R3 contains a SETTING premise")));
 }

@@ -42,6 +42,17 @@ inline std::string messagesOf(const EpanetResultImport& result)
     return text;
 }
 
+// Everything but the map notes, which every file without map units raises.
+inline QList<HydraulicSimulationDiagnostic> importDiagnostics(const EpanetResultImport& result)
+{
+    QList<HydraulicSimulationDiagnostic> diagnostics;
+    for (const HydraulicSimulationDiagnostic& diagnostic : result.diagnostics) {
+        if (diagnostic.backendFunction != QLatin1String("INP geometry import"))
+            diagnostics.append(diagnostic);
+    }
+    return diagnostics;
+}
+
 template <typename Entity>
 const Entity& byId(const QList<Entity>& entities, const char* id)
 {

@@ -150,9 +150,10 @@ TEST(EpanetInpImporter, BrokenFileFailsWithTheEngineMessageAndNoNetwork)
     EXPECT_GE(result.status.backendCode, 200);
     EXPECT_FALSE(result.status.backendMessage.isEmpty());
     EXPECT_FALSE(result.clean);
-    ASSERT_FALSE(result.diagnostics.isEmpty());
-    EXPECT_EQ(result.diagnostics.last().message, result.status.message);
-    EXPECT_EQ(result.diagnostics.last().severity, HydraulicSimulationDiagnosticSeverity::Error);
+    ASSERT_FALSE(importDiagnostics(result).isEmpty());
+    EXPECT_EQ(importDiagnostics(result).last().message, result.status.message);
+    EXPECT_EQ(importDiagnostics(result).last().severity,
+              HydraulicSimulationDiagnosticSeverity::Error);
     EXPECT_TRUE(result.network.junctions.isEmpty());
     EXPECT_TRUE(result.network.pipes.isEmpty());
     EXPECT_TRUE(result.network.titleLine1.isEmpty());
@@ -206,11 +207,11 @@ TEST(EpanetInpImporter, EnergyPricePatternWithoutPriceIsDroppedWithAWarning)
               HydraulicLinkPumpEnergyPriceInputType::Global);
     EXPECT_TRUE(noPrice.network.pumps[0].energyPricePatternUuid.isNull());
     EXPECT_FALSE(noPrice.clean);
-    ASSERT_EQ(noPrice.diagnostics.size(), 1);
-    EXPECT_EQ(noPrice.diagnostics[0].message,
+    ASSERT_EQ(importDiagnostics(noPrice).size(), 1);
+    EXPECT_EQ(importDiagnostics(noPrice)[0].message,
               QStringLiteral("Pump PU1 has an energy-price pattern with zero effective base price; "
                              "the no-effect pattern was omitted."));
-    EXPECT_EQ(noPrice.diagnostics[0].backendFunction, QStringLiteral("INP import"));
+    EXPECT_EQ(importDiagnostics(noPrice)[0].backendFunction, QStringLiteral("INP import"));
 
     const EpanetResultImport globalPrice = importInpText(
         pumpNetwork("LPS", pumps,
@@ -231,10 +232,10 @@ TEST(EpanetInpImporter, ALaterFailureKeepsEarlierWarningsAndComesLast)
                                   "PR\n\n[CONTROLS]\n LINK P1 5 AT TIME 1\n"));
     EXPECT_FALSE(result.status.ok);
     EXPECT_FALSE(result.clean);
-    ASSERT_EQ(result.diagnostics.size(), 2);
-    EXPECT_TRUE(result.diagnostics[0].message.startsWith(QStringLiteral("Pump PU1")));
-    EXPECT_EQ(result.diagnostics[1].message, result.status.message);
-    EXPECT_EQ(result.diagnostics[1].severity, HydraulicSimulationDiagnosticSeverity::Error);
+    ASSERT_EQ(importDiagnostics(result).size(), 2);
+    EXPECT_TRUE(importDiagnostics(result)[0].message.startsWith(QStringLiteral("Pump PU1")));
+    EXPECT_EQ(importDiagnostics(result)[1].message, result.status.message);
+    EXPECT_EQ(importDiagnostics(result)[1].severity, HydraulicSimulationDiagnosticSeverity::Error);
     // What was imported before the failing step stays in the network.
     EXPECT_EQ(result.network.pumps.size(), 1);
     EXPECT_EQ(result.network.titleLine1, QStringLiteral("Pump station"));

@@ -115,11 +115,12 @@ TEST(EpanetInpReportImport, QualityAndSettingLimitsBecomeEngineCommands)
     ASSERT_IMPORTED(gpm);
     EXPECT_TRUE(gpm.network.reportOptions.backendCommands.isEmpty());
     EXPECT_FALSE(gpm.clean);
-    ASSERT_EQ(gpm.diagnostics.size(), 1);
-    EXPECT_TRUE(gpm.diagnostics[0].message.startsWith(
+    ASSERT_EQ(importDiagnostics(gpm).size(), 1);
+    EXPECT_TRUE(importDiagnostics(gpm)[0].message.startsWith(
         QStringLiteral("An EPANET SETTING report threshold")));
-    EXPECT_EQ(gpm.diagnostics[0].details, QStringList{"Setting Below 10"});
-    EXPECT_EQ(gpm.diagnostics[0].backendFunction, QStringLiteral("INP metadata/report import"));
+    EXPECT_EQ(importDiagnostics(gpm)[0].details, QStringList{"Setting Below 10"});
+    EXPECT_EQ(importDiagnostics(gpm)[0].backendFunction,
+              QStringLiteral("INP metadata/report import"));
 }
 
 TEST(EpanetInpReportImport, FieldDirectives)
@@ -162,11 +163,11 @@ TEST(EpanetInpReportImport, SelectionsAddUpAndWarnOncePerLine)
                             byId(network.reservoirs, "R1").uuid}));
     EXPECT_EQ(network.reportOptions.links.entityUuids,
               QList<QUuid>{byId(network.pipes, "P2").uuid});
-    ASSERT_EQ(section.result.diagnostics.size(), 2);
+    ASSERT_EQ(importDiagnostics(section.result).size(), 2);
     EXPECT_EQ(
-        section.result.diagnostics[0].message,
+        importDiagnostics(section.result)[0].message,
         QStringLiteral("A selected EPANET report node could not be resolved and was skipped."));
-    EXPECT_EQ(section.result.diagnostics[1].message,
+    EXPECT_EQ(importDiagnostics(section.result)[1].message,
               QStringLiteral("An EPANET NODES report directive could not be parsed."));
 }
 
