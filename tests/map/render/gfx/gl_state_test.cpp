@@ -173,5 +173,66 @@ TEST_F(GlState, ViewTransformReachesTheShaders)
     EXPECT_EQ(shrunk.pixelColor(20, 30), QColor(255, 0, 0));
 }
 
+const char* const kTwoStageVertex = R"(#version 330 core
+#pragma shader_stage(vertex)
+uniform mat4 u_matrix;
+in vec2 a_position;
+out vec2 v_texcoord0;
+void main()
+{
+    gl_Position = u_matrix * vec4(a_position, 0.0, 1.0);
+    v_texcoord0 = vec2(0.5, 0.5);
+}
+)";
+
+const char* const kTwoStageFragment = R"(#version 330 core
+#pragma shader_stage(fragment)
+uniform sampler2D s_first;
+uniform sampler2D s_second;
+in vec2 v_texcoord0;
+out vec4 fragColor;
+void main()
+{
+    fragColor = texture(s_first, v_texcoord0) + texture(s_second, v_texcoord0);
+}
+)";
+
+TEST_F(GlState, MatrixUniformIsColumnMajorAndTexturesBindPerStage)
+{
+    const zgfx::ProgramHandle twoStage = loadProgram(kTwoStageVertex, kTwoStageFragment);
+    ASSERT_TRUE(zgfx::isValid(twoStage));
+    const zgfx::UniformHandle matrix = zgfx::createUniform("u_matrix", zgfx::UniformType::Mat4);
+    const zgfx::UniformHandle first = zgfx::createUniform("s_first", zgfx::UniformType::Sampler);
+    const zgfx::UniformHandle second = zgfx::createUniform("s_second", zgfx::UniformType::Sampler);
+    const uint32_t red = abgr(qRgba(255, 0, 0, 255));
+    const uint32_t blue = abgr(qRgba(0, 0, 255, 0));
+    const zgfx::TextureHandle redTexture =
+        zgfx::createTexture2D(1, 1, false, 1, zgfx::TextureFormat::RGBA8, 0, zgfx::copy(&red, 4));
+    const zgfx::TextureHandle blueTexture =
+        zgfx::createTexture2D(1, 1, false, 1, zgfx::TextureFormat::RGBA8, 0, zgfx::copy(&blue, 4));
+    // Moves x by +0.5: the left half of the view lands in the middle.
+    const std::array<float, 16> translate = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
+    const std::array<float, 12> leftHalf = {-1, 1, 0, 1, 0, -1, -1, 1, 0, -1, -1, -1};
+    zgfx::TransientVertexBuffer tvb;
+    zgfx::allocTransientVertexBuffer(&tvb, 6, positionLayout());
+    std::memcpy(tvb.data, leftHalf.data(), sizeof(leftHalf));
+    zgfx::setUniform(matrix, translate.data());
+    zgfx::setTexture(1, second, blueTexture);
+    zgfx::setTexture(0, first, redTexture);
+    zgfx::setVertexBuffer(0, &tvb);
+    zgfx::setState(kOpaque);
+    zgfx::submit(0, twoStage);
+    zgfx::frame();
+
+    const QImage image = zgfx::readBackBuffer();
+    EXPECT_EQ(image.pixelColor(40, 24), QColor(255, 0, 255));
+    EXPECT_EQ(image.pixelColor(5, 24), QColor(0, 0, 255));
+    for (zgfx::UniformHandle uniform : {matrix, first, second})
+        zgfx::destroy(uniform);
+    zgfx::destroy(redTexture);
+    zgfx::destroy(blueTexture);
+    zgfx::destroy(twoStage);
+}
+
 } // namespace
 } // namespace zarvo::test
