@@ -36,6 +36,22 @@ uint8_t mipCount(uint16_t width, uint16_t height)
     return count;
 }
 
+uint32_t floatsPerElement(UniformType::Enum type)
+{
+    switch (type) {
+    case UniformType::Vec4:
+        return 4;
+    case UniformType::Mat3:
+        return 9;
+    case UniformType::Mat4:
+        return 16;
+    case UniformType::Sampler:
+    case UniformType::Count:
+        break;
+    }
+    return 1;
+}
+
 bool shaderStage(const std::string& source, ShaderStage* stage)
 {
     if (source.find("#pragma shader_stage(vertex)") != std::string::npos) {
@@ -241,9 +257,7 @@ void Context::setUniform(UniformHandle handle, const void* value, uint16_t num)
     if (!value || !uniforms_.usable(handle.idx))
         return;
     const UniformInfo& info = uniforms_.at(handle.idx).info;
-    const uint32_t perElement = info.type == UniformType::Mat4 ? 16 : info.type == UniformType::Mat3 ? 9
-        : info.type == UniformType::Vec4                          ? 4
-                                                                  : 1;
+    const uint32_t perElement = floatsPerElement(info.type);
     const uint32_t count = uint32_t(std::min<uint16_t>(num == UINT16_MAX ? info.num : num, info.num)) * perElement;
     const auto offset = uint32_t(frame_.uniformData.size());
     if (info.type == UniformType::Sampler) {

@@ -50,7 +50,7 @@ bool isSampler(GLenum type)
 }
 
 // Floats per element of a value a program uniform of this GL type takes.
-uint32_t floatsPerElement(GLenum type, UniformType::Enum declared)
+uint32_t glValueFloats(GLenum type, UniformType::Enum declared)
 {
     if (type == GL_FLOAT_VEC4 && declared == UniformType::Vec4)
         return 4;
@@ -179,7 +179,7 @@ void GlRenderer::collectUniforms(const Frame& frame, const Draw& draw)
             }
             continue;
         }
-        const uint32_t perElement = floatsPerElement(uniform.type, info->type);
+        const uint32_t perElement = glValueFloats(uniform.type, info->type);
         if (perElement == 0 || !current_.has(idx))
             continue;
         const std::vector<float>& value = current_.value(idx);
