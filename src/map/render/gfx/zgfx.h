@@ -16,6 +16,8 @@ namespace zgfx {
 // Lifecycle.
 bool init(const Init& init = Init());
 void shutdown();
+// Resizes the back buffer and switches its multisampling; vertical sync is
+// chosen once, by init.
 void reset(uint32_t width, uint32_t height, uint32_t flags = RESET_NONE,
            TextureFormat::Enum format = TextureFormat::RGBA8);
 uint32_t frame(bool capture = false);

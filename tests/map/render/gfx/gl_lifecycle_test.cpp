@@ -75,6 +75,19 @@ TEST(GlLifecycle, ShutdownFreesWhatTheCallerLeftAlive)
     EXPECT_EQ(liveGlObjects(), 0);
 }
 
+TEST(GlLifecycle, WithoutAWindowFramesGoToTheBackBufferOnly)
+{
+    ASSERT_TRUE(zgfx::init(openGlInit(nullptr, zgfx::RESET_NONE)));
+    EXPECT_EQ(zgfx::getRendererType(), zgfx::RendererType::OpenGL);
+    ScenePrograms programs;
+    ASSERT_TRUE(programs.create());
+    drawTexturedQuadScene(programs);
+    EXPECT_EQ(zgfx::readBackBuffer().pixelColor(10, 40), QColor(0, 0, 255));
+    programs.destroy();
+    zgfx::shutdown();
+    EXPECT_EQ(liveGlObjects(), 0);
+}
+
 TEST(GlLifecycle, TexturesReadBackWithTheirMipChainAndSubRectangleUpdates)
 {
     GlSurface surface;
