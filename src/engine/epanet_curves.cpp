@@ -3,6 +3,7 @@
 #include "epanet.h"
 #include "toolkit.h"
 #include "adjust.h"
+#include "hydscale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,7 +58,7 @@ int EN_addcurve(EN_Project p, const char* id)
         return 101;
     }
     ++p->reader.maxCurves;
-    return 0;
+    return compilehydraulicsolvercurve(p, p->network.curveCount);
 }
 
 int EN_deletecurve(EN_Project p, int index)
@@ -118,7 +119,7 @@ int EN_setcurvetype(EN_Project p, int index, int type)
     if (const int error = checkcurve(p, index)) return error;
     if (type < CurveType::Volume || type > CurveType::ValvePosition) return 251;
     curveof(p, index).curveType = type;
-    return 0;
+    return compilehydraulicsolvercurve(p, index);
 }
 
 int EN_getcurvevalue(EN_Project p, int index, int point, double* x, double* y)
@@ -144,7 +145,7 @@ int EN_setcurvevalue(EN_Project p, int index, int point, double x, double y)
     if (point <= n) {
         curve.x[static_cast<std::size_t>(point) - 1] = x;
         curve.y[static_cast<std::size_t>(point) - 1] = y;
-        return 0;
+        return compilehydraulicsolvercurve(p, index);
     }
     try {
         curve.x.push_back(x);
@@ -153,7 +154,7 @@ int EN_setcurvevalue(EN_Project p, int index, int point, double x, double y)
         curve.x.resize(static_cast<std::size_t>(n));
         return 101;
     }
-    return 0;
+    return compilehydraulicsolvercurve(p, index);
 }
 
 int EN_getcurve(EN_Project p, int index, char* id, int* count, double* x, double* y)
@@ -184,5 +185,5 @@ int EN_setcurve(EN_Project p, int index, const double* x, const double* y, int c
     } catch (const std::bad_alloc&) {
         return 101;
     }
-    return 0;
+    return compilehydraulicsolvercurve(p, index);
 }

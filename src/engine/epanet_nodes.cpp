@@ -2,6 +2,7 @@
 // junction and tank setters.
 
 #include "epanet.h"
+#include "hydscale.h"
 #include "rules.h"
 #include "tankvolume.h"
 #include "toolkit.h"
@@ -257,6 +258,7 @@ int EN_setjuncdata(EN_Project p, int index, double elev, double dmnd, const char
     node.demands.front().base = dmnd / unitfactor(p, Quantity::Flow);
     node.demands.front().pattern = pattern;
     node.elevation = elev / unitfactor(p, Quantity::Elevation);
+    compilehydraulicsolvernodeelevation(p, index);
     return 0;
 }
 
@@ -326,5 +328,6 @@ int EN_settankdata(EN_Project p, int index, double elev, double initlvl, double 
         record.initialVolume = ((initlvl - minlvl) * area + minvol) / vcf;
         record.maxVolume = ((maxlvl - minlvl) * area + minvol) / vcf;
     }
+    compilehydraulicsolvernodeelevation(p, index);
     return 0;
 }
