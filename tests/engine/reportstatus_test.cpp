@@ -186,6 +186,13 @@ TEST(DisconnectedNodes, TenAreNamedAndTheRestCounted)
     expected.push_back("WARNING: 2 additional nodes disconnected at 2:00:00 hrs");
     expected.push_back("WARNING: System disconnected because of Link P0");
     EXPECT_EQ(read->reportLines, expected);
+
+    // The node lines do not depend on the messages flag.
+    project->report.messagesOn = 0;
+    read->reportLines.clear();
+    EXPECT_EQ(disconnected(project), 12);
+    expected.resize(10);
+    EXPECT_EQ(read->reportLines, expected);
 }
 
 } // namespace
