@@ -3,6 +3,7 @@
 #include "epanet.h"
 #include "toolkit.h"
 #include "adjust.h"
+#include "elements.h"
 #include "hydscale.h"
 
 #include <algorithm>
@@ -177,13 +178,9 @@ int EN_setcurve(EN_Project p, int index, const double* x, const double* y, int c
     for (int i = 1; i < count; ++i)
         if (x[i] <= x[i - 1]) return 230;
     DataCurve& curve = curveof(p, index);
-    try {
-        std::vector<double> xs(x, x + count);
-        std::vector<double> ys(y, y + count);
-        curve.x.swap(xs);
-        curve.y.swap(ys);
-    } catch (const std::bad_alloc&) {
-        return 101;
-    }
+    // With the room taken first, replacing the points cannot fail halfway.
+    if (resizecurve(curve, count)) return 101;
+    curve.x.assign(x, x + count);
+    curve.y.assign(y, y + count);
     return compilehydraulicsolvercurve(p, index);
 }

@@ -5,7 +5,7 @@
 
 #include "hydfile.h"
 #include "project.h"
-#include "strings.h"
+#include "idtext.h"
 
 #include <cstdio>
 

@@ -7,7 +7,7 @@
 #include "reportheading.h"
 #include "reportline.h"
 #include "rules.h"
-#include "strings.h"
+#include "idtext.h"
 
 #include <cstdio>
 #include <string>

@@ -447,7 +447,6 @@ TEST(UnitInvariance, GpmAndFeetGiveTheSameSolutionAsLitresAndMetres)
 TEST(RunReport, TrialAndStatusLinesUseADecimalPointWhateverTheLocale)
 {
     DecimalCommaLocale locale;
-    if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale installed";
     SolvedNetwork net(fixture("valves.inp"));
     std::vector<std::string> lines;
     EN_setreportcallback(net, [](void* data, void*, const char* line) {

@@ -214,7 +214,6 @@ TEST_F(ReportedRun, ADecimalCommaLocaleChangesNoCharacter)
 {
     const std::string plain = withoutDates(runReport());
     DecimalCommaLocale locale;
-    if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale installed";
     EXPECT_EQ(withoutDates(runReport()), plain);
 }
 

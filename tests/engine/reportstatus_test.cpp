@@ -4,7 +4,7 @@
 #include "engine/elements.h"
 #include "engine/lookup.h"
 #include "engine/report.h"
-#include "engine/strings.h"
+#include "engine/idtext.h"
 
 #include <gtest/gtest.h>
 
