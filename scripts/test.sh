@@ -13,7 +13,7 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j "$(nproc)"
 # all its tests in one process, in random order, twice over.
 while IFS= read -r binary; do
   echo "Shuffled twice: $binary"
-  (cd "$(dirname "$binary")" && "$binary" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
+  (cd "$(dirname "$binary")" && "./$(basename "$binary")" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
 done < <(find "$BUILD_DIR/tests" -type f -name 'test_*' -executable | sort)
 
 # The engine handles raw buffers and counts that callers give: its tests run
