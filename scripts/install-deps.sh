@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   qt6-positioning-dev qt6-serialport-dev
-  libgl-dev libgl1-mesa-dri mesa-utils
+  libgl-dev libgl1-mesa-dri mesa-utils fonts-dejavu-core
   libgeographiclib-dev libtiff-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool scrot

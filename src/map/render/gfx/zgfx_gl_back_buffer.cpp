@@ -1,0 +1,91 @@
+#include "map/render/gfx/zgfx_gl_back_buffer.h"
+
+#include <QWindow>
+
+#include <cmath>
+
+namespace zgfx::detail {
+
+void GlBackBuffer::create(uint32_t width, uint32_t height, bool msaa)
+{
+    release();
+    width_ = width;
+    height_ = height;
+    msaa_ = msaa;
+    resolved_ = createTarget(0);
+    if (msaa)
+        samples_ = createTarget(4);
+}
+
+void GlBackBuffer::release()
+{
+    releaseTarget(samples_);
+    releaseTarget(resolved_);
+}
+
+GlBackBuffer::Target GlBackBuffer::createTarget(GLsizei samples)
+{
+    auto& gl = context_.gl();
+    Target target;
+    target.framebuffer = context_.genFramebuffer();
+    target.color = context_.genRenderbuffer();
+    target.depthStencil = context_.genRenderbuffer();
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, target.color);
+    gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, GLsizei(width_), GLsizei(height_));
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, target.depthStencil);
+    gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, GLsizei(width_),
+                                        GLsizei(height_));
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depthStencil);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return target;
+}
+
+void GlBackBuffer::releaseTarget(Target& target)
+{
+    context_.deleteFramebuffer(target.framebuffer);
+    context_.deleteRenderbuffer(target.color);
+    context_.deleteRenderbuffer(target.depthStencil);
+}
+
+void GlBackBuffer::resolve()
+{
+    if (!msaa_)
+        return;
+    auto& gl = context_.gl();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, samples_.framebuffer);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer);
+    gl.glBlitFramebuffer(0, 0, GLint(width_), GLint(height_), 0, 0, GLint(width_), GLint(height_),
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void GlBackBuffer::present()
+{
+    QWindow* window = context_.presentableWindow();
+    if (!window)
+        return;
+    auto& gl = context_.gl();
+    const qreal ratio = window->devicePixelRatio();
+    const GLint windowWidth = GLint(std::lround(window->width() * ratio));
+    const GLint windowHeight = GLint(std::lround(window->height() * ratio));
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.framebuffer);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_.windowFramebuffer());
+    gl.glBlitFramebuffer(0, 0, GLint(width_), GLint(height_), 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                         GL_NEAREST);
+    context_.swapBuffers();
+}
+
+QImage GlBackBuffer::read()
+{
+    QImage image(int(width_), int(height_), QImage::Format_RGBA8888);
+    auto& gl = context_.gl();
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.framebuffer);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glPixelStorei(GL_PACK_ROW_LENGTH, GLint(image.bytesPerLine() / 4));
+    gl.glReadPixels(0, 0, GLsizei(width_), GLsizei(height_), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    return image.mirrored();
+}
+
+} // namespace zgfx::detail

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "map/render/gfx/zgfx_gl_context.h"
+
+#include <QImage>
+
+namespace zgfx::detail {
+
+// The frame's back buffer: colour and depth-stencil render buffers, with 4x
+// multisampling when asked, resolved into a plain colour target that is read
+// back and shown in the window.
+class GlBackBuffer {
+public:
+    explicit GlBackBuffer(GlContext& context) : context_(context) {}
+
+    void create(uint32_t width, uint32_t height, bool msaa);
+    void release();
+    GLuint renderTarget() const { return msaa_ ? samples_.framebuffer : resolved_.framebuffer; }
+    uint32_t width() const { return width_; }
+    uint32_t height() const { return height_; }
+    void resolve();
+    void present();
+    QImage read();
+
+private:
+    struct Target {
+        GLuint framebuffer = 0;
+        GLuint color = 0;
+        GLuint depthStencil = 0;
+    };
+
+    Target createTarget(GLsizei samples);
+    void releaseTarget(Target& target);
+
+    GlContext& context_;
+    Target samples_;
+    Target resolved_;
+    uint32_t width_ = 0;
+    uint32_t height_ = 0;
+    bool msaa_ = false;
+};
+
+} // namespace zgfx::detail

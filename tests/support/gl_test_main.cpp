@@ -1,0 +1,38 @@
+#include "xvfb_display.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool listingOnly(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// OpenGL tests draw on Mesa's software renderer on a private Xvfb server, so
+// they run the same on machines with and without a display or a GPU.
+int main(int argc, char* argv[])
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (listingOnly(argc, argv))
+        return RUN_ALL_TESTS();
+    zarvo::test::XvfbDisplay display;
+    if (!display.running()) {
+        std::fprintf(stderr, "Xvfb did not start; install xvfb\n");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    QGuiApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
