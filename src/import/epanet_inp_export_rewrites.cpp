@@ -40,6 +40,18 @@ Section findSection(const QStringList& lines, const QString& header)
     return section;
 }
 
+// The lines with [first, end) replaced, in one pass over the list.
+QStringList replaceLines(const QStringList& lines, qsizetype first, qsizetype end,
+                         const QStringList& replacement)
+{
+    QStringList result;
+    result.reserve(lines.size() - (end - first) + replacement.size());
+    result.append(lines.mid(0, first));
+    result.append(replacement);
+    result.append(lines.mid(end));
+    return result;
+}
+
 QStringList splitLines(const QString& text)
 {
     return text.split(QLatin1Char('\n'));
@@ -351,11 +363,7 @@ QString preserveDemandCategories(const QString& text, const NetworkHydraulic& ne
     const Section demands = findSection(lines, QStringLiteral("[DEMANDS]"));
     if (demands.header < 0)
         return text;
-    lines.remove(demands.first, demands.end - demands.first);
-    const QStringList generated = demandLines(network);
-    for (qsizetype i = 0; i < generated.size(); ++i)
-        lines.insert(demands.first + i, generated.at(i));
-    return joinLines(lines);
+    return joinLines(replaceLines(lines, demands.first, demands.end, demandLines(network)));
 }
 
 QString insertDefaultPatternSentinel(const QString& text, const QString& sentinel)
@@ -442,13 +450,10 @@ QString preserveMapLayoutSections(const QString& text, const NetworkHydraulic& n
     QStringList lines = splitLines(text);
     removeSection(lines, QStringLiteral("[LABELS]"));
     removeSection(lines, QStringLiteral("[BACKDROP]"));
-    const QStringList generated = mapLines(network);
     qsizetype at = findSection(lines, QStringLiteral("[END]")).header;
     if (at < 0)
         at = lines.size();
-    for (qsizetype i = 0; i < generated.size(); ++i)
-        lines.insert(at + i, generated.at(i));
-    return joinLines(lines);
+    return joinLines(replaceLines(lines, at, at, mapLines(network)));
 }
 
 } // namespace epanet_inp_export
