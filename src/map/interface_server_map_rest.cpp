@@ -120,13 +120,11 @@ void InterfaceServerMapREST::deleteTiles(quint64 requestId, const QString& sourc
         emit signalTileDeletionFailed(requestId, QStringLiteral("Invalid tile cache deletion request"));
         return;
     }
+    // One pass of arg(): an escaped "/" in the source reads "%2F".
     const QString path = QStringLiteral("/cache/%1/%2/%3/%4/%5/%6")
-                             .arg(segment)
-                             .arg(zoom)
-                             .arg(xMin)
-                             .arg(xMax)
-                             .arg(yMin)
-                             .arg(yMax);
+                             .arg(segment, QString::number(zoom), QString::number(xMin),
+                                  QString::number(xMax), QString::number(yMin),
+                                  QString::number(yMax));
     restClient->deleteResource(path, requestId);
 }
 

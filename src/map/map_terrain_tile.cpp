@@ -56,11 +56,8 @@ QString mapTerrainTileKey(const QString& datasetId, const MapTerrainTileAddress&
     if (!isValidMapTerrainDatasetId(datasetId) || !isValidMapTerrainTileAddress(address))
         return {};
     return QStringLiteral("terrain/v%1/%2/%3/%4/%5")
-        .arg(keyFormatVersion)
-        .arg(datasetId)
-        .arg(address.zoom)
-        .arg(address.x)
-        .arg(address.y);
+        .arg(QString::number(keyFormatVersion), datasetId, QString::number(address.zoom),
+             QString::number(address.x), QString::number(address.y));
 }
 
 QString mapTerrainTileEndpoint(const QString& datasetId, const MapTerrainTileAddress& address)

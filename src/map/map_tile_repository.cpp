@@ -326,7 +326,7 @@ void MapTileRepository::deleteTiles(const QString& source, int zoom, int xMin, i
 {
     if (source.isEmpty() || zoom < 0 || zoom > 30 || xMin > xMax || yMin > yMax)
         return;
-    const PendingTileDeletion deletion{QStringLiteral("%1/%2/").arg(source).arg(zoom),
+    const PendingTileDeletion deletion{QStringLiteral("%1/%2/").arg(source, QString::number(zoom)),
                                        1 << zoom, xMin, xMax, yMin, yMax};
     invalidateTiles(deletion);
     if (!serverMapInterface) {

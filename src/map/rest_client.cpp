@@ -44,6 +44,8 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 // At most the first 512 bytes of what is left of the body, blanks simplified.
 QString bodyExcerpt(QNetworkReply* reply)
 {
+    if (!reply->isOpen())
+        return {};
     return QString::fromUtf8(reply->readAll().left(describedBodyBytes).simplified());
 }
 
