@@ -1,24 +1,9 @@
 #include "map/map_tile_deletion_range.h"
 
-#include <QtGlobal>
+#include "maplib/map_tile_address.h"
 
-namespace {
-
-qint64 wrapped(qint64 value, qint64 count)
+bool mapTileColumnsCover(int zoom, int xMin, int xMax, int x)
 {
-    const qint64 rest = value % count;
-    return rest < 0 ? rest + count : rest;
-}
-
-} // namespace
-
-bool mapTileColumnsCover(int tileCount, int xMin, int xMax, int x)
-{
-    if (tileCount <= 0)
-        return false;
-    const qint64 span = qint64(xMax) - qint64(xMin) + 1;
-    if (span >= tileCount)
-        return true;
-    const qint64 start = wrapped(xMin, tileCount);
-    return wrapped(qint64(x) - start, tileCount) < span;
+    const map_tile_address::TileRange range(zoom, xMin, xMax, 0, 0);
+    return range.containsColumn(map_tile_address::wrapX(zoom, x));
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 namespace {
@@ -29,8 +30,9 @@ bool ranksHigher(const MapTileRepository::PendingTileRequest& a,
 
 bool covers(const MapTileRepository::PendingTileDeletion& deletion, int x, int y)
 {
+    const int zoom = std::countr_zero(unsigned(deletion.tileCount));
     return y >= deletion.yMin && y <= deletion.yMax
-           && mapTileColumnsCover(deletion.tileCount, deletion.xMin, deletion.xMax, x);
+           && mapTileColumnsCover(zoom, deletion.xMin, deletion.xMax, x);
 }
 
 // Column and row of a key "<prefix><x>/<y>", when it has that form.

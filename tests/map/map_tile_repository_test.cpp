@@ -111,14 +111,14 @@ TEST(MapTileColumns, RangeWrapsAroundTheAntimeridian)
     // Zoom 3 has 8 columns; -2..1 names 6, 7, 0 and 1.
     QList<int> covered;
     for (int x = 0; x < 8; ++x) {
-        if (mapTileColumnsCover(8, -2, 1, x))
+        if (mapTileColumnsCover(3, -2, 1, x))
             covered.append(x);
     }
     EXPECT_EQ(covered, QList<int>({0, 1, 6, 7}));
-    EXPECT_TRUE(mapTileColumnsCover(8, -2, 1, 9));  // an unwrapped column: 9 is 1
-    EXPECT_FALSE(mapTileColumnsCover(8, -2, 1, -3)); // -3 is 5
-    EXPECT_TRUE(mapTileColumnsCover(8, 3, 10, 2));   // a span of 8 covers everything
-    EXPECT_FALSE(mapTileColumnsCover(8, 3, 9, 2));
+    EXPECT_TRUE(mapTileColumnsCover(3, -2, 1, 9));  // an unwrapped column: 9 is 1
+    EXPECT_FALSE(mapTileColumnsCover(3, -2, 1, -3)); // -3 is 5
+    EXPECT_TRUE(mapTileColumnsCover(3, 3, 10, 2));   // a span of 8 covers everything
+    EXPECT_FALSE(mapTileColumnsCover(3, 3, 9, 2));
 }
 
 TEST_F(MapTileRepositoryTest, NewestBatchThenForegroundThenPriorityThenLatestGoesFirst)
