@@ -323,3 +323,31 @@ TEST(RestClient, TilesGoToTheLeastBusyManager)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RestClient, DestroyingWithOpenRepliesAnswersNothing)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpResponse stalled = LoopbackHttpResponse::withBody(200, "application/json", "{}");
+    stalled.stall = true;
+    server.setHandler([stalled](const LoopbackHttpRequest&) { return stalled; });
+    auto backEnd = std::make_unique<InterfaceServerMapREST>(
+        MapServerClientConfiguration{server.baseUrl(), {}, {}}, nullptr);
+    QObject listener;
+    int answers = 0;
+    QObject::connect(backEnd.get(), &InterfaceServerMap::signalTerrainTileFailed, &listener,
+                     [&] { ++answers; });
+    QObject::connect(backEnd.get(), &InterfaceServerMap::signalTerrainElevationFailed, &listener,
+                     [&] { ++answers; });
+    QObject::connect(backEnd.get(), &InterfaceServerMap::signalTileFailed, &listener, [&] { ++answers; });
+    backEnd->requestTile("/a.png", "a", 0, 0);
+    backEnd->requestTerrainTile("/t.zrvterrain", "t");
+    backEnd->requestTerrainElevation("/e");
+    ASSERT_TRUE(server.waitForRequests(3));
+    backEnd.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, 0);
+}
+
+} // namespace
