@@ -33,20 +33,20 @@ bool isLoopbackHost(const QString& host)
     return !address.isNull() && address.isLoopback();
 }
 
-bool sameOrigin(const QUrl& a, const QUrl& b)
-{
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-           && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
-                  == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
-}
-
 // At most the first 512 bytes of what is left of the body, blanks simplified.
 QString bodyExcerpt(QNetworkReply* reply)
 {
     if (!reply->isOpen())
         return {};
     return QString::fromUtf8(reply->readAll().left(describedBodyBytes).simplified());
+}
+
+// After a followed redirect Qt may join the redirect's own Content-Type in
+// front of the final answer's; the answer's is the last.
+QString finalContentType(const QNetworkReply* reply)
+{
+    const QString header = QString::fromLatin1(reply->rawHeader("Content-Type"));
+    return header.section(QLatin1Char(','), -1).trimmed().toLower();
 }
 
 void logHttpsSupport()
@@ -100,9 +100,9 @@ QNetworkRequest RESTClient::createRequest(const QString& path, const QByteArray&
     if (!fullPath.startsWith(QLatin1Char('/')))
         fullPath.prepend(QLatin1Char('/'));
     QNetworkRequest request(QUrl(baseUrl + fullPath, QUrl::TolerantMode));
-    // Redirects are checked one by one in monitorReply: same origin only.
+    // A redirect never takes the key to another scheme, host or port.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
+                         QNetworkRequest::SameOriginRedirectPolicy);
     request.setTransferTimeout(transferTimeoutMs);
     request.setRawHeader("User-Agent", userAgent);
     if (!key.isEmpty() && mayCarryKey(request.url()))
@@ -118,15 +118,6 @@ void RESTClient::monitorReply(QNetworkReply* reply, qint64 maxBody) const
             texts.append(error.errorString());
         qWarning().noquote() << "TLS errors for" << reply->request().url().toString()
                              << texts.join(QStringLiteral("; "));
-    });
-    const QUrl origin(baseUrl, QUrl::TolerantMode);
-    connect(reply, &QNetworkReply::redirected, reply, [reply, origin](const QUrl& target) {
-        if (sameOrigin(origin, target)) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        qWarning().noquote() << "Refused redirect to another origin:" << target.toString();
-        reply->abort();
     });
     // Cut an oversized answer off as soon as its size shows.
     const auto check = [reply, maxBody] {
@@ -237,7 +228,7 @@ QString RESTClient::typedReplyError(QNetworkReply* reply, const QString& typePre
 {
     if (reply->error() != QNetworkReply::NoError)
         return replyErrorDescription(reply);
-    const QString type = QString::fromLatin1(reply->rawHeader("Content-Type")).toLower();
+    const QString type = finalContentType(reply);
     if (type.isEmpty() || type.startsWith(typePrefix))
         return {};
     return QStringLiteral("%1 returned %2 content type %3. Response: %4")

@@ -13,7 +13,7 @@ class QNetworkReply;
 // HTTP client of a companion map server. Every request gets exactly one
 // answering signal once its reply has finished. The API keys travel only in
 // the "X-API-Key" header, only over HTTPS or to a loopback host, and never
-// to another origin: redirects are followed within the base URL's origin only.
+// to another origin: redirects are followed within the same origin only.
 class RESTClient : public QObject {
     Q_OBJECT
 

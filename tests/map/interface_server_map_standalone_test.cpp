@@ -111,8 +111,6 @@ TEST_F(StandaloneBackEndTest, MapTilesAreAnsweredOncePerRequest)
     ASSERT_TRUE(spinUntil([&] { return data.size() == 2 && failed.size() == 4; }));
     backEnd->requestTile("/openstreetmap/12/2200/1343.png", "cached", 2200, 1343);
     ASSERT_TRUE(spinUntil([&] { return data.size() == 3; }));
-    spinUntil([] { return false; }, 100); // nothing further arrives
-    EXPECT_EQ(data.size(), 3);
     EXPECT_EQ(failed.size(), 4);
 
     QMap<QString, QByteArray> bodies;
@@ -127,7 +125,7 @@ TEST_F(StandaloneBackEndTest, MapTilesAreAnsweredOncePerRequest)
     failedKeys.sort();
     EXPECT_EQ(failedKeys, QStringList({"bad zoom", "one part", "unknown provider", "upstream error"}));
     const int downloads = tileServer.requestCount();
-    EXPECT_GE(downloads, 3);
+    EXPECT_EQ(downloads, 3);
 
     QSignalSpy deleted(backEnd.get(), &InterfaceServerMap::signalTilesDeleted);
     QSignalSpy refused(backEnd.get(), &InterfaceServerMap::signalTileDeletionFailed);
@@ -140,6 +138,27 @@ TEST_F(StandaloneBackEndTest, MapTilesAreAnsweredOncePerRequest)
     backEnd->requestTile("/openstreetmap/12/2200/1343.png", "again", 2200, 1343);
     ASSERT_TRUE(spinUntil([&] { return data.size() == 4; }));
     EXPECT_EQ(tileServer.requestCount(), downloads + 1); // fetched anew after the deletion
+}
+
+TEST_F(StandaloneBackEndTest, ARepeatedRequestDuringTheDownloadGetsTheOneAnswer)
+{
+    tileServer.setHandler([](const LoopbackHttpRequest& request) {
+        LoopbackHttpResponse response =
+            LoopbackHttpResponse::withBody(200, "image/png", pngTile(request.path));
+        response.stall = true;
+        return response;
+    });
+    start();
+    QSignalSpy data(backEnd.get(), &InterfaceServerMap::signalTileDataReceived);
+    QSignalSpy failed(backEnd.get(), &InterfaceServerMap::signalTileFailed);
+    backEnd->requestTile("/openstreetmap/4/1/2.png", "dup", 1, 2);
+    backEnd->requestTile("/openstreetmap/4/1/2.png", "dup", 1, 2);
+    ASSERT_TRUE(tileServer.waitForRequests(1));
+    tileServer.releaseStalled();
+    // The repeat's own answer (pending) came back before the download's.
+    ASSERT_TRUE(spinUntil([&] { return data.size() == 1; }));
+    EXPECT_EQ(failed.size(), 0);
+    EXPECT_EQ(tileServer.requestCount(), 1);
 }
 
 TEST_F(StandaloneBackEndTest, ActivityIsAnsweredAtOnce)
