@@ -161,6 +161,29 @@ TEST_F(StandaloneBackEndTest, ARepeatedRequestDuringTheDownloadGetsTheOneAnswer)
     EXPECT_EQ(tileServer.requestCount(), 1);
 }
 
+TEST_F(StandaloneBackEndTest, CancelledDownloadsEndInOneFailureEach)
+{
+    LoopbackHttpResponse stalled;
+    stalled.stall = true;
+    tileServer.setHandler([stalled](const LoopbackHttpRequest&) { return stalled; });
+    sourceServer.setHandler([stalled](const LoopbackHttpRequest&) { return stalled; });
+    start();
+    QSignalSpy tileFailed(backEnd.get(), &InterfaceServerMap::signalTileFailed);
+    QSignalSpy terrainFailed(backEnd.get(), &InterfaceServerMap::signalTerrainTileFailed);
+    backEnd->requestTile("/openstreetmap/4/1/2.png", "a", 1, 2);
+    backEnd->requestTile("/openstreetmap/4/1/3.png", "b", 1, 3);
+    backEnd->requestTerrainTile(terrainEndpoint({12, 2137, 1447}), "t");
+    ASSERT_TRUE(tileServer.waitForRequests(2));
+    ASSERT_TRUE(sourceServer.waitForRequests(1, 20000));
+    backEnd->cancelMapTileUpstreamDownloads();
+    backEnd->cancelTerrainUpstreamDownloads();
+    ASSERT_TRUE(spinUntil([&] { return tileFailed.size() == 2 && terrainFailed.size() == 1; }, 20000));
+    QStringList keys{tileFailed[0].first().toString(), tileFailed[1].first().toString()};
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"a", "b"}));
+    EXPECT_EQ(terrainFailed.first().first().toString(), "t");
+}
+
 TEST_F(StandaloneBackEndTest, ActivityIsAnsweredAtOnce)
 {
     start();

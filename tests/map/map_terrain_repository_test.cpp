@@ -202,6 +202,19 @@ TEST_F(MapTerrainRepositoryTest, ASwitchOfBackEndKeepsTheCacheAndForgetsTheRest)
     EXPECT_EQ(failed.size(), failures);
 }
 
+TEST_F(MapTerrainRepositoryTest, DestroyingWhileDecodingWaitsAndSignalsNothing)
+{
+    request();
+    QObject listener;
+    int announced = 0;
+    QObject::connect(repository.get(), &MapTerrainRepository::signalTerrainTileAvailable, &listener,
+                     [&] { ++announced; });
+    emit server->signalTerrainTileDataReceived(key, rampTile(dataset, 12, 2200, 1300));
+    repository.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, 0);
+}
+
 TEST_F(MapTerrainRepositoryTest, ActivityAndControlErrorsAreForwarded)
 {
     QSignalSpy activity(repository.get(), &MapTerrainRepository::signalUpstreamActivityChanged);
