@@ -133,8 +133,9 @@ bool isFiniteNonNegative(float value)
     return std::isfinite(value) && value >= 0.0F;
 }
 
-// Checks of the fixed header that do not depend on the dataset id.
-std::optional<QString> fixedHeaderError(const QByteArray& bytes)
+} // namespace
+
+std::optional<QString> terrainTileFormatError(const QByteArray& bytes)
 {
     if (bytes.size() < kFixedHeaderLength)
         return QStringLiteral("Terrain tile is shorter than the fixed header");
@@ -152,6 +153,16 @@ std::optional<QString> fixedHeaderError(const QByteArray& bytes)
         return QStringLiteral("Terrain tile uses an unsupported projection or sample encoding");
     if (!gridIsStandard(bytes))
         return QStringLiteral("Terrain tile grid or payload dimensions are invalid");
+    return std::nullopt;
+}
+
+namespace {
+
+// Checks of the fixed header that do not depend on the dataset id.
+std::optional<QString> fixedHeaderError(const QByteArray& bytes)
+{
+    if (std::optional<QString> formatError = terrainTileFormatError(bytes))
+        return formatError;
     const auto headerLength = field<std::uint16_t>(bytes, 10);
     const auto idLength = field<std::uint16_t>(bytes, 48);
     if (headerLength != kFixedHeaderLength + idLength || headerLength > bytes.size())

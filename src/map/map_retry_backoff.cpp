@@ -1,0 +1,62 @@
+#include "map/map_retry_backoff.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+namespace {
+
+constexpr int maxAttempts = 6;
+constexpr int firstDelayMs = 1000;
+constexpr int maxDelayMs = 30000;
+
+} // namespace
+
+int mapRetryDelayMs(int attempts)
+{
+    const qint64 delay = qint64(firstDelayMs) << qBound(0, attempts - 1, 30);
+    return int(qMin<qint64>(delay, maxDelayMs));
+}
+
+MapRetryFailure nextMapRetryFailure(const MapRetryFailure* previous, qint64 nowMs)
+{
+    const int attempts = previous ? qMin(previous->attempts + 1, maxAttempts) : 1;
+    return {attempts, nowMs + mapRetryDelayMs(attempts)};
+}
+
+qint64 MapRetryClock::nowMs() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+void MapRetryClock::singleShot(int delayMs, QObject* context, std::function<void()> action)
+{
+    QTimer::singleShot(delayMs, context, std::move(action));
+}
+
+MapRetryClock& MapRetryClock::system()
+{
+    static MapRetryClock clock;
+    return clock;
+}
+
+bool MapRetryTable::backingOff(const QString& key) const
+{
+    const auto record = records_.constFind(key);
+    return record != records_.cend() && clock_->nowMs() < record->retryAtMs;
+}
+
+void MapRetryTable::recordFailure(const QString& key, QObject* context,
+                                  std::function<void(const QString&)> ready)
+{
+    const auto previous = records_.constFind(key);
+    const MapRetryFailure failure =
+        nextMapRetryFailure(previous == records_.cend() ? nullptr : &*previous, clock_->nowMs());
+    records_.insert(key, failure);
+    const qint64 retryAtMs = failure.retryAtMs;
+    clock_->singleShot(mapRetryDelayMs(failure.attempts), context,
+                       [this, key, retryAtMs, ready = std::move(ready)] {
+                           const auto current = records_.constFind(key);
+                           if (current != records_.cend() && current->retryAtMs == retryAtMs)
+                               ready(key);
+                       });
+}

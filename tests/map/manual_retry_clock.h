@@ -1,0 +1,44 @@
+#pragma once
+
+#include "map/map_retry_backoff.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <algorithm>
+
+// A clock the test moves by hand; armed timers fire when it passes them.
+class ManualRetryClock : public MapRetryClock {
+public:
+    qint64 nowMs() const override { return now; }
+
+    void singleShot(int delayMs, QObject* context, std::function<void()> action) override
+    {
+        delays.append(delayMs);
+        timers.append({now + delayMs, QPointer<QObject>(context), std::move(action)});
+    }
+
+    // Moves the time on and fires the timers that have come due, in order.
+    void advance(qint64 ms)
+    {
+        now += ms;
+        std::stable_sort(timers.begin(), timers.end(),
+                         [](const Timer& a, const Timer& b) { return a.dueMs < b.dueMs; });
+        while (!timers.isEmpty() && timers.first().dueMs <= now) {
+            const Timer timer = timers.takeFirst();
+            if (timer.context)
+                timer.action();
+        }
+    }
+
+    qint64 now = 1'700'000'000'000;
+    QList<int> delays; // of every timer armed, in order
+
+private:
+    struct Timer {
+        qint64 dueMs;
+        QPointer<QObject> context;
+        std::function<void()> action;
+    };
+    QList<Timer> timers;
+};

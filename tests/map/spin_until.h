@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <functional>
+
+// Runs the event loop until done() holds, waking on every event rather than
+// polling, so that 1 ms timers run at their pace. False after the timeout.
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer guard; // wakes the loop at the timeout at the latest
+    guard.start(timeoutMs);
+    while (!done()) {
+        if (elapsed.elapsed() >= timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "maplib/checksum_crc32.h"
+#include "maplib/terrain_tile_codec.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QtEndian>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+// Normalized terrain tile files for the tests: encoded by the store's own
+// writer, then patched field by field.
+namespace terrain_tile_files {
+
+inline constexpr qsizetype fixedHeaderLength = 64;
+
+// A tile whose heights rise by a metre per sample from `base`.
+inline QByteArray rampTile(const QString& dataset, int zoom, unsigned x, unsigned y,
+                           float base = 100.0F)
+{
+    Zarvo::Map::TerrainTile tile;
+    tile.zoom = zoom;
+    tile.x = x;
+    tile.y = y;
+    tile.datasetId = dataset;
+    tile.nominalResolutionM = 30.0;
+    tile.verticalDatum = Zarvo::Map::TerrainVerticalDatum::Egm2008;
+    for (int i = 0; i < Zarvo::Map::kTerrainTileSampleCount; ++i)
+        tile.elevationsM.append(base + float(i));
+    return Zarvo::Map::encodeTerrainTile(tile, nullptr);
+}
+
+template <typename T> void setField(QByteArray& bytes, qsizetype offset, T value)
+{
+    qToLittleEndian(value, bytes.data() + offset);
+}
+
+inline void setFloat(QByteArray& bytes, qsizetype offset, float value)
+{
+    setField(bytes, offset, std::bit_cast<std::uint32_t>(value));
+}
+
+inline qsizetype payloadOffset(const QByteArray& bytes)
+{
+    return fixedHeaderLength + qFromLittleEndian<std::uint16_t>(bytes.constData() + 48);
+}
+
+// Puts the raw samples in place and makes the checksum match again.
+inline void setSamples(QByteArray& bytes, const QList<std::uint16_t>& samples)
+{
+    const qsizetype offset = payloadOffset(bytes);
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        setField(bytes, offset + 2 * i, samples[i]);
+    setField(bytes, 60,
+             Zarvo::Map::checksumCrc32(QByteArrayView(bytes).sliced(offset, bytes.size() - offset)));
+}
+
+} // namespace terrain_tile_files
