@@ -126,7 +126,9 @@ int getdata(EngineProject* project)
 {
     setdefaults(project);
     initreport(project);
-    std::rewind(project->reader.inputFile);
+    // An empty input name opens no file: the network stays empty.
+    if (project->reader.inputFile)
+        std::rewind(project->reader.inputFile);
     const int code = readdata(project);
     if (code != 0 && code != 200)
         return code;

@@ -211,7 +211,8 @@ int readdata(EngineProject* project)
     startpass(project);
     char buffer[lineBufferSize];
     ReadPass pass;
-    while (std::fgets(buffer, lineBufferSize, project->reader.inputFile)) {
+    FILE* input = project->reader.inputFile;
+    while (input && std::fgets(buffer, lineBufferSize, input)) {
         if (!readline(project, pass, buffer))
             break;
     }

@@ -36,6 +36,18 @@ TEST(ToolkitProject, OpeningRefusesMissingAndClashingFiles)
     EXPECT_EQ(EN_getcount(project, EN_NODECOUNT, &count), 102);
 }
 
+TEST(ToolkitProject, AnEmptyInputNameOpensAnEmptyNetwork)
+{
+    TemporaryDirectory directory;
+    ToolkitProject project;
+    ASSERT_EQ(EN_open(project, "", directory.file("empty.rpt").c_str(), ""), 0);
+    int count = -1;
+    ASSERT_EQ(EN_getcount(project, EN_NODECOUNT, &count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(EN_addnode(project, "J1", EN_JUNCTION, &count), 0);
+    EXPECT_EQ(count, 1);
+}
+
 TEST(ToolkitProject, OnlyTheTolerantOpenKeepsAFileWithFaultyLines)
 {
     TemporaryDirectory directory;
