@@ -54,8 +54,8 @@ struct EntityContext {
     int index;
     Stage stage;
     EntityType entityType;
-    QString id;
-    QUuid uuid;
+    const QString& id;
+    const QUuid& uuid;
 
     // False with the failure when the engine refuses; a warning keeps the
     // value. Messages are made only for failures: reading is per value.
