@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ public:
     NetworkHydraulic read()
     {
         readOptions();
+        readTimes();
         readPatterns();
         readCurves();
         readNodes();
@@ -96,6 +98,25 @@ private:
         network_.energyGlobalPricePatternUuid = patternUuid(option(EN_GLOBALPATTERN));
         network_.defaultDemandPatternUuid = patternUuid(option(EN_DEMANDPATTERN));
         emitterExponent_ = option(EN_EMITEXPON);
+    }
+
+    void readTimes()
+    {
+        const struct {
+            int code;
+            quint64 NetworkHydraulic::*field;
+        } times[] = {
+            {EN_DURATION, &NetworkHydraulic::durationS},       {EN_HYDSTEP, &NetworkHydraulic::hydraulicTimestepS},
+            {EN_QUALSTEP, &NetworkHydraulic::qualityTimestepS}, {EN_PATTERNSTEP, &NetworkHydraulic::patternTimestepS},
+            {EN_PATTERNSTART, &NetworkHydraulic::patternStartS}, {EN_REPORTSTEP, &NetworkHydraulic::reportTimestepS},
+            {EN_REPORTSTART, &NetworkHydraulic::reportStartS},  {EN_RULESTEP, &NetworkHydraulic::ruleTimestepS},
+            {EN_STARTTIME, &NetworkHydraulic::startClockTimeS},
+        };
+        for (const auto& time : times) {
+            long value = 0;
+            check(EN_gettimeparam(p_, time.code, &value), "EN_gettimeparam");
+            network_.*time.field = static_cast<quint64>(value);
+        }
     }
 
     void readPatterns()
@@ -263,7 +284,11 @@ private:
         int headCurve = 0;
         check(EN_getheadcurveindex(p_, i, &headCurve), "EN_getheadcurveindex");
         if (headCurve > 0) {
-            pump.definitionType = HydraulicLinkPumpDefinitionType::MultiPointCurve;
+            int points = 0;
+            check(EN_getcurvelen(p_, headCurve, &points), "EN_getcurvelen");
+            pump.definitionType = points == 1   ? HydraulicLinkPumpDefinitionType::OnePointCurve
+                                  : points == 3 ? HydraulicLinkPumpDefinitionType::ThreePointCurve
+                                                : HydraulicLinkPumpDefinitionType::MultiPointCurve;
             pump.headCurveUuid = uuidOf(kCurveUuids, headCurve);
         } else {
             pump.constantPowerKw = linkValue(i, EN_PUMP_POWER);
@@ -324,20 +349,30 @@ private:
         return type == EN_TANK;
     }
 
-    // Pipes open or close; pumps and valves take the value as their setting.
+    // A status comes as a setting of plus or minus 1e10. Pipes open or close
+    // on any value; pumps and valves take other values as their setting.
     void applyLinkSetting(int link, double value, HydraulicControlActionType& action,
                           HydraulicControlLinkSetting& setting) const
     {
+        constexpr double kStatusSetting = 1e10;
         const int type = linkTypes_.at(link - 1);
+        if (std::abs(value) >= kStatusSetting) {
+            action = value > 0.0 ? HydraulicControlActionType::Open : HydraulicControlActionType::Close;
+            return;
+        }
         if (type == EN_CVPIPE || type == EN_PIPE) {
             action = value == 0.0 ? HydraulicControlActionType::Close : HydraulicControlActionType::Open;
             return;
         }
         action = HydraulicControlActionType::Setting;
-        if (type == EN_PUMP)
-            setting.pumpSpeed = value;
-        else
-            setting.valvePressureHeadM = value;
+        switch (type) {
+        case EN_PUMP: setting.pumpSpeed = value; break;
+        case EN_FCV: setting.valveFlowM3PerH = value; break;
+        case EN_TCV: setting.valveLossCoefficient = value; break;
+        case EN_PCV: setting.valvePositionPercent = value; break;
+        case EN_GPV: break;
+        default: setting.valvePressureHeadM = value; break;
+        }
     }
 
     void readControls()
