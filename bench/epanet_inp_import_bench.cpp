@@ -6,7 +6,7 @@
 
 #include "import/epanet_inp_exporter.h"
 #include "import/epanet_inp_importer.h"
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 
 #include <benchmark/benchmark.h>
 

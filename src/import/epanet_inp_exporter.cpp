@@ -2,8 +2,8 @@
 
 #include "import/epanet_inp_export_rewrites.h"
 
-#include "simulation/epanet_project.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "import/epanet_inp_importer_support.h"
 #include "import/epanet_inp_map_metadata.h"
 
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/LocalCartesian.hpp>

@@ -6,9 +6,9 @@
 #include "import/epanet_inp_report_import.h"
 #include "import/epanet_inp_source_units.h"
 
-#include "simulation/epanet_diagnostic_helpers.h"
-#include "simulation/epanet_project.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

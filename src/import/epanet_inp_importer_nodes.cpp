@@ -1,6 +1,6 @@
 #include "import/epanet_inp_importer_steps.h"
 
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 
 #include <array>
 #include <numbers>

@@ -1,7 +1,7 @@
 #include "import/epanet_inp_importer_steps.h"
 
-#include "simulation/epanet_project.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <array>
 

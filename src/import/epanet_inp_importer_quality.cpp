@@ -1,7 +1,7 @@
 #include "import/epanet_inp_importer_quality.h"
 #include "import/epanet_inp_importer_steps.h"
 
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 
 #include <QByteArray>
 

@@ -3,7 +3,7 @@
 #include "import/epanet_inp_source_units.h"
 #include "import/epanet_inp_source_text.h"
 
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 
 #include <QByteArray>
 

@@ -3,7 +3,7 @@
 #include "import/epanet_result_import.h"
 #include "model/hydraulic_control_records.h"
 #include "model/hydraulic_simulation_status.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QHash>
 #include <QSet>

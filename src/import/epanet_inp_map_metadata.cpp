@@ -2,7 +2,7 @@
 
 #include "import/epanet_inp_source_text.h"
 
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QRegularExpression>
 

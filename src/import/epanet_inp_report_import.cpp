@@ -3,9 +3,9 @@
 #include "import/epanet_inp_report_fields.h"
 #include "import/epanet_inp_source_text.h"
 
-#include "simulation/epanet_project.h"
-#include "simulation/epanet_report_file_command.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_report_file_command.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "import/epanet_result_import.h"
 
-#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
 
 using namespace HydraulicSimulationStatusEnums;
 

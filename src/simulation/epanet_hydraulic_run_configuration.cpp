@@ -1,7 +1,7 @@
 #include "epanet_hydraulic_run_configuration.h"
 
-#include "simulation/epanet_diagnostic_helpers.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 using namespace HydraulicSimulationStatusEnums;
 

@@ -3,7 +3,7 @@
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 #include "simulation/epanet_network_builder.h"
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 
 // Gives the built engine project the network's headloss formula and every
 // pipe the roughness of that formula. Every failure becomes an error

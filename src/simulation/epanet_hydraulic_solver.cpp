@@ -1,9 +1,9 @@
 #include "epanet_hydraulic_solver.h"
 
-#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_hydraulic_run_summary.h"
 #include "simulation/epanet_report_configuration.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 using namespace HydraulicSimulationStatusEnums;
 using Severity = HydraulicSimulationDiagnosticSeverity;

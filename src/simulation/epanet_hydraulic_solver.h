@@ -3,7 +3,7 @@
 #include "model/hydraulic_simulation_result.h"
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 #include "simulation/epanet_result_reader.h"
 
 #include <functional>

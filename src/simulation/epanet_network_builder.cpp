@@ -1,8 +1,8 @@
 #include "simulation/epanet_network_builder.h"
 
 #include "simulation/epanet_network_builder_support.h"
-#include "simulation/epanet_project.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QByteArray>
 

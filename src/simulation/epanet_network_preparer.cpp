@@ -1,8 +1,8 @@
 #include "simulation/epanet_network_preparer.h"
 
-#include "simulation/epanet_network_validator.h"
-#include "simulation/epanet_network_validator_support.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_network_validator.h"
+#include "simulation/adapter/epanet_network_validator_support.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 #include "simulation/hydraulic_node_demand_projection.h"
 
 #include <QSet>

@@ -4,8 +4,8 @@
 #include "model/network_hydraulic.h"
 #include "simulation/epanet_network_builder.h"
 #include "simulation/epanet_network_preparer.h"
-#include "simulation/epanet_project.h"
-#include "simulation/epanet_report_collector.h"
+#include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_report_collector.h"
 
 // What one run or one input-file export works on: the prepared copy of the
 // network, the report collector, the engine project and the registry between

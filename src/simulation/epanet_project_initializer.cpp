@@ -1,8 +1,8 @@
 #include "simulation/epanet_project_initializer.h"
 
-#include "simulation/epanet_project.h"
-#include "simulation/epanet_report_collector.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_report_collector.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,7 @@
 #include "epanet_report_configuration.h"
 
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_report_file_command.h"
 
 #include <QHash>
 #include <QStringList>
@@ -148,31 +149,6 @@ QString statusCommand(int level)
     return QStringLiteral("STATUS YES");
 }
 
-// The first word as the engine's line reader sees it: a semicolon starts a
-// comment, blanks separate words and a double quote runs to the next one, so
-// a quoted keyword is the keyword.
-QString firstReportWord(const QString& command)
-{
-    const QString text = command.section(QLatin1Char(';'), 0, 0);
-    const auto separator = [](QChar c) { return QStringLiteral(" \t\r\n").contains(c); };
-    qsizetype start = 0;
-    while (start < text.size() && separator(text.at(start)))
-        ++start;
-    if (start < text.size() && text.at(start) == QLatin1Char('"')) {
-        const qsizetype close = text.indexOf(QLatin1Char('"'), start + 1);
-        return text.mid(start + 1, close < 0 ? -1 : close - start - 1);
-    }
-    qsizetype end = start;
-    while (end < text.size() && !separator(text.at(end)))
-        ++end;
-    return text.mid(start, end - start);
-}
-
-bool namesReportFile(const QString& command)
-{
-    return firstReportWord(command).startsWith(QStringLiteral("FILE"), Qt::CaseInsensitive);
-}
-
 HydraulicSimulationStatus applyReportCommand(EpanetProject& project, const QString& command)
 {
     const int code = EN_setreport(project.handle(), command.toUtf8().constData());
@@ -206,7 +182,7 @@ HydraulicSimulationStatus epanetReportCommands(const NetworkHydraulic& network, 
     commands += linkLines;
     appendTypedReportFieldCommands(commands, options);
     for (const QString& backendCommand : options.backendCommands) {
-        if (!backendCommand.trimmed().isEmpty() && !namesReportFile(backendCommand))
+        if (!backendCommand.trimmed().isEmpty() && !isEpanetReportFileCommand(backendCommand))
             commands.append(backendCommand);
     }
     return makeEpanetSuccess();

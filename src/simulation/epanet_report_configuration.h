@@ -2,7 +2,7 @@
 
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 
 #include <QStringList>
 

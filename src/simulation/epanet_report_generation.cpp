@@ -1,7 +1,7 @@
 #include "epanet_report_generation.h"
 
-#include "simulation/epanet_diagnostic_helpers.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 using namespace HydraulicSimulationStatusEnums;
 

@@ -1,6 +1,6 @@
 #include "epanet_result_reader.h"
 
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <cmath>
 #include <initializer_list>

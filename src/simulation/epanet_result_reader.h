@@ -4,7 +4,7 @@
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 #include "simulation/epanet_network_builder.h"
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 
 // Reads the engine's hydraulic state at the current time into one result:
 // every junction, reservoir, tank, pipe, pump and valve of the prepared

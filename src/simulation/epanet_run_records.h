@@ -5,7 +5,7 @@
 #include "model/network_hydraulic.h"
 #include "model/water_quality_simulation_result.h"
 #include "model/water_quality_solver_options.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QList>
 #include <QString>

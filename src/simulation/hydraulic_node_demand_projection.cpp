@@ -1,6 +1,6 @@
 #include "simulation/hydraulic_node_demand_projection.h"
 
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QHash>
 

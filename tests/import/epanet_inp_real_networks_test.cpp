@@ -1,6 +1,6 @@
 #include "epanet_inp_import_fixture.h"
 
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "epanet_inp_import_fixture.h"
 
 #include "import/epanet_inp_exporter.h"
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 
 #include <QByteArray>
 

@@ -2,8 +2,8 @@
 
 #include "model/network_hydraulic.h"
 #include "simulation/epanet_network_builder.h"
-#include "simulation/epanet_project.h"
-#include "simulation/epanet_report_collector.h"
+#include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_report_collector.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "engine_network_fixture.h"
 
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 #include "validator_fixture.h"
 
 #include <QFileInfo>

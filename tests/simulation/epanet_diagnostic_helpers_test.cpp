@@ -1,5 +1,5 @@
-#include "simulation/epanet_diagnostic_helpers.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <gtest/gtest.h>
 

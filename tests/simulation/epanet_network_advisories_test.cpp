@@ -1,4 +1,4 @@
-#include "simulation/epanet_network_advisories.h"
+#include "simulation/adapter/epanet_network_advisories.h"
 
 #include "validator_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "simulation/epanet_network_validator_identity.h"
+#include "simulation/adapter/epanet_network_validator_identity.h"
 
 #include "validator_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "simulation/epanet_network_validator_references.h"
+#include "simulation/adapter/epanet_network_validator_references.h"
 
 #include "validator_fixture.h"
 

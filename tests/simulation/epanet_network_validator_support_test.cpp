@@ -1,5 +1,5 @@
-#include "simulation/epanet_network_validator_support.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_network_validator_support.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 #include "simulation/epanet_project_initializer.h"
-#include "simulation/epanet_report_collector.h"
+#include "simulation/adapter/epanet_report_collector.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
-#include "simulation/epanet_msx_validator.h"
+#include "simulation/adapter/epanet_msx_validator.h"
 
 #include <gtest/gtest.h>
 

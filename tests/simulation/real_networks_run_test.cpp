@@ -1,4 +1,4 @@
-#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_result_validity.h"
 
 #include "engine_network_fixture.h"

@@ -1,5 +1,5 @@
-#include "simulation/epanet_network_advisories.h"
-#include "simulation/epanet_network_validator.h"
+#include "simulation/adapter/epanet_network_advisories.h"
+#include "simulation/adapter/epanet_network_validator.h"
 
 #include "engine_network_fixture.h"
 #include "test_support.h"

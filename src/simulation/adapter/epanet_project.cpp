@@ -1,6 +1,6 @@
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "simulation/epanet_network_validator_support.h"
+#include "simulation/adapter/epanet_network_validator_support.h"
 
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <cmath>
 #include <limits>

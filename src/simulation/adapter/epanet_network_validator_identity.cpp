@@ -1,6 +1,6 @@
-#include "simulation/epanet_network_validator_identity.h"
+#include "simulation/adapter/epanet_network_validator_identity.h"
 
-#include "simulation/epanet_network_validator_support.h"
+#include "simulation/adapter/epanet_network_validator_support.h"
 
 #include <QHash>
 

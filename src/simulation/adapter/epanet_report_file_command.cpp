@@ -1,4 +1,4 @@
-#include "simulation/epanet_report_file_command.h"
+#include "simulation/adapter/epanet_report_file_command.h"
 
 #include "engine/tokens.h"
 

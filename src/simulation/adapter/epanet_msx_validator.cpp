@@ -1,9 +1,9 @@
-#include "simulation/epanet_msx_validator.h"
+#include "simulation/adapter/epanet_msx_validator.h"
 
 #include "model/network_entity_access.h"
 #include "model/network_hydraulic.h"
-#include "simulation/epanet_network_validator_support.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_network_validator_support.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QHash>
 #include <QSet>

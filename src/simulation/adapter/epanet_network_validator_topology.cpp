@@ -1,6 +1,6 @@
-#include "simulation/epanet_network_validator_topology.h"
+#include "simulation/adapter/epanet_network_validator_topology.h"
 
-#include "simulation/epanet_network_validator_support.h"
+#include "simulation/adapter/epanet_network_validator_support.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "simulation/epanet_network_advisories.h"
+#include "simulation/adapter/epanet_network_advisories.h"
 
-#include "simulation/epanet_diagnostic_helpers.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
-#include "simulation/epanet_diagnostic_helpers.h"
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_project.h"
 
 using namespace HydraulicSimulationStatusEnums;
 

@@ -1,12 +1,12 @@
-#include "simulation/epanet_network_validator.h"
+#include "simulation/adapter/epanet_network_validator.h"
 
-#include "simulation/epanet_msx_validator.h"
-#include "simulation/epanet_network_validator_identity.h"
-#include "simulation/epanet_network_validator_numerics.h"
-#include "simulation/epanet_network_validator_references.h"
-#include "simulation/epanet_network_validator_support.h"
-#include "simulation/epanet_network_validator_topology.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_msx_validator.h"
+#include "simulation/adapter/epanet_network_validator_identity.h"
+#include "simulation/adapter/epanet_network_validator_numerics.h"
+#include "simulation/adapter/epanet_network_validator_references.h"
+#include "simulation/adapter/epanet_network_validator_support.h"
+#include "simulation/adapter/epanet_network_validator_topology.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <utility>
 

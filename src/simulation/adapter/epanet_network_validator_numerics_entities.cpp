@@ -1,7 +1,7 @@
-#include "simulation/epanet_network_validator_numerics_entities.h"
+#include "simulation/adapter/epanet_network_validator_numerics_entities.h"
 
-#include "simulation/epanet_network_validator_numeric_checks.h"
-#include "simulation/epanet_network_validator_support.h"
+#include "simulation/adapter/epanet_network_validator_numeric_checks.h"
+#include "simulation/adapter/epanet_network_validator_support.h"
 
 #include <cmath>
 #include <optional>
