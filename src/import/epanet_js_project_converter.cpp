@@ -10,6 +10,7 @@
 #include "import/epanet_js_settings.h"
 #include "import/epanet_js_units.h"
 #include "import/epanet_js_validation.h"
+#include "import/epanet_js_water_quality.h"
 
 #include <QStringList>
 
@@ -148,6 +149,7 @@ void convertEntities(const EpanetJsProjectSnapshot& snapshot, const QJsonObject&
     EpanetJsNodes::applyEmitterSettings(snapshot, projectSettings, simulationSettings, result);
     EpanetJsSettings::mapQualitySimulationSettings(simulationSettings, projectSettings, result);
     EpanetJsPipes::importPipes(snapshot, projectSettings, result);
+    EpanetJsWaterQuality::importWaterQualityEntityData(snapshot, projectSettings, simulationSettings, result);
     EpanetJsDemandPoints::importCustomerPoints(snapshot, projectSettings, result);
     EpanetJsPumpsValves::importPumpsAndValves(snapshot, projectSettings, result);
 }
