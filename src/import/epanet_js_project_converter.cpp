@@ -1,5 +1,6 @@
 #include "import/epanet_js_project_converter.h"
 
+#include "import/epanet_js_controls.h"
 #include "import/epanet_js_conversion_common.h"
 #include "import/epanet_js_demand_points.h"
 #include "import/epanet_js_nodes.h"
@@ -152,6 +153,7 @@ void convertEntities(const EpanetJsProjectSnapshot& snapshot, const QJsonObject&
     EpanetJsWaterQuality::importWaterQualityEntityData(snapshot, projectSettings, simulationSettings, result);
     EpanetJsDemandPoints::importCustomerPoints(snapshot, projectSettings, result);
     EpanetJsPumpsValves::importPumpsAndValves(snapshot, projectSettings, result);
+    EpanetJsControls::importControls(snapshot, projectSettings, result);
 }
 
 } // namespace
