@@ -42,5 +42,39 @@ bool applyRawSimpleControlAction(const QString& action, const QUuid& linkUuid, c
 // the expected role.
 std::optional<qint64> rawControlAssetId(const QJsonArray& references, int placeholder, bool expectActionTarget,
     const QString& label, EpanetJsProjectConversionResult& result);
+// One keyword statement of a rule template.
+struct RawRuleStatement {
+    QString keyword;   // upper case
+    QString text;      // the words up to the next keyword, trimmed
+};
+
+// True when the rule was appended; a rule converts whole or not at all.
+bool importRawRule(const QJsonObject& rule, qint64 position, const QJsonObject& projectSettings,
+    EpanetJsProjectConversionResult& result);
+// Without comments, split at the keywords; words before the first are dropped.
+QList<RawRuleStatement> rawRuleStatements(const QString& templateText);
+bool importRawRulePremise(const RawRuleStatement& statement, const QJsonArray& references,
+    const QJsonObject& projectSettings, const QString& ruleName, HydraulicControlRule& rule,
+    EpanetJsProjectConversionResult& result);
+bool importRawRuleAction(const RawRuleStatement& statement, const QJsonArray& references,
+    const QJsonObject& projectSettings, const QString& ruleName, QList<HydraulicControlRuleAction>& actions,
+    EpanetJsProjectConversionResult& result);
+bool assignRawRulePremiseValue(HydraulicControlRulePremise& premise, const QString& valueText,
+    const QJsonObject& projectSettings, const QString& ruleName, EpanetJsProjectConversionResult& result);
+bool assignRawRuleLinkSetting(const QUuid& linkUuid, double value, const QJsonObject& projectSettings,
+    const QString& ruleName, HydraulicControlLinkSetting& setting, EpanetJsProjectConversionResult& result);
+std::optional<QUuid> rawRuleResolveObjectUuid(const QString& objectToken, int placeholder, bool expectActionTarget,
+    const QJsonArray& references, const QString& ruleName, EpanetJsProjectConversionResult& result);
+bool rawRuleVariableAllowedForObject(HydraulicControlRuleObject object, HydraulicControlRuleVariable variable,
+    const QUuid& objectUuid, const NetworkHydraulic& network);
+std::optional<HydraulicControlRuleVariable> rawRuleVariable(const QString& token);
+std::optional<HydraulicControlRuleOperator> rawRuleComparison(const QString& token);
+std::optional<HydraulicControlRuleStatus> rawRuleStatus(const QString& token);
+bool rawRuleObjectMatchesTable(const QString& objectToken, const QString& table);
+// Hours, "h:mm[:ss]", with " AM"/" PM" on a 12-hour clock; a clock time is
+// below a day.
+std::optional<qint64> rawRuleTimeSeconds(const QString& text, bool clockTime);
+std::optional<qint64> rawRuleAssetId(const QJsonArray& references, int placeholder, bool expectActionTarget,
+    const QString& ruleName, EpanetJsProjectConversionResult& result);
 
 } // namespace EpanetJsControls

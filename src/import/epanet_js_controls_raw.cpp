@@ -21,6 +21,34 @@ void appendError(EpanetJsProjectConversionResult& result, const QString& code, c
         QStringLiteral("raw_controls"), std::nullopt);
 }
 
+// Who asks for an asset id: "control" or "rule" in the codes, "simple
+// control" or "rule" and the label in the messages.
+struct AssetOwner {
+    const char* code;
+    const char* kind;
+    QString label;
+};
+
+std::optional<qint64> assetId(const QJsonArray& references, int placeholder, bool expectActionTarget,
+    const AssetOwner& owner, EpanetJsProjectConversionResult& result)
+{
+    const auto fail = [&](const char* code, const char* message) {
+        appendError(result, QStringLiteral("invalid-raw-%1-asset-%2").arg(QLatin1String(owner.code), QLatin1String(code)),
+            QStringLiteral("epanet-js raw %1 '%2' %3 %4.")
+                .arg(QLatin1String(owner.kind), owner.label, QLatin1String(message), QString::number(placeholder)));
+        return std::nullopt;
+    };
+    if (placeholder < 0 || placeholder >= references.size() || !references.at(placeholder).isObject())
+        return fail("reference", "references missing asset placeholder");
+    const QJsonObject reference = references.at(placeholder).toObject();
+    const std::optional<qint64> id = integerValue(reference.value(QStringLiteral("assetId")).toVariant());
+    if (!id || *id <= 0)
+        return fail("reference", "has an invalid asset id at placeholder");
+    if (reference.value(QStringLiteral("isActionTarget")).toBool(false) != expectActionTarget)
+        return fail("role", "has an unexpected asset role at placeholder");
+    return id;
+}
+
 // A decimal number with a point, whatever the user's locale.
 std::optional<double> cNumber(const QString& text)
 {
@@ -126,21 +154,6 @@ bool setValveSetting(const HydraulicLinkValve& valve, double value, const QJsonO
     return false;
 }
 
-// Rules are not translated yet: each one is refused, so a project with
-// rules does not import as if it had none.
-void refuseRawRule(qint64 position, const QJsonValue& rule, EpanetJsProjectConversionResult& result)
-{
-    if (!rule.isObject()) {
-        appendError(result, QStringLiteral("invalid-raw-rule"),
-            QStringLiteral("epanet-js raw rule %1 is not an object.").arg(position + 1));
-        return;
-    }
-    appendError(result, QStringLiteral("unsupported-raw-rule"),
-        QStringLiteral("epanet-js raw rule %1 uses syntax or semantics that ZARVO cannot translate faithfully: %2")
-            .arg(position + 1)
-            .arg(rule.toObject().value(QStringLiteral("template")).toString()));
-}
-
 } // namespace
 
 namespace EpanetJsControls {
@@ -174,8 +187,17 @@ void importRawControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObjec
         }
     }
     const QJsonArray rules = document.object().value(QStringLiteral("rules")).toArray();
-    for (qint64 i = 0; i < rules.size(); ++i)
-        refuseRawRule(i, rules.at(i), result);
+    for (qint64 i = 0; i < rules.size(); ++i) {
+        if (!rules.at(i).isObject()) {
+            appendError(result, QStringLiteral("invalid-raw-rule"),
+                QStringLiteral("epanet-js raw rule %1 is not an object.").arg(i + 1));
+        } else if (!importRawRule(rules.at(i).toObject(), i, projectSettings, result)) {
+            appendError(result, QStringLiteral("unsupported-raw-rule"),
+                QStringLiteral("epanet-js raw rule %1 uses syntax or semantics that ZARVO cannot translate faithfully: %2")
+                    .arg(i + 1)
+                    .arg(rules.at(i).toObject().value(QStringLiteral("template")).toString()));
+        }
+    }
 }
 
 bool importRawSimpleLevelControl(const QJsonObject& control, qint64 position, const QJsonObject& projectSettings,
@@ -271,30 +293,13 @@ bool applyRawSimpleControlAction(const QString& action, const QUuid& linkUuid, c
 std::optional<qint64> rawControlAssetId(const QJsonArray& references, int placeholder, bool expectActionTarget,
     const QString& label, EpanetJsProjectConversionResult& result)
 {
-    if (placeholder < 0 || placeholder >= references.size() || !references.at(placeholder).isObject()) {
-        appendError(result, QStringLiteral("invalid-raw-control-asset-reference"),
-            QStringLiteral("epanet-js raw simple control '%1' references missing asset placeholder %2.")
-                .arg(label)
-                .arg(placeholder));
-        return std::nullopt;
-    }
-    const QJsonObject reference = references.at(placeholder).toObject();
-    const std::optional<qint64> id = integerValue(reference.value(QStringLiteral("assetId")).toVariant());
-    if (!id || *id <= 0) {
-        appendError(result, QStringLiteral("invalid-raw-control-asset-reference"),
-            QStringLiteral("epanet-js raw simple control '%1' has an invalid asset id at placeholder %2.")
-                .arg(label)
-                .arg(placeholder));
-        return std::nullopt;
-    }
-    if (reference.value(QStringLiteral("isActionTarget")).toBool(false) != expectActionTarget) {
-        appendError(result, QStringLiteral("invalid-raw-control-asset-role"),
-            QStringLiteral("epanet-js raw simple control '%1' has an unexpected asset role at placeholder %2.")
-                .arg(label)
-                .arg(placeholder));
-        return std::nullopt;
-    }
-    return id;
+    return assetId(references, placeholder, expectActionTarget, {"control", "simple control", label}, result);
+}
+
+std::optional<qint64> rawRuleAssetId(const QJsonArray& references, int placeholder, bool expectActionTarget,
+    const QString& ruleName, EpanetJsProjectConversionResult& result)
+{
+    return assetId(references, placeholder, expectActionTarget, {"rule", "rule", ruleName}, result);
 }
 
 } // namespace EpanetJsControls
