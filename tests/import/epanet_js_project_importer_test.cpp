@@ -44,7 +44,7 @@ TEST(EpanetJsProjectImporter, ReadFailuresComeBackWithoutConversion)
 // A small town network with every entity kind: a reservoir feeding a pump,
 // three demand junctions, a junction with an emitter, a tank, pipes with an
 // explicit and a material roughness, a throttle valve and a customer point.
-QStringList townProject(const QString& extraPipe = {})
+QStringList townProject(const QStringList& extra = {})
 {
     QStringList statements = {
         "CREATE TABLE project (id INTEGER, settings TEXT, pipe_library TEXT)",
@@ -98,9 +98,7 @@ QStringList townProject(const QString& extraPipe = {})
         "pattern_id INTEGER)",
         "INSERT INTO customer_point_demands VALUES (30, 1, 0.5, NULL)",
     };
-    if (!extraPipe.isEmpty())
-        statements.append(extraPipe);
-    return statements;
+    return statements + extra;
 }
 
 QList<QUuid> entityUuids(const NetworkHydraulic& network)
@@ -194,7 +192,7 @@ TEST(EpanetJsProjectImporter, TownProjectConvertsToTheExpectedNetwork)
 TEST(EpanetJsProjectImporter, OneBadRowIsReportedAndTheRestConverted)
 {
     const EpanetJsProjectImportResult imported = EpanetJsProjectImporter::importBytes(sqliteDatabase(townProject(
-        "INSERT INTO pipes VALUES (26, 'P26', 2, 6, 1, NULL, NULL, 100, -5, 130, 0, NULL, NULL)")));
+        {"INSERT INTO pipes VALUES (26, 'P26', 2, 6, 1, NULL, NULL, 100, -5, 130, 0, NULL, NULL)"})));
     ASSERT_TRUE(imported.ok);
     const EpanetJsProjectConversionResult& result = imported.conversion;
     EXPECT_FALSE(result.success);
@@ -241,6 +239,56 @@ TEST(EpanetJsProjectImporter, ConvertedTownSolvesAndObeysThePhysics)
     ASSERT_EQ(EN_getflowunits(project, &flowUnits), 0);
     EXPECT_EQ(flowUnits, EN_CMH);
     EXPECT_NEAR(demand, 7.2 + 1.8, 1e-9);
+}
+
+// The pump fills the tank and a level-setting control switches it off at
+// 2.5 m and on again at 1.5 m; over a day the tank level stays between them
+// and the pump is off exactly when the tank last rose to the upper level.
+TEST(EpanetJsProjectImporter, LevelControlSwitchesThePumpInARun)
+{
+    const EpanetJsProjectImportResult imported = EpanetJsProjectImporter::importBytes(sqliteDatabase(townProject({
+        R"(UPDATE simulation_settings SET data = '{"emitterExponent": 0.5, "timing": {"duration": 86400}}')",
+        "CREATE TABLE controls (id INTEGER, data TEXT)",
+        R"(INSERT INTO controls VALUES (1, '[{"id": "fill", "type": "level-setting", "linkId": 20, "tankId": 5,
+            "on": {"level": 1.5}, "off": {"level": 2.5}}]'))",
+    })));
+    ASSERT_TRUE(imported.conversion.success) << imported.conversion.errorSummary().toStdString();
+    ASSERT_EQ(imported.conversion.network.controlsSimple.size(), 2);
+    EpanetPreparedProject prepared([] { return QDate(2010, 6, 1); });
+    ASSERT_TRUE(prepared.prepare(imported.conversion.network).ok);
+    const EN_Project project = prepared.project().handle();
+    for (const HydraulicLinkPipe& pipe : prepared.network().pipes)
+        ASSERT_EQ(EN_setlinkvalue(project, prepared.indices().pipeIndices.value(pipe.uuid), EN_ROUGHNESS,
+                      pipe.roughnessHw),
+            0);
+    const int tank = prepared.indices().tankIndices.value(prepared.network().tanks.at(0).uuid);
+    const int pump = prepared.indices().pumpIndices.value(prepared.network().pumps.at(0).uuid);
+    ASSERT_EQ(EN_openH(project), 0);
+    ASSERT_EQ(EN_initH(project, EN_NOSAVE), 0);
+    int switchesOff = 0;
+    int switchesOn = 0;
+    double previousStatus = 1;
+    long step = 0;
+    do {
+        long time = 0;
+        ASSERT_EQ(EN_runH(project, &time), 0) << time;
+        double head = 0;
+        double status = 0;
+        ASSERT_EQ(EN_getnodevalue(project, tank, EN_HEAD, &head), 0);
+        const double level = head - 30.0;   // above the tank bottom
+        ASSERT_EQ(EN_getlinkvalue(project, pump, EN_STATUS, &status), 0);
+        EXPECT_GE(level, 1.5 - 1e-3) << time;
+        EXPECT_LE(level, 2.5 + 1e-3) << time;
+        if (status != previousStatus) {
+            // The switch happens when the level reaches the control's level.
+            EXPECT_NEAR(level, status == 0 ? 2.5 : 1.5, 1e-3) << time;
+            (status == 0 ? switchesOff : switchesOn) += 1;
+        }
+        previousStatus = status;
+        ASSERT_EQ(EN_nextH(project, &step), 0);
+    } while (step > 0);
+    EXPECT_GE(switchesOff, 1);
+    EXPECT_GE(switchesOn, 1);
 }
 
 } // namespace
