@@ -16,8 +16,8 @@ using namespace EpanetJsConversionCommon;
 
 void appendError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message)
 {
-    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, code, message, QStringLiteral("controls"),
-        std::nullopt);
+    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, code, message,
+        QStringLiteral("controls"), std::nullopt);
 }
 
 // A JSON number or a numeric string; no value otherwise.
@@ -37,7 +37,8 @@ std::optional<std::pair<QUuid, QUuid>> levelSettingEnds(const QJsonObject& contr
     const QUuid pump = uuidOf("linkId", "pumps");
     if (pump.isNull() || !EpanetJsControls::networkHasPump(result.network, pump)) {
         appendError(result, QStringLiteral("missing-level-setting-link-reference"),
-            QStringLiteral("epanet-js level-setting control '%1' references a missing or non-pump link.").arg(sourceId));
+            QStringLiteral("epanet-js level-setting control '%1' references a missing or non-pump link.")
+                .arg(sourceId));
         return std::nullopt;
     }
     const QUuid tank = uuidOf("tankId", "tanks");
@@ -74,7 +75,8 @@ void importStructuredControl(const QJsonObject& control, qint64 position, const 
             ends->second, levelUnit, result);
     if (!on.isObject() && !off.isObject())
         appendError(result, QStringLiteral("empty-level-setting-control"),
-            QStringLiteral("epanet-js level-setting control '%1' has neither an on nor off action.").arg(sourceId));
+            QStringLiteral("epanet-js level-setting control '%1' has neither an on nor off action.")
+                .arg(sourceId));
 }
 
 } // namespace

@@ -33,9 +33,11 @@ std::optional<qint64> assetId(const QJsonArray& references, int placeholder, boo
     const AssetOwner& owner, EpanetJsProjectConversionResult& result)
 {
     const auto fail = [&](const char* code, const char* message) {
-        appendError(result, QStringLiteral("invalid-raw-%1-asset-%2").arg(QLatin1String(owner.code), QLatin1String(code)),
+        appendError(result,
+            QStringLiteral("invalid-raw-%1-asset-%2").arg(QLatin1String(owner.code), QLatin1String(code)),
             QStringLiteral("epanet-js raw %1 '%2' %3 %4.")
-                .arg(QLatin1String(owner.kind), owner.label, QLatin1String(message), QString::number(placeholder)));
+                .arg(
+                    QLatin1String(owner.kind), owner.label, QLatin1String(message), QString::number(placeholder)));
         return std::nullopt;
     };
     if (placeholder < 0 || placeholder >= references.size() || !references.at(placeholder).isObject())
@@ -89,8 +91,9 @@ bool setTrigger(qint64 nodeId, double threshold, const QJsonObject& projectSetti
         const auto head = EpanetJsUnits::pressureToHeadM(threshold, unit, result.network.specificGravity);
         if (!head) {
             appendError(result, QStringLiteral("unsupported-raw-control-pressure-unit"),
-                QStringLiteral("ZARVO cannot convert the junction-pressure trigger in epanet-js raw simple control "
-                               "'%1' with unit '%2'.")
+                QStringLiteral(
+                    "ZARVO cannot convert the junction-pressure trigger in epanet-js raw simple control "
+                    "'%1' with unit '%2'.")
                     .arg(label, unit));
             return false;
         }
@@ -101,8 +104,9 @@ bool setTrigger(qint64 nodeId, double threshold, const QJsonObject& projectSetti
     const auto level = EpanetJsUnits::lengthToM(threshold, unit);
     if (!level) {
         appendError(result, QStringLiteral("unsupported-raw-control-level-unit"),
-            QStringLiteral("ZARVO cannot convert the tank/reservoir level trigger in epanet-js raw simple control '%1' "
-                           "with unit '%2'.")
+            QStringLiteral(
+                "ZARVO cannot convert the tank/reservoir level trigger in epanet-js raw simple control '%1' "
+                "with unit '%2'.")
                 .arg(label, unit));
         return false;
     }
@@ -123,8 +127,9 @@ bool setValveSetting(const HydraulicLinkValve& valve, double value, const QJsonO
         setting.valvePressureHeadM = EpanetJsUnits::pressureToHeadM(value, unit, result.network.specificGravity);
         if (!setting.valvePressureHeadM)
             appendError(result, QStringLiteral("unsupported-raw-control-valve-pressure-unit"),
-                QStringLiteral("ZARVO cannot convert the pressure setting in epanet-js raw simple control '%1' with "
-                               "unit '%2'.")
+                QStringLiteral(
+                    "ZARVO cannot convert the pressure setting in epanet-js raw simple control '%1' with "
+                    "unit '%2'.")
                     .arg(label, unit));
         return setting.valvePressureHeadM.has_value();
     }
@@ -133,8 +138,9 @@ bool setValveSetting(const HydraulicLinkValve& valve, double value, const QJsonO
         setting.valveFlowM3PerH = EpanetJsUnits::flowToM3PerH(value, unit);
         if (!setting.valveFlowM3PerH)
             appendError(result, QStringLiteral("unsupported-raw-control-valve-flow-unit"),
-                QStringLiteral("ZARVO cannot convert the flow setting in epanet-js raw simple control '%1' with unit "
-                               "'%2'.")
+                QStringLiteral(
+                    "ZARVO cannot convert the flow setting in epanet-js raw simple control '%1' with unit "
+                    "'%2'.")
                     .arg(label, unit));
         return setting.valveFlowM3PerH.has_value();
     }
@@ -148,8 +154,9 @@ bool setValveSetting(const HydraulicLinkValve& valve, double value, const QJsonO
         break;
     }
     appendError(result, QStringLiteral("unsupported-raw-control-gpv-setting"),
-        QStringLiteral("epanet-js raw simple control '%1' uses a numeric GPV setting that the ZARVO simple-control "
-                       "model cannot represent faithfully.")
+        QStringLiteral(
+            "epanet-js raw simple control '%1' uses a numeric GPV setting that the ZARVO simple-control "
+            "model cannot represent faithfully.")
             .arg(label));
     return false;
 }
@@ -181,7 +188,8 @@ void importRawControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObjec
                 QStringLiteral("epanet-js raw simple control %1 is not an object.").arg(i + 1));
         } else if (!importRawSimpleLevelControl(simple.at(i).toObject(), i, projectSettings, result)) {
             appendError(result, QStringLiteral("unsupported-raw-simple-control"),
-                QStringLiteral("epanet-js raw simple control %1 uses a template that ZARVO does not translate yet: %2")
+                QStringLiteral(
+                    "epanet-js raw simple control %1 uses a template that ZARVO does not translate yet: %2")
                     .arg(i + 1)
                     .arg(simple.at(i).toObject().value(QStringLiteral("template")).toString()));
         }
@@ -193,7 +201,8 @@ void importRawControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObjec
                 QStringLiteral("epanet-js raw rule %1 is not an object.").arg(i + 1));
         } else if (!importRawRule(rules.at(i).toObject(), i, projectSettings, result)) {
             appendError(result, QStringLiteral("unsupported-raw-rule"),
-                QStringLiteral("epanet-js raw rule %1 uses syntax or semantics that ZARVO cannot translate faithfully: %2")
+                QStringLiteral(
+                    "epanet-js raw rule %1 uses syntax or semantics that ZARVO cannot translate faithfully: %2")
                     .arg(i + 1)
                     .arg(rules.at(i).toObject().value(QStringLiteral("template")).toString()));
         }
@@ -284,8 +293,9 @@ bool applyRawSimpleControlAction(const QString& action, const QUuid& linkUuid, c
     if (const HydraulicLinkValve* valve = networkValveByUuid(result.network, linkUuid))
         return setValveSetting(*valve, *value, projectSettings, label, control.setting, result);
     appendError(result, QStringLiteral("unsupported-raw-simple-control-setting-target"),
-        QStringLiteral("epanet-js raw simple control '%1' uses numeric setting %2 on a link type that cannot accept a "
-                       "numeric ZARVO simple-control setting.")
+        QStringLiteral(
+            "epanet-js raw simple control '%1' uses numeric setting %2 on a link type that cannot accept a "
+            "numeric ZARVO simple-control setting.")
             .arg(label, QString::number(*value, 'g', 6)));
     return false;
 }

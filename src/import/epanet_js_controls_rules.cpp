@@ -136,8 +136,8 @@ bool importStatements(const QList<RawRuleStatement>& statements, const QJsonArra
             thenSeen = true;
         } else if (keyword == QLatin1String("ELSE")) {
             ok = thenSeen
-                && EpanetJsControls::importRawRuleAction(statement, references, settings, rule.id, rule.elseActions,
-                    result);
+                && EpanetJsControls::importRawRuleAction(
+                    statement, references, settings, rule.id, rule.elseActions, result);
             section = Section::Else;
         } else if (keyword == QLatin1String("AND") && section != Section::Premises) {
             ok = EpanetJsControls::importRawRuleAction(statement, references, settings, rule.id,
@@ -202,7 +202,8 @@ bool importRawRule(const QJsonObject& ruleObject, qint64 position, const QJsonOb
         return false;
     HydraulicControlRule rule;
     rule.id = *name;
-    rule.uuid = uuidV5(result.network.uuid, QStringLiteral("epanet-js/raw-controls/rules/%1").arg(position).toUtf8());
+    rule.uuid
+        = uuidV5(result.network.uuid, QStringLiteral("epanet-js/raw-controls/rules/%1").arg(position).toUtf8());
     rule.priority = 0.0;
     if (ruleObject.contains(QStringLiteral("enabled")))
         rule.enabled = ruleObject.value(QStringLiteral("enabled")).toBool(true);
@@ -227,10 +228,10 @@ bool importRawRulePremise(const RawRuleStatement& statement, const QJsonArray& r
     premise.logicalOperator = *logical;
     static const QRegularExpression system = caseless(
         QStringLiteral(R"(^SYSTEM\s+(DEMAND|TIME|CLOCKTIME)\s+%1\s+(.+?)\s*$)").arg(comparison_pattern));
-    static const QRegularExpression entity = caseless(
-        QStringLiteral(R"(^(NODE|JUNCTION|RESERVOIR|TANK|LINK|PIPE|PUMP|VALVE)\s+\{\{(\d+)\}\}\s+)"
-                       R"((DEMAND|HEAD|GRADE|LEVEL|PRESSURE|FLOW|STATUS|SETTING|POWER|FILLTIME|DRAINTIME)\s+%1\s+(.+?)\s*$)")
-            .arg(comparison_pattern));
+    static const QRegularExpression entity = caseless(QStringLiteral(
+        R"(^(NODE|JUNCTION|RESERVOIR|TANK|LINK|PIPE|PUMP|VALVE)\s+\{\{(\d+)\}\}\s+)"
+        R"((DEMAND|HEAD|GRADE|LEVEL|PRESSURE|FLOW|STATUS|SETTING|POWER|FILLTIME|DRAINTIME)\s+%1\s+(.+?)\s*$)")
+                                                          .arg(comparison_pattern));
     QRegularExpressionMatch match = system.match(statement.text);
     QString value;
     if (match.hasMatch()) {
@@ -316,13 +317,15 @@ bool assignRawRulePremiseValue(HydraulicControlRulePremise& premise, const QStri
     }
     if (premise.variable == Variable::Power) {
         appendError(result, QStringLiteral("unsupported-raw-rule-power-premise"),
-            QStringLiteral("epanet-js raw rule '%1' uses a POWER premise that the current ZARVO EPANET rule builder "
-                           "cannot execute.")
+            QStringLiteral(
+                "epanet-js raw rule '%1' uses a POWER premise that the current ZARVO EPANET rule builder "
+                "cannot execute.")
                 .arg(ruleName));
         return false;
     }
     if (std::optional<quint64>* field = timeField(premise)) {
-        const std::optional<qint64> seconds = rawRuleTimeSeconds(valueText, premise.variable == Variable::ClockTime);
+        const std::optional<qint64> seconds
+            = rawRuleTimeSeconds(valueText, premise.variable == Variable::ClockTime);
         if (!seconds)
             return false;
         *field = static_cast<quint64>(*seconds);
@@ -360,8 +363,9 @@ bool assignRawRuleLinkSetting(const QUuid& linkUuid, double value, const QJsonOb
         setting.valvePressureHeadM = EpanetJsUnits::pressureToHeadM(value, unit, result.network.specificGravity);
         if (!setting.valvePressureHeadM)
             appendError(result, QStringLiteral("unsupported-raw-rule-valve-pressure-unit"),
-                QStringLiteral("ZARVO cannot convert the valve pressure setting in epanet-js raw rule '%1' with unit "
-                               "'%2'.")
+                QStringLiteral(
+                    "ZARVO cannot convert the valve pressure setting in epanet-js raw rule '%1' with unit "
+                    "'%2'.")
                     .arg(ruleName, unit));
         return setting.valvePressureHeadM.has_value();
     }
@@ -370,7 +374,8 @@ bool assignRawRuleLinkSetting(const QUuid& linkUuid, double value, const QJsonOb
         setting.valveFlowM3PerH = EpanetJsUnits::flowToM3PerH(value, unit);
         if (!setting.valveFlowM3PerH)
             appendError(result, QStringLiteral("unsupported-raw-rule-valve-flow-unit"),
-                QStringLiteral("ZARVO cannot convert the valve flow setting in epanet-js raw rule '%1' with unit '%2'.")
+                QStringLiteral(
+                    "ZARVO cannot convert the valve flow setting in epanet-js raw rule '%1' with unit '%2'.")
                     .arg(ruleName, unit));
         return setting.valveFlowM3PerH.has_value();
     }
@@ -451,7 +456,8 @@ std::optional<HydraulicControlRuleOperator> rawRuleComparison(const QString& tok
         {"<>", Operator::NotEqual}, {"!=", Operator::NotEqual}, {"IS NOT", Operator::NotEqual},
         {"<=", Operator::LessOrEqual}, {">=", Operator::GreaterOrEqual}, {"<", Operator::Less},
         {"BELOW", Operator::Less}, {">", Operator::Greater}, {"ABOVE", Operator::Greater}};
-    const QString normalized = token.trimmed().toUpper().replace(QRegularExpression(QStringLiteral(R"(\s+)")), " ");
+    const QString normalized
+        = token.trimmed().toUpper().replace(QRegularExpression(QStringLiteral(R"(\s+)")), " ");
     const auto comparison = operators.constFind(normalized);
     return comparison == operators.constEnd() ? std::nullopt : std::optional<Operator>(*comparison);
 }

@@ -98,7 +98,8 @@ QJsonObject resolveProjectUnits(const QJsonObject& units, const QJsonObject& sim
         if (!inferred.isEmpty()) {
             completed.insert(roughness, inferred);
             warnInferred(result,
-                QStringLiteral("Missing epanet-js Darcy-Weisbach roughness unit; using '%1' based on flow unit '%2'.")
+                QStringLiteral(
+                    "Missing epanet-js Darcy-Weisbach roughness unit; using '%1' based on flow unit '%2'.")
                     .arg(inferred, flow));
         }
     }
@@ -111,9 +112,9 @@ QJsonObject resolveProjectUnits(const QJsonObject& units, const QJsonObject& sim
         }
     }
 
-    const std::pair<const char*, const char*> derived[] = {{"baseDemand", "flow"}, {"customerDemand", "baseDemand"},
-        {"initialLevel", "level"}, {"minLevel", "level"}, {"maxLevel", "level"}, {"tankDiameter", "length"},
-        {"minVolume", "volume"}};
+    const std::pair<const char*, const char*> derived[]
+        = {{"baseDemand", "flow"}, {"customerDemand", "baseDemand"}, {"initialLevel", "level"},
+            {"minLevel", "level"}, {"maxLevel", "level"}, {"tankDiameter", "length"}, {"minVolume", "volume"}};
     for (const auto& [key, fallback] : derived)
         fill(completed, QLatin1String(key), {QLatin1String(fallback)});
     return completed;

@@ -57,10 +57,10 @@ std::optional<HydraulicNodeTankMixingModel> mixingModel(const QString& text)
     using Model = HydraulicNodeTankMixingModel;
     static const QHash<QString, Model> models = {{"", Model::CompleteMix}, {"mixed", Model::CompleteMix},
         {"mix1", Model::CompleteMix}, {"completemix", Model::CompleteMix}, {"completemixing", Model::CompleteMix},
-        {"2comp", Model::TwoCompartment}, {"mix2", Model::TwoCompartment}, {"twocompartment", Model::TwoCompartment},
-        {"twocompartmentmixing", Model::TwoCompartment}, {"fifo", Model::FirstInFirstOut},
-        {"firstinfirstout", Model::FirstInFirstOut}, {"lifo", Model::LastInFirstOut},
-        {"lastinfirstout", Model::LastInFirstOut}};
+        {"2comp", Model::TwoCompartment}, {"mix2", Model::TwoCompartment},
+        {"twocompartment", Model::TwoCompartment}, {"twocompartmentmixing", Model::TwoCompartment},
+        {"fifo", Model::FirstInFirstOut}, {"firstinfirstout", Model::FirstInFirstOut},
+        {"lifo", Model::LastInFirstOut}, {"lastinfirstout", Model::LastInFirstOut}};
     const auto model = models.constFind(EpanetJsSettings::normalizedSettingToken(text));
     return model == models.constEnd() ? std::nullopt : std::optional<Model>(*model);
 }
@@ -100,14 +100,14 @@ QualityUnits qualityUnits(const QJsonObject& projectSettings)
 {
     const QJsonObject units = projectUnitsObject(projectSettings);
     const QString chemical = units.value(QStringLiteral("chemicalConcentration")).toString();
-    return {chemical, units.value(QStringLiteral("waterAge")).toString(), firstUnit(units, {QStringLiteral("flow")}),
-        EpanetJsUnits::chemicalConcentrationScaleToMgPerL(chemical)};
+    return {chemical, units.value(QStringLiteral("waterAge")).toString(),
+        firstUnit(units, {QStringLiteral("flow")}), EpanetJsUnits::chemicalConcentrationScaleToMgPerL(chemical)};
 }
 
 // Calls visit(row, id, entity) for each row whose entity was converted.
 template <typename List, typename Visit>
-void forEachConvertedRow(const EpanetJsTableSnapshot& table, List& entities, const EpanetJsProjectConversionResult& result,
-    Visit visit)
+void forEachConvertedRow(
+    const EpanetJsTableSnapshot& table, List& entities, const EpanetJsProjectConversionResult& result, Visit visit)
 {
     const QHash<QUuid, qint64> positions = uuidPositionIndex(entities);
     for (const EpanetJsRow& row : table.rows) {
@@ -151,15 +151,15 @@ void importInitialQuality(const EpanetJsRow& row, const QString& table, qint64 i
                 table, id);
     } else if (*value != 0) {
         const bool trace = analysis == Analysis::SourceTrace;
+        const QString message = trace
+            ? QStringLiteral("epanet-js %1 id %2 has initial_quality, but EPANET ignores initial node quality "
+                             "during source-trace analysis.")
+            : QStringLiteral("epanet-js %1 id %2 has initial_quality while quality analysis is disabled; ZARVO "
+                             "cannot infer whether the stored value is chemical concentration or water age.");
         appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Warning,
             trace ? QStringLiteral("ignored-trace-initial-quality")
                   : QStringLiteral("inactive-initial-quality-not-imported"),
-            (trace ? QStringLiteral("epanet-js %1 id %2 has initial_quality, but EPANET ignores initial node quality "
-                                    "during source-trace analysis.")
-                   : QStringLiteral("epanet-js %1 id %2 has initial_quality while quality analysis is disabled; ZARVO "
-                                    "cannot infer whether the stored value is chemical concentration or water age."))
-                .arg(table, idText),
-            table, id);
+            message.arg(table, idText), table, id);
     }
 }
 
@@ -168,8 +168,9 @@ std::optional<HydraulicNodeQualitySource> qualitySource(const EpanetJsRow& row, 
     const QualityUnits& units, const QSet<QUuid>& patterns, EpanetJsProjectConversionResult& result)
 {
     const QString idText = QString::number(id);
-    const QString typeText =
-        hasValue(row, QStringLiteral("chemical_source_type")) ? row.value(QStringLiteral("chemical_source_type")).toString() : QString();
+    const QString typeText = hasValue(row, QStringLiteral("chemical_source_type"))
+        ? row.value(QStringLiteral("chemical_source_type")).toString()
+        : QString();
     const bool strengthGiven = hasValue(row, QStringLiteral("chemical_source_strength"));
     const QString patternColumn = QStringLiteral("chemical_source_pattern_id");
     if (typeText.trimmed().isEmpty()) {
@@ -183,16 +184,19 @@ std::optional<HydraulicNodeQualitySource> qualitySource(const EpanetJsRow& row, 
     const std::optional<HydraulicNodeQualitySourceType> type = qualitySourceType(typeText);
     if (!type) {
         appendError(result, QStringLiteral("unknown-quality-source-type"),
-            QStringLiteral("epanet-js %1 id %2 has unknown chemical source type '%3'.").arg(table, idText, typeText),
+            QStringLiteral("epanet-js %1 id %2 has unknown chemical source type '%3'.")
+                .arg(table, idText, typeText),
             table, id);
         return std::nullopt;
     }
     if (*type == HydraulicNodeQualitySourceType::None)
         return std::nullopt;
-    const std::optional<double> strength = finiteVariantDouble(row.value(QStringLiteral("chemical_source_strength")));
+    const std::optional<double> strength
+        = finiteVariantDouble(row.value(QStringLiteral("chemical_source_strength")));
     if (!strength || *strength < 0) {
         appendError(result, QStringLiteral("invalid-quality-source-strength"),
-            QStringLiteral("epanet-js %1 id %2 has invalid chemical source strength.").arg(table, idText), table, id);
+            QStringLiteral("epanet-js %1 id %2 has invalid chemical source strength.").arg(table, idText), table,
+            id);
         return std::nullopt;
     }
     if (!units.scale) {
@@ -205,7 +209,8 @@ std::optional<HydraulicNodeQualitySource> qualitySource(const EpanetJsRow& row, 
     const Reference pattern = resolveReference(row, patternColumn, QStringLiteral("patterns"), patterns, result);
     if (pattern.state == ReferenceState::NotInteger || pattern.state == ReferenceState::Missing) {
         appendError(result, QStringLiteral("missing-quality-source-pattern-reference"),
-            QStringLiteral("epanet-js %1 id %2 references a missing water-quality source pattern.").arg(table, idText),
+            QStringLiteral("epanet-js %1 id %2 references a missing water-quality source pattern.")
+                .arg(table, idText),
             table, id);
         return std::nullopt;
     }
@@ -240,7 +245,8 @@ void importTankRow(const EpanetJsRow& row, qint64 id, const QualityUnits& units,
             tank.qualityMixingModel = *model;
         else
             appendError(result, QStringLiteral("unknown-tank-mixing-model"),
-                QStringLiteral("epanet-js tank id %1 has unknown mixing model '%2'.").arg(id).arg(text), tanks_table, id);
+                QStringLiteral("epanet-js tank id %1 has unknown mixing model '%2'.").arg(id).arg(text),
+                tanks_table, id);
     }
     if (hasValue(row, QStringLiteral("mixing_fraction"))) {
         const std::optional<double> fraction = finiteVariantDouble(row.value(QStringLiteral("mixing_fraction")));
@@ -248,7 +254,8 @@ void importTankRow(const EpanetJsRow& row, qint64 id, const QualityUnits& units,
             tank.qualityMixingFraction = *fraction;
         else
             appendError(result, QStringLiteral("invalid-tank-mixing-fraction"),
-                QStringLiteral("epanet-js tank id %1 has mixing_fraction outside [0, 1].").arg(id), tanks_table, id);
+                QStringLiteral("epanet-js tank id %1 has mixing_fraction outside [0, 1].").arg(id), tanks_table,
+                id);
     } else if (tank.qualityMixingModel == HydraulicNodeTankMixingModel::TwoCompartment) {
         appendError(result, QStringLiteral("missing-tank-mixing-fraction"),
             QStringLiteral("epanet-js tank id %1 uses two-compartment mixing without mixing_fraction.").arg(id),
@@ -265,8 +272,9 @@ void importTankRow(const EpanetJsRow& row, qint64 id, const QualityUnits& units,
         tank.bulkReactionCoefficient = *k * *bulk;
     } else {
         appendError(result, QStringLiteral("unsupported-tank-bulk-reaction-unit"),
-            QStringLiteral("ZARVO cannot convert epanet-js tank id %1 bulk reaction coefficient for chemical unit '%2' "
-                           "and reaction order %3.")
+            QStringLiteral(
+                "ZARVO cannot convert epanet-js tank id %1 bulk reaction coefficient for chemical unit '%2' "
+                "and reaction order %3.")
                 .arg(id)
                 .arg(units.chemical, orderText(order)),
             tanks_table, id);
@@ -287,8 +295,9 @@ void importPipeBulk(const EpanetJsRow& row, qint64 id, const QualityUnits& units
         pipe.bulkReactionCoefficient = *k * *bulk;
     } else {
         appendError(result, QStringLiteral("unsupported-pipe-bulk-reaction-unit"),
-            QStringLiteral("ZARVO cannot convert epanet-js pipe id %1 bulk reaction coefficient for chemical unit '%2' "
-                           "and reaction order %3.")
+            QStringLiteral(
+                "ZARVO cannot convert epanet-js pipe id %1 bulk reaction coefficient for chemical unit '%2' "
+                "and reaction order %3.")
                 .arg(id)
                 .arg(units.chemical, orderText(order)),
             pipes_table, id);
@@ -309,8 +318,9 @@ void importPipeWall(const EpanetJsRow& row, qint64 id, const QualityUnits& units
         pipe.wallReactionCoefficient = *k * *wall;
     } else {
         appendError(result, QStringLiteral("unsupported-pipe-wall-reaction-unit"),
-            QStringLiteral("ZARVO cannot convert epanet-js pipe id %1 wall reaction coefficient for flow unit '%2', "
-                           "chemical unit '%3', and reaction order %4.")
+            QStringLiteral(
+                "ZARVO cannot convert epanet-js pipe id %1 wall reaction coefficient for flow unit '%2', "
+                "chemical unit '%3', and reaction order %4.")
                 .arg(id)
                 .arg(units.flow, units.chemical, orderText(order)),
             pipes_table, id);
@@ -336,30 +346,33 @@ void importWaterQualityEntityData(const EpanetJsProjectSnapshot& snapshot, const
 {
     NetworkHydraulic& network = result.network;
     const QSet<QUuid> patterns = uuidMembershipIndex(network.timePatterns);
-    importNodeQualityRows(snapshot, QStringLiteral("junctions"), network.junctions, projectSettings, simulationSettings,
-        patterns, result);
+    importNodeQualityRows(snapshot, QStringLiteral("junctions"), network.junctions, projectSettings,
+        simulationSettings, patterns, result);
     importNodeQualityRows(snapshot, QStringLiteral("reservoirs"), network.reservoirs, projectSettings,
         simulationSettings, patterns, result);
-    importNodeQualityRows(snapshot, tanks_table, network.tanks, projectSettings, simulationSettings, patterns, result);
+    importNodeQualityRows(
+        snapshot, tanks_table, network.tanks, projectSettings, simulationSettings, patterns, result);
 
     const QualityUnits units = qualityUnits(projectSettings);
     stampReactionOrders(network);
     if (const EpanetJsTableSnapshot* tanks = EpanetJsSchema::tableByName(snapshot, tanks_table)) {
         const double order = network.reactionTankOrder;
         const std::optional<double> bulk = bulkFactor(units.scale, order);
-        forEachConvertedRow(*tanks, network.tanks, result, [&](const EpanetJsRow& row, qint64 id, HydraulicNodeTank& tank) {
-            importTankRow(row, id, units, bulk, order, tank, result);
-        });
+        forEachConvertedRow(
+            *tanks, network.tanks, result, [&](const EpanetJsRow& row, qint64 id, HydraulicNodeTank& tank) {
+                importTankRow(row, id, units, bulk, order, tank, result);
+            });
     }
     if (const EpanetJsTableSnapshot* pipes = EpanetJsSchema::tableByName(snapshot, pipes_table)) {
         const double bulkOrder = network.reactionBulkOrder;
         const double wallOrder = network.reactionWallOrder;
         const std::optional<double> bulk = bulkFactor(units.scale, bulkOrder);
         const std::optional<double> wall = wallFactor(units.flow, units.scale, wallOrder);
-        forEachConvertedRow(*pipes, network.pipes, result, [&](const EpanetJsRow& row, qint64 id, HydraulicLinkPipe& pipe) {
-            importPipeBulk(row, id, units, bulk, bulkOrder, pipe, result);
-            importPipeWall(row, id, units, wall, wallOrder, pipe, result);
-        });
+        forEachConvertedRow(
+            *pipes, network.pipes, result, [&](const EpanetJsRow& row, qint64 id, HydraulicLinkPipe& pipe) {
+                importPipeBulk(row, id, units, bulk, bulkOrder, pipe, result);
+                importPipeWall(row, id, units, wall, wallOrder, pipe, result);
+            });
     }
 }
 

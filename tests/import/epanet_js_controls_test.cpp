@@ -29,7 +29,8 @@ QStringList messages(const EpanetJsProjectConversionResult& result)
 
 // Pump 12, pipe 13, valves 14 (FCV), 15 (GPV), 16 (PRV), 17 (TCV), tank 3,
 // junction 4, and id 18 held by a pipe and a pump at once; all converted.
-EpanetJsProjectConversionResult convertControls(const QString& table, const QString& data, const QJsonObject& units)
+EpanetJsProjectConversionResult convertControls(
+    const QString& table, const QString& data, const QJsonObject& units)
 {
     const EpanetJsProjectSnapshot snapshot = snapshotOf({snapshotTable(table, {"id", "data"}, {{qint64(1), data}}),
         snapshotTable("pumps", {"id"}, {{qint64(12)}, {qint64(18)}}),
@@ -61,31 +62,39 @@ EpanetJsProjectConversionResult convertControls(const QString& table, const QStr
 TEST(EpanetJsStructuredControls, LevelSettingControlsSwitchThePump)
 {
     const QString data = R"([1,
-        {"type": " Level-Setting ", "linkId": 12, "tankId": "3", "on": {"level": 2.5}, "off": {"level": 10, "setting": 0.8}},
+        {"type": " Level-Setting ", "linkId": 12, "tankId": "3", "on": {"level": 2.5},
+            "off": {"level": 10, "setting": 0.8}},
         {"id": " P1 ", "type": "level-setting", "linkId": 12, "tankId": 3, "on": {"level": 1, "setting": 0},
             "off": {"level": 9, "setting": -1}},
         {"id": 17, "type": "timer"},
         {"id": "V", "type": "level-setting", "linkId": 14, "tankId": 3, "on": {"level": 1}},
         {"id": "T", "type": "level-setting", "linkId": 12, "on": {"level": 1}},
         {"id": "E", "type": "level-setting", "linkId": 12, "tankId": 3, "on": 5},
-        {"id": "S", "type": "level-setting", "linkId": 12, "tankId": 3, "on": {"level": "2"}, "off": {"level": 3, "setting": null}}
+        {"id": "S", "type": "level-setting", "linkId": 12, "tankId": 3, "on": {"level": "2"},
+            "off": {"level": 3, "setting": null}}
     ])";
     const EpanetJsProjectConversionResult result = convertControls("controls", data, {{"level", "ft"}});
-    EXPECT_EQ(messages(result), QStringList({
-        "invalid-structured-control: epanet-js structured control 1 is not an object.",
-        "invalid-level-setting-control-setting: epanet-js level-setting control 'P1' has an invalid off pump setting.",
-        "unsupported-structured-control-type: epanet-js structured control 'control-4' uses unsupported type 'timer'.",
-        "missing-level-setting-link-reference: epanet-js level-setting control 'V' references a missing or non-pump "
-        "link.",
-        "missing-level-setting-tank-reference: epanet-js level-setting control 'T' references a missing tank.",
-        "empty-level-setting-control: epanet-js level-setting control 'E' has neither an on nor off action.",
-        "invalid-level-setting-control-level: epanet-js level-setting control 'S' has an invalid on level for unit "
-        "'ft'.",
-    }));
+    EXPECT_EQ(messages(result),
+        QStringList({
+            "invalid-structured-control: epanet-js structured control 1 is not an object.",
+            "invalid-level-setting-control-setting: epanet-js level-setting control 'P1' has an invalid off pump "
+            "setting.",
+            "unsupported-structured-control-type: epanet-js structured control 'control-4' uses unsupported type "
+            "'timer'.",
+            "missing-level-setting-link-reference: epanet-js level-setting control 'V' references a missing or "
+            "non-pump "
+            "link.",
+            "missing-level-setting-tank-reference: epanet-js level-setting control 'T' references a missing tank.",
+            "empty-level-setting-control: epanet-js level-setting control 'E' has neither an on nor off action.",
+            "invalid-level-setting-control-level: epanet-js level-setting control 'S' has an invalid on level for "
+            "unit "
+            "'ft'.",
+        }));
     const QList<HydraulicControlSimple>& controls = result.network.controlsSimple;
     ASSERT_EQ(controls.size(), 4);
     EXPECT_EQ(controls.at(0).id, "control-2_ON");
-    EXPECT_EQ(controls.at(0).uuid, EpanetJsConversionCommon::uuidV5(result.network.uuid, "epanet-js/controls/control-2/on"));
+    EXPECT_EQ(controls.at(0).uuid,
+        EpanetJsConversionCommon::uuidV5(result.network.uuid, "epanet-js/controls/control-2/on"));
     EXPECT_EQ(controls.at(0).type, Type::BelowLevelOrPressure);
     EXPECT_EQ(controls.at(0).action, Action::Open);
     EXPECT_DOUBLE_EQ(controls.at(0).triggerWaterLevelM, 0.762);
@@ -107,7 +116,8 @@ TEST(EpanetJsStructuredControls, MissingOrBlankDataIsNoControl)
     for (const QString& data : {QString(), QString("  ")})
         EXPECT_TRUE(convertControls("controls", data, {}).diagnostics.isEmpty());
     const EpanetJsProjectConversionResult object = convertControls("controls", "{}", {});
-    EXPECT_EQ(messages(object), QStringList({"invalid-controls-json: epanet-js controls.data is not a valid JSON array."}));
+    EXPECT_EQ(messages(object),
+        QStringList({"invalid-controls-json: epanet-js controls.data is not a valid JSON array."}));
 }
 
 QString rawSimple(const QString& templateText, const QString& references)
@@ -143,16 +153,19 @@ TEST(EpanetJsRawControls, EveryTemplateFormAndItsFaults)
         {"TCV setting", rawSimple("LINK {{0}} 3 IF NODE {{1}} BELOW 1", refs(17, "3")), {}, Action::Setting},
         {"PRV setting", rawSimple("LINK {{0}} 30 IF NODE {{1}} BELOW 1", refs(16, "3")), {}, Action::Setting},
         {"FCV unit", rawSimple("LINK {{0}} 3 IF NODE {{1}} BELOW 1", refs(14, "3")),
-            {"unsupported-raw-control-valve-flow-unit: ZARVO cannot convert the flow setting in epanet-js raw simple "
+            {"unsupported-raw-control-valve-flow-unit: ZARVO cannot convert the flow setting in epanet-js raw "
+             "simple "
              "control 'raw-simple-1' with unit 'cfs-ish'."}},
         {"GPV", rawSimple("LINK {{0}} 3 IF NODE {{1}} BELOW 1", refs(15, "3")),
             {"unsupported-raw-control-gpv-setting: epanet-js raw simple control 'raw-simple-1' uses a numeric GPV "
              "setting that the ZARVO simple-control model cannot represent faithfully."}},
         {"pipe setting", rawSimple("LINK {{0}} 3.5 IF NODE {{1}} BELOW 1", refs(13, "3")),
-            {"unsupported-raw-simple-control-setting-target: epanet-js raw simple control 'raw-simple-1' uses numeric "
+            {"unsupported-raw-simple-control-setting-target: epanet-js raw simple control 'raw-simple-1' uses "
+             "numeric "
              "setting 3.5 on a link type that cannot accept a numeric ZARVO simple-control setting."}},
         {"negative", rawSimple("LINK {{0}} -1 IF NODE {{1}} BELOW 1", pump_tank),
-            {"invalid-raw-simple-control-action: epanet-js raw simple control 'raw-simple-1' has unsupported action "
+            {"invalid-raw-simple-control-action: epanet-js raw simple control 'raw-simple-1' has unsupported "
+             "action "
              "'-1'."}},
         {"time", rawSimple("LINK {{0}} OPEN AT TIME 6", pump_tank),
             {"unsupported-raw-simple-control: epanet-js raw simple control 1 uses a template that ZARVO does not "
@@ -163,23 +176,30 @@ TEST(EpanetJsRawControls, EveryTemplateFormAndItsFaults)
         {"placeholder out of range", rawSimple("LINK {{0}} OPEN IF NODE {{5}} ABOVE 6", pump_tank),
             {"invalid-raw-control-asset-reference: epanet-js raw simple control 'raw-simple-1' references missing "
              "asset placeholder 5."}},
-        {"bad ids, link first", rawSimple("LINK {{0}} OPEN IF NODE {{1}} ABOVE 6",
-                                    R"([{"assetId": 0, "isActionTarget": true}, {"assetId": "x"}])"),
-            {"invalid-raw-control-asset-reference: epanet-js raw simple control 'raw-simple-1' has an invalid asset id "
+        {"bad ids, link first",
+            rawSimple("LINK {{0}} OPEN IF NODE {{1}} ABOVE 6",
+                R"([{"assetId": 0, "isActionTarget": true}, {"assetId": "x"}])"),
+            {"invalid-raw-control-asset-reference: epanet-js raw simple control 'raw-simple-1' has an invalid "
+             "asset id "
              "at placeholder 0.",
-                "invalid-raw-control-asset-reference: epanet-js raw simple control 'raw-simple-1' has an invalid asset "
+                "invalid-raw-control-asset-reference: epanet-js raw simple control 'raw-simple-1' has an invalid "
+                "asset "
                 "id at placeholder 1."}},
         {"node as target", rawSimple("LINK {{0}} OPEN IF NODE {{1}} ABOVE 6", refs(12, "3", true)),
-            {"invalid-raw-control-asset-role: epanet-js raw simple control 'raw-simple-1' has an unexpected asset role "
+            {"invalid-raw-control-asset-role: epanet-js raw simple control 'raw-simple-1' has an unexpected asset "
+             "role "
              "at placeholder 1."}},
         {"ambiguous link", rawSimple("LINK {{0}} OPEN IF NODE {{1}} ABOVE 6", refs(18, "3")),
-            {"missing-raw-control-link-reference: epanet-js raw simple control 'raw-simple-1' references missing or "
+            {"missing-raw-control-link-reference: epanet-js raw simple control 'raw-simple-1' references missing "
+             "or "
              "ambiguous link id 18."}},
         {"missing node", rawSimple("LINK {{0}} OPEN IF NODE {{1}} ABOVE 6", refs(12, "99")),
-            {"missing-raw-control-node-reference: epanet-js raw simple control 'raw-simple-1' references missing or "
+            {"missing-raw-control-node-reference: epanet-js raw simple control 'raw-simple-1' references missing "
+             "or "
              "ambiguous node id 99."}},
         {"infinite threshold", rawSimple("LINK {{0}} OPEN IF NODE {{1}} ABOVE 1e999", pump_tank),
-            {"invalid-raw-control-trigger-value: epanet-js raw simple control 'raw-simple-1' has an invalid trigger "
+            {"invalid-raw-control-trigger-value: epanet-js raw simple control 'raw-simple-1' has an invalid "
+             "trigger "
              "value."}},
         {"placeholder too big", rawSimple("LINK {{99999999999}} OPEN IF NODE {{1}} ABOVE 6", pump_tank),
             {"unsupported-raw-simple-control: epanet-js raw simple control 1 uses a template that ZARVO does not "
@@ -211,12 +231,14 @@ TEST(EpanetJsRawControls, ConvertedValues)
                                      R"([{"assetId": 17, "isActionTarget": true}, {"assetId": 3}])"));
     const EpanetJsProjectConversionResult result =
         convertControls("raw_controls", data, {{"level", "ft"}, {"pressure", "psi"}});
-    EXPECT_EQ(messages(result), QStringList({"invalid-raw-simple-control: epanet-js raw simple control 1 is not an object.",
-        "invalid-raw-rule: epanet-js raw rule 1 is not an object."}));
+    EXPECT_EQ(messages(result),
+        QStringList({"invalid-raw-simple-control: epanet-js raw simple control 1 is not an object.",
+            "invalid-raw-rule: epanet-js raw rule 1 is not an object."}));
     const QList<HydraulicControlSimple>& controls = result.network.controlsSimple;
     ASSERT_EQ(controls.size(), 4);
     EXPECT_EQ(controls.at(0).id, "RAW_SIMPLE_2");
-    EXPECT_EQ(controls.at(0).uuid, EpanetJsConversionCommon::uuidV5(result.network.uuid, "epanet-js/raw-controls/simple/1"));
+    EXPECT_EQ(controls.at(0).uuid,
+        EpanetJsConversionCommon::uuidV5(result.network.uuid, "epanet-js/raw-controls/simple/1"));
     EXPECT_DOUBLE_EQ(controls.at(0).triggerWaterLevelM, 1.524);
     EXPECT_EQ(controls.at(0).triggerNodeUuid, result.idMap.uuidFor("tanks", 3));
     EXPECT_EQ(controls.at(1).setting.pumpSpeed, 0.75);

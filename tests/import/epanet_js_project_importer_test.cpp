@@ -66,15 +66,20 @@ QStringList townProject(const QStringList& extra = {})
         "INSERT INTO junctions VALUES (3, 'J3', 0.002, 0, 0, 1, NULL)",
         "INSERT INTO junctions VALUES (4, 'J4', 0.003, 0, 1, 1, NULL)",
         "INSERT INTO junctions VALUES (6, 'J6', 0.002, 0.001, 2, 1, 0.1)",
-        "CREATE TABLE reservoirs (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, head REAL, head_pattern_id INTEGER)",
+        "CREATE TABLE reservoirs (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, head REAL, head_pattern_id "
+        "INTEGER)",
         "INSERT INTO reservoirs VALUES (1, 'R1', 0, 0, 5, NULL)",
-        "CREATE TABLE tanks (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL, initial_level REAL, "
-        "min_level REAL, max_level REAL, diameter REAL, min_volume REAL, volume_curve_id INTEGER, overflow INTEGER)",
+        "CREATE TABLE tanks (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL, initial_level "
+        "REAL, "
+        "min_level REAL, max_level REAL, diameter REAL, min_volume REAL, volume_curve_id INTEGER, overflow "
+        "INTEGER)",
         "INSERT INTO tanks VALUES (5, 'T5', 0.004, 0, 30, 2, 1, 5, 10, NULL, NULL, 0)",
-        "CREATE TABLE junction_demands (junction_id INTEGER, ordinal INTEGER, base_demand REAL, pattern_id INTEGER)",
+        "CREATE TABLE junction_demands (junction_id INTEGER, ordinal INTEGER, base_demand REAL, pattern_id "
+        "INTEGER)",
         "INSERT INTO junction_demands VALUES (3, 1, 2, NULL)",
         "INSERT INTO junction_demands VALUES (4, 1, 1, 60)",
-        "CREATE TABLE pipes (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, is_active INTEGER, "
+        "CREATE TABLE pipes (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, is_active "
+        "INTEGER, "
         "material TEXT, year INTEGER, length REAL, diameter REAL, roughness REAL, minor_loss REAL, "
         "initial_status TEXT, coords TEXT)",
         "INSERT INTO pipes VALUES (21, 'P21', 2, 3, 1, NULL, NULL, 100, 200, 130, 0, 'Open', "
@@ -82,12 +87,14 @@ QStringList townProject(const QStringList& extra = {})
         "INSERT INTO pipes VALUES (22, 'P22', 3, 4, 1, NULL, NULL, 100, 150, 120, 0, NULL, NULL)",
         "INSERT INTO pipes VALUES (24, 'P24', 4, 5, 1, NULL, NULL, 150, 150, 110, 0, NULL, NULL)",
         "INSERT INTO pipes VALUES (25, 'P25', 6, 4, 1, 'pvc', 2010, 120, 100, NULL, 0, NULL, NULL)",
-        "CREATE TABLE pumps (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, is_active INTEGER, "
+        "CREATE TABLE pumps (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, is_active "
+        "INTEGER, "
         "initial_status TEXT, speed REAL, definition_type TEXT, curve_id INTEGER, curve_points TEXT, power REAL, "
         "efficiency_curve_id INTEGER, energy_price REAL, energy_price_pattern_id INTEGER, coords TEXT)",
         "INSERT INTO pumps VALUES (20, 'PU20', 1, 2, 1, 'on', 1, 'curve', 40, NULL, NULL, 41, 0.1, NULL, "
         "'[[0, 0], [0.0005, 0], [0.001, 0]]')",
-        "CREATE TABLE valves (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, valve_kind TEXT, "
+        "CREATE TABLE valves (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, valve_kind "
+        "TEXT, "
         "is_active INTEGER, initial_status TEXT, diameter REAL, minor_loss REAL, setting REAL, curve_id INTEGER, "
         "target_node_id INTEGER, coords TEXT)",
         "INSERT INTO valves VALUES (23, 'V23', 3, 6, 'TCV', 1, 'active', 100, 0, 2, NULL, NULL, NULL)",
@@ -209,7 +216,8 @@ TEST(EpanetJsProjectImporter, OneBadRowIsReportedAndTheRestConverted)
 // law; a constant 2010 "today" makes the PVC pipe new.
 TEST(EpanetJsProjectImporter, ConvertedTownSolvesAndObeysThePhysics)
 {
-    const EpanetJsProjectImportResult imported = EpanetJsProjectImporter::importBytes(sqliteDatabase(townProject()));
+    const EpanetJsProjectImportResult imported
+        = EpanetJsProjectImporter::importBytes(sqliteDatabase(townProject()));
     ASSERT_TRUE(imported.conversion.success) << imported.conversion.errorSummary().toStdString();
     EpanetPreparedProject prepared([] { return QDate(2010, 6, 1); });
     const HydraulicSimulationStatus status = prepared.prepare(imported.conversion.network);

@@ -55,11 +55,12 @@ TEST(EpanetJsRawRules, StatementsDropCommentsAndSplitAtKeywords)
 EpanetJsProjectConversionResult convertRules(const QString& rulesJson, const QJsonObject& units)
 {
     const QString data = QString(R"({"rules": %1})").arg(rulesJson);
-    const EpanetJsProjectSnapshot snapshot = snapshotOf({snapshotTable("raw_controls", {"id", "data"}, {{qint64(1), data}}),
-        snapshotTable("pumps", {"id"}, {{qint64(12)}, {qint64(18)}}),
-        snapshotTable("pipes", {"id"}, {{qint64(13)}, {qint64(18)}}),
-        snapshotTable("valves", {"id"}, {{qint64(14)}, {qint64(16)}}), snapshotTable("tanks", {"id"}, {{qint64(3)}}),
-        snapshotTable("junctions", {"id"}, {{qint64(4)}})});
+    const EpanetJsProjectSnapshot snapshot
+        = snapshotOf({snapshotTable("raw_controls", {"id", "data"}, {{qint64(1), data}}),
+            snapshotTable("pumps", {"id"}, {{qint64(12)}, {qint64(18)}}),
+            snapshotTable("pipes", {"id"}, {{qint64(13)}, {qint64(18)}}),
+            snapshotTable("valves", {"id"}, {{qint64(14)}, {qint64(16)}}),
+            snapshotTable("tanks", {"id"}, {{qint64(3)}}), snapshotTable("junctions", {"id"}, {{qint64(4)}})});
     EpanetJsProjectConversionResult result = registeredResult(snapshot);
     NetworkHydraulic& network = result.network;
     const auto uuid = [&](const char* t, qint64 id) { return result.idMap.uuidFor(t, id); };
@@ -92,8 +93,10 @@ TEST(EpanetJsRawRules, LevelRuleConvertsWhole)
                          "ELSE PUMP {{1}} STATUS = OPEN\nPRIORITY 2";
     for (const QString& form : {text, text.toLower(), QString(text).replace("\n", " "),
              QString(text).replace("\n", " ; note\n")}) {
-        const EpanetJsProjectConversionResult result = convertRules("[" + rule(form, tank_pump) + "]", {{"level", "m"}});
-        ASSERT_TRUE(result.diagnostics.isEmpty()) << form.toStdString() << result.diagnostics.first().message.toStdString();
+        const EpanetJsProjectConversionResult result
+            = convertRules("[" + rule(form, tank_pump) + "]", {{"level", "m"}});
+        ASSERT_TRUE(result.diagnostics.isEmpty())
+            << form.toStdString() << result.diagnostics.first().message.toStdString();
         ASSERT_EQ(result.network.controlRules.size(), 1);
         const HydraulicControlRule& r = result.network.controlRules.at(0);
         EXPECT_EQ(r.id.toUpper(), "R1");
@@ -141,7 +144,8 @@ TEST(EpanetJsRawRules, PremisesActionsAndFailures)
         {"power", "IF PUMP {{0}} POWER > 10 THEN PUMP {{1}} OPEN", pump,
             {"unsupported-raw-rule-power-premise", "unsupported-raw-rule"}},
         {"node flow", "IF NODE {{0}} FLOW > 3 THEN PUMP {{1}} OPEN", tank_pump, unsupported},
-        {"status is in an action", "IF TANK {{0}} LEVEL > 1 THEN PUMP {{1}} STATUS IS CLOSED", tank_pump, unsupported},
+        {"status is in an action", "IF TANK {{0}} LEVEL > 1 THEN PUMP {{1}} STATUS IS CLOSED", tank_pump,
+            unsupported},
         {"prv setting", "IF TANK {{0}} LEVEL > 1 THEN VALVE {{1}} SETTING = 30", prv, {}},
         {"fcv unit", "IF TANK {{0}} LEVEL > 1 THEN VALVE {{1}} SETTING = 30", fcv,
             {"unsupported-raw-rule-valve-flow-unit", "unsupported-raw-rule"}},
@@ -162,8 +166,8 @@ TEST(EpanetJsRawRules, PremisesActionsAndFailures)
             {"invalid-raw-rule-asset-role", "unsupported-raw-rule"}},
     };
     for (const RuleCase& c : cases) {
-        const EpanetJsProjectConversionResult result =
-            convertRules("[" + rule(c.text, c.references) + "]", {{"level", "m"}, {"pressure", "psi"}, {"flow", "?"}});
+        const EpanetJsProjectConversionResult result = convertRules(
+            "[" + rule(c.text, c.references) + "]", {{"level", "m"}, {"pressure", "psi"}, {"flow", "?"}});
         QStringList codes;
         for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics)
             codes.append(diagnostic.code);
@@ -174,13 +178,16 @@ TEST(EpanetJsRawRules, PremisesActionsAndFailures)
 
 TEST(EpanetJsRawRules, ConvertedValuesNamesAndEnabledState)
 {
-    const QString rules = "[" + rule("IF SYSTEM TIME = 12:30 AND TANK {{0}} LEVEL BELOW 5 THEN PUMP {{1}} OPEN "
-                                     "AND VALVE {{2}} SETTING = 30",
-                                R"([{"assetId": 3}, {"assetId": 12, "isActionTarget": true},
+    const QString rules = "["
+        + rule("IF SYSTEM TIME = 12:30 AND TANK {{0}} LEVEL BELOW 5 THEN PUMP {{1}} OPEN "
+               "AND VALVE {{2}} SETTING = 30",
+            R"([{"assetId": 3}, {"assetId": 12, "isActionTarget": true},
                                     {"assetId": 16, "isActionTarget": true}])",
-                                R"(, "enabled": false)")
-        + ", 4, " + rule("RULE X IF TANK {{0}} LEVEL > 1 THEN PUMP {{1}} OPEN DISABLED", tank_pump, R"(, "enabled": "no")")
-        + ", " + rule("IF TANK {{0}} LEVEL > 1 THEN PUMP {{1}} OPEN ENABLED", tank_pump, R"(, "enabled": false)") + "]";
+            R"(, "enabled": false)")
+        + ", 4, "
+        + rule("RULE X IF TANK {{0}} LEVEL > 1 THEN PUMP {{1}} OPEN DISABLED", tank_pump, R"(, "enabled": "no")")
+        + ", " + rule("IF TANK {{0}} LEVEL > 1 THEN PUMP {{1}} OPEN ENABLED", tank_pump, R"(, "enabled": false)")
+        + "]";
     const EpanetJsProjectConversionResult result = convertRules(rules, {{"level", "ft"}, {"pressure", "psi"}});
     ASSERT_EQ(result.diagnostics.size(), 1);
     EXPECT_EQ(result.diagnostics.at(0).message, "epanet-js raw rule 2 is not an object.");
@@ -201,7 +208,8 @@ TEST(EpanetJsRawRules, ConvertedValuesNamesAndEnabledState)
     EXPECT_EQ(converted.at(1).id, "X");
     EXPECT_FALSE(converted.at(1).enabled);
     EXPECT_EQ(converted.at(2).id, "RAW_RULE_4");
-    EXPECT_EQ(converted.at(2).uuid, EpanetJsConversionCommon::uuidV5(result.network.uuid, "epanet-js/raw-controls/rules/3"));
+    EXPECT_EQ(converted.at(2).uuid,
+        EpanetJsConversionCommon::uuidV5(result.network.uuid, "epanet-js/raw-controls/rules/3"));
     EXPECT_TRUE(converted.at(2).enabled);
 }
 

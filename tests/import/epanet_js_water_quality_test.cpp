@@ -33,8 +33,9 @@ void convertedRecords(const EpanetJsProjectSnapshot& snapshot, const QString& ta
     }
 }
 
-EpanetJsProjectConversionResult convertQuality(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& settings,
-    const QString& analysis, double bulkOrder = 1, double wallOrder = 1, double tankOrder = 1)
+EpanetJsProjectConversionResult convertQuality(const EpanetJsProjectSnapshot& snapshot,
+    const QJsonObject& settings, const QString& analysis, double bulkOrder = 1, double wallOrder = 1,
+    double tankOrder = 1)
 {
     EpanetJsProjectConversionResult result = registeredResult(snapshot);
     result.idMap.registerId("patterns", 7, nullptr);
@@ -59,7 +60,8 @@ TEST(EpanetJsWaterQuality, InitialQualityFollowsTheAnalysis)
 {
     const EpanetJsProjectSnapshot snapshot = snapshotOf({snapshotTable("junctions", node_columns, {
         {qint64(1), 90.0}, {qint64(2), 0.0}, {qint64(3), -1.0}, {qint64(4), "abc"}, {qint64(5), sqlNull()}})});
-    const EpanetJsProjectConversionResult age = convertQuality(snapshot, unitsOf("l/s", "mg/L", "min"), "Water_Age");
+    const EpanetJsProjectConversionResult age
+        = convertQuality(snapshot, unitsOf("l/s", "mg/L", "min"), "Water_Age");
     EXPECT_DOUBLE_EQ(age.network.junctions.at(0).initialWaterAgeH, 1.5);
     EXPECT_EQ(diagnosticCodes(age), QStringList({"invalid-initial-quality junctions 3",
         "invalid-initial-quality junctions 4"}));
@@ -118,7 +120,8 @@ TEST(EpanetJsWaterQuality, TankMixingAndBulkReaction)
             {qint64(4), "stratified", 1.0, sqlNull()},
             {qint64(5), "", sqlNull(), sqlNull()},
         })});
-    const EpanetJsProjectConversionResult result = convertQuality(snapshot, unitsOf("l/s", "ug/L"), "none", 1, 1, 2);
+    const EpanetJsProjectConversionResult result
+        = convertQuality(snapshot, unitsOf("l/s", "ug/L"), "none", 1, 1, 2);
     EXPECT_EQ(diagnosticCodes(result), QStringList({"missing-tank-mixing-fraction tanks 1",
         "invalid-tank-mixing-fraction tanks 2", "invalid-tank-bulk-reaction tanks 3",
         "unknown-tank-mixing-model tanks 4"}));
@@ -176,11 +179,14 @@ TEST(EpanetJsWaterQuality, PipeReactionsConvertByOrderAndUnits)
         EXPECT_FALSE(result.network.pipes.at(1).overrideBulkReaction) << name;
         EXPECT_FALSE(result.network.pipes.at(2).overrideBulkReaction) << name;
     }
-    const EpanetJsProjectConversionResult refused = convertQuality(snapshot, unitsOf("furlongs", "ppm"), "chemical", 2, 0);
-    EXPECT_EQ(refused.diagnostics.at(0).message, "ZARVO cannot convert epanet-js pipe id 1 bulk reaction coefficient "
-                                                 "for chemical unit 'ppm' and reaction order 2.");
-    EXPECT_EQ(refused.diagnostics.at(1).message, "ZARVO cannot convert epanet-js pipe id 1 wall reaction coefficient "
-                                                 "for flow unit 'furlongs', chemical unit 'ppm', and reaction order 0.");
+    const EpanetJsProjectConversionResult refused
+        = convertQuality(snapshot, unitsOf("furlongs", "ppm"), "chemical", 2, 0);
+    EXPECT_EQ(refused.diagnostics.at(0).message,
+        "ZARVO cannot convert epanet-js pipe id 1 bulk reaction coefficient "
+        "for chemical unit 'ppm' and reaction order 2.");
+    EXPECT_EQ(refused.diagnostics.at(1).message,
+        "ZARVO cannot convert epanet-js pipe id 1 wall reaction coefficient "
+        "for flow unit 'furlongs', chemical unit 'ppm', and reaction order 0.");
     EXPECT_EQ(refused.diagnostics.at(2).code, "invalid-pipe-bulk-reaction");
 }
 
