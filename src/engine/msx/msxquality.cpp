@@ -76,8 +76,8 @@ void computeHydraulics(const Project& p, int link, HydraulicVariables& h)
     const auto& factors = p.engine->unitFactors;
     const double q = std::fabs(p.engine->hydraulics.linkFlow[link]);
     const double d = record.diameter;
-    h[1] = q * factors[zarvo::engine::Quantity::Flow];
-    h[7] = record.roughnessOrSetting;
+    h[Hydraulic::Flow] = q * factors[zarvo::engine::Quantity::Flow];
+    h[Hydraulic::Roughness] = record.roughnessOrSetting;
     if (!isPipe(p, link) || d <= 0) return;
     const double lengthFactor = factors[zarvo::engine::Quantity::Length];
     const double u = q / (M_PI / 4 * d * d);
@@ -91,13 +91,13 @@ void computeHydraulics(const Project& p, int link, HydraulicVariables& h)
         const double loss = std::fabs(head[record.startNode] - head[record.endNode]);
         f = 2.0 * gravity * d * loss / (record.length * u * u);
     }
-    h[0] = d * lengthFactor;
-    h[2] = u * factors[zarvo::engine::Quantity::Velocity];
-    h[3] = re;
-    h[4] = h[2] * std::sqrt(f / 8.0);
-    h[5] = f;
-    h[6] = wallAreaPerVolume(p, link) * p.options.areaPerSquareFoot / litresPerCubicFoot;
-    h[8] = record.length * lengthFactor;
+    h[Hydraulic::Diameter] = d * lengthFactor;
+    h[Hydraulic::Velocity] = u * factors[zarvo::engine::Quantity::Velocity];
+    h[Hydraulic::Reynolds] = re;
+    h[Hydraulic::ShearVelocity] = h[Hydraulic::Velocity] * std::sqrt(f / 8.0);
+    h[Hydraulic::FrictionFactor] = f;
+    h[Hydraulic::AreaPerVolume] = wallAreaPerVolume(p, link) * p.options.areaPerSquareFoot / litresPerCubicFoot;
+    h[Hydraulic::Length] = record.length * lengthFactor;
 }
 
 // Directions and node order of the current flows.
