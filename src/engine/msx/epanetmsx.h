@@ -2,7 +2,9 @@
    default project. One global project, like the legacy interface it drives:
    callers must not use it from two threads at once. Functions return 0 or
    an error code; engine codes pass through from the calls that open and
-   close the engine. Indices start at 1. */
+   close the engine. Indices start at 1. Transport is plug flow: the
+   [DIFFUSIVITY] section and the PECLET option are read and checked but
+   dispersion is not applied. */
 #ifndef ZARVO_MSX_EPANETMSX_H
 #define ZARVO_MSX_EPANETMSX_H
 
