@@ -77,8 +77,9 @@ void computeHydraulics(const Project& p, int link, HydraulicVariables& h)
     const double q = std::fabs(p.engine->hydraulics.linkFlow[link]);
     const double d = record.diameter;
     h[Hydraulic::Flow] = q * factors[zarvo::engine::Quantity::Flow];
-    h[Hydraulic::Roughness] = record.roughnessOrSetting;
     if (!isPipe(p, link) || d <= 0) return;
+    // The roughness as the network states it (C, mm or ft, or n).
+    EN_getlinkvalue(p.engine, link, EN_ROUGHNESS, &h[Hydraulic::Roughness]);
     const double lengthFactor = factors[zarvo::engine::Quantity::Length];
     const double u = q / (M_PI / 4 * d * d);
     const double viscosity = p.engine->hydraulics.viscosity;

@@ -183,11 +183,13 @@ BULK Speed MG
 BULK Wall MG
 BULK Size MG
 BULK Flow MG
+BULK Rough MG
 [PIPES]
 FORMULA Speed U
 FORMULA Wall AV
 FORMULA Size D*LEN
 FORMULA Flow Q
+FORMULA Rough KC
 [END])");
     net.solveHydraulics();
     ASSERT_EQ(net.open(), 0);
@@ -197,6 +199,7 @@ FORMULA Flow Q
     EXPECT_NEAR(MsxNetwork::link("P2", 2), 4 / 0.5 / 1000, 1e-9);
     EXPECT_NEAR(MsxNetwork::link("P2", 3), 0.5 * 1000, 1e-6);
     EXPECT_NEAR(MsxNetwork::link("P2", 4), demand, 1e-4);
+    EXPECT_NEAR(MsxNetwork::link("P2", 5), 130, 1e-9);
 }
 
 } // namespace
