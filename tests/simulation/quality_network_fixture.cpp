@@ -1,5 +1,7 @@
 #include "quality_network_fixture.h"
 
+#include "simulation/epanet_hydraulic_run_configuration.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -112,11 +114,8 @@ NetworkHydraulic twoSourceNetwork()
 void prepareWithHydraulics(EpanetPreparedProject& prepared, const NetworkHydraulic& network)
 {
     check(prepared.prepare(network), "prepare");
-    // Pipe roughness is the run's to set; these networks use Hazen-Williams.
-    for (const HydraulicLinkPipe& pipe : prepared.network().pipes)
-        check(EN_setlinkvalue(prepared.project().handle(), prepared.indices().pipeIndices.value(pipe.uuid),
-                              EN_ROUGHNESS, pipe.roughnessHw),
-              "EN_setlinkvalue");
+    check(configureEpanetHydraulicRun(prepared.project(), prepared.network(), prepared.indices()),
+          "configureEpanetHydraulicRun");
     check(EN_solveH(prepared.project().handle()), "EN_solveH");
     check(EN_saveH(prepared.project().handle()), "EN_saveH");
 }
