@@ -74,13 +74,18 @@ EpanetResultRun failedRun(EpanetResultRun result, const HydraulicSimulationStatu
 }
 
 // The multi-species engine is not part of this build yet: a request for it
-// fails rather than returning results that were never computed.
-HydraulicSimulationStatus runMultiSpeciesModel(const NetworkHydraulic& network)
+// fails its timeline rather than returning results that were never computed.
+HydraulicSimulationStatus runMultiSpeciesModel(const NetworkHydraulic& network,
+                                               MultiSpeciesSimulationResultTimeline& timeline)
 {
     HydraulicSimulationStatus status = makeEpanetStatus(
         Stage::RunQuality, Operation::OpenMultiSpecies, EntityType::MultiSpeciesSolver, network.name,
         network.uuid, QStringLiteral("Multi-species runs are not available in this build"));
     status.backend = QStringLiteral("EPANET-MSX");
+    timeline.status = status;
+    timeline.validity = MultiSpeciesSimulationResultValidity::NoResults;
+    timeline.diagnostics.append(
+        epanetDiagnosticFromStatus(status, HydraulicSimulationDiagnosticSeverity::Fatal));
     return status;
 }
 
@@ -98,7 +103,7 @@ void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& reques
         return;
     }
     part.state = EpanetRunState::Running;
-    const HydraulicSimulationStatus status = runMultiSpeciesModel(request.network);
+    const HydraulicSimulationStatus status = runMultiSpeciesModel(request.network, part.timeline);
     part.timeline.timestamp = start;
     appendEpanetDiagnostics(result.diagnostics, part.timeline.diagnostics, 0, -1);
     if (cancelRequested(cancel)) {

@@ -209,6 +209,22 @@ TEST(EpanetRunner, AnInvalidNetworkFailsAndSkipsEveryAnalysis)
     EXPECT_EQ(run.diagnostics.first().severity, HydraulicSimulationDiagnosticSeverity::Error);
 }
 
+TEST(EpanetRunner, ACancellationDuringAFailingPreparationIsACancellation)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    network.pipes[1].node2Uuid = uuid(999);
+    int polls = 0;
+    const EpanetResultRun run =
+        EpanetRunner().run(requestFor(network, {chemical()}), [&polls] { return ++polls == 2; });
+    EXPECT_EQ(polls, 2);
+    EXPECT_EQ(run.state, EpanetRunState::Cancelled);
+    EXPECT_TRUE(run.status.ok);
+    EXPECT_TRUE(run.hydraulic.status.ok);
+    EXPECT_EQ(run.qualityResults[0].state, EpanetRunState::Cancelled);
+    // What preparation found is kept, though it does not decide the outcome.
+    EXPECT_FALSE(run.diagnostics.isEmpty());
+}
+
 TEST(EpanetRunner, MultiSpeciesRequests)
 {
     NetworkHydraulic network = quality_network_fixture::chainNetwork();
@@ -252,4 +268,7 @@ TEST(EpanetRunner, MultiSpeciesRequests)
     EXPECT_EQ(run.state, EpanetRunState::Failed);
     EXPECT_EQ(run.status.backend, QStringLiteral("EPANET-MSX"));
     EXPECT_EQ(run.status.entityType, EntityType::MultiSpeciesSolver);
+    EXPECT_EQ(run.multiSpecies->timeline.status.message, run.status.message);
+    EXPECT_EQ(run.multiSpecies->timeline.validity, MultiSpeciesSimulationResultValidity::NoResults);
+    EXPECT_EQ(run.diagnostics.last().message, run.status.message);
 }
