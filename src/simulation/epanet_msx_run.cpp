@@ -3,10 +3,10 @@
 #include "engine/epanet2.h"
 #include "engine/msx/epanetmsx.h"
 #include "model/network_hydraulic.h"
-#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_msx_units.h"
 #include "simulation/epanet_msx_writer.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QDir>
 #include <QFile>

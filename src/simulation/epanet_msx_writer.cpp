@@ -2,8 +2,8 @@
 
 #include "model/network_hydraulic.h"
 #include "simulation/epanet_msx_units.h"
-#include "simulation/epanet_msx_validator.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_msx_validator.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QHash>
 #include <QStringList>

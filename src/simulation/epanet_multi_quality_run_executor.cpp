@@ -1,9 +1,9 @@
 #include "simulation/epanet_multi_quality_run_executor.h"
 
-#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_hydraulic_run_configuration.h"
 #include "simulation/epanet_hydraulic_solver.h"
-#include "simulation/epanet_network_validator.h"
+#include "simulation/adapter/epanet_network_validator.h"
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_quality_result_reader.h"
 #include "simulation/epanet_quality_run_configuration.h"

@@ -1,8 +1,8 @@
 #include "simulation/epanet_quality_run_configuration.h"
 
-#include "simulation/epanet_diagnostic_helpers.h"
-#include "simulation/epanet_project.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QByteArray>
 

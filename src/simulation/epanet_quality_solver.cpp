@@ -1,9 +1,9 @@
 #include "simulation/epanet_quality_solver.h"
 
-#include "simulation/epanet_diagnostic_helpers.h"
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_project.h"
 #include "simulation/epanet_quality_result_reader.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "simulation/epanet_reusable_hydraulics.h"
 
 #include "simulation/epanet_prepared_project.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QDir>
 #include <QFile>

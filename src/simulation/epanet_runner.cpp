@@ -1,8 +1,8 @@
 #include "simulation/epanet_runner.h"
 
-#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_msx_run.h"
-#include "simulation/epanet_msx_validator.h"
+#include "simulation/adapter/epanet_msx_validator.h"
 #include "simulation/epanet_multi_quality_run_executor.h"
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_result_validity.h"

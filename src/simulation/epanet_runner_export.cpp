@@ -1,7 +1,7 @@
 #include "simulation/epanet_runner.h"
 
 #include "simulation/epanet_hydraulic_run_configuration.h"
-#include "simulation/epanet_network_validator.h"
+#include "simulation/adapter/epanet_network_validator.h"
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_quality_run_configuration.h"
 #include "simulation/epanet_report_configuration.h"

@@ -1,7 +1,7 @@
 #include "simulation/epanet_runner.h"
 
 #include "quality_network_fixture.h"
-#include "simulation/epanet_project.h"
+#include "simulation/adapter/epanet_project.h"
 
 #include <QTemporaryDir>
 

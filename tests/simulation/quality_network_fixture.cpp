@@ -1,7 +1,7 @@
 #include "quality_network_fixture.h"
 
 #include "simulation/epanet_hydraulic_run_configuration.h"
-#include "simulation/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QFile>
 
