@@ -1,7 +1,11 @@
 #pragma once
 
+#include "import/epanet_inp_exporter.h"
+#include "import/epanet_result_import.h"
 #include "simulation/epanet_reusable_hydraulics.h"
 #include "simulation/epanet_run_records.h"
+
+#include <QString>
 
 #include <functional>
 
@@ -14,7 +18,7 @@ class EpanetRunner {
 public:
     // inpTextWriter writes the configured input text of an export and the one
     // that a multi-species run reads beside the saved hydraulics.
-    explicit EpanetRunner(EpanetInpTextWriter inpTextWriter = {});
+    explicit EpanetRunner(EpanetInpTextWriter inpTextWriter = retrieveEpanetInpText);
 
     // cancel is polled between steps; an empty one never cancels and is never called.
     EpanetResultRun run(const EpanetRunRequest& request, const std::function<bool()>& cancel) const;
@@ -24,6 +28,9 @@ public:
     // configures it, with at most one water-quality analysis and no
     // multi-species model. Synchronous, not cancellable.
     EpanetResultInp retrieveInp(const EpanetRunRequest& request) const;
+
+    // The importer's result for an input file, unchanged.
+    EpanetResultImport importInp(const QString& path) const;
 
 private:
     EpanetInpTextWriter inpTextWriter_;

@@ -1,5 +1,7 @@
 #include "simulation/epanet_runner.h"
 
+#include "import/epanet_inp_importer.h"
+
 #include "simulation/epanet_hydraulic_run_configuration.h"
 #include "simulation/adapter/epanet_network_validator.h"
 #include "simulation/epanet_prepared_project.h"
@@ -86,4 +88,9 @@ EpanetResultInp EpanetRunner::retrieveInp(const EpanetRunRequest& request) const
     const HydraulicSimulationStatus status =
         writeConfiguredInp(request, prepared, inpTextWriter_, result.inpText);
     return finishInp(std::move(result), status, prepared);
+}
+
+EpanetResultImport EpanetRunner::importInp(const QString& path) const
+{
+    return importEpanetInp(path);
 }

@@ -3,6 +3,7 @@
 #include "quality_network_fixture.h"
 #include "simulation/adapter/epanet_project.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(EpanetRunnerExport, RefusesWhatAnInputFileCannotHold)
     EXPECT_TRUE(invalid.reportLines.isEmpty());
     EXPECT_EQ(writer.calls, 0);
 
-    const EpanetResultInp unwritten = EpanetRunner().retrieveInp(requestFor(network, {}));
+    const EpanetResultInp unwritten = EpanetRunner(EpanetInpTextWriter {}).retrieveInp(requestFor(network, {}));
     EXPECT_EQ(unwritten.status.message, QStringLiteral("No writer of the configured INP text is available"));
     EXPECT_FALSE(unwritten.reportLines.isEmpty());
 }
@@ -127,4 +128,49 @@ TEST(EpanetRunnerExport, TheTextCarriesTheRunConfiguration)
     ASSERT_TRUE(plain.openInput(writer.path()).ok);
     EN_getqualinfo(plain.handle(), &type, name.data(), units.data(), &traceNode);
     EXPECT_EQ(type, 0);
+}
+
+TEST(EpanetRunnerExport, TheExportedTextImportsAsTheSameNetwork)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    network.pipes[1].roughnessHw = 110.0;
+    const EpanetRunner runner;
+    const EpanetResultInp exported = runner.retrieveInp(requestFor(network, {chemical("Chlorine")}));
+    ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("exported.inp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(exported.inpText.toUtf8());
+    file.close();
+
+    const EpanetResultImport imported = runner.importInp(path);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    const NetworkHydraulic& back = imported.network;
+    ASSERT_EQ(back.junctions.size(), network.junctions.size());
+    ASSERT_EQ(back.pipes.size(), network.pipes.size());
+    ASSERT_EQ(back.reservoirs.size(), network.reservoirs.size());
+    for (qsizetype i = 0; i < network.junctions.size(); ++i) {
+        EXPECT_EQ(back.junctions[i].id, network.junctions[i].id);
+        EXPECT_NEAR(back.junctions[i].elevationM, network.junctions[i].elevationM, 1e-4);
+    }
+    for (qsizetype i = 0; i < network.pipes.size(); ++i) {
+        EXPECT_EQ(back.pipes[i].id, network.pipes[i].id);
+        // An imported length is the file's measured length.
+        EXPECT_NEAR(back.pipes[i].measuredLengthM.value_or(-1.0), network.pipes[i].lengthM, 1e-3);
+        EXPECT_NEAR(back.pipes[i].diameterMm, network.pipes[i].diameterMm, 1e-3);
+    }
+    EXPECT_NEAR(back.pipes[1].roughnessHw, 110.0, 1e-9);
+    ASSERT_EQ(imported.qualityAnalyses.size(), 1);
+    EXPECT_EQ(imported.qualityAnalyses[0].chemicalName, QStringLiteral("Chlorine"));
+}
+
+TEST(EpanetRunnerExport, ImportOfAMissingFileIsTheImportersFailure)
+{
+    QTemporaryDir directory;
+    const EpanetResultImport imported =
+        EpanetRunner().importInp(directory.filePath(QStringLiteral("missing.inp")));
+    EXPECT_FALSE(imported.status.ok);
+    EXPECT_TRUE(imported.network.junctions.isEmpty());
 }

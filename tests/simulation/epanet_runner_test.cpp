@@ -251,18 +251,15 @@ TEST(EpanetRunner, MultiSpeciesRequests)
 
     // The saved hydraulics need their input text beside them; without a
     // writer of it the hydraulic run fails.
-    const EpanetResultRun unwritten = EpanetRunner().run(request);
+    const EpanetResultRun unwritten = EpanetRunner(EpanetInpTextWriter {}).run(request);
     EXPECT_EQ(unwritten.state, EpanetRunState::Failed);
     EXPECT_EQ(unwritten.hydraulic.status.stage, Stage::SaveHydraulics);
     EXPECT_EQ(unwritten.qualityResults[0].state, EpanetRunState::Skipped);
     EXPECT_EQ(unwritten.multiSpecies->state, EpanetRunState::Skipped);
 
-    // With it, the water quality and the multi-species model both run.
-    QTemporaryDir directory;
-    const EpanetRunner runner([&directory](EpanetProject& project, const NetworkHydraulic&, QString& text) {
-        return quality_network_fixture::writeInpWithEngine(project, directory.filePath("network.inp"), text);
-    });
-    const EpanetResultRun run = runner.run(request);
+    // With the exporter's writer, the water quality and the multi-species
+    // model both run.
+    const EpanetResultRun run = EpanetRunner().run(request);
     EXPECT_EQ(run.hydraulic.validity, 0);
     EXPECT_EQ(run.qualityResults[0].state, EpanetRunState::Completed);
     ASSERT_TRUE(run.multiSpecies.has_value());
