@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/coordinate_wgs84.h"
 #include "import/epanet_js_conversion_result.h"
 #include "import/epanet_js_project_snapshot.h"
 
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 // Small helpers every epanet-js converter shares. None of them reports
 // anything except appendDiagnostic and the generated-id warning.
@@ -102,6 +104,95 @@ inline QString firstUnit(const QJsonObject& units, const QList<QString>& keys)
             return token;
     }
     return {};
+}
+
+// A value the row holds: the column exists and is not NULL.
+inline bool hasValue(const EpanetJsRow& row, const QString& column)
+{
+    return !row.value(column).isNull();
+}
+
+// The row's id when it was registered for the table; rows without one were
+// reported by the registration and are passed over silently.
+inline std::optional<qint64> registeredRowId(const EpanetJsRow& row, const QString& table,
+    const EpanetJsProjectConversionResult& result)
+{
+    const std::optional<qint64> id = integerValue(row.value(QStringLiteral("id")));
+    if (!id || !result.idMap.contains(table, *id))
+        return std::nullopt;
+    return id;
+}
+
+// Both end nodes of a link row, each named by exactly one node table; the
+// endpoint validation has reported every other case.
+inline std::optional<std::pair<QUuid, QUuid>> linkEndpoints(const EpanetJsRow& row,
+    const EpanetJsProjectConversionResult& result)
+{
+    const std::optional<qint64> start = integerValue(row.value(QStringLiteral("start_node_id")));
+    const std::optional<qint64> end = integerValue(row.value(QStringLiteral("end_node_id")));
+    if (!start || !end)
+        return std::nullopt;
+    const QUuid node1 = result.idMap.nodeUuid(*start);
+    const QUuid node2 = result.idMap.nodeUuid(*end);
+    if (node1.isNull() || node2.isNull())
+        return std::nullopt;
+    return std::pair(node1, node2);
+}
+
+// Without an "is_active" column every entity is enabled; with it, NULL and
+// text that is not a number read as 0 and disable the entity.
+inline bool activeFlag(const EpanetJsTableSnapshot& table, const EpanetJsRow& row)
+{
+    return !table.hasColumn(QStringLiteral("is_active"))
+        || row.value(QStringLiteral("is_active")).toLongLong() != 0;
+}
+
+enum class ReferenceState {
+    Absent,       // no column or NULL
+    None,         // an id of 0 or less
+    Resolved,     // names an entity of the wanted kind
+    NotInteger,
+    Missing,      // a positive id of no entity of the wanted kind
+};
+
+struct Reference {
+    ReferenceState state = ReferenceState::Absent;
+    QUuid uuid;
+};
+
+// A reference column to a row of `table` that must be one of `kind`.
+inline Reference resolveReference(const EpanetJsRow& row, const QString& column, const QString& table,
+    const QSet<QUuid>& kind, const EpanetJsProjectConversionResult& result)
+{
+    if (!hasValue(row, column))
+        return {};
+    const std::optional<qint64> id = integerValue(row.value(column));
+    if (!id)
+        return {ReferenceState::NotInteger, {}};
+    if (*id <= 0)
+        return {ReferenceState::None, {}};
+    const QUuid uuid = result.idMap.uuidFor(table, *id);
+    if (uuid.isNull() || !kind.contains(uuid))
+        return {ReferenceState::Missing, {}};
+    return {ReferenceState::Resolved, uuid};
+}
+
+// Longitude "coord_x" and latitude "coord_y" in range, else an error and the
+// coordinate unchanged.
+inline void importStoredWgs84Coordinate(const EpanetJsRow& row, const QString& table, qint64 sourceId,
+    CoordinateWGS84& coordinate, EpanetJsProjectConversionResult& result)
+{
+    const std::optional<double> x = finiteVariantDouble(row.value(QStringLiteral("coord_x")));
+    const std::optional<double> y = finiteVariantDouble(row.value(QStringLiteral("coord_y")));
+    if (x && y && *x >= -180 && *x <= 180 && *y >= -90 && *y <= 90) {
+        coordinate.longitude = *x;
+        coordinate.latitude = *y;
+        return;
+    }
+    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, QStringLiteral("invalid-node-coordinate"),
+        QStringLiteral("epanet-js %1 id %2 has an invalid stored longitude/latitude coordinate.")
+            .arg(table, QString::number(sourceId)),
+        table, sourceId);
 }
 
 // Record UUID to its first position in the list.

@@ -11,6 +11,7 @@
 namespace {
 
 using EpanetJsConversionCommon::finiteDouble;
+using EpanetJsConversionCommon::registeredRowId;
 using Points = QList<QPointF>;
 
 const QString patterns_table = QStringLiteral("patterns");
@@ -91,16 +92,6 @@ std::optional<Points> objectPoints(const QJsonObject& object)
         points.append(*point);
     }
     return points;
-}
-
-// The row's registered source id, or none for a row registration passed over.
-std::optional<qint64> registeredId(const EpanetJsRow& row, const QString& table,
-    const EpanetJsProjectConversionResult& result)
-{
-    const std::optional<qint64> id = EpanetJsConversionCommon::integerValue(row.value(QStringLiteral("id")));
-    if (!id || !result.idMap.contains(table, *id))
-        return std::nullopt;
-    return id;
 }
 
 QString modelId(const EpanetJsRow& row, qint64 id)
@@ -262,7 +253,7 @@ void importPatterns(const EpanetJsProjectSnapshot& snapshot, EpanetJsProjectConv
     if (!table)
         return;
     for (const EpanetJsRow& row : table->rows) {
-        if (const std::optional<qint64> id = registeredId(row, patterns_table, result))
+        if (const std::optional<qint64> id = registeredRowId(row, patterns_table, result))
             importPattern(row, *id, result);
     }
 }
@@ -277,7 +268,7 @@ void importCurves(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& pr
     const auto token = [&](const char* key) { return units.value(QLatin1String(key)).toString(); };
     const CurveUnits curveUnits {token("flow"), token("head"), token("headloss"), token("level"), token("volume")};
     for (const EpanetJsRow& row : table->rows) {
-        if (const std::optional<qint64> id = registeredId(row, curves_table, result))
+        if (const std::optional<qint64> id = registeredRowId(row, curves_table, result))
             importCurve(row, *id, curveUnits, result);
     }
 }

@@ -14,21 +14,9 @@ using zarvo::test::snapshotTable;
 const QUuid project_uuid("12345678-1234-5678-1234-567812345678");
 using Points = QList<QPointF>;
 
-// A result whose id map holds every row id of the tables, as registration
-// would have left it.
 EpanetJsProjectConversionResult registered(const EpanetJsProjectSnapshot& snapshot)
 {
-    EpanetJsProjectConversionResult result;
-    result.idMap = EpanetJsProjectIdMap(project_uuid);
-    for (const EpanetJsTableSnapshot& table : snapshot.tables) {
-        for (const EpanetJsRow& row : table.rows) {
-            bool ok = false;
-            const qint64 id = row.value("id").toLongLong(&ok);
-            if (ok)
-                result.idMap.registerId(table.name, id, nullptr);
-        }
-    }
-    return result;
+    return zarvo::test::registeredResult(snapshot, project_uuid);
 }
 
 QStringList messages(const EpanetJsProjectConversionResult& result)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/epanet_js_conversion_result.h"
 #include "import/epanet_js_project_snapshot.h"
 
 #include <QVariantList>
@@ -32,6 +33,34 @@ inline EpanetJsProjectSnapshot snapshotOf(const QList<EpanetJsTableSnapshot>& ta
 inline QVariant sqlNull()
 {
     return QVariant(QMetaType::fromType<qlonglong>());
+}
+
+// A result whose id map holds every integer row id of the tables, as
+// registration would have left it.
+inline EpanetJsProjectConversionResult registeredResult(const EpanetJsProjectSnapshot& snapshot,
+    const QUuid& projectUuid = QUuid("12345678-1234-5678-1234-567812345678"))
+{
+    EpanetJsProjectConversionResult result;
+    result.network.uuid = projectUuid;
+    result.idMap = EpanetJsProjectIdMap(projectUuid);
+    for (const EpanetJsTableSnapshot& table : snapshot.tables) {
+        for (const EpanetJsRow& row : table.rows) {
+            bool ok = false;
+            const qint64 id = row.value("id").toLongLong(&ok);
+            if (ok)
+                result.idMap.registerId(table.name, id, nullptr);
+        }
+    }
+    return result;
+}
+
+// "code table id" of every diagnostic, in order; -1 for no source id.
+inline QStringList diagnosticCodes(const EpanetJsProjectConversionResult& result)
+{
+    QStringList codes;
+    for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics)
+        codes.append(QString("%1 %2 %3").arg(diagnostic.code, diagnostic.table).arg(diagnostic.sourceId.value_or(-1)));
+    return codes;
 }
 
 } // namespace zarvo::test
