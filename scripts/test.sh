@@ -7,3 +7,23 @@ BUILD_DIR="${ZARVO_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error -j "$(nproc)" \
   --timeout 900
+
+# CTest runs each test in a process of its own, where a test that depends
+# on another one's leftovers passes. Each test binary runs once more with
+# all its tests in one process, in random order, twice over.
+while IFS= read -r binary; do
+  echo "Shuffled twice: $binary"
+  (cd "$(dirname "$binary")" && "./$(basename "$binary")" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
+done < <(find "$BUILD_DIR/tests" -type f -name 'test_*' -executable | sort)
+
+# The engine handles raw buffers and counts that callers give: its tests run
+# once more built with AddressSanitizer and UndefinedBehaviorSanitizer, in a
+# build directory of their own (the engine only, to keep the run short).
+SANITIZE_DIR="${ZARVO_SANITIZE_BUILD_DIR:-$BUILD_DIR-sanitize}"
+SANITIZE_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+if [ ! -f "$SANITIZE_DIR/build.ninja" ]; then
+  cmake -S . -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_BUILD_BENCHMARKS=OFF \
+    "-DCMAKE_CXX_FLAGS=$SANITIZE_FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+fi
+cmake --build "$SANITIZE_DIR" --target test_engine --parallel "$(nproc)"
+(cd "$SANITIZE_DIR/tests/engine" && ./test_engine --gtest_brief=1)

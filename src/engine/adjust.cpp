@@ -1,10 +1,8 @@
 #include "adjust.h"
 
 namespace zarvo::engine {
-namespace {
 
-// A reference to the deleted element becomes none; later ones move down.
-void adjustReference(int& reference, int deleted)
+void adjustreference(int& reference, int deleted)
 {
     if (reference == deleted) {
         reference = 0;
@@ -13,11 +11,13 @@ void adjustReference(int& reference, int deleted)
     }
 }
 
+namespace {
+
 // The same for a curve index held in a double setting (a GPV's curve).
-void adjustReference(double& reference, int deleted)
+void adjustcurvesetting(double& reference, int deleted)
 {
     int index = static_cast<int>(reference);
-    adjustReference(index, deleted);
+    adjustreference(index, deleted);
     reference = index;
 }
 
@@ -35,7 +35,7 @@ void adjustValveCurves(EngineProject* project, int c)
                 --valve.curve;
             }
         } else if (link.type == LinkType::Gpv) {
-            adjustReference(link.roughnessOrSetting, c);
+            adjustcurvesetting(link.roughnessOrSetting, c);
         }
     }
 }
@@ -47,23 +47,23 @@ void adjustpatterns(EngineProject* project, int p)
     NetworkData& network = project->network;
     for (int k = 1; k <= network.nodeCount; ++k) {
         NodeRecord& node = network.nodes[k];
-        for (DemandCategory& demand : node.demands) adjustReference(demand.pattern, p);
-        if (node.source) adjustReference(node.source->pattern, p);
+        for (DemandCategory& demand : node.demands) adjustreference(demand.pattern, p);
+        if (node.source) adjustreference(node.source->pattern, p);
     }
-    for (int k = 1; k <= network.tankCount; ++k) adjustReference(network.tanks[k].pattern, p);
+    for (int k = 1; k <= network.tankCount; ++k) adjustreference(network.tanks[k].pattern, p);
     for (int k = 1; k <= network.pumpCount; ++k) {
-        adjustReference(network.pumps[k].speedPattern, p);
-        adjustReference(network.pumps[k].energyPattern, p);
+        adjustreference(network.pumps[k].speedPattern, p);
+        adjustreference(network.pumps[k].energyPattern, p);
     }
 }
 
 void adjustcurves(EngineProject* project, int c)
 {
     NetworkData& network = project->network;
-    for (int k = 1; k <= network.tankCount; ++k) adjustReference(network.tanks[k].volumeCurve, c);
+    for (int k = 1; k <= network.tankCount; ++k) adjustreference(network.tanks[k].volumeCurve, c);
     for (int k = 1; k <= network.pumpCount; ++k) {
-        adjustReference(network.pumps[k].headCurve, c);
-        adjustReference(network.pumps[k].efficiencyCurve, c);
+        adjustreference(network.pumps[k].headCurve, c);
+        adjustreference(network.pumps[k].efficiencyCurve, c);
     }
     adjustValveCurves(project, c);
 }

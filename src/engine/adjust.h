@@ -7,6 +7,9 @@
 
 namespace zarvo::engine {
 
+// Element `deleted` was deleted: a reference to it becomes none (0), later
+// ones move down.
+void adjustreference(int& reference, int deleted);
 // Pattern p was deleted: references to it become 0, higher ones move down.
 void adjustpatterns(EngineProject* project, int p);
 // Curve c was deleted: the same for curve references (a PCV losing its

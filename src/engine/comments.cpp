@@ -1,6 +1,6 @@
 #include "comments.h"
 
-#include "strings.h"
+#include "idtext.h"
 
 namespace zarvo::engine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "keywords.h"
 #include "reader.h"
-#include "strings.h"
+#include "idtext.h"
 
 namespace zarvo::engine {
 

@@ -1,6 +1,6 @@
 #include "elements.h"
 
-#include "strings.h"
+#include "idtext.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "inputhelp.h"
 #include "keywords.h"
 #include "lookup.h"
-#include "strings.h"
+#include "idtext.h"
 #include "tokens.h"
 
 #include <cmath>

@@ -51,15 +51,17 @@ int setall(int count, const float* values, int* failedIndex, Getter getter, Sett
     return 0;
 }
 
-// values[0..count-1] widened to doubles; false when memory is short.
-bool widen(const float* values, int count, std::vector<double>* result)
+// values[0..count-1] widened to doubles; 202 for a count below 1 (checked
+// before anything is sized), 101 when memory is short.
+int widen(const float* values, int count, std::vector<double>* result)
 {
+    if (count < 1) return 202;
     try {
         result->assign(values, values + count);
     } catch (const std::bad_alloc&) {
-        return false;
+        return 101;
     }
-    return true;
+    return 0;
 }
 
 int nodecount()
@@ -324,7 +326,7 @@ int ENsetpattern(int index, const float* values, int len)
 {
     if (!values) return 205;
     std::vector<double> factors;
-    if (!widen(values, len, &factors)) return 101;
+    if (const int error = widen(values, len, &factors)) return error;
     return EN_setpattern(defaultproject(), index, factors.data(), len);
 }
 int ENloadpatternfile(const char* filename, const char* id)
@@ -392,10 +394,10 @@ int ENgetcurve(int index, char* id, int* nPoints, float* xValues, float* yValues
 int ENsetcurve(int index, const float* xValues, const float* yValues, int nPoints)
 {
     if (!xValues || !yValues) return 206;
-    if (nPoints < 1) return 202;
     std::vector<double> x;
     std::vector<double> y;
-    if (!widen(xValues, nPoints, &x) || !widen(yValues, nPoints, &y)) return 101;
+    if (const int error = widen(xValues, nPoints, &x)) return error;
+    if (const int error = widen(yValues, nPoints, &y)) return error;
     return EN_setcurve(defaultproject(), index, x.data(), y.data(), nPoints);
 }
 

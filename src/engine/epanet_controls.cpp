@@ -3,6 +3,7 @@
 #include "epanet.h"
 #include "toolkit.h"
 #include "controls.h"
+#include "hydscale.h"
 
 using namespace zarvo::engine;
 
@@ -47,7 +48,7 @@ int EN_addcontrol(EN_Project p, int type, int linkIndex, double setting, int nod
     appendrecord(p->network.controls, p->network.controlCount, control);
     ++p->reader.maxControls;
     if (index) *index = p->network.controlCount;
-    return 0;
+    return compilehydraulicsolvercontrol(p, p->network.controlCount);
 }
 
 int EN_deletecontrol(EN_Project p, int index)
@@ -55,6 +56,9 @@ int EN_deletecontrol(EN_Project p, int index)
     if (index < 1 || index > p->network.controlCount) return 241;
     eraserecord(p->network.controls, p->network.controlCount, index);
     --p->reader.maxControls;
+    // The later controls moved down one position in the compiled levels too.
+    for (int i = index; i <= p->network.controlCount; ++i)
+        if (const int error = compilehydraulicsolvercontrol(p, i)) return error;
     return 0;
 }
 
@@ -88,7 +92,7 @@ int EN_setcontrol(EN_Project p, int index, int type, int linkIndex, double setti
     if (const int error = setcontrol(p, type, linkIndex, setting, nodeIndex, level, &rebuilt))
         return error;
     control = rebuilt;
-    return 0;
+    return compilehydraulicsolvercontrol(p, index);
 }
 
 int EN_getcontrolenabled(EN_Project p, int index, int* enabled)

@@ -3,6 +3,8 @@
 #include "epanet.h"
 #include "toolkit.h"
 #include "adjust.h"
+#include "elements.h"
+#include "hydscale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,7 +59,7 @@ int EN_addcurve(EN_Project p, const char* id)
         return 101;
     }
     ++p->reader.maxCurves;
-    return 0;
+    return compilehydraulicsolvercurve(p, p->network.curveCount);
 }
 
 int EN_deletecurve(EN_Project p, int index)
@@ -118,7 +120,7 @@ int EN_setcurvetype(EN_Project p, int index, int type)
     if (const int error = checkcurve(p, index)) return error;
     if (type < CurveType::Volume || type > CurveType::ValvePosition) return 251;
     curveof(p, index).curveType = type;
-    return 0;
+    return compilehydraulicsolvercurve(p, index);
 }
 
 int EN_getcurvevalue(EN_Project p, int index, int point, double* x, double* y)
@@ -144,7 +146,7 @@ int EN_setcurvevalue(EN_Project p, int index, int point, double x, double y)
     if (point <= n) {
         curve.x[static_cast<std::size_t>(point) - 1] = x;
         curve.y[static_cast<std::size_t>(point) - 1] = y;
-        return 0;
+        return compilehydraulicsolvercurve(p, index);
     }
     try {
         curve.x.push_back(x);
@@ -153,7 +155,7 @@ int EN_setcurvevalue(EN_Project p, int index, int point, double x, double y)
         curve.x.resize(static_cast<std::size_t>(n));
         return 101;
     }
-    return 0;
+    return compilehydraulicsolvercurve(p, index);
 }
 
 int EN_getcurve(EN_Project p, int index, char* id, int* count, double* x, double* y)
@@ -176,13 +178,9 @@ int EN_setcurve(EN_Project p, int index, const double* x, const double* y, int c
     for (int i = 1; i < count; ++i)
         if (x[i] <= x[i - 1]) return 230;
     DataCurve& curve = curveof(p, index);
-    try {
-        std::vector<double> xs(x, x + count);
-        std::vector<double> ys(y, y + count);
-        curve.x.swap(xs);
-        curve.y.swap(ys);
-    } catch (const std::bad_alloc&) {
-        return 101;
-    }
-    return 0;
+    // With the room taken first, replacing the points cannot fail halfway.
+    if (resizecurve(curve, count)) return 101;
+    curve.x.assign(x, x + count);
+    curve.y.assign(y, y + count);
+    return compilehydraulicsolvercurve(p, index);
 }

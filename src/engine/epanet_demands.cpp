@@ -2,10 +2,10 @@
 
 #include "epanet.h"
 #include "hydscale.h"
+#include "elements.h"
 #include "toolkit.h"
 
 #include <cstring>
-#include <new>
 
 using namespace zarvo::engine;
 
@@ -22,9 +22,7 @@ int checknode(const EngineProject* p, int index)
 // Category k (from 1) of a node, or none.
 DemandCategory* category(EngineProject* p, int index, int k)
 {
-    auto& demands = p->network.nodes[index].demands;
-    if (k < 1 || k > static_cast<int>(demands.size())) return nullptr;
-    return &demands[static_cast<std::size_t>(k) - 1];
+    return finddemand(p->network.nodes[index].demands, k);
 }
 
 // The pattern named by an ID: 0 for an empty or absent ID, -1 when unknown.
@@ -69,16 +67,8 @@ int EN_adddemand(EN_Project p, int index, double baseDemand, const char* pattern
     const int pattern = patternbyid(p, patternId);
     if (pattern < 0) return 205;
     if (index > p->network.junctionCount) return 0;
-    DemandCategory demand;
-    demand.base = baseDemand / unitfactor(p, Quantity::Flow);
-    demand.pattern = pattern;
-    if (name) demand.name.assign(name, strnlen(name, maxIdLength));
-    try {
-        p->network.nodes[index].demands.push_back(std::move(demand));
-    } catch (const std::bad_alloc&) {
-        return 101;
-    }
-    return 0;
+    const double base = baseDemand / unitfactor(p, Quantity::Flow);
+    return adddemand(p->network.nodes[index], base, pattern, name) ? 0 : 101;
 }
 
 int EN_deletedemand(EN_Project p, int index, int k)
@@ -170,6 +160,6 @@ int EN_setdemandname(EN_Project p, int index, int k, const char* name)
     if (index < 1 || index > p->network.junctionCount) return 203;
     DemandCategory* demand = category(p, index, k);
     if (!demand) return 253;
-    demand->name.assign(name ? name : "", name ? strnlen(name, maxIdLength) : 0);
+    xstrcpy(demand->name, name, maxIdLength);
     return 0;
 }

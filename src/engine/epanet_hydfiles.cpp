@@ -5,7 +5,7 @@
 
 #include "hydfile.h"
 #include "project.h"
-#include "strings.h"
+#include "idtext.h"
 
 #include <cstdio>
 
@@ -41,17 +41,8 @@ int EN_usehydfile(EN_Project p, const char* filename)
 {
     if (!p->networkLoaded) return 102;
     if (p->hydraulics.openHydraulics) return 108;
-    OutputFileState& files = p->outputFiles;
-    strncpyz(files.hydFileName, filename, maxFileNameLength);
-    files.hydFileMode = FileMode::Use;
-    files.savedHydraulics = 1;
-    const int error = openhydfile(p);
-    if (error) {
-        files.hydFileName[0] = '\0';
-        files.hydFileMode = FileMode::Scratch;
-        files.savedHydraulics = 0;
-    }
-    return error;
+    strncpyz(p->outputFiles.hydFileName, filename, maxFileNameLength);
+    return usehydfile(p);
 }
 
 int EN_saveH(EN_Project p)

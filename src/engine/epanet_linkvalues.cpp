@@ -356,6 +356,7 @@ void recompilelink(EngineProject* p, int index, int code)
     case EN_DIAMETER:
     case EN_LENGTH: resistcoeff(p, index); break;
     case EN_ROUGHNESS:
+    case EN_INITSETTING:
     case EN_SETTING:
         if (p->hydraulics.openHydraulics && ispipe(p->network.links[index])) resistcoeff(p, index);
         break;

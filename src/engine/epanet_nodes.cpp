@@ -2,6 +2,7 @@
 // junction and tank setters.
 
 #include "epanet.h"
+#include "hydscale.h"
 #include "rules.h"
 #include "tankvolume.h"
 #include "toolkit.h"
@@ -60,8 +61,7 @@ int placenewnode(EngineProject* p, int type)
     if (type == NodeType::Junction) {
         shifttanksup(p);
         ++net.junctionCount;
-        net.nodes[net.junctionCount].demands.push_back(DemandCategory{});
-        return net.junctionCount;
+        return adddemand(net.nodes[net.junctionCount], 0.0, 0, "") ? net.junctionCount : -101;
     }
     TankRecord tank;
     tank.node = net.nodeCount + 1;
@@ -79,6 +79,7 @@ int addnode(EngineProject* p, const char* id, int type)
     net.nodes.resize(size);
     growworkarrays(p, size);
     const int index = placenewnode(p, type);
+    if (index < 0) return index;
     NodeRecord& node = net.nodes[index];
     strncpyz(node.id, id, maxIdLength);
     node.type = type;
@@ -253,10 +254,15 @@ int EN_setjuncdata(EN_Project p, int index, double elev, double dmnd, const char
         if (pattern < 1) return 205;
     }
     NodeRecord& node = p->network.nodes[index];
-    if (node.demands.empty()) node.demands.push_back(DemandCategory{});
-    node.demands.front().base = dmnd / unitfactor(p, Quantity::Flow);
-    node.demands.front().pattern = pattern;
+    const double base = dmnd / unitfactor(p, Quantity::Flow);
+    if (node.demands.empty()) {
+        if (!adddemand(node, base, pattern, "")) return 101;
+    } else {
+        node.demands.front().base = base;
+        node.demands.front().pattern = pattern;
+    }
     node.elevation = elev / unitfactor(p, Quantity::Elevation);
+    compilehydraulicsolvernodeelevation(p, index);
     return 0;
 }
 
@@ -326,5 +332,6 @@ int EN_settankdata(EN_Project p, int index, double elev, double initlvl, double 
         record.initialVolume = ((initlvl - minlvl) * area + minvol) / vcf;
         record.maxVolume = ((maxlvl - minlvl) * area + minvol) / vcf;
     }
+    compilehydraulicsolvernodeelevation(p, index);
     return 0;
 }

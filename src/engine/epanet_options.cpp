@@ -6,7 +6,7 @@
 #include "hydscale.h"
 #include "input.h"
 #include "rules.h"
-#include "strings.h"
+#include "idtext.h"
 #include "tankvolume.h"
 #include "toolkit.h"
 

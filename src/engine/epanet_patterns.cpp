@@ -28,13 +28,6 @@ std::vector<double>& factorsof(EngineProject* p, int index)
     return p->network.patterns[index].factors;
 }
 
-// A reference to pattern `deleted` becomes 0; higher ones move down.
-void adjustreference(int& reference, int deleted)
-{
-    if (reference == deleted) reference = 0;
-    else if (reference > deleted) --reference;
-}
-
 // The first number of each line of a file, in file order.
 std::vector<double> readfactors(std::FILE* file)
 {

@@ -6,7 +6,7 @@
 #include "inpfile.h"
 #include "input.h"
 #include "openproject.h"
-#include "strings.h"
+#include "idtext.h"
 #include "toolkit.h"
 #include "reader.h"
 

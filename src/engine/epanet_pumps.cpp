@@ -2,6 +2,7 @@
 
 #include "epanet.h"
 #include "hydscale.h"
+#include "elements.h"
 #include "toolkit.h"
 
 #include <new>
@@ -93,14 +94,15 @@ int EN_setvertex(EN_Project p, int index, int vertex, double x, double y)
 int EN_setvertices(EN_Project p, int index, const double* x, const double* y, int count)
 {
     if (const int error = checklink(p, index)) return error;
-    LinkVertices& vertices = p->network.links[index].vertices;
-    vertices = LinkVertices{};
+    LinkRecord& link = p->network.links[index];
+    freelinkvertices(link);
     if (count <= 0) return 0;
+    LinkVertices& vertices = link.vertices;
     try {
         vertices.x.assign(x, x + count);
         vertices.y.assign(y, y + count);
     } catch (const std::bad_alloc&) {
-        vertices = LinkVertices{};
+        freelinkvertices(link);
         return 101;
     }
     return 0;

@@ -25,13 +25,6 @@ RuleRecord* ruleof(EngineProject* p, int index)
     return &p->network.rules[index];
 }
 
-template <typename Clause>
-Clause* clauseof(std::vector<Clause>& clauses, int k)
-{
-    if (k < 1 || k > static_cast<int>(clauses.size())) return nullptr;
-    return &clauses[static_cast<std::size_t>(k) - 1];
-}
-
 // Parses one line of rule text; 0 or the parser's code.
 int parseruleline(EngineProject* p, std::string_view line)
 {
@@ -59,12 +52,12 @@ int parseruletext(EngineProject* p, std::string_view text)
     return 0;
 }
 
-int getaction(EngineProject* p, std::vector<RuleAction>& (*list)(RuleRecord&), int index, int k,
-              int* linkIndex, int* status, double* setting)
+int readaction(EngineProject* p, std::vector<RuleAction>& (*list)(RuleRecord&), int index, int k,
+               int* linkIndex, int* status, double* setting)
 {
     RuleRecord* rule = ruleof(p, index);
     if (!rule) return 257;
-    const RuleAction* action = clauseof(list(*rule), k);
+    const RuleAction* action = getaction(list(*rule), k);
     if (!action) return 258;
     *linkIndex = action->link;
     *status = action->status;
@@ -72,12 +65,12 @@ int getaction(EngineProject* p, std::vector<RuleAction>& (*list)(RuleRecord&), i
     return 0;
 }
 
-int setaction(EngineProject* p, std::vector<RuleAction>& (*list)(RuleRecord&), int index, int k,
-              int linkIndex, int status, double setting)
+int writeaction(EngineProject* p, std::vector<RuleAction>& (*list)(RuleRecord&), int index, int k,
+                int linkIndex, int status, double setting)
 {
     RuleRecord* rule = ruleof(p, index);
     if (!rule) return 257;
-    RuleAction* action = clauseof(list(*rule), k);
+    RuleAction* action = getaction(list(*rule), k);
     if (!action) return 258;
     action->link = linkIndex;
     action->status = status;
@@ -100,7 +93,7 @@ RulePremise* premiseof(EngineProject* p, int index, int k, int* error)
     RuleRecord* rule = ruleof(p, index);
     *error = rule ? 258 : 257;
     if (!rule) return nullptr;
-    RulePremise* premise = clauseof(rule->premises, k);
+    RulePremise* premise = getpremise(rule->premises, k);
     if (premise) *error = 0;
     return premise;
 }
@@ -209,22 +202,22 @@ int EN_setpremisevalue(EN_Project p, int index, int k, double value)
 
 int EN_getthenaction(EN_Project p, int index, int k, int* linkIndex, int* status, double* setting)
 {
-    return getaction(p, thenactions, index, k, linkIndex, status, setting);
+    return readaction(p, thenactions, index, k, linkIndex, status, setting);
 }
 
 int EN_setthenaction(EN_Project p, int index, int k, int linkIndex, int status, double setting)
 {
-    return setaction(p, thenactions, index, k, linkIndex, status, setting);
+    return writeaction(p, thenactions, index, k, linkIndex, status, setting);
 }
 
 int EN_getelseaction(EN_Project p, int index, int k, int* linkIndex, int* status, double* setting)
 {
-    return getaction(p, elseactions, index, k, linkIndex, status, setting);
+    return readaction(p, elseactions, index, k, linkIndex, status, setting);
 }
 
 int EN_setelseaction(EN_Project p, int index, int k, int linkIndex, int status, double setting)
 {
-    return setaction(p, elseactions, index, k, linkIndex, status, setting);
+    return writeaction(p, elseactions, index, k, linkIndex, status, setting);
 }
 
 int EN_setrulepriority(EN_Project p, int index, double priority)

@@ -82,4 +82,17 @@ int openhydfile(EngineProject* project)
     return 0;
 }
 
+int usehydfile(EngineProject* project)
+{
+    OutputFileState& files = project->outputFiles;
+    files.hydFileMode = FileMode::Use;
+    const int error = openhydfile(project);
+    if (error) {
+        files.hydFileName[0] = '\0';
+        files.hydFileMode = FileMode::Scratch;
+        files.savedHydraulics = 0;
+    }
+    return error;
+}
+
 } // namespace zarvo::engine

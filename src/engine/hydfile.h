@@ -14,4 +14,9 @@ inline constexpr int hydFileVersion = 201;
 // match the network.
 int openhydfile(EngineProject* project);
 
+// Opens the named hydraulics file for use in place of solving; when it
+// cannot be used the project falls back to a scratch file. 0 or the code
+// of openhydfile.
+int usehydfile(EngineProject* project);
+
 } // namespace zarvo::engine

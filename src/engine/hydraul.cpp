@@ -137,12 +137,6 @@ bool controlfires(const EngineProject* project, const SimpleControl& control)
     return false;
 }
 
-bool isconstantpowerpump(const EngineProject* project, int k)
-{
-    if (project->network.links[k].type != LinkType::Pump) return false;
-    return project->network.pumps[findpump(project, k)].pumpType == PumpType::ConstantPower;
-}
-
 // Applies a firing control to its link; true when the link changed.
 bool applycontrol(EngineProject* project, const SimpleControl& control)
 {

@@ -52,12 +52,6 @@ void recordnodechange(Balance& balance, double dq, int node)
     balance.flowChangeNode = node;
 }
 
-bool isconstantpowerpump(const EngineProject* project, int k)
-{
-    if (project->network.links[k].type != LinkType::Pump) return false;
-    return project->network.pumps[findpump(project, k)].pumpType == PumpType::ConstantPower;
-}
-
 void updatelinkflows(EngineProject* project, FlowSums& sums, Balance& balance)
 {
     HydraulicState& hyd = project->hydraulics;

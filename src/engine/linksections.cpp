@@ -2,7 +2,7 @@
 
 #include "inputhelp.h"
 #include "lookup.h"
-#include "strings.h"
+#include "idtext.h"
 #include "tokens.h"
 #include "valves.h"
 

@@ -85,6 +85,12 @@ int findcurve(const EngineProject* project, const char* id)
     return 0;
 }
 
+bool isconstantpowerpump(const EngineProject* project, int linkIndex)
+{
+    if (project->network.links[linkIndex].type != LinkType::Pump) return false;
+    return project->network.pumps[findpump(project, linkIndex)].pumpType == PumpType::ConstantPower;
+}
+
 DemandCategory* finddemand(std::vector<DemandCategory>& demands, int k)
 {
     if (k < 1 || k > static_cast<int>(demands.size())) return nullptr;

@@ -12,6 +12,8 @@ int findlink(const EngineProject* project, const char* id);
 // The tank, pump or valve record of a node or link.
 int findtank(const EngineProject* project, int nodeIndex);
 int findpump(const EngineProject* project, int linkIndex);
+// True when the link is a pump of the constant-power type.
+bool isconstantpowerpump(const EngineProject* project, int linkIndex);
 int findvalve(const EngineProject* project, int linkIndex);
 int findpattern(const EngineProject* project, const char* id);
 int findcurve(const EngineProject* project, const char* id);

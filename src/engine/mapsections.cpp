@@ -4,7 +4,7 @@
 #include "inputhelp.h"
 #include "lookup.h"
 #include "numtext.h"
-#include "strings.h"
+#include "idtext.h"
 #include "tokens.h"
 
 namespace zarvo::engine {

@@ -3,7 +3,7 @@
 #include "elements.h"
 #include "inputhelp.h"
 #include "lookup.h"
-#include "strings.h"
+#include "idtext.h"
 #include "tokens.h"
 
 #include <cmath>

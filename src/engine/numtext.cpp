@@ -5,6 +5,46 @@
 #include <system_error>
 
 namespace zarvo::engine {
+namespace {
+
+bool isdecimaldigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// For a number text the conversion found out of range: true when its
+// magnitude is below 1 (an underflow), false when above (an overflow). The
+// decimal exponent of the first significant digit decides.
+bool underflows(const char* text, const char* stop)
+{
+    const char* p = text;
+    if (*p == '-' || *p == '+') ++p;
+    long long integerDigits = 0;
+    long long leadingZeros = 0;
+    bool significant = false;
+    for (; p != stop && isdecimaldigit(*p); ++p) {
+        significant = significant || *p != '0';
+        if (significant) ++integerDigits;
+    }
+    if (p != stop && *p == '.') {
+        for (++p; p != stop && isdecimaldigit(*p); ++p) {
+            if (significant || *p != '0') significant = true;
+            else if (integerDigits == 0) ++leadingZeros;
+        }
+    }
+    if (p == stop) return integerDigits == 0;
+    ++p; // the exponent mark
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    long long exponent = 0;
+    // An exponent too long for any integer only has its sign left to tell.
+    if (std::from_chars(p, stop, exponent).ec != std::errc()) return negative;
+    if (negative) exponent = -exponent;
+    const long long magnitude = integerDigits > 0 ? integerDigits - 1 : -(leadingZeros + 1);
+    return magnitude + exponent < 0;
+}
+
+} // namespace
 
 int getfloat(const char* text, double* value)
 {
@@ -19,7 +59,11 @@ int getfloat(const char* text, double* value)
         ++begin;
     double parsed = 0.0;
     const auto [stop, error] = std::from_chars(begin, end, parsed);
-    if (error != std::errc() || stop == begin)
+    if (stop == begin)
+        return 0;
+    if (error == std::errc::result_out_of_range && underflows(begin, stop))
+        parsed = 0.0;
+    else if (error != std::errc())
         return 0;
     // A byte from 0x80 up after the number ends it, as a trailing non-ASCII
     // character did for the older reader.

@@ -1,12 +1,13 @@
 #include "openproject.h"
 
 #include "errors.h"
+#include "hydfile.h"
 #include "input.h"
 #include "reader.h"
 #include "reportheading.h"
 #include "reportline.h"
 #include "rules.h"
-#include "strings.h"
+#include "idtext.h"
 
 #include <cstdio>
 #include <string>
@@ -94,6 +95,7 @@ int openproject(EngineProject* project, const char* inputFile, const char* repor
         errmsg(project, error);
         return error;
     }
+    if (project->outputFiles.hydFileMode == FileMode::Use) errmsg(project, usehydfile(project));
     if (project->report.summaryOn) writesummary(project);
     project->networkLoaded = 1;
     project->message[0] = '\0';

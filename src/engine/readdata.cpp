@@ -4,7 +4,7 @@
 #include "keywords.h"
 #include "reportline.h"
 #include "rules.h"
-#include "strings.h"
+#include "idtext.h"
 #include "tokens.h"
 
 #include <cstring>

@@ -267,6 +267,7 @@ void writecontrolaction(EngineProject* project, int k, int i)
     const NetworkData& network = project->network;
     const SimpleControl& control = network.controls[i];
     const LinkRecord& link = network.links[k];
+    setclocktext(project);
     switch (control.controlType) {
     case ControlType::LowLevel:
     case ControlType::HighLevel: {
@@ -282,6 +283,13 @@ void writecontrolaction(EngineProject* project, int k, int i)
     default:
         break;
     }
+}
+
+void writeruleaction(EngineProject* project, int k, const char* ruleLabel)
+{
+    const LinkRecord& link = project->network.links[k];
+    setclocktext(project);
+    writelinef(project, "%10s: %s %s changed by rule %s", clock(project), LinkTxt[link.type], link.id, ruleLabel);
 }
 
 int writehydwarn(EngineProject* project, int trials, double relativeError)
@@ -338,7 +346,7 @@ int disconnected(EngineProject* project)
     for (int i = 1; i <= network.junctionCount; ++i) {
         if (connected[i] || project->hydraulics.nodeDemand[i] == 0.0) continue;
         ++count;
-        if (count <= maxDisconnectedLines && project->report.messagesOn)
+        if (count <= maxDisconnectedLines)
             writelinef(project, "WARNING: Node %s disconnected at %s hrs", network.nodes[i].id, clock(project));
         last = i;
     }

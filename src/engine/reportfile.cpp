@@ -4,7 +4,7 @@
 #include "reportformat.h"
 #include "reportheading.h"
 #include "reporttables.h"
-#include "strings.h"
+#include "idtext.h"
 
 #include <cstdio>
 #include <filesystem>

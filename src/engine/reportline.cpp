@@ -1,8 +1,6 @@
 #include "reportline.h"
 
-#include "keywords.h"
-
-#include <string>
+#include <cstdio>
 
 namespace zarvo::engine {
 
@@ -25,15 +23,6 @@ void writeline(EngineProject* project, const char* line)
     if (std::fprintf(report.reportFile, "\n  %s", line) < 0)
         report.writeError = 1;
     report.lineNumber += 1;
-}
-
-void writeruleaction(EngineProject* project, int link, const char* ruleLabel)
-{
-    const LinkRecord& record = project->network.links[link];
-    char line[2 * lineBufferSize];
-    std::snprintf(line, sizeof line, "%10s: %s %s changed by rule %s", project->report.clockText,
-                  LinkTxt[record.type], record.id, ruleLabel);
-    writeline(project, line);
 }
 
 } // namespace zarvo::engine

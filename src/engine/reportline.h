@@ -8,7 +8,4 @@
 namespace zarvo::engine {
 
 void writeline(EngineProject* project, const char* line);
-// The status line of a link changed by a rule, at the hydraulic clock text.
-void writeruleaction(EngineProject* project, int link, const char* ruleLabel);
-
 } // namespace zarvo::engine

@@ -1,7 +1,7 @@
 #include "rules.h"
 
 #include "linkstate.h"
-#include "reportline.h"
+#include "report.h"
 #include "units.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "lookup.h"
 #include "numtext.h"
 #include "reportline.h"
-#include "strings.h"
+#include "idtext.h"
 #include "tokens.h"
 
 #include <new>

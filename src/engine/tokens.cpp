@@ -111,16 +111,14 @@ double hour(const char* time, const char* units)
 {
     double field[3] = {0.0, 0.0, 0.0};
     int count = 0;
-    std::string text(time);
-    for (size_t start = 0; start <= text.size();) {
-        size_t stop = text.find(':', start);
+    // Fields keep their place: an empty one counts 0.
+    const std::string text(time);
+    for (std::size_t start = 0; start <= text.size(); ++count) {
+        std::size_t stop = text.find(':', start);
         if (stop == std::string::npos)
             stop = text.size();
-        if (stop > start) {
-            if (count == 3 || !getfloat(text.substr(start, stop - start).c_str(), &field[count]))
-                return -1.0;
-            ++count;
-        }
+        if (count == 3 || !getfloat(text.substr(start, stop - start).c_str(), &field[count]))
+            return -1.0;
         start = stop + 1;
     }
 

@@ -6,7 +6,7 @@
 
 #include "lookup.h"
 #include "project.h"
-#include "strings.h"
+#include "idtext.h"
 #include "units.h"
 
 #include <cmath>

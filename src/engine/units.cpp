@@ -2,7 +2,7 @@
 
 #include "input.h"
 #include "keywords.h"
-#include "strings.h"
+#include "idtext.h"
 
 #include <string>
 

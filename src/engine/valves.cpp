@@ -1,5 +1,7 @@
 #include "valves.h"
 
+#include "units.h"
+
 #include <algorithm>
 
 namespace zarvo::engine {
@@ -27,22 +29,6 @@ bool conflicts(int newType, int ns, int ne, int otherType, int os, int oe)
     return false;
 }
 
-// Unit factor of a valve's setting: 0 for a GPV, whose setting is a curve.
-double settingFactor(const EngineProject* project, int type)
-{
-    switch (type) {
-    case LinkType::Prv:
-    case LinkType::Psv:
-    case LinkType::Pbv:
-        return project->unitFactors[Quantity::Pressure];
-    case LinkType::Fcv:
-        return project->unitFactors[Quantity::Flow];
-    case LinkType::Gpv:
-        return 0;
-    default:
-        return 1;
-    }
-}
 
 bool isValve(int type)
 {
@@ -72,12 +58,14 @@ int changevalvetype(EngineProject* project, int linkIndex, int newType)
     if (const int error = valvecheck(project, linkIndex, newType, link.startNode, link.endNode)) {
         return error;
     }
-    const double userSetting = link.initialSetting * settingFactor(project, link.type);
+    // A GPV's setting is a curve index, which means nothing to other types.
+    const double userSetting =
+        link.type == LinkType::Gpv ? 0.0 : link.initialSetting * settingunitfactor(project, link.type);
     double setting = 0;
     if (newType == LinkType::Pcv) {
         setting = std::min(userSetting, 100.0);
     } else if (newType != LinkType::Gpv) {
-        setting = userSetting / settingFactor(project, newType);
+        setting = userSetting / settingunitfactor(project, newType);
     }
     link.roughnessOrSetting = setting;
     link.initialSetting = setting;

@@ -36,13 +36,14 @@ HydraulicSimulationStatus EpanetProject::create()
                                    QString(), QStringLiteral("EPANET project creation failed"));
 }
 
-HydraulicSimulationStatus EpanetProject::openInput(const QString& path)
+HydraulicSimulationStatus EpanetProject::openInput(const QString& path, const QString& reportPath)
 {
     const HydraulicSimulationStatus created = create();
     if (!created.ok)
         return created;
     const QByteArray localPath = path.toLocal8Bit();
-    const int code = EN_open(handle_, localPath.constData(), "", "");
+    const QByteArray localReportPath = reportPath.toLocal8Bit();
+    const int code = EN_open(handle_, localPath.constData(), localReportPath.constData(), "");
     if (code == 0) {
         inputOpened_ = true;
         return makeEpanetSuccess();

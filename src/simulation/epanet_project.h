@@ -16,8 +16,10 @@ public:
     EpanetProject& operator=(const EpanetProject&) = delete;
 
     HydraulicSimulationStatus create();
-    // Creates the project and loads the input file, without report or output file.
-    HydraulicSimulationStatus openInput(const QString& path);
+    // Creates the project and loads the input file, without output file. The
+    // engine's report goes to reportPath; an empty one sends it to standard
+    // output.
+    HydraulicSimulationStatus openInput(const QString& path, const QString& reportPath = QString());
 
     // The engine's text for a code; empty for 0.
     QString errorMessage(int code) const;

@@ -253,13 +253,18 @@ TEST_F(UnitProfileManagerTest, ReceiversThatDieAreForgotten)
     EXPECT_EQ(calls, 0);
 }
 
-TEST_F(UnitProfileManagerTest, TheProcessWideManagerUsesTheConfigurationFile)
+// The process-wide manager is made once, on first use, and lives as long as
+// the process: its folder must too, so that every run of this test in one
+// process finds the same configuration, whichever run made the manager.
+TEST(UnitProfileManagerInstance, UsesTheConfigurationFile)
 {
-    const zarvo::test::ScopedEnvironment appData("APPDATA", QFile::encodeName(QString::fromStdString(folder().string())));
-    UnitProfile feet = custom("feet-id", "Feet");
+    static const zarvo::test::TemporaryDirectory processFolder;
+    const std::filesystem::path folder = processFolder.file("zarvo");
+    const zarvo::test::ScopedEnvironment appData("APPDATA", QFile::encodeName(QString::fromStdString(folder.string())));
+    UnitProfile feet{"feet-id", "Feet", {}, false};
     feet.units.emplace("length", "ft");
     const QString configuration = QString::fromStdString(
-        (folder() / "zarvo-server-gui" / "zarvo-server-gui.ini").string());
+        (folder / "zarvo-server-gui" / "zarvo-server-gui.ini").string());
     ASSERT_TRUE(QSettingsUnitProfileStorage(configuration).save({{feet}, "feet-id", "Feet"}));
 
     UnitProfileManager& manager = UnitProfileManager::instance();

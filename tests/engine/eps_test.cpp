@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -179,6 +180,81 @@ TEST_F(Controls, HaltedRunEndsAtTheNextStep)
 void collectLine(void* userData, void*, const char* line)
 {
     static_cast<std::vector<std::string>*>(userData)->emplace_back(line);
+}
+
+// The controls fixture allowed two trials, too few for its first step, and
+// told what to do when a step stays unbalanced.
+class Unbalanced : public ::testing::Test {
+protected:
+    std::unique_ptr<EpsRun> fixtureWith(const std::string& unbalanced)
+    {
+        const auto path = directory_.file("unbalanced.inp");
+        std::string text = zarvo::test::readTextFile(fixture("eps_controls.inp"));
+        text.insert(text.find("[END]"), "[OPTIONS]\n TRIALS 2\n UNBALANCED " + unbalanced + "\n");
+        zarvo::test::writeTextFile(path, text);
+        auto run = std::make_unique<EpsRun>(path.string());
+        EXPECT_EQ(EN_setreportcallback(*run, collectLine), 0);
+        EXPECT_EQ(EN_setreportcallbackuserdata(*run, &lines_), 0);
+        EXPECT_EQ(EN_openH(*run), 0);
+        EXPECT_EQ(EN_initH(*run, EN_NOSAVE), 0);
+        return run;
+    }
+
+    static int trials(EN_Project p)
+    {
+        double value = 0;
+        EN_getstatistic(p, EN_ITERATIONS, &value);
+        return static_cast<int>(value);
+    }
+
+    // Trials the first step takes without a limit.
+    static int trialsNeeded()
+    {
+        EpsRun run("eps_controls.inp");
+        EXPECT_EQ(run.solve(), 0);
+        return trials(run);
+    }
+
+    std::vector<std::string> lines_;
+
+private:
+    zarvo::test::TemporaryDirectory directory_;
+};
+
+TEST_F(Unbalanced, StopHaltsTheRunAfterTheStep)
+{
+    ASSERT_GT(trialsNeeded(), 2);
+    const auto run = fixtureWith("STOP");
+    long time = -1;
+    EXPECT_EQ(EN_runH(*run, &time), 1);
+    EXPECT_EQ(time, 0);
+    EXPECT_EQ(trials(*run), 3) << "the count stands one past the limit when it runs out";
+    EXPECT_NE(std::find(lines_.begin(), lines_.end(), "WARNING: System unbalanced at 0:00:00 hrs. EXECUTION HALTED."),
+        lines_.end());
+    long step = -1;
+    ASSERT_EQ(EN_nextH(*run, &step), 0);
+    EXPECT_EQ(step, 0);
+    EXPECT_EQ(EN_gettimeparam(*run, EN_HTIME, &time), 0);
+    EXPECT_EQ(time, 86401);
+}
+
+TEST_F(Unbalanced, ContinueAddsItsTrialsAndGoesOn)
+{
+    const int needed = trialsNeeded();
+    ASSERT_GT(needed, 3);
+    for (const int extra : {0, 1, 100}) {
+        SCOPED_TRACE(extra);
+        const auto run = fixtureWith("CONTINUE " + std::to_string(extra));
+        long time = -1;
+        const int code = EN_runH(*run, &time);
+        const bool balanced = 2 + extra >= needed;
+        EXPECT_EQ(trials(*run), balanced ? needed : 2 + extra + 1);
+        EXPECT_EQ(code, balanced ? 2 : 1) << "balanced only with the extra trials, or not at all";
+        long step = 0;
+        ASSERT_EQ(EN_nextH(*run, &step), 0);
+        EXPECT_GT(step, 0);
+    }
+    EXPECT_EQ(std::count(lines_.begin(), lines_.end(), "WARNING: System unbalanced at 0:00:00 hrs."), 2);
 }
 
 TEST_F(Controls, StatusReportEndsWithTheFlowBalance)

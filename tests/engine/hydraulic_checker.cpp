@@ -64,6 +64,24 @@ double swameejain(double relativeRoughness, double reynolds)
     return 0.25 / (x * x);
 }
 
+// Friction factor between Reynolds numbers 2000 and 4000: the cubic that
+// joins the laminar 64 / Re (value and slope at 2000) to Swamee-Jain (value
+// and slope at 4000), the slope taken by central difference.
+double transitionfriction(double relativeRoughness, double reynolds)
+{
+    const double span = 2000.0;
+    const double t = (reynolds - span) / span;
+    const double f0 = 64.0 / span;
+    const double m0 = -64.0 / (span * span) * span;
+    const double f1 = swameejain(relativeRoughness, 2 * span);
+    const double delta = 1e-3;
+    const double m1 = (swameejain(relativeRoughness, 2 * span + delta) - swameejain(relativeRoughness, 2 * span - delta))
+        / (2 * delta) * span;
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    return (2 * t3 - 3 * t2 + 1) * f0 + (t3 - 2 * t2 + t) * m0 + (-2 * t3 + 3 * t2) * f1 + (t3 - t2) * m1;
+}
+
 // A closed link still passes dh / 1e8 cfs (dh in feet) through the
 // solver's closing resistance, though its reported flow is 0; with a margin
 // for the heads having moved in the last trial.
@@ -130,7 +148,6 @@ void checkheadlosses(EN_Project project, std::vector<std::string>& failures)
             linkvalue(project, k, EN_ROUGHNESS) * roughnessFactor, linkvalue(project, k, EN_MINORLOSS)};
         const double q = linkvalue(project, k, EN_FLOW) * si.flow;
         const double expected = pipeheadloss(formula, pipe, q, nu);
-        if (std::isnan(expected)) continue;
         const double actual = (nodevalue(project, a, EN_HEAD) - nodevalue(project, b, EN_HEAD)) * si.head;
         if (std::fabs(actual - expected) > 0.01 * std::fabs(expected) + 1e-4) {
             std::ostringstream line;
@@ -189,9 +206,10 @@ double pipeheadloss(int formula, const PipeSi& pipe, double q, double nu)
         break;
     case EN_DW: {
         const double reynolds = v * pipe.diameter / nu;
-        if (reynolds > 2000.0 && reynolds < 4000.0) return std::nan("");
+        const double e = pipe.roughness / pipe.diameter;
         const double f = reynolds <= 2000.0 ? 64.0 / std::max(reynolds, 1e-30)
-                                            : swameejain(pipe.roughness / pipe.diameter, reynolds);
+            : reynolds < 4000.0             ? transitionfriction(e, reynolds)
+                                            : swameejain(e, reynolds);
         friction = f * pipe.length / pipe.diameter * v * v / (2.0 * gravity);
         break;
     }

@@ -32,8 +32,7 @@ struct PipeSi {
 };
 
 // Head loss (m) of the pipe carrying q (m^3/s, either sign) under formula
-// EN_HW, EN_DW or EN_CM, with kinematic viscosity nu (m^2/s) for D-W; NaN
-// in the D-W transition zone between Reynolds numbers 2000 and 4000.
+// EN_HW, EN_DW or EN_CM, with kinematic viscosity nu (m^2/s) for D-W.
 double pipeheadloss(int formula, const PipeSi& pipe, double q, double nu);
 
 // One line per violation; empty when the solution obeys the physics.

@@ -164,8 +164,10 @@ TEST_P(EveryFixture, SolutionObeysContinuityAndHeadLossLaws)
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, EveryFixture,
-    ::testing::Values("pipe_hw.inp", "pipe_dw.inp", "pipe_cm.inp", "pumps.inp", "valves.inp", "pda.inp",
-        "leakage.inp", "controls.inp", "4tanks.inp", "ky4.inp", "c-town.inp"),
+    ::testing::Values("pipe_hw.inp", "pipe_dw.inp", "pipe_dw_transition.inp", "pipe_cm.inp", "pumps.inp",
+        "pump_speed.inp", "valves.inp", "valve_states.inp", "pda.inp", "leakage.inp", "controls.inp",
+        "parallel_controls.inp", "4tanks.inp", "features.inp", "report.inp", "eps_controls.inp", "sections.inp",
+        "ky4.inp", "c-town.inp"),
     [](const auto& info) {
         std::string name = info.param.substr(0, info.param.find('.'));
         std::erase(name, '-');
@@ -210,6 +212,84 @@ TEST(Pumps, OperatingPointsMeetThePipeSystemCurve)
         {"PU5", operatingflow(custom, 20, 60)}, {"PU6", operatingflow(power, 10, 100)}};
     for (const auto& c : cases)
         EXPECT_NEAR(net.linkValue(c.pump, EN_FLOW), c.flow, 0.01 * c.flow) << c.pump;
+}
+
+TEST(SinglePipe, DarcyWeisbachBetweenLaminarAndTurbulentFlow)
+{
+    SolvedNetwork net(fixture("pipe_dw_transition.inp"));
+    ASSERT_EQ(net.solve(), 0);
+    const double q = net.linkValue("P1", EN_FLOW) / 1000;
+    const double nu = 1.0218921e-6;
+    const double reynolds = q / area(0.05) * 0.05 / nu;
+    ASSERT_NEAR(reynolds, 3000, 100) << "the fixture sits in the transition zone";
+    const double loss = net.nodeValue("R1", EN_HEAD) - net.nodeValue("J1", EN_HEAD);
+    const double expected = pipeheadloss(EN_DW, PipeSi{100, 0.05, 0.1e-3, 0}, q, nu);
+    EXPECT_NEAR(loss, expected, 0.005 * expected);
+    // Between the laminar and the turbulent law at this flow.
+    const double laminar = 64 / reynolds * 100 / 0.05 * std::pow(q / area(0.05), 2) / (2 * g);
+    EXPECT_GT(loss, laminar);
+}
+
+// The affinity laws: at relative speed s a pump gives s^2 times the head
+// of its curve at flow q / s.
+TEST(Pumps, RelativeSpeedScalesTheCurveByTheAffinityLaws)
+{
+    SolvedNetwork net(fixture("pump_speed.inp"));
+    ASSERT_EQ(net.solve(), 0);
+    const auto threePoint = powercurve(60, 20, 50, 40, 25);
+    const auto custom = [](double q) { return interpolate({0, 10, 20, 30}, {60, 58, 50, 35}, q); };
+    const auto atspeed = [](const std::function<double(double)>& head, double s) {
+        return [=](double q) { return s * s * head(q / s); };
+    };
+    const double slow = operatingflow(atspeed(threePoint, 0.8), 30, 0.8 * 40);
+    const double fast = operatingflow(atspeed(custom, 1.2), 55, 1.2 * 30);
+    EXPECT_NEAR(net.linkValue("PU1", EN_FLOW), slow, 0.01 * slow);
+    EXPECT_NEAR(net.linkValue("PU2", EN_FLOW), fast, 0.01 * fast);
+    EXPECT_NEAR(net.linkValue("PU1", EN_SETTING), 0.8, 1e-12);
+    // At full speed the first pump would deliver clearly more.
+    EXPECT_GT(operatingflow(threePoint, 30, 40), 1.2 * slow);
+}
+
+// Flow (m^3/s) through two of the fixture's 1000 m H-W 100 pipes in series
+// (the open valve between them losing nothing) under head difference dh.
+double seriesflow(double diameter, double dh)
+{
+    const PipeSi pipe{1000, diameter, 100, 0};
+    return bisect([&](double q) { return 2 * pipeheadloss(EN_HW, pipe, q, 0) - dh; }, 1e-9, 1);
+}
+
+TEST(Valves, ThoseThatCannotHoldTheirSettingOpenOrClose)
+{
+    SolvedNetwork net(fixture("valve_states.inp"));
+    // The FCV that cannot deliver its flow is warned about.
+    ASSERT_EQ(net.solve(), 5);
+
+    // PRV fed below its setting: fully open, outlet head = inlet head.
+    const double prvFlow = seriesflow(0.2, 40 - 10) * 1000;
+    EXPECT_NEAR(net.linkValue("PRV1", EN_FLOW), prvFlow, 0.01 * prvFlow);
+    EXPECT_NEAR(net.nodeValue("J2", EN_HEAD), net.nodeValue("J1", EN_HEAD), 0.01);
+    EXPECT_LT(net.nodeValue("J2", EN_PRESSURE), 60);
+    EXPECT_EQ(net.linkValue("PRV1", EN_STATUS), EN_OPEN);
+
+    // FCV set above what 10 m across the pipes delivers: open, below its
+    // setting, and marked as unable to deliver the flow.
+    const double fcvFlow = seriesflow(0.15, 30 - 20) * 1000;
+    EXPECT_LT(fcvFlow, 50);
+    EXPECT_NEAR(net.linkValue("FCV1", EN_FLOW), fcvFlow, 0.01 * fcvFlow);
+    EXPECT_EQ(net.linkValue("FCV1", EN_STATUS), EN_OPEN);
+    EXPECT_EQ(net.handle->hydraulics.linkStatus[net.link("FCV1")], zarvo::engine::LinkStatus::CannotDeliverFlow);
+
+    // PSV fed below its setting: closed, each side at its reservoir's head.
+    EXPECT_NEAR(net.linkValue("PSV1", EN_FLOW), 0, 1e-3);
+    EXPECT_EQ(net.linkValue("PSV1", EN_STATUS), EN_CLOSED);
+    EXPECT_NEAR(net.nodeValue("J5", EN_HEAD), 50, 0.01);
+    EXPECT_NEAR(net.nodeValue("J6", EN_HEAD), 20, 0.01);
+
+    // PSV whose outlet is above its setting: fully open.
+    const double psvFlow = seriesflow(0.2, 100 - 90) * 1000;
+    EXPECT_NEAR(net.linkValue("PSV2", EN_FLOW), psvFlow, 0.01 * psvFlow);
+    EXPECT_NEAR(net.nodeValue("J7", EN_HEAD), net.nodeValue("J8", EN_HEAD), 0.01);
+    EXPECT_EQ(net.linkValue("PSV2", EN_STATUS), EN_OPEN);
 }
 
 TEST(Pumps, ClosedPumpAndPumpBelowItsLiftCarryNothing)
@@ -367,7 +447,6 @@ TEST(UnitInvariance, GpmAndFeetGiveTheSameSolutionAsLitresAndMetres)
 TEST(RunReport, TrialAndStatusLinesUseADecimalPointWhateverTheLocale)
 {
     DecimalCommaLocale locale;
-    if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale installed";
     SolvedNetwork net(fixture("valves.inp"));
     std::vector<std::string> lines;
     EN_setreportcallback(net, [](void* data, void*, const char* line) {

@@ -1,7 +1,7 @@
 #include "store_fixture.h"
 
 #include "engine/lookup.h"
-#include "engine/strings.h"
+#include "engine/idtext.h"
 
 #include <gtest/gtest.h>
 

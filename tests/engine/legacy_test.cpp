@@ -201,10 +201,14 @@ TEST_F(LegacyClient, PatternAndCurveArraysAreChecked)
 
     ASSERT_EQ(ENopen(fixture("report.inp").c_str(), report_.c_str(), ""), 0);
     EXPECT_EQ(ENsetpattern(1, nullptr, 3), 205);
+    const float one = 1.0f;
+    EXPECT_EQ(ENsetpattern(1, &one, -5), 202) << "a negative length sizes no buffer";
+    EXPECT_EQ(ENsetpattern(1, &one, 0), 202);
     EXPECT_EQ(ENsetcurve(1, nullptr, &x, 1), 206);
     const float xs[] = {10.0f, 20.0f, 30.0f};
     const float ys[] = {50.0f, 45.0f, 35.0f};
     EXPECT_EQ(ENsetcurve(1, xs, ys, 0), 202);
+    EXPECT_EQ(ENsetcurve(1, xs, ys, -3), 202);
     ASSERT_EQ(ENsetcurve(1, xs, ys, 3), 0);
     float readX[3] = {};
     float readY[3] = {};

@@ -170,6 +170,9 @@ TEST(EngineValveType, SettingCarriesOverInUserUnits)
     EXPECT_DOUBLE_EQ(link.initialSetting, 100);
     ASSERT_EQ(changevalvetype(project, valve, LinkType::Gpv), 0);
     EXPECT_DOUBLE_EQ(link.initialSetting, 0);
+    link.initialSetting = 2; // a curve index
+    ASSERT_EQ(changevalvetype(project, valve, LinkType::Prv), 0);
+    EXPECT_DOUBLE_EQ(link.initialSetting, 0) << "a curve index is no pressure";
 }
 
 TEST(EngineValveType, RefusalsLeaveTheValveUnchanged)

@@ -63,7 +63,6 @@ TEST(QualityRuns, WaterAgeAlongAChainIsTheTravelTimeWhateverTheLocale)
     for (bool comma : {false, true}) {
         std::optional<DecimalCommaLocale> locale;
         if (comma) locale.emplace();
-        if (comma && !locale->active()) continue;
         QualityRun run;
         run.open("quality_chain.inp");
         run.solve();

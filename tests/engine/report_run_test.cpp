@@ -214,7 +214,6 @@ TEST_F(ReportedRun, ADecimalCommaLocaleChangesNoCharacter)
 {
     const std::string plain = withoutDates(runReport());
     DecimalCommaLocale locale;
-    if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale installed";
     EXPECT_EQ(withoutDates(runReport()), plain);
 }
 
@@ -322,6 +321,75 @@ TEST(RunProject, CodesWarningsAndProgress)
     // The run leaves nothing open.
     int count = -1;
     EXPECT_EQ(EN_getcount(project, EN_NODECOUNT, &count), 102);
+}
+
+// A second input file names the hydraulics file that a first project
+// saved: its run reads the hydraulics from that file and reports the same
+// results as solving them.
+TEST(RunProject, UsesTheHydraulicsFileItsInputNames)
+{
+    zarvo::test::TemporaryDirectory directory;
+    const std::string text = zarvo::test::readTextFile(fixture("eps_controls.inp"));
+    const auto hydraulics = directory.file("saved.hyd");
+    {
+        ToolkitProject first;
+        ASSERT_EQ(EN_open(first, fixture("eps_controls.inp").c_str(), directory.file("first.rpt").c_str(), ""), 0);
+        ASSERT_EQ(EN_solveH(first), 0);
+        ASSERT_EQ(EN_savehydfile(first, hydraulics.c_str()), 0);
+        EN_close(first);
+    }
+    const auto solving = directory.file("solving.inp");
+    zarvo::test::writeTextFile(solving, withSection(text, "[REPORT]\n NODES ALL\n LINKS ALL\n"));
+    const auto using_ = directory.file("using.inp");
+    zarvo::test::writeTextFile(using_,
+        withSection(text, "[REPORT]\n NODES ALL\n LINKS ALL\n[OPTIONS]\n HYDRAULICS USE " + hydraulics.string() + "\n"));
+
+    ToolkitProject solved;
+    ASSERT_EQ(EN_runproject(solved, solving.c_str(), directory.file("solving.rpt").c_str(), "", nullptr), 0);
+    ToolkitProject used;
+    ASSERT_EQ(EN_runproject(used, using_.c_str(), directory.file("using.rpt").c_str(), "", nullptr), 0);
+    const Lines solvedLines = reportLines(zarvo::test::readTextFile(directory.file("solving.rpt")));
+    const Lines usedLines = reportLines(zarvo::test::readTextFile(directory.file("using.rpt")));
+    const auto solvedTables = resultTables(solvedLines, "Node");
+    const auto usedTables = resultTables(usedLines, "Node");
+    ASSERT_GT(usedTables.size(), 1u);
+    ASSERT_EQ(usedTables.size(), solvedTables.size());
+    for (std::size_t t = 0; t < usedTables.size(); ++t)
+        EXPECT_EQ(usedTables[t].rows, solvedTables[t].rows) << usedTables[t].title;
+
+    // A file that cannot be used is reported and the run solves instead.
+    const auto missing = directory.file("missing.inp");
+    zarvo::test::writeTextFile(missing,
+        withSection(text, "[REPORT]\n NODES ALL\n[OPTIONS]\n HYDRAULICS USE " + directory.file("none.hyd").string() + "\n"));
+    ToolkitProject fallback;
+    ASSERT_EQ(EN_runproject(fallback, missing.c_str(), directory.file("missing.rpt").c_str(), "", nullptr), 0);
+    const Lines fallbackLines = reportLines(zarvo::test::readTextFile(directory.file("missing.rpt")));
+    EXPECT_EQ(std::count_if(fallbackLines.begin(), fallbackLines.end(),
+                  [](const std::string& line) { return line.rfind("Error 305:", 0) == 0; }),
+        1);
+    EXPECT_EQ(resultTables(fallbackLines, "Node").size(), solvedTables.size());
+}
+
+// Status lines of actions carry the clock of the moment they act, in the
+// first run of a project and in a second one.
+TEST(RunProject, ActionLinesTellTheTimeOfTheAction)
+{
+    zarvo::test::TemporaryDirectory directory;
+    const auto network = directory.file("actions.inp");
+    zarvo::test::writeTextFile(network,
+        withSection(zarvo::test::readTextFile(fixture("eps_controls.inp")),
+            "[CONTROLS]\n LINK P4 CLOSED AT TIME 2.25\n"
+            "[RULES]\nRULE LATE\nIF SYSTEM TIME >= 3:30\nTHEN PIPE P4 STATUS IS OPEN\n"
+            "[REPORT]\n STATUS YES\n"));
+    const auto report = directory.file("actions.rpt");
+    ToolkitProject project;
+    ASSERT_EQ(EN_open(project, network.c_str(), report.c_str(), ""), 0);
+    ASSERT_EQ(EN_solveH(project), 0);
+    ASSERT_EQ(EN_solveH(project), 0);
+    EN_close(project);
+    const Lines lines = reportLines(zarvo::test::readTextFile(report));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   2:15:00: Pipe P4 changed by timer control"), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   3:30:00: Pipe P4 changed by rule LATE"), 2);
 }
 
 } // namespace

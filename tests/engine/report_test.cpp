@@ -6,7 +6,7 @@
 #include "engine/reportformat.h"
 #include "engine/reportheading.h"
 #include "engine/reporttables.h"
-#include "engine/strings.h"
+#include "engine/idtext.h"
 
 #include <gtest/gtest.h>
 
@@ -328,7 +328,6 @@ TEST_F(ReportLines, PagedFileMovesHeadingsToTheNextPage)
 TEST(ReportFormat, NumbersUseAPointUnderADecimalCommaLocale)
 {
     DecimalCommaLocale locale;
-    if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale installed";
     EXPECT_EQ(formattext("%-.2f|%10.2e|%12.5e", 1.5, 2.5e6, 0.25), "1.50|  2.50e+06| 2.50000e-01");
     const std::string date = datetext();
     const std::string weekdays = "Mon Tue Wed Thu Fri Sat Sun";

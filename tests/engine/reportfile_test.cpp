@@ -5,7 +5,7 @@
 #include "engine/output.h"
 #include "engine/reportfile.h"
 #include "engine/reportline.h"
-#include "engine/strings.h"
+#include "engine/idtext.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/elements.h"
 #include "engine/lookup.h"
 #include "engine/report.h"
-#include "engine/strings.h"
+#include "engine/idtext.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +185,13 @@ TEST(DisconnectedNodes, TenAreNamedAndTheRestCounted)
     for (int i = 1; i <= 10; ++i) expected.push_back("WARNING: Node J" + std::to_string(i) + " disconnected at 2:00:00 hrs");
     expected.push_back("WARNING: 2 additional nodes disconnected at 2:00:00 hrs");
     expected.push_back("WARNING: System disconnected because of Link P0");
+    EXPECT_EQ(read->reportLines, expected);
+
+    // The node lines do not depend on the messages flag.
+    project->report.messagesOn = 0;
+    read->reportLines.clear();
+    EXPECT_EQ(disconnected(project), 12);
+    expected.resize(10);
     EXPECT_EQ(read->reportLines, expected);
 }
 

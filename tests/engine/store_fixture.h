@@ -4,7 +4,7 @@
 // and reservoirs, then links, each registered in the ID hash tables.
 
 #include "engine/project.h"
-#include "engine/strings.h"
+#include "engine/idtext.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace editor_test;
+
+namespace {
+
+// The date of an addition made between two readings of the clock, which
+// may fall on either side of midnight.
+::testing::AssertionResult addedBetween(const std::optional<QDate>& added, const QDate& before, const QDate& after)
+{
+    if (!added) return ::testing::AssertionFailure() << "no date added";
+    if (*added >= before && *added <= after) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << added->toString(Qt::ISODate).toStdString() << " is not within "
+                                         << before.toString(Qt::ISODate).toStdString() << " .. "
+                                         << after.toString(Qt::ISODate).toStdString();
+}
+
+} // namespace
 
 TEST(HydraulicNetworkEditorAdd, FirstIdentifiersOfEveryKind)
 {
@@ -40,6 +57,7 @@ TEST(HydraulicNetworkEditorAdd, NewEntitiesCarryTheirDefaults)
 {
     EditedNetwork edited;
     HydraulicNetworkEditor& editor = edited.editor;
+    const QDate before = QDate::currentDate();
     const CoordinateWGS84 placed {8.5, 47.3, 410.0};
     const QUuid j1 = editor.addJunction(placed);
     const QUuid j2 = editor.addJunction(at(8.501, 47.3));
@@ -48,7 +66,7 @@ TEST(HydraulicNetworkEditorAdd, NewEntitiesCarryTheirDefaults)
     editor.addPump(j1, j2, at(8.5005, 47.3));
     editor.addValve(j1, j2, at(8.5005, 47.3));
     const NetworkHydraulic& n = edited.network;
-    const QDate today = QDate::currentDate();
+    const QDate after = QDate::currentDate();
 
     const HydraulicNodeJunction& junction = n.junctions.at(0);
     EXPECT_EQ(junction.coordinate, placed);
@@ -88,7 +106,7 @@ TEST(HydraulicNetworkEditorAdd, NewEntitiesCarryTheirDefaults)
     for (const EntityMetadata& metadata :
          {junction.metadata, tank.metadata, pipe.metadata, pump.metadata, valve.metadata}) {
         EXPECT_TRUE(metadata.enabled);
-        EXPECT_EQ(metadata.dateAdded, today);
+        EXPECT_TRUE(addedBetween(metadata.dateAdded, before, after));
         EXPECT_FALSE(metadata.dateInstalled);
         EXPECT_EQ(metadata.modelRole, EntityModelRole::Unspecified);
     }
@@ -134,9 +152,11 @@ TEST(HydraulicNetworkEditorAdd, DemandsMetersAndControls)
     EXPECT_FALSE(editor.addJunctionDemand(point, demand));
     EXPECT_EQ(edited.network.demandPoints.at(0).demands.at(0).baseDemandM3PerH, 2.5);
 
+    const QDate before = QDate::currentDate();
     ASSERT_TRUE(editor.addDemandPointMeter(point));
+    const QDate after = QDate::currentDate();
     const QUuid firstMeter = edited.network.demandPoints.at(0).meter->uuid;
-    EXPECT_EQ(edited.network.demandPoints.at(0).meter->metadata.dateAdded, QDate::currentDate());
+    EXPECT_TRUE(addedBetween(edited.network.demandPoints.at(0).meter->metadata.dateAdded, before, after));
     EXPECT_FALSE(editor.addDemandPointMeter(point));
     EXPECT_EQ(edited.network.demandPoints.at(0).meter->uuid, firstMeter);
     EXPECT_TRUE(editor.removeDemandPointMeter(point));

@@ -3,10 +3,21 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST(UuidV7, CarriesVersionVariantAndTimeStamp)
 {
-    const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    const QUuid uuid = createUuidV7();
+    // Many UUIDs in one millisecond run a thread's clock ahead of the wall
+    // clock by design; a new thread starts with a clock of its own, whatever
+    // this thread created before.
+    qint64 before = 0;
+    qint64 after = 0;
+    QUuid uuid;
+    std::thread([&] {
+        before = QDateTime::currentMSecsSinceEpoch();
+        uuid = createUuidV7();
+        after = QDateTime::currentMSecsSinceEpoch();
+    }).join();
     const QByteArray bytes = uuid.toRfc4122();
 
     EXPECT_EQ(static_cast<unsigned char>(bytes[6]) >> 4, 7u);
@@ -15,7 +26,7 @@ TEST(UuidV7, CarriesVersionVariantAndTimeStamp)
     for (int i = 0; i < 6; ++i)
         stampMs = (stampMs << 8) | static_cast<unsigned char>(bytes[i]);
     EXPECT_GE(stampMs, before);
-    EXPECT_LE(stampMs, QDateTime::currentMSecsSinceEpoch() + 1);
+    EXPECT_LE(stampMs, after);
 }
 
 TEST(UuidV7, TenThousandInARowAreStrictlyIncreasing)

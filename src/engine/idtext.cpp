@@ -1,4 +1,4 @@
-#include "strings.h"
+#include "idtext.h"
 
 #include "constants.h"
 

@@ -1,0 +1,103 @@
+// Input-file import and export of a generated k x k grid with coordinates,
+// one vertex per pipe and a label per hundred junctions. Items are junctions
+// plus pipes, so time per item stays flat when the lookups by ID are hashed.
+
+#include "grid_network.h"
+
+#include "import/epanet_inp_exporter.h"
+#include "import/epanet_inp_importer.h"
+#include "simulation/epanet_project.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <map>
+
+namespace {
+
+void writeMappedGrid(std::ostream& out, int k)
+{
+    out << "[JUNCTIONS]\n";
+    for (int r = 0; r < k; ++r) {
+        for (int c = 0; c < k; ++c)
+            out << junction(r, c) << " " << (r * 7 + c * 3) % 11 << " 0.05\n";
+    }
+    out << "[RESERVOIRS]\nR1 80\n[PIPES]\n";
+    const int pipes = writegridpipes(out, k);
+    out << "F1 R1 " << junction(0, 0) << " 50 400 120\n";
+    out << "[COORDINATES]\nR1 -50 -50\n";
+    for (int r = 0; r < k; ++r) {
+        for (int c = 0; c < k; ++c)
+            out << junction(r, c) << " " << c * 100 << " " << r * 100 << "\n";
+    }
+    out << "[VERTICES]\n";
+    for (int p = 1; p <= pipes; ++p)
+        out << "P" << p << " " << p % 997 << ".5 " << p % 991 << ".5\n";
+    out << "[LABELS]\n";
+    for (int r = 0; r < k; r += 10) {
+        for (int c = 0; c < k; c += 10)
+            out << c * 100 + 5 << " " << r * 100 + 5 << " \"Label " << r << "_" << c << "\" "
+                << junction(r, c) << "\n";
+    }
+    out << "[BACKDROP]\nUNITS METERS\n[OPTIONS]\nUNITS LPS\n[END]\n";
+}
+
+// One file per size for the whole run.
+QString gridFile(int k)
+{
+    static QTemporaryDir directory;
+    static std::map<int, QString> files;
+    if (!files.count(k)) {
+        const QString path = directory.filePath(QStringLiteral("grid%1.inp").arg(k));
+        std::ofstream out(path.toStdString());
+        writeMappedGrid(out, k);
+        files[k] = path;
+    }
+    return files[k];
+}
+
+void setItems(benchmark::State& state, const NetworkHydraulic& network)
+{
+    state.SetItemsProcessed(state.iterations() * (network.junctions.size() + network.pipes.size()));
+}
+
+void BM_InpImport(benchmark::State& state)
+{
+    const QString path = gridFile(gridside(state));
+    NetworkHydraulic network;
+    for (auto _ : state) {
+        EpanetResultImport result = importEpanetInp(path);
+        if (!result.status.ok)
+            state.SkipWithError("import failed");
+        network = std::move(result.network);
+    }
+    setItems(state, network);
+}
+
+void BM_InpExport(benchmark::State& state)
+{
+    const QString path = gridFile(gridside(state));
+    const EpanetResultImport imported = importEpanetInp(path);
+    const QTemporaryDir directory;
+    EpanetProject project;
+    if (!imported.status.ok
+        || !project.openInput(path, directory.filePath(QStringLiteral("bench.rpt"))).ok) {
+        state.SkipWithError("setup failed");
+        return;
+    }
+    for (auto _ : state) {
+        QString text;
+        if (!retrieveEpanetInpText(project, imported.network, text).ok)
+            state.SkipWithError("export failed");
+        benchmark::DoNotOptimize(text);
+    }
+    setItems(state, imported.network);
+}
+
+} // namespace
+
+BENCHMARK(BM_InpImport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InpExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,459 @@
+#include "import/epanet_inp_export_rewrites.h"
+
+#include "import/epanet_inp_source_text.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace epanet_inp_export {
+
+namespace {
+
+// Lines of the text with the section bounds of one header: [first, end) are
+// the lines after the header.
+struct Section {
+    qsizetype header = -1;
+    qsizetype first = -1;
+    qsizetype end = -1;
+};
+
+bool isHeader(const QString& line)
+{
+    return line.trimmed().startsWith(QLatin1Char('['));
+}
+
+// Only the first header with this name counts.
+Section findSection(const QStringList& lines, const QString& header)
+{
+    Section section;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).trimmed().compare(header, Qt::CaseInsensitive) != 0)
+            continue;
+        section.header = i;
+        section.first = i + 1;
+        section.end = i + 1;
+        while (section.end < lines.size() && !isHeader(lines.at(section.end)))
+            ++section.end;
+        break;
+    }
+    return section;
+}
+
+// The lines with [first, end) replaced, in one pass over the list.
+QStringList replaceLines(const QStringList& lines, qsizetype first, qsizetype end,
+                         const QStringList& replacement)
+{
+    QStringList result;
+    result.reserve(lines.size() - (end - first) + replacement.size());
+    result.append(lines.mid(0, first));
+    result.append(replacement);
+    result.append(lines.mid(end));
+    return result;
+}
+
+QStringList splitLines(const QString& text)
+{
+    return text.split(QLatin1Char('\n'));
+}
+
+QString joinLines(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString number(double value, int digits)
+{
+    return QString::number(value, 'g', digits);
+}
+
+// Model text written into the file: a line break would start a line of its
+// own, so it becomes a blank.
+QString singleLine(const QString& text)
+{
+    QString cleaned = text;
+    for (QChar& c : cleaned) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028)
+            || c == QChar(0x2029) || c == QChar(0x85) || c == QChar(0x0b) || c == QChar(0x0c))
+            c = QLatin1Char(' ');
+    }
+    return cleaned;
+}
+
+// Label text stands between double quotes, which the format cannot escape.
+QString labelText(const QString& text)
+{
+    QString cleaned = singleLine(text);
+    cleaned.replace(QLatin1Char('"'), QLatin1Char('\''));
+    return cleaned;
+}
+
+// Decimal hours of an "h:m" or "h:m:s" token; nothing for anything else.
+std::optional<double> clockHours(const QString& token)
+{
+    const QStringList parts = token.split(QLatin1Char(':'));
+    if (parts.size() != 2 && parts.size() != 3)
+        return std::nullopt;
+    double values[3] = {0.0, 0.0, 0.0};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const std::optional<double> value = epanet_inp_import::parseInpNumber(parts.at(i));
+        if (!value)
+            return std::nullopt;
+        values[i] = *value;
+    }
+    return values[0] + values[1] / 60.0 + values[2] / 3600.0;
+}
+
+QString normalizeRuleLine(const QString& line)
+{
+    if (!line.contains(QLatin1String(" FILLTIME "), Qt::CaseInsensitive)
+        && !line.contains(QLatin1String(" DRAINTIME "), Qt::CaseInsensitive))
+        return line;
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1).isSpace())
+        --end;
+    if (end == 0)
+        return line;
+    qsizetype start = end;
+    while (start > 0 && !line.at(start - 1).isSpace())
+        --start;
+    const QString token = line.mid(start, end - start);
+    if (!token.contains(QLatin1Char(':')))
+        return line;
+    const std::optional<double> hours = clockHours(token);
+    if (!hours)
+        return line;
+    return line.left(start) + number(*hours, 17) + line.mid(end);
+}
+
+QString constantPatternName(const NetworkHydraulic& network)
+{
+    bool constantCategory = false;
+    for (const HydraulicNodeJunction& junction : network.junctions) {
+        for (const HydraulicDemand& demand : junction.demands)
+            constantCategory |= demand.patternMode == HydraulicTimePatternMode::Constant;
+    }
+    if (network.defaultDemandPatternUuid.isNull() || !constantCategory)
+        return QString();
+    auto taken = [&](const QString& name) {
+        for (const HydraulicPatternTime& pattern : network.timePatterns) {
+            if (pattern.id == name)
+                return true;
+        }
+        return false;
+    };
+    QString name = QStringLiteral("__ZARVO_CONSTANT");
+    for (int counter = 1; taken(name); ++counter)
+        name = QStringLiteral("__ZARVO_CONSTANT_%1").arg(counter);
+    return name;
+}
+
+QStringList demandLines(const NetworkHydraulic& network)
+{
+    QHash<QUuid, QString> patternIds;
+    for (const HydraulicPatternTime& pattern : network.timePatterns)
+        patternIds.insert(pattern.uuid, pattern.id);
+    const QString constantName = constantPatternName(network);
+    QStringList lines{QStringLiteral(";;Junction\tDemand\tPattern\tCategory")};
+    for (const HydraulicNodeJunction& junction : network.junctions) {
+        for (const HydraulicDemand& demand : junction.demands) {
+            const QString pattern = demand.patternMode == HydraulicTimePatternMode::TimePattern
+                                        ? patternIds.value(demand.patternUuid)
+                                        : constantName;
+            QString line =
+                QStringLiteral(" %1\t%2\t%3")
+                    .arg(junction.id, QString::number(demand.baseDemandM3PerH, 'f', 6), pattern);
+            if (!demand.categoryName.isEmpty())
+                line += QStringLiteral("\t;%1").arg(singleLine(demand.categoryName));
+            lines.append(line);
+        }
+    }
+    lines.append(QString());
+    return lines;
+}
+
+QStringList simplifiedTokens(const QString& line)
+{
+    return line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+struct FrictionField {
+    bool enabled = false;
+    std::optional<int> precision;
+    std::optional<double> below;
+    std::optional<double> above;
+};
+
+void overlayFrictionCommand(const QStringList& tokens, FrictionField& field)
+{
+    if (tokens.size() == 1) {
+        field.enabled = true;
+        return;
+    }
+    const QString qualifier = tokens.at(1).toUpper();
+    if (qualifier == QLatin1String("YES") || qualifier == QLatin1String("NO")) {
+        field.enabled = qualifier == QLatin1String("YES");
+        return;
+    }
+    if (tokens.size() < 3)
+        return;
+    const std::optional<double> value = epanet_inp_import::parseInpNumber(tokens.at(2));
+    if (!value)
+        return;
+    if (qualifier == QLatin1String("PRECISION")) {
+        field.precision = int(std::lround(*value));
+        field.enabled = true;
+    } else if (qualifier == QLatin1String("BELOW")) {
+        field.below = *value;
+    } else if (qualifier == QLatin1String("ABOVE")) {
+        field.above = *value;
+    }
+}
+
+QStringList frictionLines(const FrictionField& field)
+{
+    const QString keyword = QStringLiteral("F-FACTOR");
+    if (!field.enabled)
+        return {keyword + QStringLiteral(" NO")};
+    QStringList lines{keyword + QStringLiteral(" YES")};
+    if (field.precision)
+        lines.append(keyword + QStringLiteral(" PRECISION %1").arg(*field.precision));
+    if (field.below)
+        lines.append(keyword + QStringLiteral(" BELOW %1").arg(number(*field.below, 17)));
+    if (field.above)
+        lines.append(keyword + QStringLiteral(" ABOVE %1").arg(number(*field.above, 17)));
+    return lines;
+}
+
+bool isFrictionLine(const QString& line)
+{
+    const QStringList tokens = simplifiedTokens(line);
+    return !tokens.isEmpty()
+           && tokens.first().compare(QLatin1String("F-FACTOR"), Qt::CaseInsensitive) == 0;
+}
+
+void removeSection(QStringList& lines, const QString& header)
+{
+    for (Section section = findSection(lines, header); section.header >= 0;
+         section = findSection(lines, header))
+        lines.remove(section.header, section.end - section.header);
+}
+
+QStringList mapLines(const NetworkHydraulic& network)
+{
+    QHash<QUuid, QString> nodeIds;
+    for (const HydraulicNodeJunction& node : network.junctions)
+        nodeIds.insert(node.uuid, node.id);
+    for (const HydraulicNodeReservoir& node : network.reservoirs)
+        nodeIds.insert(node.uuid, node.id);
+    for (const HydraulicNodeTank& node : network.tanks)
+        nodeIds.insert(node.uuid, node.id);
+    QStringList lines;
+    if (!network.mapLabels.isEmpty()) {
+        lines.append(QStringLiteral("[LABELS]"));
+        for (const HydraulicMapLabel& label : network.mapLabels) {
+            QString line = QStringLiteral("%1 %2 \"%3\"")
+                               .arg(number(label.coordinate.longitude, 15),
+                                    number(label.coordinate.latitude, 15), labelText(label.text));
+            if (!label.anchorNodeUuid.isNull() && nodeIds.contains(label.anchorNodeUuid))
+                line += QStringLiteral(" %1").arg(nodeIds.value(label.anchorNodeUuid));
+            lines.append(line);
+        }
+        lines.append(QString());
+    }
+    const HydraulicMapBackdrop& backdrop = network.mapBackdrop;
+    lines.append(QStringLiteral("[BACKDROP]"));
+    if (backdrop.present) {
+        lines.append(QStringLiteral("DIMENSIONS %1 %2 %3 %4")
+                         .arg(number(backdrop.lowerLeft.longitude, 15),
+                              number(backdrop.lowerLeft.latitude, 15),
+                              number(backdrop.upperRight.longitude, 15),
+                              number(backdrop.upperRight.latitude, 15)));
+    }
+    lines.append(QStringLiteral("UNITS DEGREES"));
+    if (backdrop.present) {
+        lines.append(QStringLiteral("FILE %1").arg(singleLine(backdrop.imageFile)));
+        lines.append(QStringLiteral("OFFSET %1 %2")
+                         .arg(number(backdrop.offsetX, 15), number(backdrop.offsetY, 15)));
+    }
+    lines.append(QString());
+    return lines;
+}
+
+QString coordinateLine(const QString& id, const CoordinateWGS84& position)
+{
+    return QStringLiteral(" %1\t%2\t%3")
+        .arg(id, number(position.longitude, 15), number(position.latitude, 15));
+}
+
+template <typename Entity>
+void addNodePositions(const QList<Entity>& nodes, QHash<QString, CoordinateWGS84>& positions)
+{
+    for (const Entity& node : nodes)
+        positions.insert(node.id, node.coordinate);
+}
+
+template <typename Link>
+void addVertices(const QList<Link>& links, QHash<QString, QList<HydraulicLinkVertex>>& vertices)
+{
+    for (const Link& link : links)
+        vertices.insert(link.id, link.vertices);
+}
+
+// Rewrites the data lines of a section whose first token the lookup knows.
+template <typename Lookup>
+void rewriteSection(QStringList& lines, const QString& header, Lookup lookup)
+{
+    const Section section = findSection(lines, header);
+    for (qsizetype i = section.first; section.header >= 0 && i < section.end; ++i) {
+        const QString judged = lines.at(i).trimmed();
+        if (judged.isEmpty() || judged.startsWith(QLatin1Char(';')))
+            continue;
+        const QString id = simplifiedTokens(judged).first();
+        if (const std::optional<CoordinateWGS84> position = lookup(id))
+            lines[i] = coordinateLine(id, *position);
+    }
+}
+
+} // namespace
+
+QString preciseMapCoordinates(const QString& text, const NetworkHydraulic& network)
+{
+    QHash<QString, CoordinateWGS84> positions;
+    addNodePositions(network.junctions, positions);
+    addNodePositions(network.reservoirs, positions);
+    addNodePositions(network.tanks, positions);
+    QHash<QString, QList<HydraulicLinkVertex>> vertices;
+    addVertices(network.pipes, vertices);
+    addVertices(network.pumps, vertices);
+    addVertices(network.valves, vertices);
+    QStringList lines = splitLines(text);
+    rewriteSection(lines, QStringLiteral("[COORDINATES]"),
+                   [&](const QString& id) -> std::optional<CoordinateWGS84> {
+                       if (!positions.contains(id))
+                           return std::nullopt;
+                       return positions.value(id);
+                   });
+    // The k-th vertex line of a link is its k-th vertex.
+    QHash<QString, qsizetype> written;
+    rewriteSection(lines, QStringLiteral("[VERTICES]"),
+                   [&](const QString& id) -> std::optional<CoordinateWGS84> {
+                       const qsizetype k = written.value(id, 0);
+                       written.insert(id, k + 1);
+                       const QList<HydraulicLinkVertex> list = vertices.value(id);
+                       if (k >= list.size())
+                           return std::nullopt;
+                       return list.at(k).coordinate;
+                   });
+    return joinLines(lines);
+}
+
+QString normalizeSavedRuleFillDrainTimes(const QString& text)
+{
+    QStringList lines = splitLines(text);
+    const Section rules = findSection(lines, QStringLiteral("[RULES]"));
+    for (qsizetype i = rules.first; rules.header >= 0 && i < rules.end; ++i)
+        lines[i] = normalizeRuleLine(lines.at(i));
+    return joinLines(lines);
+}
+
+QString preserveDemandCategories(const QString& text, const NetworkHydraulic& network)
+{
+    QStringList lines = splitLines(text);
+    const Section demands = findSection(lines, QStringLiteral("[DEMANDS]"));
+    if (demands.header < 0)
+        return text;
+    return joinLines(replaceLines(lines, demands.first, demands.end, demandLines(network)));
+}
+
+QString insertDefaultPatternSentinel(const QString& text, const QString& sentinel)
+{
+    QStringList lines = splitLines(text);
+    const Section options = findSection(lines, QStringLiteral("[OPTIONS]"));
+    if (options.header < 0)
+        return text;
+    lines.insert(options.first, QStringLiteral(" PATTERN             %1").arg(sentinel));
+    return joinLines(lines);
+}
+
+QString reportCommandKey(const QString& line)
+{
+    const QStringList tokens = simplifiedTokens(line);
+    if (tokens.isEmpty())
+        return QString();
+    const QString first = tokens.at(0).toUpper();
+    if (tokens.size() == 1)
+        return first;
+    const QString second = tokens.at(1).toUpper();
+    static const QStringList qualifiers{QStringLiteral("YES"), QStringLiteral("NO"),
+                                        QStringLiteral("PRECISION"), QStringLiteral("BELOW"),
+                                        QStringLiteral("ABOVE")};
+    if (qualifiers.contains(second))
+        return first + QLatin1Char(' ') + second;
+    if (first == QLatin1String("FILE"))
+        return first;
+    return line.simplified().toUpper();
+}
+
+QString mergeReportCommands(const QString& text, const QStringList& commands)
+{
+    QStringList lines = splitLines(text);
+    const Section report = findSection(lines, QStringLiteral("[REPORT]"));
+    if (report.header < 0)
+        return text;
+    qsizetype end = report.end;
+    for (const QString& command : commands) {
+        const QString simplified = singleLine(command).simplified();
+        if (simplified.isEmpty())
+            continue;
+        const QString key = reportCommandKey(simplified);
+        for (qsizetype i = end - 1; i >= report.first; --i) {
+            if (reportCommandKey(lines.at(i)) == key) {
+                lines.removeAt(i);
+                --end;
+            }
+        }
+        lines.insert(end++, QLatin1Char(' ') + simplified);
+    }
+    return joinLines(lines);
+}
+
+QString preserveFrictionReportField(const QString& text,
+                                    const HydraulicSimulationReportOptions& options)
+{
+    FrictionField field{options.frictionFactor.enabled, options.frictionFactor.precision,
+                        options.frictionFactor.below, options.frictionFactor.above};
+    for (const QString& command : options.backendCommands) {
+        const QStringList tokens = simplifiedTokens(command);
+        if (!tokens.isEmpty()
+            && tokens.first().compare(QLatin1String("F-FACTOR"), Qt::CaseInsensitive) == 0)
+            overlayFrictionCommand(tokens, field);
+    }
+    QStringList lines = splitLines(text);
+    const Section report = findSection(lines, QStringLiteral("[REPORT]"));
+    if (report.header < 0)
+        return text;
+    qsizetype end = report.end;
+    for (qsizetype i = end - 1; i >= report.first; --i) {
+        if (isFrictionLine(lines.at(i))) {
+            lines.removeAt(i);
+            --end;
+        }
+    }
+    for (const QString& line : frictionLines(field))
+        lines.insert(end++, QLatin1Char(' ') + line);
+    return joinLines(lines);
+}
+
+QString preserveMapLayoutSections(const QString& text, const NetworkHydraulic& network)
+{
+    QStringList lines = splitLines(text);
+    removeSection(lines, QStringLiteral("[LABELS]"));
+    removeSection(lines, QStringLiteral("[BACKDROP]"));
+    qsizetype at = findSection(lines, QStringLiteral("[END]")).header;
+    if (at < 0)
+        at = lines.size();
+    return joinLines(replaceLines(lines, at, at, mapLines(network)));
+}
+
+} // namespace epanet_inp_export

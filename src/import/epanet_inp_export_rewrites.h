@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/hydraulic_report_options.h"
+#include "model/network_hydraulic.h"
+
+#include <QString>
+#include <QStringList>
+
+// Text rewrites of the engine's input-file writer output, for what the
+// engine loses or changes of the model. Each takes the whole text and returns
+// the new one; a missing section leaves the text as it was.
+namespace epanet_inp_export {
+
+// FILLTIME and DRAINTIME premises written as clock times become decimal hours.
+QString normalizeSavedRuleFillDrainTimes(const QString& text);
+
+// [DEMANDS] regenerated from the junction demand categories.
+QString preserveDemandCategories(const QString& text, const NetworkHydraulic& network);
+
+// A PATTERN line naming the sentinel first in [OPTIONS].
+QString insertDefaultPatternSentinel(const QString& text, const QString& sentinel);
+
+// The preserved report commands replace the engine's lines of the same key
+// and end the [REPORT] section.
+QString mergeReportCommands(const QString& text, const QStringList& commands);
+QString reportCommandKey(const QString& line);
+
+// The F-FACTOR field lines, which the engine's writer leaves out.
+QString preserveFrictionReportField(const QString& text,
+                                    const HydraulicSimulationReportOptions& options);
+
+// The engine's writer keeps six decimals of node coordinates and vertices,
+// about 0.1 m in degrees; the lines it wrote get the model's positions with
+// 15 significant digits.
+QString preciseMapCoordinates(const QString& text, const NetworkHydraulic& network);
+
+// [LABELS] and [BACKDROP] written from the network, in degrees.
+QString preserveMapLayoutSections(const QString& text, const NetworkHydraulic& network);
+
+} // namespace epanet_inp_export

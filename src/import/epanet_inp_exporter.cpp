@@ -1,0 +1,113 @@
+#include "import/epanet_inp_exporter.h"
+
+#include "import/epanet_inp_export_rewrites.h"
+
+#include "simulation/epanet_project.h"
+#include "simulation/epanet_status_helpers.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace HydraulicSimulationStatusEnums;
+using namespace epanet_inp_export;
+
+namespace {
+
+constexpr int patternNotFoundCode = 205;
+
+HydraulicSimulationStatus exportFailure(const QString& message)
+{
+    return makeEpanetStatus(Stage::GenerateReport, Operation::GenerateReport, EntityType::Project,
+                            QString(), message);
+}
+
+HydraulicSimulationStatus exportEngineCall(const EpanetProject& project, int code,
+                                           const QString& function, const QString& message)
+{
+    return processEpanetReturnCode(project, code, Stage::GenerateReport, Operation::GenerateReport,
+                                   function, EntityType::Project, QString(), message);
+}
+
+HydraulicSimulationStatus readWriterOutput(const QString& path, QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return exportFailure(
+            QStringLiteral("Failed to read the EPANET INP export: %1").arg(file.errorString()));
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return exportFailure(QStringLiteral("Failed while reading the EPANET INP export: %1")
+                                 .arg(file.errorString()));
+    }
+    text = QString::fromUtf8(bytes);
+    return makeEpanetSuccess();
+}
+
+// A pattern name the project does not have, so that reading the file back
+// gives no default demand pattern.
+HydraulicSimulationStatus unusedSentinel(const EpanetProject& project, QString& sentinel)
+{
+    sentinel = QStringLiteral("__ZARVO_NO_DEFAULT");
+    for (int counter = 1;; ++counter) {
+        int index = 0;
+        const int code =
+            EN_getpatternindex(project.handle(), sentinel.toUtf8().constData(), &index);
+        if (code == patternNotFoundCode)
+            return makeEpanetSuccess();
+        if (code != 0) {
+            const HydraulicSimulationStatus status = exportEngineCall(
+                project, code, QStringLiteral("EN_getpatternindex"),
+                QStringLiteral("Failed to choose an unused default-demand-pattern sentinel for "
+                               "EPANET INP export"));
+            if (!status.ok)
+                return status;
+        }
+        sentinel = QStringLiteral("__ZARVO_NO_DEFAULT_%1").arg(counter);
+    }
+}
+
+} // namespace
+
+HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
+                                                const NetworkHydraulic& network, QString& text)
+{
+    text.clear();
+    double defaultPattern = 0.0;
+    HydraulicSimulationStatus status = exportEngineCall(
+        project, EN_getoption(project.handle(), EN_DEMANDPATTERN, &defaultPattern),
+        QStringLiteral("EN_getoption(EN_DEMANDPATTERN)"),
+        QStringLiteral("Failed to inspect the default demand pattern before EPANET INP export"));
+    if (!status.ok)
+        return status;
+    const QTemporaryDir directory;
+    if (!directory.isValid())
+        return exportFailure(
+            QStringLiteral("Failed to create a temporary directory for the EPANET INP export"));
+    const QString path = directory.filePath(QStringLiteral("network.inp"));
+    status =
+        exportEngineCall(project, EN_saveinpfile(project.handle(), path.toLocal8Bit().constData()),
+                         QStringLiteral("EN_saveinpfile"),
+                         QStringLiteral("Failed to serialize the EPANET project as an INP file"));
+    if (status.ok)
+        status = readWriterOutput(path, text);
+    if (!status.ok)
+        return status;
+    text = preserveDemandCategories(normalizeSavedRuleFillDrainTimes(text), network);
+    if (std::lround(defaultPattern) == 0) {
+        QString sentinel;
+        status = unusedSentinel(project, sentinel);
+        if (!status.ok)
+            return status;
+        text = insertDefaultPatternSentinel(text, sentinel);
+    }
+    const HydraulicSimulationReportOptions& report = network.reportOptions;
+    if (!report.backendCommands.isEmpty())
+        text = mergeReportCommands(text, report.backendCommands);
+    text = preserveMapLayoutSections(preserveFrictionReportField(text, report), network);
+    text = preciseMapCoordinates(text, network);
+    return makeEpanetSuccess();
+}

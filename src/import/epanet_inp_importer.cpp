@@ -1,0 +1,236 @@
+#include "import/epanet_inp_importer.h"
+
+#include "import/epanet_inp_geometry_import.h"
+#include "import/epanet_inp_importer_steps.h"
+#include "import/epanet_inp_metadata_import.h"
+#include "import/epanet_inp_report_import.h"
+#include "import/epanet_inp_source_units.h"
+
+#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_project.h"
+#include "simulation/epanet_status_helpers.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <array>
+
+using namespace HydraulicSimulationStatusEnums;
+using namespace epanet_inp_import;
+
+namespace {
+
+constexpr double kilowattsPerHorsepower = 0.7457;
+constexpr std::size_t titleBufferSize = 256;
+
+EpanetResultImport finishImport(EpanetResultImport result, const HydraulicSimulationStatus& status,
+                                const EpanetProject& project)
+{
+    result.status = status;
+    if (!status.ok)
+        result.clean = false;
+    appendEpanetDiagnostics(result.diagnostics, project.diagnostics(), 0, -1);
+    if (!status.ok)
+        appendEpanetDiagnosticIfUnique(result.diagnostics, epanetDiagnosticFromStatus(status));
+    return result;
+}
+
+HydraulicSimulationStatus readSourceUnits(const EpanetProject& project, EpanetInpSourceUnits& units)
+{
+    const int code = EN_getflowunits(project.handle(), &units.flowUnits);
+    HydraulicSimulationStatus status = readFailure(
+        project, code, QStringLiteral("EN_getflowunits"),
+        QStringLiteral("Failed to read source EPANET flow units"), EntityType::HydraulicSolver);
+    if (!status.ok)
+        return status;
+    double pressure = 2.0;
+    status = readOption(project, EN_PRESS_UNITS, pressure, QStringLiteral("EN_PRESS_UNITS"),
+                        EntityType::HydraulicSolver);
+    if (!status.ok)
+        return status;
+    units.pressureUnits = roundHalfAway(pressure);
+    units.specificGravity = 1.0;
+    return readOption(project, EN_SP_GRAVITY, units.specificGravity,
+                      QStringLiteral("EN_SP_GRAVITY"), EntityType::HydraulicSolver);
+}
+
+// From here on the engine reports every value in m3/h and metres.
+HydraulicSimulationStatus normalizeUnits(const EpanetProject& project)
+{
+    int code = EN_setflowunits(project.handle(), EN_CMH);
+    const HydraulicSimulationStatus status = readFailure(
+        project, code, QStringLiteral("EN_setflowunits(EN_CMH)"),
+        QStringLiteral("Failed to normalize EPANET flow and geometric units for INP import"),
+        EntityType::Network);
+    if (!status.ok)
+        return status;
+    code = EN_setoption(project.handle(), EN_PRESS_UNITS, EN_METERS);
+    return readFailure(project, code, QStringLiteral("EN_setoption(EN_PRESS_UNITS, EN_METERS)"),
+                       QStringLiteral("Failed to normalize EPANET pressure units for INP import"),
+                       EntityType::HydraulicSolver);
+}
+
+HydraulicSimulationStatus pumpFailure(const EpanetProject& project, int code, const char* function,
+                                      const char* message)
+{
+    return readFailure(project, code, QString::fromLatin1(function), QString::fromLatin1(message),
+                       EntityType::Pump);
+}
+
+// The engine leaves the constant power of a US file in horsepower.
+HydraulicSimulationStatus normalizePumpPower(const EpanetProject& project, int sourceFlowUnits)
+{
+    if (isMetricEpanetFlowUnits(sourceFlowUnits))
+        return makeEpanetSuccess();
+    int count = 0;
+    HydraulicSimulationStatus status = pumpFailure(
+        project, EN_getcount(project.handle(), EN_LINKCOUNT, &count), "EN_getcount(EN_LINKCOUNT)",
+        "Failed to inspect pumps while normalizing EPANET units");
+    for (int index = 1; status.ok && index <= count; ++index) {
+        int type = -1;
+        status =
+            pumpFailure(project, EN_getlinktype(project.handle(), index, &type), "EN_getlinktype",
+                        "Failed to inspect pump type while normalizing EPANET units");
+        if (!status.ok || type != EN_PUMP)
+            continue;
+        double power = 0.0;
+        status =
+            pumpFailure(project, EN_getlinkvalue(project.handle(), index, EN_PUMP_POWER, &power),
+                        "EN_getlinkvalue(EN_PUMP_POWER)",
+                        "Failed to read pump power while normalizing EPANET units");
+        if (status.ok && power > 0.0) {
+            status = pumpFailure(project,
+                                 EN_setlinkvalue(project.handle(), index, EN_PUMP_POWER,
+                                                 power * kilowattsPerHorsepower),
+                                 "EN_setlinkvalue(EN_PUMP_POWER)",
+                                 "Failed to normalize constant-power pump HP to kW");
+        }
+    }
+    return status;
+}
+
+HydraulicSimulationStatus readTitle(const EpanetProject& project, NetworkHydraulic& network)
+{
+    std::array<std::array<char, titleBufferSize>, 3> lines{};
+    const int code =
+        EN_gettitle(project.handle(), lines[0].data(), lines[1].data(), lines[2].data());
+    const HydraulicSimulationStatus status =
+        readFailure(project, code, QStringLiteral("EN_gettitle"),
+                    QStringLiteral("Failed to read EPANET title lines"), EntityType::Network);
+    if (!status.ok)
+        return status;
+    network.titleLine1 = engineText(lines[0].data(), lines[0].size());
+    network.titleLine2 = engineText(lines[1].data(), lines[1].size());
+    network.titleLine3 = engineText(lines[2].data(), lines[2].size());
+    return status;
+}
+
+HydraulicSimulationStatus importReportStatus(EpanetProject& project, NetworkHydraulic& network)
+{
+    double level = 0.0;
+    const HydraulicSimulationStatus status = readOption(
+        project, EN_STATUS_REPORT, level, QStringLiteral("EN_STATUS_REPORT"), EntityType::Report);
+    if (!status.ok)
+        return status;
+    const int rounded = roundHalfAway(level);
+    if (rounded < 0 || rounded > 2) {
+        return importFailure(EntityType::Report, QString(), QUuid(),
+                             QStringLiteral("EPANET returned an unsupported report status level"));
+    }
+    network.reportOptions.statusLevel = rounded;
+    return status;
+}
+
+// Steps 3 to 12: what is done before the sub-imports run.
+HydraulicSimulationStatus prepareProject(EpanetProject& project, const QString& path,
+                                         EpanetResultImport& result, EpanetInpSourceUnits& units,
+                                         ImportReferences& references)
+{
+    HydraulicSimulationStatus status = readSourceUnits(project, units);
+    if (status.ok)
+        status = readSourcePumpSpeeds(path, references.pumpSpeeds);
+    if (status.ok)
+        status = readSourceDemandJunctionIds(path, references.demandJunctionIds);
+    if (status.ok)
+        status = normalizeUnits(project);
+    if (status.ok)
+        status = normalizePumpPower(project, units.flowUnits);
+    if (status.ok)
+        status = readTitle(project, result.network);
+    return status;
+}
+
+// Steps 13 to 25, in the fixed order; the first failure ends them.
+HydraulicSimulationStatus runSubImports(EpanetProject& project, const QString& path,
+                                        EpanetResultImport& result,
+                                        const EpanetInpSourceUnits& units,
+                                        ImportReferences& references)
+{
+    NetworkHydraulic& network = result.network;
+    HydraulicSimulationStatus status = importTimes(project, network);
+    if (status.ok)
+        status = importPatterns(project, result, references);
+    if (status.ok)
+        status = importCurves(project, result, references);
+    if (status.ok)
+        status = importHydraulicOptions(project, network, references);
+    if (status.ok)
+        status = importEnergyOptions(project, network, references);
+    if (status.ok)
+        status = importCoreTopology(project, result, references);
+    if (status.ok)
+        status = importEpanetInpGeometry(project, path, result);
+    if (status.ok)
+        status =
+            importWaterQualityConfiguration(project, path, result, references, units.flowUnits);
+    if (status.ok)
+        status = importSimpleControls(project, network, references, path);
+    if (status.ok)
+        status = importRules(project, result, references);
+    if (status.ok)
+        status = importEpanetInpEntityMetadata(project, result);
+    if (status.ok)
+        status = importEpanetInpReport(project, path, result, units);
+    if (status.ok)
+        status = importReportStatus(project, network);
+    return status;
+}
+
+HydraulicSimulationStatus openFailure(const QString& path, const QString& message)
+{
+    return makeEpanetStatus(Stage::OpenInput, Operation::OpenInput, EntityType::Project, path,
+                            message);
+}
+
+} // namespace
+
+EpanetResultImport importEpanetInp(const QString& path)
+{
+    EpanetResultImport result;
+    result.network.name = QFileInfo(path).completeBaseName();
+    result.network.uuid = QUuid::createUuid();
+    // The engine's report goes to a private file, not to standard output.
+    const QTemporaryDir reportDirectory;
+    EpanetProject project;
+    if (path.isEmpty()) {
+        return finishImport(std::move(result),
+                            openFailure(path, QStringLiteral("Failed to open EPANET INP file")),
+                            project);
+    }
+    if (!reportDirectory.isValid()) {
+        return finishImport(
+            std::move(result),
+            openFailure(
+                path, QStringLiteral("Could not create a directory for the EPANET import report")),
+            project);
+    }
+    HydraulicSimulationStatus status =
+        project.openInput(path, reportDirectory.filePath(QStringLiteral("import.rpt")));
+    EpanetInpSourceUnits units;
+    ImportReferences references;
+    if (status.ok)
+        status = prepareProject(project, path, result, units, references);
+    if (status.ok)
+        status = runSubImports(project, path, result, units, references);
+    return finishImport(std::move(result), status, project);
+}

@@ -1,0 +1,303 @@
+#include "import/epanet_inp_importer_quality.h"
+#include "import/epanet_inp_importer_steps.h"
+
+#include "simulation/epanet_project.h"
+
+#include <QByteArray>
+
+#include <array>
+
+using namespace HydraulicSimulationStatusEnums;
+
+namespace epanet_inp_import {
+
+namespace {
+
+constexpr int noSourceCode = 240;
+
+struct QualityInfo {
+    int type = EN_NONE;
+    QString chemicalName;
+    QString chemicalUnits;
+    int traceNode = 0;
+};
+
+HydraulicSimulationStatus qualityFailure(Operation operation, const QString& message)
+{
+    return makeEpanetStatus(Stage::ReadInput, operation, EntityType::QualitySolver, QString(),
+                            message);
+}
+
+HydraulicSimulationStatus readQualityInfo(const EpanetProject& project, QualityInfo& info)
+{
+    std::array<char, engineIdBufferSize> name{};
+    std::array<char, engineIdBufferSize> units{};
+    const int code =
+        EN_getqualinfo(project.handle(), &info.type, name.data(), units.data(), &info.traceNode);
+    info.chemicalName = engineText(name.data(), name.size());
+    info.chemicalUnits = engineText(units.data(), units.size());
+    return readFailure(project, code, QStringLiteral("EN_getqualinfo"),
+                       QStringLiteral("Failed to read EPANET water-quality analysis configuration"),
+                       EntityType::QualitySolver);
+}
+
+// Fills the analysis record by type and gives the factor to mg/L.
+HydraulicSimulationStatus startAnalysis(const QualityInfo& info, const ImportReferences& references,
+                                        WaterQualitySolverOptions& analysis, double& scale)
+{
+    scale = 1.0;
+    switch (info.type) {
+    case EN_AGE:
+        analysis.analysisType = WaterQualityAnalysisType::WaterAge;
+        return makeEpanetSuccess();
+    case EN_TRACE:
+        analysis.analysisType = WaterQualityAnalysisType::SourceTrace;
+        if (!references.nodeUuidsByIndex.contains(info.traceNode))
+            return qualityFailure(Operation::ResolveEntity,
+                                  QStringLiteral("Could not resolve EPANET source-trace node"));
+        analysis.sourceTraceNodeUuid = references.nodeUuidsByIndex.value(info.traceNode);
+        return makeEpanetSuccess();
+    case EN_CHEM: {
+        analysis.analysisType = WaterQualityAnalysisType::Chemical;
+        analysis.chemicalName = info.chemicalName;
+        const std::optional<double> factor = concentrationScaleOfUnits(info.chemicalUnits);
+        if (!factor) {
+            return qualityFailure(
+                Operation::ReadInput,
+                QStringLiteral("Unsupported EPANET chemical concentration units: %1")
+                    .arg(info.chemicalUnits));
+        }
+        scale = *factor;
+        return makeEpanetSuccess();
+    }
+    default:
+        return qualityFailure(
+            Operation::ReadInput,
+            QStringLiteral("EPANET returned an unsupported water-quality analysis type"));
+    }
+}
+
+HydraulicSimulationStatus readAnalysisOptions(const EpanetProject& project, double scale,
+                                              WaterQualitySolverOptions& analysis)
+{
+    double tolerance = 0.0;
+    HydraulicSimulationStatus status =
+        readOption(project, EN_TOLERANCE, tolerance, QStringLiteral("EN_TOLERANCE"),
+                   EntityType::QualitySolver);
+    if (!status.ok)
+        return status;
+    if (analysis.analysisType == WaterQualityAnalysisType::Chemical)
+        analysis.chemicalToleranceMgPerL = tolerance * scale;
+    else if (analysis.analysisType == WaterQualityAnalysisType::WaterAge)
+        analysis.waterAgeToleranceH = tolerance;
+    else
+        analysis.sourceTraceTolerancePercent = tolerance;
+    return readOption(project, EN_SP_DIFFUS, analysis.relativeDiffusivity,
+                      QStringLiteral("EN_SP_DIFFUS"), EntityType::QualitySolver);
+}
+
+template <typename Node>
+HydraulicSimulationStatus readInitialQuality(const EpanetProject& project, EntityType entityType,
+                                             WaterQualityAnalysisType analysisType, double scale,
+                                             QList<Node>& nodes)
+{
+    for (Node& node : nodes) {
+        int index = 0;
+        HydraulicSimulationStatus status = resolveNodeIndex(
+            project, node.id, entityType,
+            QStringLiteral("Failed to resolve node while importing initial water quality"), index);
+        if (!status.ok)
+            return status;
+        double value = 0.0;
+        status = readNodeValue(project, index, EN_INITQUAL, value, entityType,
+                               QStringLiteral("EN_INITQUAL"));
+        if (!status.ok)
+            return status;
+        if (analysisType == WaterQualityAnalysisType::Chemical)
+            node.initialChemicalConcentrationMgPerL = value * scale;
+        else
+            node.initialWaterAgeH = value;
+    }
+    return makeEpanetSuccess();
+}
+
+HydraulicNodeQualitySourceType sourceType(int engineType)
+{
+    switch (engineType) {
+    case EN_MASS: return HydraulicNodeQualitySourceType::MassBooster;
+    case EN_SETPOINT: return HydraulicNodeQualitySourceType::SetpointBooster;
+    case EN_FLOWPACED: return HydraulicNodeQualitySourceType::FlowPacedBooster;
+    default: return HydraulicNodeQualitySourceType::Concentration;
+    }
+}
+
+template <typename Node>
+HydraulicSimulationStatus readSource(const EpanetProject& project, EntityType entityType,
+                                     const ImportReferences& references, double scale, int index,
+                                     Node& node)
+{
+    double typeValue = 0.0;
+    const int code = EN_getnodevalue(project.handle(), index, EN_SOURCETYPE, &typeValue);
+    if (code == noSourceCode)
+        return makeEpanetSuccess();
+    HydraulicSimulationStatus status =
+        readFailure(project, code, QStringLiteral("EN_getnodevalue(EN_SOURCETYPE)"),
+                    QStringLiteral("Failed to read node water-quality source type"), entityType);
+    if (!status.ok)
+        return status;
+    const int type = roundHalfAway(typeValue);
+    if (static_cast<unsigned>(type) > EN_FLOWPACED) {
+        return importFailure(
+            entityType, node.id, node.uuid,
+            QStringLiteral("EPANET returned an unsupported node water-quality source type"));
+    }
+    static constexpr EngineValueRow rows[] = {{EN_SOURCEQUAL, "EN_SOURCEQUAL"},
+                                              {EN_SOURCEPAT, "EN_SOURCEPAT"}};
+    double values[2] = {};
+    status = readNodeValues(project, index, rows, values, entityType);
+    if (!status.ok)
+        return status;
+    HydraulicNodeQualitySource source;
+    source.type = sourceType(type);
+    (type == EN_MASS ? source.massFlowMgPerMin : source.chemicalConcentrationMgPerL) =
+        values[0] * scale;
+    const int pattern = roundHalfAway(values[1]);
+    if (pattern >= 1) {
+        if (!references.patternUuids.contains(pattern)) {
+            return resolveFailure(
+                entityType, node.id, node.uuid,
+                QStringLiteral("Could not resolve EPANET water-quality source pattern"));
+        }
+        source.patternUuid = references.patternUuids.value(pattern);
+    }
+    node.qualitySource = source;
+    return makeEpanetSuccess();
+}
+
+template <typename Node>
+HydraulicSimulationStatus readSources(const EpanetProject& project, EntityType entityType,
+                                      const ImportReferences& references, double scale,
+                                      QList<Node>& nodes)
+{
+    for (Node& node : nodes) {
+        int index = 0;
+        HydraulicSimulationStatus status = resolveNodeIndex(
+            project, node.id, entityType,
+            QStringLiteral("Failed to resolve node while importing water-quality source"), index);
+        if (!status.ok)
+            return status;
+        status = readSource(project, entityType, references, scale, index, node);
+        if (!status.ok)
+            return status;
+    }
+    return makeEpanetSuccess();
+}
+
+HydraulicSimulationStatus readTankMixing(const EpanetProject& project,
+                                         QList<HydraulicNodeTank>& tanks)
+{
+    for (HydraulicNodeTank& tank : tanks) {
+        int index = 0;
+        HydraulicSimulationStatus status = resolveNodeIndex(
+            project, tank.id, EntityType::Tank,
+            QStringLiteral("Failed to resolve tank while importing water-quality mixing"), index);
+        if (!status.ok)
+            return status;
+        double model = 0.0;
+        status = readNodeValue(project, index, EN_MIXMODEL, model, EntityType::Tank,
+                               QStringLiteral("EN_MIXMODEL"));
+        if (!status.ok)
+            return status;
+        const int rounded = roundHalfAway(model);
+        if (rounded < EN_MIX1 || rounded > EN_LIFO) {
+            return importFailure(
+                EntityType::Tank, tank.id, tank.uuid,
+                QStringLiteral("EPANET returned an unsupported tank mixing model"));
+        }
+        tank.qualityMixingModel = static_cast<HydraulicNodeTankMixingModel>(rounded);
+        status = readNodeValue(project, index, EN_MIXFRACTION, tank.qualityMixingFraction,
+                               EntityType::Tank, QStringLiteral("EN_MIXFRACTION"));
+        if (!status.ok)
+            return status;
+    }
+    return makeEpanetSuccess();
+}
+
+HydraulicSimulationStatus readNodeQuality(const EpanetProject& project, NetworkHydraulic& network,
+                                          const ImportReferences& references,
+                                          WaterQualityAnalysisType type, double scale)
+{
+    HydraulicSimulationStatus status;
+    if (type == WaterQualityAnalysisType::Chemical || type == WaterQualityAnalysisType::WaterAge) {
+        status = readInitialQuality(project, EntityType::Junction, type, scale, network.junctions);
+        if (status.ok)
+            status =
+                readInitialQuality(project, EntityType::Reservoir, type, scale, network.reservoirs);
+        if (status.ok)
+            status = readInitialQuality(project, EntityType::Tank, type, scale, network.tanks);
+    }
+    if (status.ok && type == WaterQualityAnalysisType::Chemical) {
+        status = readSources(project, EntityType::Junction, references, scale, network.junctions);
+        if (status.ok)
+            status =
+                readSources(project, EntityType::Reservoir, references, scale, network.reservoirs);
+        if (status.ok)
+            status = readSources(project, EntityType::Tank, references, scale, network.tanks);
+    }
+    if (!status.ok)
+        return status;
+    return readTankMixing(project, network.tanks);
+}
+
+} // namespace
+
+std::optional<double> concentrationScaleOfUnits(const QString& units)
+{
+    if (units.compare(QLatin1String("mg/L"), Qt::CaseInsensitive) == 0)
+        return 1.0;
+    if (units.compare(QLatin1String("ug/L"), Qt::CaseInsensitive) == 0)
+        return 0.001;
+    return std::nullopt;
+}
+
+HydraulicSimulationStatus resolveNodeIndex(const EpanetProject& project, const QString& id,
+                                           EntityType entityType, const QString& message,
+                                           int& index)
+{
+    const QByteArray utf8 = id.toUtf8();
+    const int code = EN_getnodeindex(project.handle(), utf8.constData(), &index);
+    return readFailure(project, code, QStringLiteral("EN_getnodeindex"), message, entityType);
+}
+
+HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project,
+                                                          const QString& sourcePath,
+                                                          EpanetResultImport& result,
+                                                          const ImportReferences& references,
+                                                          int sourceFlowUnits)
+{
+    QualityInfo info;
+    HydraulicSimulationStatus status = readQualityInfo(project, info);
+    if (!status.ok || info.type == EN_NONE)
+        return status;
+    WaterQualitySolverOptions analysis;
+    double scale = 1.0;
+    status = startAnalysis(info, references, analysis, scale);
+    if (!status.ok)
+        return status;
+    status = readAnalysisOptions(project, scale, analysis);
+    if (!status.ok)
+        return status;
+    status = readNodeQuality(project, result.network, references, analysis.analysisType, scale);
+    if (!status.ok)
+        return status;
+    if (analysis.analysisType == WaterQualityAnalysisType::Chemical) {
+        status =
+            importQualityReactions(project, sourcePath, result.network, scale, sourceFlowUnits);
+        if (!status.ok)
+            return status;
+    }
+    result.qualityAnalyses.append(analysis);
+    return makeEpanetSuccess();
+}
+
+} // namespace epanet_inp_import

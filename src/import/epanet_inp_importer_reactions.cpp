@@ -1,0 +1,262 @@
+#include "import/epanet_inp_importer_quality.h"
+#include "import/epanet_inp_importer_support.h"
+#include "import/epanet_inp_source_units.h"
+#include "import/epanet_inp_source_text.h"
+
+#include "simulation/epanet_project.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace HydraulicSimulationStatusEnums;
+
+namespace epanet_inp_import {
+
+namespace {
+
+constexpr double metresPerFoot = 0.3048;
+constexpr double squareMetresPerSquareFoot = 0.09290304;
+
+// What the engine does not keep of the raw [REACTIONS] section.
+struct RawReactions {
+    double globalBulk = 0.0;
+    double globalWall = 0.0;
+    double roughness = 0.0;
+    QSet<QString> bulkPipes;
+    QSet<QString> wallPipes;
+    QSet<QString> tanks;
+};
+
+// The integer value of the leading decimal digits (an optional sign first);
+// 0 when the text does not start with a digit.
+qint64 leadingNumber(const QString& text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        negative = text.at(i++) == QLatin1Char('-');
+    qint64 value = 0;
+    constexpr qint64 cap = qint64(1) << 53;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
+        value = std::min(cap, value * 10 + (text.at(i).unicode() - '0'));
+    return negative ? -value : value;
+}
+
+// Three tokens name one entity exactly; more name a range by number or, when
+// a bound is not a positive number, by text order.
+template <typename Entity>
+void collectOverrideIds(const QList<Entity>& entities, const QList<QString>& tokens,
+                        QSet<QString>& ids)
+{
+    if (tokens.size() == 3) {
+        const auto match = std::find_if(entities.cbegin(), entities.cend(),
+                                        [&](const Entity& e) { return e.id == tokens.at(1); });
+        if (match != entities.cend())
+            ids.insert(match->id);
+        return;
+    }
+    if (tokens.size() < 4)
+        return;
+    const qint64 low = leadingNumber(tokens.at(1));
+    const qint64 high = leadingNumber(tokens.at(2));
+    for (const Entity& entity : entities) {
+        const bool inRange =
+            low >= 1 && high >= 1
+                ? leadingNumber(entity.id) >= low && leadingNumber(entity.id) <= high
+                : entity.id.compare(tokens.at(1)) >= 0 && entity.id.compare(tokens.at(2)) <= 0;
+        if (inRange)
+            ids.insert(entity.id);
+    }
+}
+
+HydraulicSimulationStatus reactionsFailure(const QString& message)
+{
+    return makeEpanetStatus(Stage::ReadInput, Operation::ReadInput, EntityType::QualitySolver,
+                            QString(), message);
+}
+
+void applyReactionLine(const NetworkHydraulic& network, const QStringList& tokens, double number,
+                       RawReactions& raw)
+{
+    const QString& keyword = tokens.at(0);
+    auto is = [&](const QString& text, const char* word) {
+        return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    if (is(keyword, "GLOBAL")) {
+        if (is(tokens.at(1), "BULK"))
+            raw.globalBulk = number;
+        else if (is(tokens.at(1), "WALL"))
+            raw.globalWall = number;
+    } else if (is(keyword, "ROUGHNESS")) {
+        raw.roughness = number;
+    } else if (is(keyword, "BULK")) {
+        collectPipeReactionOverrideIds(network, tokens, raw.bulkPipes);
+    } else if (is(keyword, "WALL")) {
+        collectPipeReactionOverrideIds(network, tokens, raw.wallPipes);
+    } else if (is(keyword, "TANK")) {
+        collectOverrideIds(network.tanks, tokens, raw.tanks);
+    }
+}
+
+HydraulicSimulationStatus readRawReactions(const QString& sourcePath,
+                                           const NetworkHydraulic& network, RawReactions& raw)
+{
+    QString errorText;
+    const std::optional<QStringList> lines = readInpSourceLines(sourcePath, errorText);
+    if (!lines)
+        return reactionsFailure(
+            QStringLiteral("Could not read the source INP [REACTIONS] section: %1").arg(errorText));
+    for (const QString& line : inpSectionLines(*lines, QStringLiteral("[REACTIONS]"))) {
+        const QStringList tokens = inpLineTokens(line);
+        if (tokens.size() < 3)
+            continue;
+        const std::optional<double> number = parseInpNumber(tokens.last());
+        if (!number)
+            return reactionsFailure(
+                QStringLiteral("Could not parse a source INP reaction coefficient"));
+        applyReactionLine(network, tokens, *number, raw);
+    }
+    return makeEpanetSuccess();
+}
+
+struct ReactionFactors {
+    double bulkOrder = 1.0;
+    double wallOrder = 1.0;
+    double tankOrder = 1.0;
+    double limit = 0.0;
+    double bulk = 1.0;    // pipe bulk coefficients
+    double tank = 1.0;    // tank bulk coefficients
+    double rawWall = 1.0; // GLOBAL WALL and ROUGHNESS from the raw text
+    double engineWall = 1.0;
+};
+
+HydraulicSimulationStatus readReactionFactors(const EpanetProject& project, double scale,
+                                              int sourceFlowUnits, ReactionFactors& factors)
+{
+    static constexpr EngineValueRow rows[] = {{EN_BULKORDER, "EN_BULKORDER"},
+                                              {EN_WALLORDER, "EN_WALLORDER"},
+                                              {EN_TANKORDER, "EN_TANKORDER"},
+                                              {EN_CONCENLIMIT, "EN_CONCENLIMIT"}};
+    double* targets[] = {&factors.bulkOrder, &factors.wallOrder, &factors.tankOrder,
+                         &factors.limit};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const HydraulicSimulationStatus status =
+            readOption(project, rows[i].code, *targets[i], QString::fromLatin1(rows[i].name),
+                       EntityType::QualitySolver);
+        if (!status.ok)
+            return status;
+    }
+    // A coefficient of order n holds concentration to the power 1 - n.
+    factors.bulk = std::pow(scale, 1.0 - std::max(factors.bulkOrder, 0.0));
+    factors.tank = std::pow(scale, 1.0 - std::max(factors.tankOrder, 0.0));
+    const bool metric = isMetricEpanetFlowUnits(sourceFlowUnits);
+    if (factors.wallOrder == 0.0) {
+        factors.rawWall = scale / (metric ? 1.0 : squareMetresPerSquareFoot);
+        factors.engineWall = scale;
+    } else {
+        factors.rawWall = metric ? 1.0 : metresPerFoot;
+        factors.engineWall = 1.0;
+    }
+    return makeEpanetSuccess();
+}
+
+HydraulicSimulationStatus readPipeReactions(const EpanetProject& project,
+                                            const ReactionFactors& factors, const RawReactions& raw,
+                                            QList<HydraulicLinkPipe>& pipes)
+{
+    for (HydraulicLinkPipe& pipe : pipes) {
+        int index = 0;
+        const QByteArray id = pipe.id.toUtf8();
+        int code = EN_getlinkindex(project.handle(), id.constData(), &index);
+        HydraulicSimulationStatus status = readFailure(
+            project, code, QStringLiteral("EN_getlinkindex"),
+            QStringLiteral("Failed to resolve pipe while importing water-quality reactions"),
+            EntityType::Pipe);
+        if (!status.ok)
+            return status;
+        double value = 0.0;
+        code = EN_getlinkvalue(project.handle(), index, EN_KBULK, &value);
+        status = readFailure(project, code, QStringLiteral("EN_getlinkvalue(EN_KBULK)"),
+                             QStringLiteral("Failed to read pipe bulk reaction coefficient"),
+                             EntityType::Pipe);
+        if (!status.ok)
+            return status;
+        pipe.bulkReactionCoefficient = value * factors.bulk;
+        pipe.bulkReactionOrder = factors.bulkOrder;
+        pipe.overrideBulkReaction = raw.bulkPipes.contains(pipe.id);
+        code = EN_getlinkvalue(project.handle(), index, EN_KWALL, &value);
+        status = readFailure(project, code, QStringLiteral("EN_getlinkvalue(EN_KWALL)"),
+                             QStringLiteral("Failed to read pipe wall reaction coefficient"),
+                             EntityType::Pipe);
+        if (!status.ok)
+            return status;
+        pipe.wallReactionCoefficient = value * factors.engineWall;
+        pipe.wallReactionOrder = factors.wallOrder;
+        pipe.overrideWallReaction = raw.wallPipes.contains(pipe.id);
+    }
+    return makeEpanetSuccess();
+}
+
+HydraulicSimulationStatus readTankReactions(const EpanetProject& project,
+                                            const ReactionFactors& factors, const RawReactions& raw,
+                                            QList<HydraulicNodeTank>& tanks)
+{
+    for (HydraulicNodeTank& tank : tanks) {
+        int index = 0;
+        HydraulicSimulationStatus status = resolveNodeIndex(
+            project, tank.id, EntityType::Tank,
+            QStringLiteral("Failed to resolve tank while importing water-quality reactions"),
+            index);
+        if (!status.ok)
+            return status;
+        double value = 0.0;
+        const int code = EN_getnodevalue(project.handle(), index, EN_TANK_KBULK, &value);
+        status = readFailure(project, code, QStringLiteral("EN_getnodevalue(EN_TANK_KBULK)"),
+                             QStringLiteral("Failed to read tank bulk reaction coefficient"),
+                             EntityType::Tank);
+        if (!status.ok)
+            return status;
+        tank.bulkReactionCoefficient = value * factors.tank;
+        tank.bulkReactionOrder = factors.tankOrder;
+        tank.overrideBulkReaction = raw.tanks.contains(tank.id);
+    }
+    return makeEpanetSuccess();
+}
+
+} // namespace
+
+void collectPipeReactionOverrideIds(const NetworkHydraulic& network, const QList<QString>& tokens,
+                                    QSet<QString>& ids)
+{
+    collectOverrideIds(network.pipes, tokens, ids);
+}
+
+HydraulicSimulationStatus importQualityReactions(EpanetProject& project, const QString& sourcePath,
+                                                 NetworkHydraulic& network,
+                                                 double concentrationScale, int sourceFlowUnits)
+{
+    RawReactions raw;
+    HydraulicSimulationStatus status = readRawReactions(sourcePath, network, raw);
+    if (!status.ok)
+        return status;
+    ReactionFactors factors;
+    status = readReactionFactors(project, concentrationScale, sourceFlowUnits, factors);
+    if (!status.ok)
+        return status;
+    network.reactionGlobalBulkCoefficient = raw.globalBulk * factors.bulk;
+    network.reactionBulkOrder = factors.bulkOrder;
+    network.reactionGlobalWallCoefficient = raw.globalWall * factors.rawWall;
+    network.reactionWallOrder = factors.wallOrder;
+    network.reactionGlobalTankBulkCoefficient = raw.globalBulk * factors.tank;
+    network.reactionTankOrder = factors.tankOrder;
+    network.reactionLimitingConcentrationMgPerL = factors.limit * concentrationScale;
+    network.reactionRoughnessCorrelation = raw.roughness * factors.rawWall;
+    status = readPipeReactions(project, factors, raw, network.pipes);
+    if (!status.ok)
+        return status;
+    return readTankReactions(project, factors, raw, network.tanks);
+}
+
+} // namespace epanet_inp_import

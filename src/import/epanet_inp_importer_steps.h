@@ -1,0 +1,49 @@
+#pragma once
+
+#include "import/epanet_inp_importer_support.h"
+#include "import/epanet_result_import.h"
+#include "model/hydraulic_simulation_status.h"
+#include "model/network_hydraulic.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+class EpanetProject;
+
+// The steps of an input-file import, in the order the driver runs them.
+// Each returns success or its first failure, which ends the import.
+namespace epanet_inp_import {
+
+// Raw text re-reads, made before the engine project's units are switched.
+HydraulicSimulationStatus readSourcePumpSpeeds(const QString& path, QHash<QString, double>& speeds);
+HydraulicSimulationStatus readSourceDemandJunctionIds(const QString& path, QSet<QString>& ids);
+
+HydraulicSimulationStatus importTimes(EpanetProject& project, NetworkHydraulic& network);
+HydraulicSimulationStatus importPatterns(EpanetProject& project, EpanetResultImport& result,
+                                         ImportReferences& references);
+HydraulicSimulationStatus importCurves(EpanetProject& project, EpanetResultImport& result,
+                                       ImportReferences& references);
+HydraulicSimulationStatus importHydraulicOptions(EpanetProject& project, NetworkHydraulic& network,
+                                                 const ImportReferences& references);
+HydraulicSimulationStatus importEnergyOptions(EpanetProject& project, NetworkHydraulic& network,
+                                              const ImportReferences& references);
+// importCoreTopology reads every node, then every link.
+HydraulicSimulationStatus importNodes(EpanetProject& project, EpanetResultImport& result,
+                                      ImportReferences& references);
+HydraulicSimulationStatus importLinks(EpanetProject& project, EpanetResultImport& result,
+                                      ImportReferences& references);
+HydraulicSimulationStatus importCoreTopology(EpanetProject& project, EpanetResultImport& result,
+                                             ImportReferences& references);
+HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project,
+                                                          const QString& sourcePath,
+                                                          EpanetResultImport& result,
+                                                          const ImportReferences& references,
+                                                          int sourceFlowUnits);
+HydraulicSimulationStatus importSimpleControls(EpanetProject& project, NetworkHydraulic& network,
+                                               const ImportReferences& references,
+                                               const QString& sourcePath);
+HydraulicSimulationStatus importRules(EpanetProject& project, EpanetResultImport& result,
+                                      const ImportReferences& references);
+
+} // namespace epanet_inp_import

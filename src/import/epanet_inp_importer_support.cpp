@@ -1,0 +1,141 @@
+#include "import/epanet_inp_importer_support.h"
+
+#include "simulation/epanet_project.h"
+#include "simulation/epanet_status_helpers.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace HydraulicSimulationStatusEnums;
+
+namespace epanet_inp_import {
+
+namespace {
+
+constexpr int commentBufferSize = 256;
+
+} // namespace
+
+int roundHalfAway(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
+std::optional<quint64> engineSeconds(double value)
+{
+    const double limit = std::ldexp(1.0, 64);
+    if (!(value >= 0.0) || value > limit)
+        return std::nullopt;
+    const double rounded = std::round(value);
+    if (rounded >= limit)
+        return std::numeric_limits<quint64>::max();
+    return static_cast<quint64>(rounded);
+}
+
+QString engineText(const char* buffer, std::size_t size)
+{
+    const void* zero = std::memchr(buffer, 0, size);
+    const std::size_t length = zero ? static_cast<const char*>(zero) - buffer : size;
+    return QString::fromUtf8(buffer, qsizetype(length));
+}
+
+HydraulicSimulationStatus readFailure(const EpanetProject& project, int code,
+                                      const QString& functionName, const QString& message,
+                                      EntityType entityType)
+{
+    return processEpanetReturnCode(project, code, Stage::ReadInput, Operation::ReadInput,
+                                   functionName, entityType, QString(), message);
+}
+
+HydraulicSimulationStatus readCount(const EpanetProject& project, int object,
+                                    const QString& functionName, const QString& message,
+                                    EntityType entityType, int& count)
+{
+    count = 0;
+    const int code = EN_getcount(project.handle(), object, &count);
+    return readFailure(project, code, functionName, message, entityType);
+}
+
+HydraulicSimulationStatus readOption(const EpanetProject& project, int option, double& value,
+                                     const QString& optionName, EntityType entityType)
+{
+    const int code = EN_getoption(project.handle(), option, &value);
+    if (code == 0)
+        return makeEpanetSuccess();
+    return readFailure(project, code, QStringLiteral("EN_getoption(%1)").arg(optionName),
+                       QStringLiteral("Failed to read an EPANET input option"), entityType);
+}
+
+HydraulicSimulationStatus readNodeValue(const EpanetProject& project, int index, int code,
+                                        double& value, EntityType entityType,
+                                        const QString& codeName)
+{
+    const int result = EN_getnodevalue(project.handle(), index, code, &value);
+    return readFailure(project, result, QStringLiteral("EN_getnodevalue(%1)").arg(codeName),
+                       QStringLiteral("Failed to read EPANET node input"), entityType);
+}
+
+HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index, int code,
+                                        double& value, EntityType entityType,
+                                        const QString& codeName)
+{
+    const int result = EN_getlinkvalue(project.handle(), index, code, &value);
+    return readFailure(project, result, QStringLiteral("EN_getlinkvalue(%1)").arg(codeName),
+                       QStringLiteral("Failed to read EPANET link input"), entityType);
+}
+
+HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int objectType, int index,
+                                            QString& comment, EntityType entityType,
+                                            const QString& objectKind)
+{
+    std::array<char, commentBufferSize> buffer{};
+    const int code = EN_getcomment(project.handle(), objectType, index, buffer.data());
+    if (code != 0) {
+        const HydraulicSimulationStatus status = readFailure(
+            project, code, QStringLiteral("EN_getcomment"),
+            QStringLiteral("Failed to read EPANET %1 comment").arg(objectKind), entityType);
+        if (!status.ok)
+            return status;
+    }
+    comment = engineText(buffer.data(), buffer.size()).trimmed();
+    return makeEpanetSuccess();
+}
+
+bool setLinkSetting(int linkType, double value, HydraulicControlLinkSetting& setting)
+{
+    switch (linkType) {
+    case EN_PUMP: setting.pumpSpeed = value; return true;
+    case EN_PRV:
+    case EN_PSV:
+    case EN_PBV: setting.valvePressureHeadM = value; return true;
+    case EN_FCV: setting.valveFlowM3PerH = value; return true;
+    case EN_TCV: setting.valveLossCoefficient = value; return true;
+    case EN_PCV: setting.valvePositionPercent = value; return true;
+    default: return false;
+    }
+}
+
+HydraulicSimulationStatus importFailure(EntityType entityType, const QString& entityId,
+                                        const QUuid& entityUuid, const QString& message)
+{
+    return makeEpanetStatus(Stage::ReadInput, Operation::ReadInput, entityType, entityId,
+                            entityUuid, message);
+}
+
+HydraulicSimulationStatus resolveFailure(EntityType entityType, const QString& entityId,
+                                         const QUuid& entityUuid, const QString& message)
+{
+    return makeEpanetStatus(Stage::ReadInput, Operation::ResolveEntity, entityType, entityId,
+                            entityUuid, message);
+}
+
+void appendImportWarning(EpanetResultImport& result, const QString& message, EntityType entityType)
+{
+    appendEpanetImportDiagnostic(result, HydraulicSimulationDiagnosticSeverity::Warning,
+                                 Operation::ReadInput, entityType, QStringLiteral("INP import"),
+                                 message, QStringList(), true);
+}
+
+} // namespace epanet_inp_import

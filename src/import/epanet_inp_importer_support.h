@@ -1,0 +1,124 @@
+#pragma once
+
+#include "import/epanet_result_import.h"
+#include "model/hydraulic_control_records.h"
+#include "model/hydraulic_simulation_status.h"
+#include "simulation/epanet_status_helpers.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <cstddef>
+#include <optional>
+
+class EpanetProject;
+
+// Shared by the steps of one input-file import; nothing outside the importer
+// uses it.
+namespace epanet_inp_import {
+
+// Engine indices of what was imported, for the later steps. An index that
+// is not in a map has no imported object.
+struct ImportReferences {
+    QHash<int, QUuid> patternUuids;
+    QHash<int, QUuid> curveUuids;
+    QHash<int, int> curveTypes;
+    QHash<int, QUuid> nodeUuidsByIndex;
+    QHash<int, QUuid> linkUuidsByIndex;
+    QHash<int, int> linkTypes;
+    // Pump ID as written in the file -> initial speed from the raw text.
+    QHash<QString, double> pumpSpeeds;
+    // IDs that carry a demand in the raw text.
+    QSet<QString> demandJunctionIds;
+};
+
+// Engine ID and name buffers: 31 characters and the terminator.
+constexpr std::size_t engineIdBufferSize = 32;
+
+// Engine values that hold an index, a code or a flag arrive as doubles.
+int roundHalfAway(double value);
+
+// A time in seconds from the engine, rounded to whole seconds; nothing when
+// it is negative, not a number or above 2^64.
+std::optional<quint64> engineSeconds(double value);
+
+// Bytes of an engine text buffer up to the first zero byte, as UTF-8.
+QString engineText(const char* buffer, std::size_t size);
+
+HydraulicSimulationStatus readFailure(const EpanetProject& project, int code,
+                                      const QString& functionName, const QString& message,
+                                      HydraulicSimulationStatusEnums::EntityType entityType);
+HydraulicSimulationStatus readCount(const EpanetProject& project, int object,
+                                    const QString& functionName, const QString& message,
+                                    HydraulicSimulationStatusEnums::EntityType entityType,
+                                    int& count);
+HydraulicSimulationStatus readOption(const EpanetProject& project, int option, double& value,
+                                     const QString& optionName,
+                                     HydraulicSimulationStatusEnums::EntityType entityType);
+HydraulicSimulationStatus readNodeValue(const EpanetProject& project, int index, int code,
+                                        double& value,
+                                        HydraulicSimulationStatusEnums::EntityType entityType,
+                                        const QString& codeName);
+HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index, int code,
+                                        double& value,
+                                        HydraulicSimulationStatusEnums::EntityType entityType,
+                                        const QString& codeName);
+HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int objectType, int index,
+                                            QString& comment,
+                                            HydraulicSimulationStatusEnums::EntityType entityType,
+                                            const QString& objectKind);
+
+struct EngineValueRow {
+    int code;
+    const char* name;
+};
+
+// Reads the rows in order into values; the first failure ends the reads.
+template <std::size_t N>
+HydraulicSimulationStatus readNodeValues(const EpanetProject& project, int index,
+                                         const EngineValueRow (&rows)[N], double (&values)[N],
+                                         HydraulicSimulationStatusEnums::EntityType entityType)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        const HydraulicSimulationStatus status = readNodeValue(
+            project, index, rows[i].code, values[i], entityType, QString::fromLatin1(rows[i].name));
+        if (!status.ok)
+            return status;
+    }
+    return makeEpanetSuccess();
+}
+
+template <std::size_t N>
+HydraulicSimulationStatus readLinkValues(const EpanetProject& project, int index,
+                                         const EngineValueRow (&rows)[N], double (&values)[N],
+                                         HydraulicSimulationStatusEnums::EntityType entityType)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        const HydraulicSimulationStatus status = readLinkValue(
+            project, index, rows[i].code, values[i], entityType, QString::fromLatin1(rows[i].name));
+        if (!status.ok)
+            return status;
+    }
+    return makeEpanetSuccess();
+}
+
+// Puts a numeric setting into the field of the engine link type (simple
+// controls, SETTING premises, rule actions); false when the type has none.
+bool setLinkSetting(int linkType, double value, HydraulicControlLinkSetting& setting);
+
+// A failure of the import's own checks (stage and operation ReadInput unless
+// the operation is given).
+HydraulicSimulationStatus importFailure(HydraulicSimulationStatusEnums::EntityType entityType,
+                                        const QString& entityId, const QUuid& entityUuid,
+                                        const QString& message);
+HydraulicSimulationStatus resolveFailure(HydraulicSimulationStatusEnums::EntityType entityType,
+                                         const QString& entityId, const QUuid& entityUuid,
+                                         const QString& message);
+
+// A non-fatal problem: a warning that clears clean and never stops the import.
+void appendImportWarning(EpanetResultImport& result, const QString& message,
+                         HydraulicSimulationStatusEnums::EntityType entityType);
+
+} // namespace epanet_inp_import

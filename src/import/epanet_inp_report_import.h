@@ -1,0 +1,16 @@
+#pragma once
+
+#include "import/epanet_inp_source_units.h"
+#include "import/epanet_result_import.h"
+#include "model/hydraulic_simulation_status.h"
+
+#include <QString>
+
+class EpanetProject;
+
+// Reads the raw [REPORT] section of the source file into the network's report
+// options, with value limits converted from the file's units. What the typed
+// options cannot hold is kept as text in backendCommands.
+HydraulicSimulationStatus importEpanetInpReport(const EpanetProject& project,
+                                                const QString& inpPath, EpanetResultImport& result,
+                                                const EpanetInpSourceUnits& units);

@@ -1,0 +1,138 @@
+#include "import/epanet_inp_export_rewrites.h"
+
+#include <gtest/gtest.h>
+
+using namespace epanet_inp_export;
+
+namespace {
+
+QString lines(std::initializer_list<const char*> texts)
+{
+    QStringList list;
+    for (const char* text : texts)
+        list.append(QString::fromUtf8(text));
+    return list.join(QLatin1Char('\n'));
+}
+
+HydraulicDemand demand(double base, HydraulicTimePatternMode mode, const QUuid& pattern,
+                       const char* name)
+{
+    HydraulicDemand category;
+    category.baseDemandM3PerH = base;
+    category.patternMode = mode;
+    category.patternUuid = pattern;
+    category.categoryName = QString::fromUtf8(name);
+    return category;
+}
+
+} // namespace
+
+TEST(EpanetInpExportRewrites, FillAndDrainTimesBecomeDecimalHours)
+{
+    const QString text =
+        lines({"[RULES]", "RULE 1", "IF TANK T1 FILLTIME >= 2:30:00",
+               "AND TANK T2 DRAINTIME < 0:45", "AND TANK T3 FILLTIME > 200",
+               "AND SYSTEM CLOCKTIME >= 6:00:00", "[CONTROLS]", " X FILLTIME 1:00"});
+    EXPECT_EQ(normalizeSavedRuleFillDrainTimes(text),
+              lines({"[RULES]", "RULE 1", "IF TANK T1 FILLTIME >= 2.5",
+                     "AND TANK T2 DRAINTIME < 0.75", "AND TANK T3 FILLTIME > 200",
+                     "AND SYSTEM CLOCKTIME >= 6:00:00", "[CONTROLS]", " X FILLTIME 1:00"}));
+}
+
+TEST(EpanetInpExportRewrites, DemandCategoriesAreWrittenFromTheModel)
+{
+    NetworkHydraulic network;
+    HydraulicPatternTime daily;
+    daily.id = QStringLiteral("DAILY");
+    daily.uuid = QUuid::createUuid();
+    HydraulicPatternTime clash;
+    clash.id = QStringLiteral("__ZARVO_CONSTANT");
+    clash.uuid = QUuid::createUuid();
+    network.timePatterns = {daily, clash};
+    network.defaultDemandPatternUuid = daily.uuid;
+    HydraulicNodeJunction junction;
+    junction.id = QStringLiteral("J1");
+    junction.demands = {
+        demand(1.5, HydraulicTimePatternMode::Constant, QUuid(), "Residential"),
+        demand(0.0, HydraulicTimePatternMode::TimePattern, daily.uuid, ""),
+        demand(2.0, HydraulicTimePatternMode::TimePattern, QUuid::createUuid(), "Bad\nline"),
+    };
+    network.junctions = {junction};
+    const QString text = lines({"[DEMANDS]", ";old", " J1 9 X", "", "[END]"});
+    EXPECT_EQ(preserveDemandCategories(text, network),
+              lines({"[DEMANDS]", ";;Junction\tDemand\tPattern\tCategory",
+                     " J1\t1.500000\t__ZARVO_CONSTANT_1\t;Residential", " J1\t0.000000\tDAILY",
+                     " J1\t2.000000\t\t;Bad line", "", "[END]"}));
+
+    network.defaultDemandPatternUuid = QUuid();
+    EXPECT_TRUE(
+        preserveDemandCategories(text, network).contains(QStringLiteral(" J1\t1.500000\t\t;")));
+    EXPECT_EQ(preserveDemandCategories(lines({"[JUNCTIONS]"}), network), lines({"[JUNCTIONS]"}));
+}
+
+TEST(EpanetInpExportRewrites, SentinelPatternLineOpensTheOptions)
+{
+    EXPECT_EQ(insertDefaultPatternSentinel(lines({"[OPTIONS]", " UNITS CMH"}),
+                                           QStringLiteral("__ZARVO_NO_DEFAULT")),
+              lines({"[OPTIONS]", " PATTERN             __ZARVO_NO_DEFAULT", " UNITS CMH"}));
+}
+
+TEST(EpanetInpExportRewrites, ReportCommandsReplaceLinesOfTheirKey)
+{
+    EXPECT_EQ(reportCommandKey(QStringLiteral("pressure  precision 3")),
+              QStringLiteral("PRESSURE PRECISION"));
+    EXPECT_EQ(reportCommandKey(QStringLiteral("File a b")), QStringLiteral("FILE"));
+    EXPECT_EQ(reportCommandKey(QStringLiteral("Nodes J1  J2")), QStringLiteral("NODES J1 J2"));
+    const QString text = lines(
+        {"[REPORT]", " FILE engine.rpt", " PRESSURE PRECISION 2", " STATUS YES", "", "[END]"});
+    EXPECT_EQ(mergeReportCommands(text, {QStringLiteral("FILE results.rpt"),
+                                         QStringLiteral("PRESSURE PRECISION 3"),
+                                         QStringLiteral("pressure precision 4"),
+                                         QStringLiteral("QUALITY ABOVE 0.5\n[JUNCTIONS]")}),
+              lines({"[REPORT]", " STATUS YES", "", " FILE results.rpt", " pressure precision 4",
+                     " QUALITY ABOVE 0.5 [JUNCTIONS]", "[END]"}));
+}
+
+TEST(EpanetInpExportRewrites, FrictionFactorLinesFollowOptionsAndCommands)
+{
+    HydraulicSimulationReportOptions options;
+    options.frictionFactor.enabled = false;
+    const QString text = lines({"[REPORT]", " F-FACTOR YES", " STATUS NO", "[END]"});
+    EXPECT_EQ(preserveFrictionReportField(text, options),
+              lines({"[REPORT]", " STATUS NO", " F-FACTOR NO", "[END]"}));
+    options.backendCommands = {QStringLiteral("F-FACTOR PRECISION 2")};
+    options.frictionFactor.below = 0.25;
+    EXPECT_EQ(preserveFrictionReportField(text, options),
+              lines({"[REPORT]", " STATUS NO", " F-FACTOR YES", " F-FACTOR PRECISION 2",
+                     " F-FACTOR BELOW 0.25", "[END]"}));
+}
+
+TEST(EpanetInpExportRewrites, MapSectionsAreWrittenInDegreesAndCannotBeBrokenByText)
+{
+    NetworkHydraulic network;
+    HydraulicNodeJunction junction;
+    junction.id = QStringLiteral("J1");
+    junction.uuid = QUuid::createUuid();
+    network.junctions = {junction};
+    HydraulicMapLabel anchored;
+    anchored.coordinate.longitude = -85.123456789012;
+    anchored.coordinate.latitude = 36.5;
+    anchored.text = QStringLiteral("Say \"hi\"\n[JUNCTIONS]");
+    anchored.anchorNodeUuid = junction.uuid;
+    HydraulicMapLabel orphan;
+    orphan.text = QStringLiteral("Orphan");
+    orphan.anchorNodeUuid = QUuid::createUuid();
+    network.mapLabels = {anchored, orphan};
+    const QString text = lines({"[LABELS]", " 1 2 \"old\"", "[BACKDROP]", " UNITS FEET", "[END]"});
+    EXPECT_EQ(preserveMapLayoutSections(text, network),
+              lines({"[LABELS]", "-85.123456789012 36.5 \"Say 'hi' [JUNCTIONS]\" J1",
+                     "0 0 \"Orphan\"", "", "[BACKDROP]", "UNITS DEGREES", "", "[END]"}));
+
+    NetworkHydraulic empty;
+    empty.mapBackdrop.present = true;
+    empty.mapBackdrop.imageFile = QStringLiteral("plan\r\n[END].png");
+    empty.mapBackdrop.upperRight.longitude = 1.5;
+    EXPECT_EQ(preserveMapLayoutSections(lines({"[JUNCTIONS]"}), empty),
+              lines({"[JUNCTIONS]", "[BACKDROP]", "DIMENSIONS 0 0 1.5 0", "UNITS DEGREES",
+                     "FILE plan  [END].png", "OFFSET 0 0", ""}));
+}

@@ -1,0 +1,150 @@
+#include "epanet_inp_import_fixture.h"
+
+#include "import/epanet_inp_importer_quality.h"
+
+using namespace zarvo::test;
+
+namespace {
+
+std::string chemicalNetwork(const std::string& units, const std::string& chemicalUnits,
+                            const std::string& extra)
+{
+    return "[JUNCTIONS]\n J1 10 5\n J2 5 3\n\n"
+           "[RESERVOIRS]\n R1 50\n\n"
+           "[TANKS]\n T1 40 5 0 10 10\n\n"
+           "[PIPES]\n P1 R1 J1 1000 300 100\n P2 J1 J2 1000 200 100\n P3 J2 T1 100 200 100\n\n"
+           "[OPTIONS]\n UNITS "
+           + units + "\n QUALITY Chlorine " + chemicalUnits + "\n\n" + extra + "\n[END]\n";
+}
+
+} // namespace
+
+TEST(EpanetInpQualityImport, MicrogramsPerLitreBecomeMilligrams)
+{
+    const EpanetResultImport result = importInpText(
+        chemicalNetwork("LPS", "ug/L",
+                        "[QUALITY]\n J1 500\n T1 100\n\n"
+                        "[SOURCES]\n R1 MASS 60\n J2 SETPOINT 200\n\n"
+                        "[REACTIONS]\n ORDER BULK 0\n GLOBAL BULK 10\n LIMITING POTENTIAL 100\n"));
+    ASSERT_IMPORTED(result);
+    ASSERT_EQ(result.qualityAnalyses.size(), 1);
+    const WaterQualitySolverOptions& analysis = result.qualityAnalyses[0];
+    EXPECT_EQ(analysis.analysisType, WaterQualityAnalysisType::Chemical);
+    EXPECT_EQ(analysis.chemicalName, QStringLiteral("Chlorine"));
+    const NetworkHydraulic& network = result.network;
+    EXPECT_DOUBLE_EQ(byId(network.junctions, "J1").initialChemicalConcentrationMgPerL, 0.5);
+    EXPECT_DOUBLE_EQ(byId(network.tanks, "T1").initialChemicalConcentrationMgPerL, 0.1);
+    // Zero-order bulk coefficients are concentrations per day.
+    EXPECT_DOUBLE_EQ(network.reactionGlobalBulkCoefficient, 0.01);
+    EXPECT_DOUBLE_EQ(byId(network.pipes, "P1").bulkReactionCoefficient, 0.01);
+    EXPECT_DOUBLE_EQ(network.reactionLimitingConcentrationMgPerL, 0.1);
+    EXPECT_DOUBLE_EQ(network.reactionBulkOrder, 0.0);
+
+    const HydraulicNodeQualitySource& mass = byId(network.reservoirs, "R1").qualitySource;
+    EXPECT_EQ(mass.type, HydraulicNodeQualitySourceType::MassBooster);
+    EXPECT_DOUBLE_EQ(mass.massFlowMgPerMin, 0.06);
+    EXPECT_EQ(mass.chemicalConcentrationMgPerL, 0.0);
+    const HydraulicNodeQualitySource& setpoint = byId(network.junctions, "J2").qualitySource;
+    EXPECT_EQ(setpoint.type, HydraulicNodeQualitySourceType::SetpointBooster);
+    EXPECT_DOUBLE_EQ(setpoint.chemicalConcentrationMgPerL, 0.2);
+    EXPECT_EQ(byId(network.junctions, "J1").qualitySource.type,
+              HydraulicNodeQualitySourceType::None);
+}
+
+TEST(EpanetInpQualityImport, RawWallAndRoughnessValuesOfUsFilesBecomeMetric)
+{
+    const EpanetResultImport result = importInpText(chemicalNetwork(
+        "GPM", "mg/L",
+        "[REACTIONS]\n GLOBAL WALL -0.5\n ROUGHNESS CORRELATION 10\n WALL P2 -0.25\n"));
+    ASSERT_IMPORTED(result);
+    const NetworkHydraulic& network = result.network;
+    EXPECT_DOUBLE_EQ(network.reactionGlobalWallCoefficient, -0.1524);
+    EXPECT_DOUBLE_EQ(network.reactionRoughnessCorrelation, 3.048);
+    // The engine reports pipe wall coefficients in metres already.
+    EXPECT_NEAR(byId(network.pipes, "P2").wallReactionCoefficient, -0.25 * 0.3048, 1e-12);
+    EXPECT_TRUE(byId(network.pipes, "P2").overrideWallReaction);
+    EXPECT_FALSE(byId(network.pipes, "P1").overrideWallReaction);
+}
+
+TEST(EpanetInpQualityImport, OverrideLinesNameSinglePipesOrRanges)
+{
+    NetworkHydraulic network;
+    for (const char* id : {"101", "102", "103", "P1", "A", "B", "C"}) {
+        HydraulicLinkPipe pipe;
+        pipe.id = QString::fromLatin1(id);
+        network.pipes.append(pipe);
+    }
+    const struct {
+        QStringList tokens;
+        QSet<QString> expected;
+    } cases[] = {
+        {{"BULK", "101", "103", "-0.8"}, {"101", "102", "103"}},
+        {{"BULK", "A", "B", "-0.8"}, {"A", "B"}},
+        {{"BULK", "P7", "-0.8"}, {}},
+        {{"BULK", "P1", "-0.8"}, {"P1"}},
+    };
+    for (const auto& c : cases) {
+        QSet<QString> ids;
+        epanet_inp_import::collectPipeReactionOverrideIds(network, c.tokens, ids);
+        EXPECT_EQ(ids, c.expected) << c.tokens.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST(EpanetInpQualityImport, BulkRangeLineMarksOnlyItsPipes)
+{
+    const std::string text =
+        "[JUNCTIONS]\n J1 10 5\n J2 5 3\n J3 5 3\n\n[RESERVOIRS]\n R1 50\n\n"
+        "[PIPES]\n 101 R1 J1 100 300 100\n 102 J1 J2 100 300 100\n 103 J2 J3 100 300 100\n"
+        " P1 J3 J1 100 300 100\n\n"
+        "[OPTIONS]\n QUALITY Chlorine mg/L\n\n[REACTIONS]\n GLOBAL BULK -0.5\n BULK 101 103 "
+        "-0.8\n[END]\n";
+    const EpanetResultImport result = importInpText(text);
+    ASSERT_IMPORTED(result);
+    for (const char* id : {"101", "102", "103"}) {
+        EXPECT_TRUE(byId(result.network.pipes, id).overrideBulkReaction) << id;
+        EXPECT_DOUBLE_EQ(byId(result.network.pipes, id).bulkReactionCoefficient, -0.8) << id;
+    }
+    EXPECT_FALSE(byId(result.network.pipes, "P1").overrideBulkReaction);
+    EXPECT_DOUBLE_EQ(byId(result.network.pipes, "P1").bulkReactionCoefficient, -0.5);
+}
+
+TEST(EpanetInpQualityImport, AgeAndTraceImportTheirOwnParts)
+{
+    const std::string base = "[JUNCTIONS]\n J1 10 5\n\n[RESERVOIRS]\n R1 50\n\n"
+                             "[TANKS]\n T1 40 5 0 10 10\n\n"
+                             "[PIPES]\n P1 R1 J1 100 300 100\n P2 J1 T1 100 300 100\n\n"
+                             "[MIXING]\n T1 2COMP 0.4\n\n[QUALITY]\n J1 3\n\n[OPTIONS]\n";
+    const EpanetResultImport age = importInpText(base + " QUALITY AGE\n TOLERANCE 0.2\n[END]\n");
+    ASSERT_IMPORTED(age);
+    ASSERT_EQ(age.qualityAnalyses.size(), 1);
+    EXPECT_EQ(age.qualityAnalyses[0].analysisType, WaterQualityAnalysisType::WaterAge);
+    EXPECT_DOUBLE_EQ(age.qualityAnalyses[0].waterAgeToleranceH, 0.2);
+    EXPECT_DOUBLE_EQ(byId(age.network.junctions, "J1").initialWaterAgeH, 3.0);
+    EXPECT_EQ(byId(age.network.tanks, "T1").qualityMixingModel,
+              HydraulicNodeTankMixingModel::TwoCompartment);
+    EXPECT_DOUBLE_EQ(byId(age.network.tanks, "T1").qualityMixingFraction, 0.4);
+
+    const EpanetResultImport trace = importInpText(base + " QUALITY TRACE R1\n[END]\n");
+    ASSERT_IMPORTED(trace);
+    ASSERT_EQ(trace.qualityAnalyses.size(), 1);
+    EXPECT_EQ(trace.qualityAnalyses[0].analysisType, WaterQualityAnalysisType::SourceTrace);
+    EXPECT_EQ(trace.qualityAnalyses[0].sourceTraceNodeUuid,
+              byId(trace.network.reservoirs, "R1").uuid);
+    EXPECT_EQ(byId(trace.network.junctions, "J1").initialWaterAgeH, 0.0);
+
+    const EpanetResultImport none = importInpText(base + " QUALITY NONE\n[END]\n");
+    ASSERT_IMPORTED(none);
+    EXPECT_TRUE(none.qualityAnalyses.isEmpty());
+    EXPECT_EQ(byId(none.network.tanks, "T1").qualityMixingModel,
+              HydraulicNodeTankMixingModel::CompleteMix);
+}
+
+TEST(EpanetInpQualityImport, UnsupportedUnitsAndUnreadableCoefficientsFail)
+{
+    const EpanetResultImport units = importInpText(chemicalNetwork("LPS", "mmol/L", ""));
+    EXPECT_FALSE(units.status.ok);
+    EXPECT_EQ(units.status.message,
+              QStringLiteral("Unsupported EPANET chemical concentration units: mmol/L"));
+
+    EXPECT_TRUE(epanet_inp_import::concentrationScaleOfUnits(QStringLiteral("MG/L")).has_value());
+}

@@ -1,0 +1,95 @@
+#include "epanet_inp_import_fixture.h"
+
+#include "import/epanet_inp_importer_steps.h"
+
+using namespace zarvo::test;
+using namespace epanet_inp_import;
+
+namespace {
+
+struct PumpSpeeds {
+    HydraulicSimulationStatus status;
+    QHash<QString, double> speeds;
+};
+
+PumpSpeeds readPumpSpeeds(const std::string& text)
+{
+    const TemporaryDirectory directory;
+    writeTextFile(directory.file("pumps.inp"), text);
+    PumpSpeeds result;
+    result.status = readSourcePumpSpeeds(
+        QString::fromStdString(directory.file("pumps.inp").string()), result.speeds);
+    return result;
+}
+
+} // namespace
+
+TEST(EpanetInpSourceReread, PumpSpeedsFromPumpsAndStatus)
+{
+    const PumpSpeeds read =
+        readPumpSpeeds("[STATUS]\r\n P2 0.5\r\n P3 CLOSED\r\n p1 0.7\r\n V1 0.2\r\n"
+                       "[pumps]\r\n P1 N1 N2 HEAD C1 SPEED 0.8 PATTERN PT1\r\n P2 N1 N2 POWER 5\r\n"
+                       " P3 N1 N2 speed 1.2 ; comment\r\n P4 N1 N2 SPEED 0\r\n"
+                       "[ PUMPS ]\r\n P9 N1 N2 POWER 1\r\n");
+    ASSERT_TRUE(read.status.ok);
+    EXPECT_EQ(read.speeds,
+              (QHash<QString, double>{{"P1", 0.8}, {"P2", 0.5}, {"P3", 1.2}, {"P4", 0.0}}));
+}
+
+TEST(EpanetInpSourceReread, InvalidPumpLinesFail)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"[PUMPS]\n P1 N1 N2\n", "Could not parse a source INP pump definition"},
+        {"[PUMPS]\n P1 N1 N2 SPEED\n", "Source INP pump SPEED keyword has no value"},
+        {"[PUMPS]\n P1 N1 N2 SPEED -1\n", "Source INP pump SPEED value is invalid"},
+        {"[PUMPS]\n P1 N1 N2 SPEED abc\n", "Source INP pump SPEED value is invalid"},
+        {"[PUMPS]\n P1 N1 N2 SPEED inf\n", "Source INP pump SPEED value is invalid"},
+        {"[PUMPS]\n P1 N1 N2 POWER 1\n[STATUS]\n P1 -2\n",
+         "Source INP pump [STATUS] setting is invalid"},
+    };
+    for (const auto& c : cases) {
+        const PumpSpeeds read = readPumpSpeeds(c.text);
+        EXPECT_FALSE(read.status.ok) << c.text;
+        EXPECT_EQ(read.status.message, QString::fromLatin1(c.message)) << c.text;
+    }
+}
+
+TEST(EpanetInpSourceReread, DemandJunctionsAreThoseWithADemandInTheText)
+{
+    const TemporaryDirectory directory;
+    writeTextFile(directory.file("demands.inp"),
+                  "J0 1 2\n[ junctions ]\n J1 100\n J2 100 0\n;[DEMANDS]\n J3 1 1\n[DEMANDS]\n "
+                  "J4\n[PIPES]\n P1 J1 J2\n");
+    QSet<QString> ids;
+    const HydraulicSimulationStatus status = readSourceDemandJunctionIds(
+        QString::fromStdString(directory.file("demands.inp").string()), ids);
+    ASSERT_TRUE(status.ok);
+    EXPECT_EQ(ids, (QSet<QString>{"J2", "J3", "J4"}));
+}
+
+TEST(EpanetInpSourceReread, JunctionDemandsFollowTheText)
+{
+    const EpanetResultImport result = importInpText(
+        "[JUNCTIONS]\n J1 100\n J2 100 0\n J3 100 5\n\n[RESERVOIRS]\n R1 150\n\n"
+        "[PIPES]\n P1 R1 J1 100 100 100\n P2 J1 J2 100 100 100\n P3 J2 J3 100 100 100\n\n"
+        "[PATTERNS]\n DEF 1 2\n PAT 0.5 1.5\n\n"
+        "[DEMANDS]\n J3 2 PAT ; Domestic\n J3 4 \"\" Industry\n\n"
+        "[OPTIONS]\n UNITS CMH\n PATTERN DEF\n[END]\n");
+    ASSERT_IMPORTED(result);
+    const NetworkHydraulic& network = result.network;
+    EXPECT_TRUE(byId(network.junctions, "J1").demands.isEmpty());
+    ASSERT_EQ(byId(network.junctions, "J2").demands.size(), 1);
+    EXPECT_EQ(byId(network.junctions, "J2").demands[0].baseDemandM3PerH, 0.0);
+    const QList<HydraulicDemand>& demands = byId(network.junctions, "J3").demands;
+    ASSERT_EQ(demands.size(), 2);
+    EXPECT_DOUBLE_EQ(demands[0].baseDemandM3PerH, 2.0);
+    EXPECT_EQ(demands[0].patternUuid, byId(network.timePatterns, "PAT").uuid);
+    EXPECT_DOUBLE_EQ(demands[1].baseDemandM3PerH, 4.0);
+    // A category without a pattern names the file's default pattern.
+    EXPECT_EQ(demands[1].patternMode, HydraulicTimePatternMode::TimePattern);
+    EXPECT_EQ(demands[1].patternUuid, byId(network.timePatterns, "DEF").uuid);
+    EXPECT_EQ(network.defaultDemandPatternUuid, byId(network.timePatterns, "DEF").uuid);
+}
