@@ -38,6 +38,7 @@ public:
     NetworkHydraulic read()
     {
         readOptions();
+        readTimes();
         readPatterns();
         readCurves();
         readNodes();
@@ -96,6 +97,25 @@ private:
         network_.energyGlobalPricePatternUuid = patternUuid(option(EN_GLOBALPATTERN));
         network_.defaultDemandPatternUuid = patternUuid(option(EN_DEMANDPATTERN));
         emitterExponent_ = option(EN_EMITEXPON);
+    }
+
+    void readTimes()
+    {
+        const struct {
+            int code;
+            quint64 NetworkHydraulic::*field;
+        } times[] = {
+            {EN_DURATION, &NetworkHydraulic::durationS},       {EN_HYDSTEP, &NetworkHydraulic::hydraulicTimestepS},
+            {EN_QUALSTEP, &NetworkHydraulic::qualityTimestepS}, {EN_PATTERNSTEP, &NetworkHydraulic::patternTimestepS},
+            {EN_PATTERNSTART, &NetworkHydraulic::patternStartS}, {EN_REPORTSTEP, &NetworkHydraulic::reportTimestepS},
+            {EN_REPORTSTART, &NetworkHydraulic::reportStartS},  {EN_RULESTEP, &NetworkHydraulic::ruleTimestepS},
+            {EN_STARTTIME, &NetworkHydraulic::startClockTimeS},
+        };
+        for (const auto& time : times) {
+            long value = 0;
+            check(EN_gettimeparam(p_, time.code, &value), "EN_gettimeparam");
+            network_.*time.field = static_cast<quint64>(value);
+        }
     }
 
     void readPatterns()
@@ -263,7 +283,11 @@ private:
         int headCurve = 0;
         check(EN_getheadcurveindex(p_, i, &headCurve), "EN_getheadcurveindex");
         if (headCurve > 0) {
-            pump.definitionType = HydraulicLinkPumpDefinitionType::MultiPointCurve;
+            int points = 0;
+            check(EN_getcurvelen(p_, headCurve, &points), "EN_getcurvelen");
+            pump.definitionType = points == 1   ? HydraulicLinkPumpDefinitionType::OnePointCurve
+                                  : points == 3 ? HydraulicLinkPumpDefinitionType::ThreePointCurve
+                                                : HydraulicLinkPumpDefinitionType::MultiPointCurve;
             pump.headCurveUuid = uuidOf(kCurveUuids, headCurve);
         } else {
             pump.constantPowerKw = linkValue(i, EN_PUMP_POWER);
@@ -336,7 +360,15 @@ private:
         action = HydraulicControlActionType::Setting;
         if (type == EN_PUMP)
             setting.pumpSpeed = value;
-        else
+        else if (value == 0.0)
+            action = HydraulicControlActionType::Close;
+        else if (type == EN_FCV)
+            setting.valveFlowM3PerH = value;
+        else if (type == EN_TCV)
+            setting.valveLossCoefficient = value;
+        else if (type == EN_PCV)
+            setting.valvePositionPercent = value;
+        else if (type != EN_GPV)
             setting.valvePressureHeadM = value;
     }
 

@@ -1,0 +1,79 @@
+#include "epanet_hydraulic_run_configuration.h"
+
+#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_status_helpers.h"
+
+using namespace HydraulicSimulationStatusEnums;
+
+namespace {
+
+void collectConfigurationFailure(EpanetProject& project, const HydraulicSimulationStatus& failure,
+                                 HydraulicSimulationStatus& accumulated)
+{
+    if (failure.ok)
+        return;
+    project.appendDiagnostic(epanetDiagnosticFromStatus(failure, HydraulicSimulationDiagnosticSeverity::Error));
+    if (accumulated.ok)
+        accumulated = failure;
+}
+
+double roughnessFor(const HydraulicLinkPipe& pipe, int formula)
+{
+    switch (formula) {
+    case 0: return pipe.roughnessHw;
+    case 1: return pipe.roughnessDwMm;
+    default: return pipe.roughnessCm;
+    }
+}
+
+void configurePipe(EpanetProject& project, const HydraulicLinkPipe& pipe, int formula,
+                   const EpanetIndexRegistry& indices, HydraulicSimulationStatus& accumulated)
+{
+    const int index = indices.pipeIndices.value(pipe.uuid, 0);
+    if (index < 1) {
+        collectConfigurationFailure(project,
+                                    makeEpanetStatus(Stage::ConfigureOptions, Operation::ResolveEntity,
+                                                     EntityType::Pipe, pipe.id, pipe.uuid,
+                                                     QStringLiteral("Failed to resolve pipe for hydraulic run configuration")),
+                                    accumulated);
+        return;
+    }
+    const int code = EN_setlinkvalue(project.handle(), index, EN_ROUGHNESS, roughnessFor(pipe, formula));
+    if (code != 0)
+        collectConfigurationFailure(
+            project,
+            processEpanetReturnCode(project, code, Stage::ConfigureOptions, Operation::ConfigureHydraulics,
+                                    QStringLiteral("EN_setlinkvalue(EN_ROUGHNESS)"), EntityType::Pipe, pipe.id,
+                                    pipe.uuid, QStringLiteral("Failed to configure formula-specific pipe roughness")),
+            accumulated);
+}
+
+} // namespace
+
+HydraulicSimulationStatus configureEpanetHydraulicRun(EpanetProject& project, const NetworkHydraulic& network,
+                                                      const EpanetIndexRegistry& indices)
+{
+    HydraulicSimulationStatus accumulated = makeEpanetSuccess();
+    const int formula = static_cast<int>(network.headlossFormula);
+    if (formula < 0 || formula > 2) {
+        collectConfigurationFailure(project,
+                                    makeEpanetStatus(Stage::ConfigureOptions, Operation::ConfigureHydraulics,
+                                                     EntityType::HydraulicSolver, QString(),
+                                                     QStringLiteral("Unsupported hydraulic headloss formula")),
+                                    accumulated);
+        return accumulated;
+    }
+    const int code = EN_setoption(project.handle(), EN_HEADLOSSFORM, formula);
+    if (code != 0) {
+        const HydraulicSimulationStatus status = processEpanetReturnCode(
+            project, code, Stage::ConfigureOptions, Operation::ConfigureHydraulics,
+            QStringLiteral("EN_setoption(EN_HEADLOSSFORM)"), EntityType::HydraulicSolver, QString(),
+            QStringLiteral("Failed to configure EPANET headloss formula"));
+        collectConfigurationFailure(project, status, accumulated);
+        if (!status.ok)
+            return accumulated;
+    }
+    for (const HydraulicLinkPipe& pipe : network.pipes)
+        configurePipe(project, pipe, formula, indices, accumulated);
+    return accumulated.ok ? makeEpanetSuccess() : accumulated;
+}

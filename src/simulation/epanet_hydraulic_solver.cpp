@@ -1,0 +1,274 @@
+#include "epanet_hydraulic_solver.h"
+
+#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_hydraulic_run_summary.h"
+#include "simulation/epanet_report_configuration.h"
+#include "simulation/epanet_status_helpers.h"
+
+using namespace HydraulicSimulationStatusEnums;
+using Severity = HydraulicSimulationDiagnosticSeverity;
+
+namespace {
+
+constexpr qint64 kNoTime = -1;
+
+void collectHydraulicFailure(EpanetProject& project, HydraulicSimulationStatus failure,
+                             HydraulicSimulationStatus& accumulated, Severity severity, qint64 timeS)
+{
+    if (failure.ok)
+        return;
+    if (timeS >= 0)
+        failure.details.append(QStringLiteral("Simulation time: %1 s").arg(timeS));
+    project.appendDiagnostic(epanetDiagnosticFromStatus(failure, severity));
+    if (accumulated.ok)
+        accumulated = failure;
+}
+
+HydraulicSimulationStatus solverFailure(Operation operation, const QString& message)
+{
+    return makeEpanetStatus(Stage::RunHydraulics, operation, EntityType::HydraulicSolver, QString(), message);
+}
+
+// The state of the stepping loop of one run.
+class HydraulicStepper {
+public:
+    HydraulicStepper(EpanetProject& project, const NetworkHydraulic& network, const EpanetResultReader& reader,
+                     HydraulicSimulationResultTimeline& timeline, HydraulicSimulationStatus& accumulated)
+        : project_(project)
+        , network_(network)
+        , reader_(reader)
+        , timeline_(timeline)
+        , accumulated_(accumulated)
+        , pumps_(network.pumps.size())
+    {
+    }
+
+    // Steps until the end of the duration, a failure or a cancellation.
+    void run(const std::function<bool()>& stop, bool& cancelled)
+    {
+        const auto poll = [&] {
+            if (stop())
+                cancelled = true;
+            return cancelled;
+        };
+        qint64 previous = -1;
+        for (;;) {
+            if (poll())
+                return;
+            long time = 0;
+            const int code = EN_runH(project_.handle(), &time);
+            lastTime_ = time;
+            if (poll())
+                return;
+            bool skipped = false;
+            if (code != 0 && !acceptSolve(code, time, skipped))
+                return;
+            if (!checkTime(time, previous))
+                return;
+            const bool appended = !skipped && readStep(time);
+            if (poll())
+                return;
+            long step = 0;
+            if (!advance(time, step))
+                return;
+            if (appended)
+                finishStep(step);
+            if (poll() || step == 0)
+                return;
+            previous = time;
+        }
+    }
+
+    void writeSummaries()
+    {
+        if (timeline_.results.isEmpty())
+            return;
+        HydraulicSimulationResult& last = timeline_.results.last();
+        writeEnergySummary(network_, pumps_, system_, last);
+        writeFlowBalanceSummary(balance_, last);
+    }
+
+    qint64 lastTime() const { return lastTime_; }
+
+private:
+    // A warning changes nothing; an unsolved time (110) is skipped and the run
+    // goes on; any other error ends it.
+    bool acceptSolve(int code, qint64 time, bool& skipped)
+    {
+        const HydraulicSimulationStatus status = processEpanetReturnCode(
+            project_, code, Stage::RunHydraulics, Operation::RunHydraulics, QStringLiteral("EN_runH"),
+            EntityType::HydraulicSolver, QString(), QStringLiteral("EPANET hydraulic analysis returned a diagnostic"));
+        if (status.ok)
+            return true;
+        const bool unsolved = code == 110;
+        collectHydraulicFailure(project_, status, accumulated_, unsolved ? Severity::Error : Severity::Fatal, time);
+        skipped = unsolved;
+        return unsolved;
+    }
+
+    bool checkTime(qint64 time, qint64 previous)
+    {
+        if (time < 0) {
+            collectHydraulicFailure(project_,
+                                    solverFailure(Operation::RunHydraulics,
+                                                  QStringLiteral("EPANET returned a negative elapsed simulation time")),
+                                    accumulated_, Severity::Fatal, kNoTime);
+            return false;
+        }
+        if (previous != -1 && time <= previous) {
+            HydraulicSimulationStatus failure = solverFailure(
+                Operation::RunHydraulics, QStringLiteral("EPANET hydraulic simulation time did not advance"));
+            failure.details = {QStringLiteral("Previous simulation time: %1 s").arg(previous),
+                               QStringLiteral("Current simulation time: %1 s").arg(time)};
+            collectHydraulicFailure(project_, failure, accumulated_, Severity::Fatal, kNoTime);
+            return false;
+        }
+        return true;
+    }
+
+    bool readStep(qint64 time)
+    {
+        HydraulicSimulationResult result;
+        result.nextEventType = 1;
+        result.timeS = time;
+        const HydraulicSimulationStatus status = reader_.read(result);
+        if (!status.ok) {
+            collectHydraulicFailure(project_, status, accumulated_, Severity::Error, time);
+            return false;
+        }
+        timeline_.results.append(result);
+        return true;
+    }
+
+    bool advance(qint64 time, long& step)
+    {
+        const int code = EN_nextH(project_.handle(), &step);
+        if (code != 0) {
+            const HydraulicSimulationStatus status = processEpanetReturnCode(
+                project_, code, Stage::RunHydraulics, Operation::AdvanceHydraulics, QStringLiteral("EN_nextH"),
+                EntityType::HydraulicSolver, QString(),
+                QStringLiteral("EPANET hydraulic timestep advance returned a diagnostic"));
+            if (!status.ok) {
+                collectHydraulicFailure(project_, status, accumulated_, Severity::Fatal, time);
+                return false;
+            }
+        }
+        if (step < 0) {
+            HydraulicSimulationStatus failure = solverFailure(
+                Operation::AdvanceHydraulics, QStringLiteral("EPANET returned a negative hydraulic timestep"));
+            failure.details.append(QStringLiteral("Hydraulic timestep: %1 s").arg(step));
+            collectHydraulicFailure(project_, failure, accumulated_, Severity::Fatal, time);
+            return false;
+        }
+        return true;
+    }
+
+    // The forecast of what ends the step holds only when the engine took
+    // exactly that step; the step's weight goes into the integrals.
+    void finishStep(long step)
+    {
+        HydraulicSimulationResult& result = timeline_.results.last();
+        if (result.nextEventDurationS != step) {
+            result.nextEventType = 1;
+            result.nextEventTankId.clear();
+            result.nextEventTankUuid = QUuid();
+            result.nextEventControlId.clear();
+            result.nextEventControlUuid = QUuid();
+        }
+        result.nextEventDurationS = step;
+        if (step > 0) {
+            accumulatePumpEnergy(network_, result, static_cast<double>(step) / 3600.0, pumps_, system_);
+            accumulateFlowBalance(result, static_cast<double>(step), balance_);
+        } else if (network_.durationS == 0) {
+            accumulatePumpEnergy(network_, result, 1.0, pumps_, system_);
+            accumulateFlowBalance(result, 1.0, balance_);
+        }
+    }
+
+    EpanetProject& project_;
+    const NetworkHydraulic& network_;
+    const EpanetResultReader& reader_;
+    HydraulicSimulationResultTimeline& timeline_;
+    HydraulicSimulationStatus& accumulated_;
+    QList<PumpEnergyAccumulator> pumps_;
+    SystemEnergyAccumulator system_;
+    FlowBalanceAccumulator balance_;
+    qint64 lastTime_ = 0;
+};
+
+} // namespace
+
+EpanetHydraulicSolver::EpanetHydraulicSolver(EpanetProject& project, const NetworkHydraulic& network,
+                                             const EpanetResultReader& reader)
+    : project_(project)
+    , network_(network)
+    , reader_(reader)
+{
+}
+
+HydraulicSimulationStatus EpanetHydraulicSolver::run(HydraulicSimulationResultTimeline& timeline,
+                                                     const std::function<bool()>& cancel, bool& cancelled)
+{
+    cancelled = false;
+    const auto stop = [&cancel] { return cancel && cancel(); };
+    if (stop()) {
+        cancelled = true;
+        return makeEpanetSuccess();
+    }
+    const HydraulicSimulationStatus report = configureEpanetReport(project_, network_);
+    if (!report.ok)
+        return report;
+    if (stop()) {
+        cancelled = true;
+        return makeEpanetSuccess();
+    }
+
+    HydraulicSimulationStatus accumulated = makeEpanetSuccess();
+    const auto engineFailure = [this](int code, Stage stage, Operation operation, const char* function,
+                                      const char* message) {
+        return processEpanetReturnCode(project_, code, stage, operation, QLatin1String(function),
+                                       EntityType::HydraulicSolver, QString(), QLatin1String(message));
+    };
+    int code = EN_openH(project_.handle());
+    if (code != 0) {
+        collectHydraulicFailure(project_,
+                                engineFailure(code, Stage::RunHydraulics, Operation::OpenHydraulics, "EN_openH",
+                                              "Failed to open EPANET hydraulics"),
+                                accumulated, Severity::Fatal, kNoTime);
+        if (!accumulated.ok)
+            return accumulated;
+    }
+    code = EN_initH(project_.handle(), EN_SAVE_AND_INIT);
+    if (code != 0) {
+        const HydraulicSimulationStatus initFailure =
+            engineFailure(code, Stage::RunHydraulics, Operation::InitializeHydraulics, "EN_initH",
+                          "Failed to initialize EPANET hydraulics");
+        collectHydraulicFailure(project_, initFailure, accumulated, Severity::Fatal, kNoTime);
+        if (!initFailure.ok) {
+            const int closed = EN_closeH(project_.handle());
+            if (closed != 0)
+                collectHydraulicFailure(project_,
+                                        engineFailure(closed, Stage::CloseHydraulics, Operation::CloseHydraulics,
+                                                      "EN_closeH",
+                                                      "Failed to close EPANET hydraulics after initialization failure"),
+                                        accumulated, Severity::Error, kNoTime);
+            return accumulated;
+        }
+    }
+
+    HydraulicStepper stepper(project_, network_, reader_, timeline, accumulated);
+    if (stop())
+        cancelled = true;
+    else
+        stepper.run(stop, cancelled);
+
+    code = EN_closeH(project_.handle());
+    if (code != 0)
+        collectHydraulicFailure(project_,
+                                engineFailure(code, Stage::CloseHydraulics, Operation::CloseHydraulics, "EN_closeH",
+                                              "Failed to close EPANET hydraulics"),
+                                accumulated, Severity::Error, stepper.lastTime());
+    if (!cancelled)
+        stepper.writeSummaries();
+    return accumulated;
+}

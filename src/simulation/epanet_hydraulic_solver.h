@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/hydraulic_simulation_result.h"
+#include "model/hydraulic_simulation_status.h"
+#include "model/network_hydraulic.h"
+#include "simulation/epanet_project.h"
+#include "simulation/epanet_result_reader.h"
+
+#include <functional>
+
+// Runs the extended-period hydraulics of a built and configured engine
+// project, appending one result per hydraulic time at which the engine stops,
+// and writes the energy and flow-balance summaries into the last result.
+// Owns nothing; the references must outlive run().
+class EpanetHydraulicSolver {
+public:
+    EpanetHydraulicSolver(EpanetProject& project, const NetworkHydraulic& network, const EpanetResultReader& reader);
+
+    // cancel (may be empty) is polled between engine calls; cancelled tells
+    // whether it stopped the run, which alone is no failure. Failures become
+    // diagnostics on the project; the first one is returned.
+    HydraulicSimulationStatus run(HydraulicSimulationResultTimeline& timeline, const std::function<bool()>& cancel,
+                                  bool& cancelled);
+
+private:
+    EpanetProject& project_;
+    const NetworkHydraulic& network_;
+    const EpanetResultReader& reader_;
+};

@@ -1,0 +1,298 @@
+#include "simulation/epanet_multi_quality_run_executor.h"
+
+#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_hydraulic_run_configuration.h"
+#include "simulation/epanet_hydraulic_solver.h"
+#include "simulation/epanet_network_validator.h"
+#include "simulation/epanet_prepared_project.h"
+#include "simulation/epanet_quality_result_reader.h"
+#include "simulation/epanet_quality_run_configuration.h"
+#include "simulation/epanet_quality_solver.h"
+#include "simulation/epanet_report_generation.h"
+#include "simulation/epanet_result_reader.h"
+#include "simulation/epanet_result_validity.h"
+
+#include <algorithm>
+
+namespace {
+
+using Severity = HydraulicSimulationDiagnosticSeverity;
+
+bool cancelRequested(const std::function<bool()>& cancel)
+{
+    return cancel && cancel();
+}
+
+bool hasErrorDiagnostic(const QList<HydraulicSimulationDiagnostic>& diagnostics)
+{
+    return std::any_of(diagnostics.cbegin(), diagnostics.cend(), [](const auto& diagnostic) {
+        return diagnostic.severity == Severity::Error || diagnostic.severity == Severity::Fatal;
+    });
+}
+
+bool hasWarning(const QList<HydraulicSimulationDiagnostic>& diagnostics)
+{
+    return std::any_of(diagnostics.cbegin(), diagnostics.cend(), [](const auto& diagnostic) {
+        return diagnostic.severity == Severity::Warning;
+    });
+}
+
+void appendAll(QList<HydraulicSimulationDiagnostic>& target,
+               const QList<HydraulicSimulationDiagnostic>& source)
+{
+    appendEpanetDiagnostics(target, source, 0, -1);
+}
+
+// The first recorded failure becomes the run's status; each one is listed.
+void recordFailureStatus(EpanetResultRun& run, const HydraulicSimulationStatus& status)
+{
+    if (status.ok)
+        return;
+    if (run.status.ok)
+        run.status = status;
+    appendEpanetDiagnosticIfUnique(run.diagnostics, epanetDiagnosticFromStatus(status));
+}
+
+void finalizeRunState(EpanetResultRun& run, const EpanetPreparedProject& prepared)
+{
+    if (run.reportLines.isEmpty())
+        run.reportLines = prepared.reportCollector().lines();
+    if (run.cancelled) {
+        run.state = EpanetRunState::Cancelled;
+        markPendingQualityRuns(run, EpanetRunState::Cancelled);
+        return;
+    }
+    const auto analysisIn = [&run](EpanetRunState state) {
+        return std::any_of(run.qualityResults.cbegin(), run.qualityResults.cend(),
+                           [state](const EpanetQualityResult& analysis) { return analysis.state == state; });
+    };
+    const bool failed = hasErrorDiagnostic(run.diagnostics) || !run.hydraulic.status.ok
+                        || hasErrorDiagnostic(run.hydraulic.diagnostics)
+                        || analysisIn(EpanetRunState::Failed);
+    const bool warned = hasWarning(run.diagnostics) || hasWarning(run.hydraulic.diagnostics)
+                        || analysisIn(EpanetRunState::CompletedWithWarnings);
+    run.state = failed   ? EpanetRunState::Failed
+                : warned ? EpanetRunState::CompletedWithWarnings
+                         : EpanetRunState::Completed;
+    if (run.status.backend.isEmpty())
+        run.status = makeEpanetSuccess();
+}
+
+void endWithHydraulicFailure(EpanetResultRun& run, const HydraulicSimulationStatus& status,
+                             const EpanetPreparedProject& prepared)
+{
+    run.hydraulic.status = status;
+    appendEpanetDiagnosticIfUnique(run.hydraulic.diagnostics, epanetDiagnosticFromStatus(status));
+    finalizeEpanetHydraulicResultValidity(run.hydraulic);
+    appendAll(run.diagnostics, run.hydraulic.diagnostics);
+    recordFailureStatus(run, status);
+    markPendingQualityRuns(run, EpanetRunState::Skipped);
+    finalizeRunState(run, prepared);
+}
+
+void endWithHydraulicCancellation(EpanetResultRun& run, const HydraulicSimulationStatus& status,
+                                  const EpanetPreparedProject& prepared)
+{
+    run.hydraulic.status = status;
+    markEpanetHydraulicResultCancelled(run.hydraulic);
+    appendAll(run.diagnostics, run.hydraulic.diagnostics);
+    run.cancelled = true;
+    finalizeRunState(run, prepared);
+}
+
+// An analysis that ended before its solver ran.
+void endAnalysisAsFailed(EpanetResultRun& run, EpanetQualityResult& analysis,
+                         const HydraulicSimulationStatus& status,
+                         const EpanetPreparedProject& prepared)
+{
+    analysis.timeline.status = status;
+    finalizeEpanetQualityResultValidity(analysis.timeline);
+    analysis.reportLines = prepared.reportCollector().lines();
+    analysis.state = EpanetRunState::Failed;
+    appendAll(run.diagnostics, analysis.timeline.diagnostics);
+    recordFailureStatus(run, status);
+}
+
+EpanetRunState finishedAnalysisState(const WaterQualitySimulationResultTimeline& timeline)
+{
+    if (timeline.analysisType == WaterQualityAnalysisType::None)
+        return EpanetRunState::Skipped;
+    if (!timeline.status.ok || hasErrorDiagnostic(timeline.diagnostics))
+        return EpanetRunState::Failed;
+    if (hasWarning(timeline.diagnostics))
+        return EpanetRunState::CompletedWithWarnings;
+    return EpanetRunState::Completed;
+}
+
+} // namespace
+
+void markPendingQualityRuns(EpanetResultRun& run, EpanetRunState state)
+{
+    for (EpanetQualityResult& analysis : run.qualityResults) {
+        if (analysis.state == EpanetRunState::NotRun)
+            analysis.state = state;
+    }
+}
+
+EpanetMultiQualityRunExecutor::EpanetMultiQualityRunExecutor(EpanetPreparedProject& prepared,
+                                                             bool persistReusableHydraulics,
+                                                             EpanetInpTextWriter inpTextWriter)
+    : prepared_(prepared), hydraulics_(persistReusableHydraulics, std::move(inpTextWriter))
+{
+}
+
+bool EpanetMultiQualityRunExecutor::hasHydraulicFile() const
+{
+    return hydraulics_.hasFile();
+}
+
+QString EpanetMultiQualityRunExecutor::hydraulicFilePath() const
+{
+    return hydraulics_.filePath();
+}
+
+QString EpanetMultiQualityRunExecutor::hydraulicInpText() const
+{
+    return hydraulics_.inpText();
+}
+
+EpanetResultRun EpanetMultiQualityRunExecutor::run(EpanetResultRun run,
+                                                   const std::function<bool()>& cancel)
+{
+    hydraulics_.discard();
+    run.state = EpanetRunState::Running;
+    if (!runHydraulics(run, cancel))
+        return run;
+    for (qsizetype index = 0; index < run.qualityResults.size(); ++index) {
+        if (!runQualityAnalysis(run, index, cancel)) {
+            run.cancelled = true;
+            finalizeRunState(run, prepared_);
+            return run;
+        }
+    }
+    appendAll(run.diagnostics, prepared_.project().diagnostics());
+    finalizeRunState(run, prepared_);
+    return run;
+}
+
+bool EpanetMultiQualityRunExecutor::runHydraulics(EpanetResultRun& run,
+                                                  const std::function<bool()>& cancel)
+{
+    EpanetProject& project = prepared_.project();
+    QList<HydraulicSimulationDiagnostic>& diagnostics = run.hydraulic.diagnostics;
+    const EpanetDiagnosticCheckpoint checkpoint(project.diagnostics());
+
+    HydraulicSimulationStatus status =
+        configureEpanetHydraulicRun(project, prepared_.network(), prepared_.indices());
+    checkpoint.appendSince(diagnostics, project.diagnostics());
+    if (!status.ok) {
+        endWithHydraulicFailure(run, status, prepared_);
+        return false;
+    }
+
+    const EpanetResultReader reader(project, prepared_.network(), prepared_.indices());
+    EpanetHydraulicSolver solver(project, prepared_.network(), reader);
+    bool cancelled = false;
+    status = solver.run(run.hydraulic, cancel, cancelled);
+    checkpoint.appendSince(diagnostics, project.diagnostics());
+    if (cancelled || cancelRequested(cancel)) {
+        endWithHydraulicCancellation(run, status, prepared_);
+        return false;
+    }
+    if (!status.ok) {
+        endWithHydraulicFailure(run, status, prepared_);
+        return false;
+    }
+
+    status = hydraulics_.save(prepared_);
+    checkpoint.appendSince(diagnostics, project.diagnostics());
+    if (cancelRequested(cancel)) {
+        endWithHydraulicCancellation(run, status, prepared_);
+        return false;
+    }
+    if (!status.ok) {
+        endWithHydraulicFailure(run, status, prepared_);
+        return false;
+    }
+
+    run.hydraulic.status = makeEpanetSuccess();
+    finalizeEpanetHydraulicResultValidity(run.hydraulic);
+    const HydraulicSimulationStatus report = generateReport(prepared_, run.reportLines, diagnostics);
+    if (!report.ok) {
+        run.hydraulic.status = report;
+        recordFailureStatus(run, report);
+    }
+    finalizeEpanetHydraulicResultValidity(run.hydraulic);
+    appendAll(run.diagnostics, diagnostics);
+    return true;
+}
+
+bool EpanetMultiQualityRunExecutor::runQualityAnalysis(EpanetResultRun& run, qsizetype index,
+                                                       const std::function<bool()>& cancel)
+{
+    EpanetQualityResult& analysis = run.qualityResults[index];
+    WaterQualitySimulationResultTimeline& timeline = analysis.timeline;
+    const WaterQualitySolverOptions& options = analysis.options;
+    if (options.analysisType == WaterQualityAnalysisType::None) {
+        timeline.status = makeEpanetSuccess();
+        timeline.state = 0;
+        analysis.state = EpanetRunState::Skipped;
+        return true;
+    }
+    if (cancelRequested(cancel))
+        return false;
+
+    prepared_.reportCollector().restartFromHeader();
+    analysis.state = EpanetRunState::Running;
+    QList<HydraulicSimulationStatus> failures;
+    const HydraulicSimulationStatus validation =
+        validateEpanetQualityRun(prepared_.network(), options, &failures);
+    if (!validation.ok) {
+        for (const HydraulicSimulationStatus& failure : failures)
+            appendEpanetDiagnosticIfUnique(timeline.diagnostics, epanetDiagnosticFromStatus(failure));
+        endAnalysisAsFailed(run, analysis, validation, prepared_);
+        return true;
+    }
+
+    EpanetProject& project = prepared_.project();
+    const EpanetDiagnosticCheckpoint checkpoint(project.diagnostics());
+    const HydraulicSimulationStatus configured =
+        configureEpanetQualityRun(project, prepared_.network(), prepared_.indices(), options);
+    checkpoint.appendSince(timeline.diagnostics, project.diagnostics());
+    if (!configured.ok) {
+        appendEpanetDiagnosticIfUnique(timeline.diagnostics, epanetDiagnosticFromStatus(configured));
+        endAnalysisAsFailed(run, analysis, configured, prepared_);
+        return true;
+    }
+
+    const EpanetQualityResultReader reader(project, prepared_.network(), prepared_.indices(),
+                                           options.analysisType);
+    EpanetQualitySolver solver(project, prepared_.network(), reader);
+    bool cancelled = false;
+    const HydraulicSimulationStatus solved = solver.run(timeline, cancel, cancelled);
+    checkpoint.appendSince(timeline.diagnostics, project.diagnostics());
+    if (!solved.ok)
+        appendEpanetDiagnosticIfUnique(timeline.diagnostics, epanetDiagnosticFromStatus(solved));
+    timeline.status = solved;
+
+    if (cancelled || cancelRequested(cancel)) {
+        markEpanetQualityResultCancelled(timeline);
+        analysis.reportLines = prepared_.reportCollector().lines();
+        analysis.state = EpanetRunState::Cancelled;
+        appendAll(run.diagnostics, timeline.diagnostics);
+        return false;
+    }
+
+    finalizeEpanetQualityResultValidity(timeline);
+    const HydraulicSimulationStatus report =
+        generateReport(prepared_, analysis.reportLines, timeline.diagnostics);
+    if (!report.ok) {
+        timeline.status = report;
+        recordFailureStatus(run, report);
+    }
+    finalizeEpanetQualityResultValidity(timeline);
+    analysis.state = finishedAnalysisState(timeline);
+    appendAll(run.diagnostics, timeline.diagnostics);
+    recordFailureStatus(run, solved);
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "simulation/epanet_reusable_hydraulics.h"
+#include "simulation/epanet_run_records.h"
+
+#include <functional>
+
+class EpanetPreparedProject;
+
+// Carries one run through a prepared engine project: configures and solves the
+// hydraulics into the run's hydraulic timeline, saves them, writes the
+// hydraulic report, then runs every requested water-quality analysis in order
+// on those hydraulics, each with its own configuration, timeline, report and
+// diagnostics. Decides the state of every analysis and of the run; the first
+// failure is the run's status. The prepared project must outlive it.
+class EpanetMultiQualityRunExecutor {
+public:
+    // persistReusableHydraulics keeps a copy of the saved hydraulics and the
+    // matching input text, written by inpTextWriter, for a multi-species run
+    // that follows.
+    EpanetMultiQualityRunExecutor(EpanetPreparedProject& prepared, bool persistReusableHydraulics,
+                                  EpanetInpTextWriter inpTextWriter = {});
+
+    // cancel may be empty, which never cancels.
+    EpanetResultRun run(EpanetResultRun run, const std::function<bool()>& cancel);
+
+    bool hasHydraulicFile() const;
+    QString hydraulicFilePath() const;
+    QString hydraulicInpText() const;
+
+private:
+    // False when the run ended with the hydraulics.
+    bool runHydraulics(EpanetResultRun& run, const std::function<bool()>& cancel);
+    // False when the run was cancelled during the analysis.
+    bool runQualityAnalysis(EpanetResultRun& run, qsizetype index,
+                            const std::function<bool()>& cancel);
+
+    EpanetPreparedProject& prepared_;
+    EpanetReusableHydraulics hydraulics_;
+};
+
+// Gives every analysis still NotRun the state.
+void markPendingQualityRuns(EpanetResultRun& run, EpanetRunState state);

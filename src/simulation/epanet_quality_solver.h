@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/hydraulic_simulation_status.h"
+#include "model/network_hydraulic.h"
+#include "model/water_quality_simulation_result.h"
+
+#include <functional>
+
+class EpanetProject;
+class EpanetQualityResultReader;
+
+// Steps one configured water-quality analysis through the whole duration on
+// hydraulics already solved in the project, reading the state at time 0 and
+// after every quality step that leaves time. Holds references only.
+class EpanetQualitySolver {
+public:
+    EpanetQualitySolver(EpanetProject& project, const NetworkHydraulic& network,
+                        const EpanetQualityResultReader& reader);
+
+    // An empty cancel never cancels. After a cancellation the timeline keeps
+    // what was read and success is returned; otherwise the first failure,
+    // which is also the timeline's status.
+    HydraulicSimulationStatus run(WaterQualitySimulationResultTimeline& timeline,
+                                  const std::function<bool()>& cancel, bool& cancelled);
+
+private:
+    EpanetProject& project_;
+    const NetworkHydraulic& network_;
+    const EpanetQualityResultReader& reader_;
+};

@@ -1,0 +1,500 @@
+#include "epanet_result_reader.h"
+
+#include "simulation/epanet_status_helpers.h"
+
+#include <cmath>
+#include <initializer_list>
+
+using namespace HydraulicSimulationStatusEnums;
+
+namespace {
+
+// One cubic foot per second in m³/h; the friction factor is the one of the
+// engine's report formula, which works in feet and cubic feet per second.
+constexpr double kM3PerHPerCfs = 101.94064773120002;
+constexpr double kFeetPerMetre = 1.0 / 0.3048;
+
+HydraulicSimulationStatus readValueFailure(const EpanetProject& project, int code, int index, Stage stage,
+                                           Operation operation, const char* function, EntityType entityType,
+                                           const QString& entityId, const QUuid& entityUuid, Property property,
+                                           const QString& message)
+{
+    HydraulicSimulationStatus status = processEpanetReturnCode(project, code, stage, operation,
+                                                               QLatin1String(function), entityType, entityId,
+                                                               entityUuid, message);
+    if (!status.ok) {
+        status.property = property;
+        status.entityIndex = index;
+    }
+    return status;
+}
+
+HydraulicSimulationStatus readNodeValue(const EpanetProject& project, int index, int code, Stage stage,
+                                        EntityType entityType, const QString& entityId, const QUuid& entityUuid,
+                                        Property property, const QString& message, double& value)
+{
+    const int result = EN_getnodevalue(project.handle(), index, code, &value);
+    if (result == 0)
+        return makeEpanetSuccess();
+    return readValueFailure(project, result, index, stage, Operation::ReadNodeResult, "EN_getnodevalue",
+                            entityType, entityId, entityUuid, property, message);
+}
+
+HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index, int code, Stage stage,
+                                        EntityType entityType, const QString& entityId, const QUuid& entityUuid,
+                                        Property property, const QString& message, double& value)
+{
+    const int result = EN_getlinkvalue(project.handle(), index, code, &value);
+    if (result == 0)
+        return makeEpanetSuccess();
+    return readValueFailure(project, result, index, stage, Operation::ReadLinkResult, "EN_getlinkvalue",
+                            entityType, entityId, entityUuid, property, message);
+}
+
+HydraulicSimulationStatus readStatistic(const EpanetProject& project, int code, const QString& message,
+                                        double& value)
+{
+    const int result = EN_getstatistic(project.handle(), code, &value);
+    if (result == 0)
+        return makeEpanetSuccess();
+    return processEpanetReturnCode(project, result, Stage::ReadStatistics, Operation::ReadStatistic,
+                                   QStringLiteral("EN_getstatistic"), EntityType::Result, QString(), message);
+}
+
+// One engine value of an entity and where it goes.
+struct ValueRead {
+    int code;
+    Property property;
+    const char* message;
+    double* target;
+};
+
+// The kind of entity being read and the engine object it is.
+struct EntityContext {
+    const EpanetProject& project;
+    bool node;
+    int index;
+    Stage stage;
+    EntityType entityType;
+    QString id;
+    QUuid uuid;
+
+    HydraulicSimulationStatus read(const ValueRead& value) const
+    {
+        const QString message = QLatin1String(value.message);
+        return node ? readNodeValue(project, index, value.code, stage, entityType, id, uuid, value.property, message,
+                                    *value.target)
+                    : readLinkValue(project, index, value.code, stage, entityType, id, uuid, value.property, message,
+                                    *value.target);
+    }
+
+    HydraulicSimulationStatus readAll(std::initializer_list<ValueRead> values) const
+    {
+        for (const ValueRead& value : values) {
+            HydraulicSimulationStatus status = read(value);
+            if (!status.ok)
+                return status;
+        }
+        return makeEpanetSuccess();
+    }
+};
+
+struct EntityKind {
+    Stage stage;
+    EntityType entityType;
+    const char* missingMessage;
+    bool node;
+};
+
+constexpr EntityKind kJunctions {Stage::ReadJunctionResults, EntityType::Junction,
+                                 "Junction index is missing from the EPANET registry", true};
+constexpr EntityKind kReservoirs {Stage::ReadReservoirResults, EntityType::Reservoir,
+                                  "Reservoir index is missing from the EPANET registry", true};
+constexpr EntityKind kTanks {Stage::ReadTankResults, EntityType::Tank, "Tank index is missing from the EPANET registry",
+                             true};
+constexpr EntityKind kPipes {Stage::ReadPipeResults, EntityType::Pipe, "Pipe index is missing from the EPANET registry",
+                             false};
+constexpr EntityKind kPumps {Stage::ReadPumpResults, EntityType::Pump, "Pump index is missing from the EPANET registry",
+                             false};
+constexpr EntityKind kValves {Stage::ReadValveResults, EntityType::Valve,
+                              "Valve index is missing from the EPANET registry", false};
+
+// Reads every entity of one kind in list order; readOne fills one record from
+// the context and returns its status. The first failure ends the kind.
+template <typename Entities, typename Records, typename ReadOne>
+HydraulicSimulationStatus readEntities(const EpanetProject& project, const EntityKind& kind,
+                                       const QHash<QUuid, int>& indices, const Entities& entities, Records& records,
+                                       ReadOne readOne)
+{
+    for (const auto& entity : entities) {
+        const int index = indices.value(entity.uuid, 0);
+        if (index == 0)
+            return makeEpanetStatus(kind.stage, Operation::ResolveEntity, kind.entityType, entity.id, entity.uuid,
+                                    QLatin1String(kind.missingMessage));
+        const EntityContext context {project, kind.node, index, kind.stage, kind.entityType, entity.id, entity.uuid};
+        typename Records::value_type record;
+        record.id = entity.id;
+        record.uuid = entity.uuid;
+        const HydraulicSimulationStatus status = readOne(context, entity, record);
+        if (!status.ok)
+            return status;
+        records.append(record);
+    }
+    return makeEpanetSuccess();
+}
+
+bool flag(double value)
+{
+    return value != 0.0;
+}
+
+bool statusOpen(double value)
+{
+    return static_cast<int>(value) != 0;
+}
+
+void derivePipeLoss(const HydraulicLinkPipe& pipe, HydraulicSimulationResultLinkPipe& record)
+{
+    const double length = pipe.measuredLengthM.value_or(pipe.lengthM);
+    if (length <= 0.0)
+        return;
+    record.unitHeadLossMPerKm = record.headLossM / length * 1000.0;
+    if (pipe.diameterMm <= 0.0)
+        return;
+    const double q = std::abs(record.flowM3PerH) / kM3PerHPerCfs;
+    if (q <= 0.000001)
+        return;
+    const double diameterFt = pipe.diameterMm / 1000.0 * kFeetPerMetre;
+    record.frictionFactor = 39.725 * (record.headLossM * kFeetPerMetre) * std::pow(diameterFt, 5)
+                            / (length * kFeetPerMetre) / (q * q);
+}
+
+} // namespace
+
+EpanetResultReader::EpanetResultReader(const EpanetProject& project, const NetworkHydraulic& network,
+                                       const EpanetIndexRegistry& indices)
+    : project_(project)
+    , network_(network)
+    , indices_(indices)
+{
+}
+
+HydraulicSimulationStatus EpanetResultReader::read(HydraulicSimulationResult& result) const
+{
+    using Member = HydraulicSimulationStatus (EpanetResultReader::*)(HydraulicSimulationResult&) const;
+    static constexpr Member kParts[] = {
+        &EpanetResultReader::readNodesJunctions, &EpanetResultReader::readNodesReservoirs,
+        &EpanetResultReader::readNodesTanks,     &EpanetResultReader::readLinksPipes,
+        &EpanetResultReader::readLinksPumps,     &EpanetResultReader::readLinksValves,
+        &EpanetResultReader::readStatistics,     &EpanetResultReader::readNextEvent,
+    };
+    HydraulicSimulationStatus status = makeEpanetSuccess();
+    for (Member part : kParts) {
+        status = (this->*part)(result);
+        if (!status.ok)
+            break;
+    }
+    result.status = status;
+    return status;
+}
+
+HydraulicSimulationStatus EpanetResultReader::readNodesJunctions(HydraulicSimulationResult& result) const
+{
+    return readEntities(project_, kJunctions, indices_.junctionIndices, network_.junctions, result.junctions,
+                        [](const EntityContext& c, const HydraulicNodeJunction&,
+                           HydraulicSimulationResultNodeJunction& r) {
+                            double control = 0.0;
+                            const HydraulicSimulationStatus status = c.readAll({
+                                {EN_FULLDEMAND, Property::Demand, "Failed to get requested junction demand",
+                                 &r.requestedDemandM3PerH},
+                                {EN_DEMANDFLOW, Property::Demand, "Failed to get delivered junction demand",
+                                 &r.deliveredDemandM3PerH},
+                                {EN_DEMANDDEFICIT, Property::DemandDeficit, "Failed to get junction demand deficit",
+                                 &r.demandDeficitM3PerH},
+                                {EN_DEMAND, Property::Demand, "Failed to get total junction demand",
+                                 &r.totalDemandM3PerH},
+                                {EN_EMITTERFLOW, Property::Emitter, "Failed to get junction emitter flow",
+                                 &r.emitterFlowM3PerH},
+                                {EN_LEAKAGEFLOW, Property::Leakage, "Failed to get junction leakage flow",
+                                 &r.leakageFlowM3PerH},
+                                {EN_HEAD, Property::Head, "Failed to get junction head", &r.headM},
+                                {EN_PRESSURE, Property::Pressure, "Failed to get junction pressure", &r.pressureM},
+                                {EN_NODE_INCONTROL, Property::None, "Failed to read junction control membership",
+                                 &control},
+                            });
+                            r.controlled = flag(control);
+                            return status;
+                        });
+}
+
+HydraulicSimulationStatus EpanetResultReader::readNodesReservoirs(HydraulicSimulationResult& result) const
+{
+    return readEntities(project_, kReservoirs, indices_.reservoirIndices, network_.reservoirs, result.reservoirs,
+                        [](const EntityContext& c, const HydraulicNodeReservoir&,
+                           HydraulicSimulationResultNodeReservoir& r) {
+                            double control = 0.0;
+                            const HydraulicSimulationStatus status = c.readAll({
+                                {EN_DEMAND, Property::Demand, "Failed to get reservoir net demand",
+                                 &r.netDemandM3PerH},
+                                {EN_HEAD, Property::Head, "Failed to get reservoir head", &r.headM},
+                                {EN_PRESSURE, Property::Pressure, "Failed to get reservoir pressure", &r.pressureM},
+                                {EN_NODE_INCONTROL, Property::None, "Failed to read reservoir control membership",
+                                 &control},
+                            });
+                            r.controlled = flag(control);
+                            return status;
+                        });
+}
+
+HydraulicSimulationStatus EpanetResultReader::readNodesTanks(HydraulicSimulationResult& result) const
+{
+    return readEntities(project_, kTanks, indices_.tankIndices, network_.tanks, result.tanks,
+                        [](const EntityContext& c, const HydraulicNodeTank&, HydraulicSimulationResultNodeTank& r) {
+                            double bottom = 0.0;
+                            double control = 0.0;
+                            const HydraulicSimulationStatus status = c.readAll({
+                                {EN_DEMAND, Property::Demand, "Failed to get tank net demand", &r.netDemandM3PerH},
+                                {EN_HEAD, Property::Head, "Failed to get tank head", &r.headM},
+                                {EN_PRESSURE, Property::Pressure, "Failed to get tank pressure", &r.pressureM},
+                                {EN_ELEVATION, Property::Level, "Failed to get tank level", &bottom},
+                                {EN_TANKVOLUME, Property::Volume, "Failed to get tank volume", &r.volumeM3},
+                                {EN_MIXZONEVOL, Property::Volume, "Failed to get tank mixing-zone volume",
+                                 &r.mixingZoneVolumeM3},
+                                {EN_NODE_INCONTROL, Property::None, "Failed to read tank control membership",
+                                 &control},
+                            });
+                            r.levelM = r.headM - bottom;
+                            r.controlled = flag(control);
+                            return status;
+                        });
+}
+
+HydraulicSimulationStatus EpanetResultReader::readLinksPipes(HydraulicSimulationResult& result) const
+{
+    const int formula = static_cast<int>(network_.headlossFormula);
+    return readEntities(
+        project_, kPipes, indices_.pipeIndices, network_.pipes, result.pipes,
+        [formula](const EntityContext& c, const HydraulicLinkPipe& pipe, HydraulicSimulationResultLinkPipe& r) {
+            HydraulicSimulationStatus status = c.readAll({
+                {EN_FLOW, Property::Flow, "Failed to get pipe flow", &r.flowM3PerH},
+                {EN_LINK_LEAKAGE, Property::Leakage, "Failed to get pipe leakage flow", &r.leakageFlowM3PerH},
+                {EN_VELOCITY, Property::Velocity, "Failed to get pipe velocity", &r.velocityMPerS},
+                {EN_HEADLOSS, Property::Headloss, "Failed to get pipe head loss", &r.headLossM},
+            });
+            if (!status.ok)
+                return status;
+            derivePipeLoss(pipe, r);
+            double open = 0.0;
+            double roughness = 0.0;
+            double control = 0.0;
+            status = c.readAll({
+                {EN_STATUS, Property::Status, "Failed to get pipe status", &open},
+                {EN_SETTING, Property::Setting, "Failed to get pipe roughness", &roughness},
+            });
+            if (!status.ok)
+                return status;
+            r.open = statusOpen(open);
+            switch (formula) {
+            case 0: r.roughnessHw = roughness; break;
+            case 1: r.roughnessDwMm = roughness; break;
+            case 2: r.roughnessCm = roughness; break;
+            default:
+                return makeEpanetStatus(Stage::ReadPipeResults, Operation::ReadLinkResult, EntityType::Pipe, pipe.id,
+                                        pipe.uuid,
+                                        QStringLiteral("Unsupported hydraulic headloss formula while reading pipe roughness"));
+            }
+            status = c.read({EN_LINK_INCONTROL, Property::None, "Failed to read pipe control membership", &control});
+            r.controlled = flag(control);
+            return status;
+        });
+}
+
+HydraulicSimulationStatus EpanetResultReader::readLinksPumps(HydraulicSimulationResult& result) const
+{
+    return readEntities(
+        project_, kPumps, indices_.pumpIndices, network_.pumps, result.pumps,
+        [](const EntityContext& c, const HydraulicLinkPump& pump, HydraulicSimulationResultLinkPump& r) {
+            double headLoss = 0.0;
+            double open = 0.0;
+            double state = 0.0;
+            HydraulicSimulationStatus status = c.readAll({
+                {EN_FLOW, Property::Flow, "Failed to get pump flow", &r.flowM3PerH},
+                {EN_VELOCITY, Property::Velocity, "Failed to get pump velocity", &r.velocityMPerS},
+                {EN_HEADLOSS, Property::Headloss, "Failed to get pump head gain", &headLoss},
+                {EN_STATUS, Property::Status, "Failed to get pump status", &open},
+                {EN_PUMP_STATE, Property::Status, "Failed to get pump operating state", &state},
+            });
+            if (!status.ok)
+                return status;
+            r.headGainM = -headLoss;
+            r.running = statusOpen(open);
+            switch (static_cast<int>(state)) {
+            case 0: r.operatingState = 0; break;
+            case 1:
+            case 2: r.operatingState = 1; break;
+            case 3: r.operatingState = 2; break;
+            case 5: r.operatingState = 3; break;
+            default:
+                return makeEpanetStatus(Stage::ReadPumpResults, Operation::ReadLinkResult, EntityType::Pump, pump.id,
+                                        pump.uuid, QStringLiteral("EPANET returned an unknown pump operating state"));
+            }
+            double efficiency = 0.0;
+            double control = 0.0;
+            status = c.readAll({
+                {EN_SETTING, Property::Setting, "Failed to get pump speed", &r.speed},
+                {EN_PUMP_EFFIC, Property::Efficiency, "Failed to get pump efficiency", &efficiency},
+                {EN_ENERGY, Property::Energy, "Failed to get pump power", &r.powerKw},
+                {EN_LINK_INCONTROL, Property::None, "Failed to read pump control membership", &control},
+            });
+            r.efficiencyPercent = efficiency * 100.0;
+            r.controlled = flag(control);
+            return status;
+        });
+}
+
+namespace {
+
+// The member of the valve's type that takes the engine's setting; none for a GPV.
+double* valveSetting(HydraulicSimulationResultLinkValve& r)
+{
+    switch (r.valveType) {
+    case HydraulicLinkValveType::PRV:
+    case HydraulicLinkValveType::PSV:
+    case HydraulicLinkValveType::PBV: return &r.settingPressureHeadM;
+    case HydraulicLinkValveType::FCV: return &r.settingFlowM3PerH;
+    case HydraulicLinkValveType::TCV: return &r.settingLossCoefficient;
+    case HydraulicLinkValveType::PCV: return &r.settingPositionPercent;
+    case HydraulicLinkValveType::GPV: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+HydraulicSimulationStatus EpanetResultReader::readLinksValves(HydraulicSimulationResult& result) const
+{
+    return readEntities(
+        project_, kValves, indices_.valveIndices, network_.valves, result.valves,
+        [](const EntityContext& c, const HydraulicLinkValve& valve, HydraulicSimulationResultLinkValve& r) {
+            r.valveType = valve.valveType;
+            double status = 0.0;
+            HydraulicSimulationStatus read = c.readAll({
+                {EN_FLOW, Property::Flow, "Failed to get valve flow", &r.flowM3PerH},
+                {EN_VELOCITY, Property::Velocity, "Failed to get valve velocity", &r.velocityMPerS},
+                {EN_HEADLOSS, Property::Headloss, "Failed to get valve head loss", &r.headLossM},
+                {EN_STATUS, Property::Status, "Failed to get valve status", &status},
+            });
+            if (!read.ok)
+                return read;
+            r.open = statusOpen(status);
+            r.active = static_cast<int>(status) > 1;
+            if (double* setting = valveSetting(r)) {
+                read = c.read({EN_SETTING, Property::Setting, "Failed to get valve setting", setting});
+                if (!read.ok)
+                    return read;
+            }
+            double control = 0.0;
+            read = c.read({EN_LINK_INCONTROL, Property::None, "Failed to read valve control membership", &control});
+            r.controlled = flag(control);
+            return read;
+        });
+}
+
+HydraulicSimulationStatus EpanetResultReader::readStatistics(HydraulicSimulationResult& result) const
+{
+    double iterations = 0.0;
+    double deficientNodes = 0.0;
+    const struct {
+        int code;
+        const char* message;
+        double* target;
+    } statistics[] = {
+        {EN_ITERATIONS, "Failed to get hydraulic iteration count", &iterations},
+        {EN_RELATIVEERROR, "Failed to get hydraulic relative error", &result.relativeError},
+        {EN_MAXHEADERROR, "Failed to get maximum hydraulic head error", &result.maximumHeadErrorM},
+        {EN_MAXFLOWCHANGE, "Failed to get maximum hydraulic flow change", &result.maximumFlowChangeM3PerH},
+        {EN_DEFICIENTNODES, "Failed to get pressure-deficient node count", &deficientNodes},
+        {EN_DEMANDREDUCTION, "Failed to get demand reduction percentage", &result.demandReductionPercent},
+        {EN_LEAKAGELOSS, "Failed to get leakage loss percentage", &result.leakageLossPercent},
+    };
+    for (const auto& statistic : statistics) {
+        const HydraulicSimulationStatus status =
+            readStatistic(project_, statistic.code, QLatin1String(statistic.message), *statistic.target);
+        if (!status.ok)
+            return status;
+    }
+    result.iterations = static_cast<qint64>(iterations);
+    result.deficientNodeCount = static_cast<qint64>(deficientNodes);
+    return makeEpanetSuccess();
+}
+
+namespace {
+
+// The entity whose engine index is the given one, found by value in the map.
+template <typename Entities>
+const typename Entities::value_type* entityAtIndex(const QHash<QUuid, int>& indices, int index,
+                                                   const Entities& entities)
+{
+    QUuid uuid;
+    for (auto it = indices.cbegin(); it != indices.cend(); ++it) {
+        if (it.value() == index) {
+            uuid = it.key();
+            break;
+        }
+    }
+    if (uuid.isNull())
+        return nullptr;
+    for (const auto& entity : entities) {
+        if (entity.uuid == uuid)
+            return &entity;
+    }
+    return nullptr;
+}
+
+HydraulicSimulationStatus nextEventFailure(Operation operation, EntityType entityType, const char* message)
+{
+    return makeEpanetStatus(Stage::ReadNextEvent, operation, entityType, QString(), QLatin1String(message));
+}
+
+} // namespace
+
+HydraulicSimulationStatus EpanetResultReader::readNextEvent(HydraulicSimulationResult& result) const
+{
+    int type = 0;
+    long duration = 0;
+    int element = 0;
+    const int code = EN_timetonextevent(project_.handle(), &type, &duration, &element);
+    if (code != 0) {
+        const HydraulicSimulationStatus status =
+            processEpanetReturnCode(project_, code, Stage::ReadNextEvent, Operation::ReadNextEvent,
+                                    QStringLiteral("EN_timetonextevent"), EntityType::Result, QString(),
+                                    QStringLiteral("Failed to read the next hydraulic timestep event"));
+        if (!status.ok)
+            return status;
+    }
+    if (duration < 0)
+        return nextEventFailure(Operation::ReadNextEvent, EntityType::Result,
+                                "EPANET returned a negative next-event duration");
+    result.nextEventDurationS = duration;
+    if (type < 0 || type > 4)
+        return nextEventFailure(Operation::ReadNextEvent, EntityType::Result,
+                                "EPANET returned an unknown hydraulic timestep event type");
+    result.nextEventType = type;
+    if (type == 3) {
+        const HydraulicNodeTank* tank = entityAtIndex(indices_.tankIndices, element, network_.tanks);
+        if (!tank)
+            return nextEventFailure(Operation::ResolveEntity, EntityType::Tank,
+                                    "Could not resolve the tank that causes the next hydraulic event");
+        result.nextEventTankId = tank->id;
+        result.nextEventTankUuid = tank->uuid;
+    } else if (type == 4) {
+        const HydraulicControlSimple* control =
+            entityAtIndex(indices_.simpleControlIndices, element, network_.controlsSimple);
+        if (!control)
+            return nextEventFailure(Operation::ResolveEntity, EntityType::Control,
+                                    "Could not resolve the simple control that causes the next hydraulic event");
+        result.nextEventControlId = control->id;
+        result.nextEventControlUuid = control->uuid;
+    }
+    return makeEpanetSuccess();
+}

@@ -1,0 +1,170 @@
+#include "simulation/epanet_runner.h"
+
+#include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_msx_validator.h"
+#include "simulation/epanet_multi_quality_run_executor.h"
+#include "simulation/epanet_prepared_project.h"
+#include "simulation/epanet_result_validity.h"
+#include "simulation/epanet_run_report_text.h"
+
+#include <QDateTime>
+
+namespace {
+
+using Stage = HydraulicSimulationStatusEnums::Stage;
+using Operation = HydraulicSimulationStatusEnums::Operation;
+using EntityType = HydraulicSimulationStatusEnums::EntityType;
+
+bool cancelRequested(const std::function<bool()>& cancel)
+{
+    return cancel && cancel();
+}
+
+EpanetResultRun newRunResult(const EpanetRunRequest& request, const QDateTime& start)
+{
+    EpanetResultRun result;
+    result.hydraulic.timeStamp = start;
+    for (const WaterQualitySolverOptions& options : request.qualityRuns) {
+        EpanetQualityResult analysis;
+        analysis.options = options;
+        analysis.timeline.analysisType = options.analysisType;
+        analysis.timeline.timeStamp = start;
+        result.qualityResults.append(analysis);
+    }
+    return result;
+}
+
+void markPendingMultiSpecies(EpanetResultRun& result, EpanetRunState state)
+{
+    if (result.multiSpecies && result.multiSpecies->state == EpanetRunState::NotRun)
+        result.multiSpecies->state = state;
+}
+
+EpanetResultRun finishCancelled(EpanetResultRun result, const EpanetPreparedProject& prepared,
+                                const NetworkHydraulic& network)
+{
+    result.state = EpanetRunState::Cancelled;
+    result.cancelled = true;
+    markPendingQualityRuns(result, EpanetRunState::Cancelled);
+    markPendingMultiSpecies(result, EpanetRunState::Cancelled);
+    appendEpanetDiagnostics(result.diagnostics, prepared.project().diagnostics(), 0, -1);
+    result.reportLines = prepared.reportCollector().lines();
+    finalizeReportText(result, network);
+    return result;
+}
+
+EpanetResultRun failedRun(EpanetResultRun result, const HydraulicSimulationStatus& failure,
+                          const EpanetPreparedProject& prepared, const NetworkHydraulic& network)
+{
+    result.status = failure;
+    result.hydraulic.status = failure;
+    result.state = EpanetRunState::Failed;
+    result.reportLines = prepared.reportCollector().lines();
+    QList<HydraulicSimulationDiagnostic>& diagnostics = result.hydraulic.diagnostics;
+    appendEpanetDiagnostics(diagnostics, prepared.project().diagnostics(), 0, -1);
+    if (!failure.ok)
+        appendEpanetDiagnosticIfUnique(diagnostics, epanetDiagnosticFromStatus(failure));
+    appendEpanetReportDiagnostics(diagnostics, result.reportLines);
+    finalizeEpanetHydraulicResultValidity(result.hydraulic);
+    appendEpanetDiagnostics(result.diagnostics, diagnostics, 0, -1);
+    markPendingQualityRuns(result, EpanetRunState::Skipped);
+    markPendingMultiSpecies(result, EpanetRunState::Skipped);
+    finalizeReportText(result, network);
+    return result;
+}
+
+// The multi-species engine is not part of this build yet: a request for it
+// fails its timeline rather than returning results that were never computed.
+HydraulicSimulationStatus runMultiSpeciesModel(const NetworkHydraulic& network,
+                                               MultiSpeciesSimulationResultTimeline& timeline)
+{
+    HydraulicSimulationStatus status = makeEpanetStatus(
+        Stage::RunQuality, Operation::OpenMultiSpecies, EntityType::MultiSpeciesSolver, network.name,
+        network.uuid, QStringLiteral("Multi-species runs are not available in this build"));
+    status.backend = QStringLiteral("EPANET-MSX");
+    timeline.status = status;
+    timeline.validity = MultiSpeciesSimulationResultValidity::NoResults;
+    timeline.diagnostics.append(
+        epanetDiagnosticFromStatus(status, HydraulicSimulationDiagnosticSeverity::Fatal));
+    return status;
+}
+
+void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& request,
+                         const EpanetMultiQualityRunExecutor& executor,
+                         const std::function<bool()>& cancel, const QDateTime& start)
+{
+    EpanetMultiSpeciesResult& part = *result.multiSpecies;
+    if (result.cancelled) {
+        markPendingMultiSpecies(result, EpanetRunState::Cancelled);
+        return;
+    }
+    if (!result.hydraulic.status.ok || !executor.hasHydraulicFile()) {
+        markPendingMultiSpecies(result, EpanetRunState::Skipped);
+        return;
+    }
+    part.state = EpanetRunState::Running;
+    const HydraulicSimulationStatus status = runMultiSpeciesModel(request.network, part.timeline);
+    part.timeline.timestamp = start;
+    appendEpanetDiagnostics(result.diagnostics, part.timeline.diagnostics, 0, -1);
+    if (cancelRequested(cancel)) {
+        part.state = EpanetRunState::Cancelled;
+        result.cancelled = true;
+        result.state = EpanetRunState::Cancelled;
+    } else if (status.ok) {
+        part.state = EpanetRunState::Completed;
+    } else {
+        part.state = EpanetRunState::Failed;
+        if (result.status.ok)
+            result.status = status;
+        appendEpanetDiagnosticIfUnique(result.diagnostics, epanetDiagnosticFromStatus(status));
+        result.state = EpanetRunState::Failed;
+    }
+}
+
+} // namespace
+
+EpanetRunner::EpanetRunner(EpanetInpTextWriter inpTextWriter)
+    : inpTextWriter_(std::move(inpTextWriter))
+{
+}
+
+EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request,
+                                  const std::function<bool()>& cancel) const
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    EpanetResultRun result = newRunResult(request, start);
+    EpanetPreparedProject prepared;
+    if (cancelRequested(cancel))
+        return finishCancelled(std::move(result), prepared, request.network);
+
+    if (request.multiSpeciesRun) {
+        EpanetMultiSpeciesResult part;
+        part.options = *request.multiSpeciesRun;
+        part.timeline.timestamp = start;
+        result.multiSpecies = part;
+        const HydraulicSimulationStatus valid =
+            validateEpanetMultiSpeciesRun(request.network, *request.multiSpeciesRun, nullptr);
+        if (!valid.ok)
+            return failedRun(std::move(result), valid, prepared, request.network);
+    }
+
+    const HydraulicSimulationStatus preparation = prepared.prepare(request.network);
+    if (cancelRequested(cancel))
+        return finishCancelled(std::move(result), prepared, request.network);
+    if (!preparation.ok)
+        return failedRun(std::move(result), preparation, prepared, request.network);
+    appendEpanetDiagnostics(result.diagnostics, prepared.project().diagnostics(), 0, -1);
+
+    EpanetMultiQualityRunExecutor executor(prepared, request.multiSpeciesRun.has_value(),
+                                           inpTextWriter_);
+    result = executor.run(std::move(result), cancel);
+    if (request.multiSpeciesRun && result.multiSpecies)
+        runMultiSpeciesStep(result, request, executor, cancel, start);
+    finalizeReportText(result, request.network);
+    return result;
+}
+
+EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request) const
+{
+    return run(request, {});
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "simulation/epanet_reusable_hydraulics.h"
+#include "simulation/epanet_run_records.h"
+
+#include <functional>
+
+// Entry of the simulation back end. run() carries one request from the
+// network copy through preparation, the hydraulics, every water-quality
+// analysis and the optional multi-species model to a finished result with
+// report text. Every outcome, failures and cancellation included, is reported
+// inside the result. Runs on the caller's thread; keeps nothing between runs.
+class EpanetRunner {
+public:
+    // inpTextWriter writes the configured input text of an export and the one
+    // that a multi-species run reads beside the saved hydraulics.
+    explicit EpanetRunner(EpanetInpTextWriter inpTextWriter = {});
+
+    // cancel is polled between steps; an empty one never cancels and is never called.
+    EpanetResultRun run(const EpanetRunRequest& request, const std::function<bool()>& cancel) const;
+    EpanetResultRun run(const EpanetRunRequest& request) const;
+
+    // The input text of the request's network configured exactly as a run
+    // configures it, with at most one water-quality analysis and no
+    // multi-species model. Synchronous, not cancellable.
+    EpanetResultInp retrieveInp(const EpanetRunRequest& request) const;
+
+private:
+    EpanetInpTextWriter inpTextWriter_;
+};

@@ -1,0 +1,64 @@
+#include "simulation/epanet_report_generation.h"
+
+#include "hydraulic_run_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace HydraulicSimulationStatusEnums;
+using hydraulic_run_fixture::HydraulicRun;
+using hydraulic_run_fixture::networkFromInp;
+
+namespace {
+
+// J1 lies above the reservoir's head: negative pressure, which the engine
+// reports while it solves, before the report is written.
+const char* const kNegativePressure = R"([JUNCTIONS]
+J1 60 1
+[RESERVOIRS]
+R1 50
+[PIPES]
+P1 R1 J1 100 100 130 0
+[OPTIONS]
+Units CMH
+[END]
+)";
+
+} // namespace
+
+TEST(EpanetReportGeneration, ScansOnlyWhatThisReportAddedAndKeepsEveryLine)
+{
+    HydraulicRun run(networkFromInp(kNegativePressure));
+    ASSERT_TRUE(run.solve().ok);
+    ASSERT_EQ(EN_saveH(run.prepared.project().handle()), 0);
+    EpanetReportCollector& collector = run.prepared.reportCollector();
+    EpanetReportCollector::callback(&collector, nullptr, "an earlier Errors line");
+    const qsizetype before = collector.lines().size();
+
+    QList<QString> lines {QStringLiteral("replaced")};
+    QList<HydraulicSimulationDiagnostic> diagnostics;
+    const HydraulicSimulationStatus status = generateReport(run.prepared, lines, diagnostics);
+    ASSERT_TRUE(status.ok);
+    EXPECT_EQ(lines, collector.lines());
+    EXPECT_GT(lines.size(), before);
+    EXPECT_TRUE(lines.contains(QStringLiteral("an earlier Errors line")));
+    // Neither the earlier line nor the solver's warnings belong to this report.
+    EXPECT_TRUE(diagnostics.isEmpty());
+    EXPECT_FALSE(run.prepared.project().diagnostics().isEmpty());
+}
+
+TEST(EpanetReportGeneration, WithoutSavedResultsTheReportFails)
+{
+    HydraulicRun run(networkFromInp(kNegativePressure));
+    ASSERT_TRUE(run.solve().ok);
+    QList<QString> lines;
+    QList<HydraulicSimulationDiagnostic> diagnostics;
+    const HydraulicSimulationStatus status = generateReport(run.prepared, lines, diagnostics);
+    EXPECT_EQ(status.message, QStringLiteral("Failed to generate EPANET report"));
+    EXPECT_EQ(status.backendCode, 106);
+    EXPECT_EQ(status.backendFunction, QStringLiteral("EN_report"));
+    ASSERT_EQ(diagnostics.size(), 1);
+    EXPECT_EQ(diagnostics[0].severity, HydraulicSimulationDiagnosticSeverity::Error);
+    EXPECT_EQ(diagnostics[0].stage, Stage::GenerateReport);
+    // The lines collected so far are still handed back.
+    EXPECT_EQ(lines, run.prepared.reportCollector().lines());
+}

@@ -1,0 +1,140 @@
+#include "simulation/epanet_runner.h"
+
+#include "quality_network_fixture.h"
+#include "simulation/epanet_project.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace HydraulicSimulationStatusEnums;
+using quality_network_fixture::uuid;
+
+namespace {
+
+WaterQualitySolverOptions chemical(const QString& name)
+{
+    WaterQualitySolverOptions options;
+    options.analysisType = WaterQualityAnalysisType::Chemical;
+    options.chemicalName = name;
+    return options;
+}
+
+EpanetRunRequest requestFor(const NetworkHydraulic& network,
+                            const QList<WaterQualitySolverOptions>& analyses)
+{
+    EpanetRunRequest request;
+    request.network = network;
+    request.qualityRuns = analyses;
+    return request;
+}
+
+// The engine's own writer, without the rewrites of the export: enough to read
+// the configuration back through the engine.
+class EngineWriter {
+public:
+    EpanetRunner runner()
+    {
+        return EpanetRunner([this](EpanetProject& project, const NetworkHydraulic&, QString& text) {
+            ++calls;
+            const QString path = directory.filePath(QStringLiteral("network.inp"));
+            if (EN_saveinpfile(project.handle(), QFile::encodeName(path).constData()) != 0)
+                return makeEpanetStatus(Stage::GenerateReport, Operation::GenerateReport, EntityType::Project,
+                                        QString(), QStringLiteral("save failed"));
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            text = QString::fromUtf8(file.readAll());
+            return makeEpanetSuccess();
+        });
+    }
+
+    QString path() const { return directory.filePath(QStringLiteral("network.inp")); }
+
+    QTemporaryDir directory;
+    int calls = 0;
+};
+
+} // namespace
+
+TEST(EpanetRunnerExport, RefusesWhatAnInputFileCannotHold)
+{
+    const NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    EngineWriter writer;
+    EpanetRunRequest both = requestFor(network, {chemical("A"), chemical("B")});
+    both.multiSpeciesRun = MultiSpeciesRunOptions {};
+    const EpanetResultInp multi = writer.runner().retrieveInp(both);
+    EXPECT_EQ(multi.status.message,
+              QStringLiteral("A multi-species (MSX) run cannot be represented in a single EPANET INP file; "
+                             "retrieveInp() does not support multi_species_run"));
+    EXPECT_EQ(multi.status.operation, Operation::ConfigureMultiSpecies);
+    EXPECT_EQ(multi.status.entityId, network.name);
+    EXPECT_EQ(multi.status.entityUuid, network.uuid);
+    EXPECT_TRUE(multi.inpText.isEmpty());
+    EXPECT_TRUE(multi.reportLines.isEmpty());
+
+    const EpanetResultInp two = writer.runner().retrieveInp(requestFor(network, {chemical("A"), chemical("B")}));
+    EXPECT_EQ(two.status.message,
+              QStringLiteral("An EPANET INP file can contain only one water-quality analysis configuration"));
+    EXPECT_EQ(two.status.operation, Operation::ConfigureQuality);
+    EXPECT_TRUE(two.reportLines.isEmpty());
+
+    const EpanetResultInp blank = writer.runner().retrieveInp(requestFor(network, {chemical("   ")}));
+    EXPECT_EQ(blank.status.message, QStringLiteral("Chemical water-quality analysis requires a chemical name"));
+    EXPECT_TRUE(blank.inpText.isEmpty());
+    EXPECT_FALSE(blank.reportLines.isEmpty());
+
+    NetworkHydraulic broken = network;
+    broken.pipes[0].node1Uuid = uuid(999);
+    const EpanetResultInp invalid = writer.runner().retrieveInp(requestFor(broken, {}));
+    EXPECT_FALSE(invalid.status.ok);
+    EXPECT_TRUE(invalid.inpText.isEmpty());
+    EXPECT_TRUE(invalid.reportLines.isEmpty());
+    EXPECT_EQ(writer.calls, 0);
+
+    const EpanetResultInp unwritten = EpanetRunner().retrieveInp(requestFor(network, {}));
+    EXPECT_EQ(unwritten.status.message, QStringLiteral("No writer of the configured INP text is available"));
+    EXPECT_FALSE(unwritten.reportLines.isEmpty());
+}
+
+TEST(EpanetRunnerExport, TheTextCarriesTheRunConfiguration)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    network.reactionGlobalBulkCoefficient = -0.5;
+    network.reactionRoughnessCorrelation = 2.0;
+    network.pipes[1].roughnessHw = 100.0;
+    EngineWriter writer;
+    const EpanetResultInp result = writer.runner().retrieveInp(requestFor(network, {chemical("Chlorine")}));
+    ASSERT_TRUE(result.status.ok) << result.status.message.toStdString();
+    EXPECT_EQ(result.status.backend, QStringLiteral("EPANET"));
+    EXPECT_TRUE(result.inpText.contains(QStringLiteral("[QUALITY]")));
+    EXPECT_FALSE(result.reportLines.isEmpty());
+
+    EpanetProject reread;
+    ASSERT_TRUE(reread.openInput(writer.path()).ok);
+    int type = -1;
+    int traceNode = -1;
+    std::array<char, 32> name {};
+    std::array<char, 32> units {};
+    EN_getqualinfo(reread.handle(), &type, name.data(), units.data(), &traceNode);
+    EXPECT_EQ(type, 1);
+    EXPECT_STREQ(name.data(), "Chlorine");
+    int p2 = 0;
+    ASSERT_EQ(EN_getlinkindex(reread.handle(), "P2", &p2), 0);
+    double value = 0.0;
+    EN_getlinkvalue(reread.handle(), p2, EN_ROUGHNESS, &value);
+    EXPECT_DOUBLE_EQ(value, 100.0);
+    EN_getlinkvalue(reread.handle(), p2, EN_KBULK, &value);
+    EXPECT_NEAR(value, -0.5, 1e-9);
+    EN_getlinkvalue(reread.handle(), p2, EN_KWALL, &value);
+    EXPECT_NEAR(value, 0.02, 1e-9);
+
+    const EpanetResultInp none = writer.runner().retrieveInp(requestFor(network, {}));
+    ASSERT_TRUE(none.status.ok);
+    EpanetProject plain;
+    ASSERT_TRUE(plain.openInput(writer.path()).ok);
+    EN_getqualinfo(plain.handle(), &type, name.data(), units.data(), &traceNode);
+    EXPECT_EQ(type, 0);
+}

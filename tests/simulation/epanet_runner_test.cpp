@@ -1,0 +1,274 @@
+#include "simulation/epanet_runner.h"
+
+#include "quality_network_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace HydraulicSimulationStatusEnums;
+using quality_network_fixture::uuid;
+
+namespace {
+
+WaterQualitySolverOptions chemical(const QString& name = QStringLiteral("Chlorine"))
+{
+    WaterQualitySolverOptions options;
+    options.analysisType = WaterQualityAnalysisType::Chemical;
+    options.chemicalName = name;
+    return options;
+}
+
+WaterQualitySolverOptions waterAge()
+{
+    WaterQualitySolverOptions options;
+    options.analysisType = WaterQualityAnalysisType::WaterAge;
+    return options;
+}
+
+WaterQualitySolverOptions traceFrom(const QUuid& node)
+{
+    WaterQualitySolverOptions options;
+    options.analysisType = WaterQualityAnalysisType::SourceTrace;
+    options.sourceTraceNodeUuid = node;
+    return options;
+}
+
+EpanetRunRequest requestFor(const NetworkHydraulic& network,
+                            const QList<WaterQualitySolverOptions>& analyses)
+{
+    EpanetRunRequest request;
+    request.network = network;
+    request.qualityRuns = analyses;
+    return request;
+}
+
+const WaterQualitySimulationResult& resultAt(const WaterQualitySimulationResultTimeline& timeline,
+                                             qint64 timeS)
+{
+    for (const WaterQualitySimulationResult& result : timeline.results) {
+        if (result.timeS == timeS)
+            return result;
+    }
+    throw std::runtime_error("no result at " + std::to_string(timeS));
+}
+
+double pipeFlowAt(const HydraulicSimulationResultTimeline& timeline, qint64 timeS, int pipe)
+{
+    for (const HydraulicSimulationResult& result : timeline.results) {
+        if (result.timeS == timeS)
+            return result.pipes.at(pipe).flowM3PerH;
+    }
+    throw std::runtime_error("no hydraulic result at " + std::to_string(timeS));
+}
+
+// Counts the polls of a run that is never cancelled.
+int pollsOfWholeRun(const EpanetRunRequest& request)
+{
+    int polls = 0;
+    EpanetRunner().run(request, [&polls] {
+        ++polls;
+        return false;
+    });
+    return polls;
+}
+
+} // namespace
+
+TEST(EpanetRunner, ThreeAnalysesMatchSingleAnalysisRuns)
+{
+    const NetworkHydraulic network = quality_network_fixture::twoSourceNetwork();
+    const QList<WaterQualitySolverOptions> analyses = {chemical(), waterAge(), traceFrom(uuid(1))};
+    const EpanetResultRun all = EpanetRunner().run(requestFor(network, analyses));
+    ASSERT_EQ(all.state, EpanetRunState::Completed) << all.status.message.toStdString();
+    EXPECT_TRUE(all.status.ok);
+    EXPECT_EQ(all.hydraulic.validity, 0);
+    ASSERT_EQ(all.qualityResults.size(), 3);
+
+    for (qsizetype i = 0; i < analyses.size(); ++i) {
+        const EpanetResultRun single = EpanetRunner().run(requestFor(network, {analyses[i]}));
+        const EpanetQualityResult& together = all.qualityResults[i];
+        const EpanetQualityResult& alone = single.qualityResults[0];
+        EXPECT_EQ(together.state, EpanetRunState::Completed) << i;
+        EXPECT_EQ(together.timeline.state, 1) << i;
+        ASSERT_EQ(together.timeline.results.size(), alone.timeline.results.size()) << i;
+        for (qint64 time : {0LL, 3600LL, 5 * 3600LL}) {
+            const auto& a = resultAt(together.timeline, time).junctions[1];
+            const auto& b = resultAt(alone.timeline, time).junctions[1];
+            EXPECT_NEAR(a.chemicalConcentrationMgPerL, b.chemicalConcentrationMgPerL, 1e-9) << i;
+            EXPECT_NEAR(a.waterAgeH, b.waterAgeH, 1e-9) << i;
+            EXPECT_NEAR(a.sourceTracePercent, b.sourceTracePercent, 1e-9) << i;
+        }
+    }
+}
+
+TEST(EpanetRunner, WaterAgeAndTraceFollowTheHydraulics)
+{
+    const EpanetResultRun chain = EpanetRunner().run(
+        requestFor(quality_network_fixture::chainNetwork(), {waterAge()}));
+    ASSERT_EQ(chain.state, EpanetRunState::Completed);
+    const WaterQualitySimulationResult& settled = resultAt(chain.qualityResults[0].timeline, 4 * 3600);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(settled.junctions[i].waterAgeH, quality_network_fixture::kChainPipeTravelH * (i + 1), 0.01);
+
+    const EpanetResultRun mix = EpanetRunner().run(
+        requestFor(quality_network_fixture::twoSourceNetwork(), {traceFrom(uuid(1))}));
+    ASSERT_EQ(mix.state, EpanetRunState::Completed);
+    const double fromR1 = pipeFlowAt(mix.hydraulic, 3 * 3600, 0);
+    const double fromR2 = pipeFlowAt(mix.hydraulic, 3 * 3600, 1);
+    const WaterQualitySimulationResult& mixed = resultAt(mix.qualityResults[0].timeline, 3 * 3600);
+    EXPECT_NEAR(mixed.junctions[1].sourceTracePercent, 100.0 * fromR1 / (fromR1 + fromR2), 0.01);
+}
+
+TEST(EpanetRunner, CancellationDuringTheSecondAnalysisKeepsTheFirstComplete)
+{
+    const EpanetRunRequest request = requestFor(quality_network_fixture::chainNetwork(),
+                                                {chemical(), waterAge(), traceFrom(uuid(1))});
+    // Each analysis of six hours in 60 s steps is polled 1 + 1 + 3 * 360 + 1
+    // times: before it, on entering the solver, three times per step, after it.
+    const int perAnalysis = 3 + 3 * 360;
+    const int cancelAt = pollsOfWholeRun(request) - perAnalysis - perAnalysis / 2;
+    int polls = 0;
+    const EpanetResultRun run = EpanetRunner().run(request, [&polls, cancelAt] { return ++polls >= cancelAt; });
+    EXPECT_EQ(run.state, EpanetRunState::Cancelled);
+    EXPECT_TRUE(run.cancelled);
+    EXPECT_TRUE(run.status.ok);
+    EXPECT_EQ(run.hydraulic.validity, 0);
+    ASSERT_EQ(run.qualityResults.size(), 3);
+    EXPECT_EQ(run.qualityResults[0].state, EpanetRunState::Completed);
+    EXPECT_EQ(run.qualityResults[0].timeline.state, 1);
+    EXPECT_EQ(run.qualityResults[0].timeline.results.size(), 360);
+    EXPECT_EQ(run.qualityResults[1].state, EpanetRunState::Cancelled);
+    EXPECT_EQ(run.qualityResults[1].timeline.state, 2);
+    EXPECT_GT(run.qualityResults[1].timeline.results.size(), 0);
+    EXPECT_LT(run.qualityResults[1].timeline.results.size(), 360);
+    EXPECT_EQ(run.qualityResults[2].state, EpanetRunState::Cancelled);
+    EXPECT_TRUE(run.qualityResults[2].timeline.results.isEmpty());
+    EXPECT_TRUE(run.reportText.contains(QStringLiteral("CANCELLED: The water-quality run was cancelled.")));
+}
+
+TEST(EpanetRunner, ReportTextHasAHydraulicsSectionAndOnePerAnalysis)
+{
+    WaterQualitySolverOptions none;
+    const EpanetResultRun run = EpanetRunner().run(requestFor(
+        quality_network_fixture::chainNetwork(), {chemical(), none, chemical(QStringLiteral("  "))}));
+    EXPECT_EQ(run.state, EpanetRunState::Failed);
+    EXPECT_EQ(run.status.message, QStringLiteral("Chemical water-quality analysis requires a chemical name"));
+    EXPECT_EQ(run.qualityResults[0].state, EpanetRunState::Completed);
+    EXPECT_EQ(run.qualityResults[1].state, EpanetRunState::Skipped);
+    EXPECT_EQ(run.qualityResults[2].state, EpanetRunState::Failed);
+
+    const QString& text = run.reportText;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("=== Hydraulics ===\n\n")));
+    const qsizetype chlorine = text.indexOf(QStringLiteral("=== Water quality: Chemical (Chlorine) ===\n\n"));
+    const qsizetype skipped = text.indexOf(
+        QStringLiteral("=== Water quality: None ===\n\nSKIPPED: The water-quality run was not executed."));
+    const qsizetype failed = text.indexOf(QStringLiteral("=== Water quality: Chemical (  ) ===\n\n"));
+    EXPECT_GT(chlorine, 0);
+    EXPECT_GT(skipped, chlorine);
+    EXPECT_GT(failed, skipped);
+    EXPECT_TRUE(text.endsWith(
+        QStringLiteral("ERROR: Chemical water-quality analysis requires a chemical name")));
+    // The quality report follows its header once: the hydraulic report holds
+    // the header, each analysis section only what came after it.
+    EXPECT_FALSE(run.qualityResults[0].reportLines.isEmpty());
+    EXPECT_EQ(run.qualityResults[0].reportText, run.qualityResults[0].reportLines.join('\n'));
+}
+
+TEST(EpanetRunner, CancelledBeforeAnythingRan)
+{
+    bool asked = false;
+    const EpanetResultRun run = EpanetRunner().run(
+        requestFor(quality_network_fixture::chainNetwork(), {chemical(), waterAge()}), [&asked] {
+            asked = true;
+            return true;
+        });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(run.state, EpanetRunState::Cancelled);
+    EXPECT_TRUE(run.cancelled);
+    EXPECT_TRUE(run.status.ok);
+    EXPECT_EQ(run.hydraulic.validity, 2);
+    EXPECT_TRUE(run.reportLines.isEmpty());
+    for (const EpanetQualityResult& analysis : run.qualityResults)
+        EXPECT_EQ(analysis.state, EpanetRunState::Cancelled);
+    EXPECT_EQ(run.reportText.toStdString(),
+              "=== Water quality: Chemical (Chlorine) ===\n\nCANCELLED: The water-quality run was cancelled.\n\n"
+              "=== Water quality: Water age ===\n\nCANCELLED: The water-quality run was cancelled.");
+}
+
+TEST(EpanetRunner, AnInvalidNetworkFailsAndSkipsEveryAnalysis)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    network.pipes[1].node2Uuid = uuid(999);
+    const EpanetResultRun run = EpanetRunner().run(requestFor(network, {chemical()}));
+    EXPECT_EQ(run.state, EpanetRunState::Failed);
+    EXPECT_FALSE(run.status.ok);
+    EXPECT_EQ(run.hydraulic.status.message, run.status.message);
+    EXPECT_EQ(run.hydraulic.validity, 2);
+    EXPECT_EQ(run.qualityResults[0].state, EpanetRunState::Skipped);
+    ASSERT_FALSE(run.diagnostics.isEmpty());
+    EXPECT_EQ(run.diagnostics.size(), run.hydraulic.diagnostics.size());
+    EXPECT_EQ(run.diagnostics.first().severity, HydraulicSimulationDiagnosticSeverity::Error);
+}
+
+TEST(EpanetRunner, ACancellationDuringAFailingPreparationIsACancellation)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    network.pipes[1].node2Uuid = uuid(999);
+    int polls = 0;
+    const EpanetResultRun run =
+        EpanetRunner().run(requestFor(network, {chemical()}), [&polls] { return ++polls == 2; });
+    EXPECT_EQ(polls, 2);
+    EXPECT_EQ(run.state, EpanetRunState::Cancelled);
+    EXPECT_TRUE(run.status.ok);
+    EXPECT_TRUE(run.hydraulic.status.ok);
+    EXPECT_EQ(run.qualityResults[0].state, EpanetRunState::Cancelled);
+    // What preparation found is kept, though it does not decide the outcome.
+    EXPECT_FALSE(run.diagnostics.isEmpty());
+}
+
+TEST(EpanetRunner, MultiSpeciesRequests)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    EpanetRunRequest request = requestFor(network, {chemical()});
+    request.multiSpeciesRun = MultiSpeciesRunOptions {};
+    // Without a model the request fails before anything is prepared.
+    const EpanetResultRun invalid = EpanetRunner().run(request);
+    EXPECT_EQ(invalid.state, EpanetRunState::Failed);
+    EXPECT_EQ(invalid.status.message,
+              QStringLiteral("multi_species_run requires a multi-species model with at least one species"));
+    EXPECT_TRUE(invalid.reportLines.isEmpty());
+    EXPECT_EQ(invalid.qualityResults[0].state, EpanetRunState::Skipped);
+    ASSERT_TRUE(invalid.multiSpecies.has_value());
+    EXPECT_EQ(invalid.multiSpecies->state, EpanetRunState::Skipped);
+
+    MultiSpeciesSpecies chlorine;
+    chlorine.id = QStringLiteral("Cl");
+    chlorine.uuid = uuid(50);
+    request.network.multiSpecies.species = {chlorine};
+
+    // The saved hydraulics need their input text beside them; without a
+    // writer of it the hydraulic run fails.
+    const EpanetResultRun unwritten = EpanetRunner().run(request);
+    EXPECT_EQ(unwritten.state, EpanetRunState::Failed);
+    EXPECT_EQ(unwritten.hydraulic.status.stage, Stage::SaveHydraulics);
+    EXPECT_EQ(unwritten.qualityResults[0].state, EpanetRunState::Skipped);
+    EXPECT_EQ(unwritten.multiSpecies->state, EpanetRunState::Skipped);
+
+    // With it, the water quality runs and the multi-species part fails: its
+    // engine is not part of this build, and no result is made up.
+    const EpanetRunner runner([](EpanetProject&, const NetworkHydraulic&, QString& text) {
+        text = QStringLiteral("[TITLE]\n");
+        return makeEpanetSuccess();
+    });
+    const EpanetResultRun run = runner.run(request);
+    EXPECT_EQ(run.hydraulic.validity, 0);
+    EXPECT_EQ(run.qualityResults[0].state, EpanetRunState::Completed);
+    ASSERT_TRUE(run.multiSpecies.has_value());
+    EXPECT_EQ(run.multiSpecies->state, EpanetRunState::Failed);
+    EXPECT_TRUE(run.multiSpecies->timeline.results.isEmpty());
+    EXPECT_EQ(run.state, EpanetRunState::Failed);
+    EXPECT_EQ(run.status.backend, QStringLiteral("EPANET-MSX"));
+    EXPECT_EQ(run.status.entityType, EntityType::MultiSpeciesSolver);
+    EXPECT_EQ(run.multiSpecies->timeline.status.message, run.status.message);
+    EXPECT_EQ(run.multiSpecies->timeline.validity, MultiSpeciesSimulationResultValidity::NoResults);
+    EXPECT_EQ(run.diagnostics.last().message, run.status.message);
+}
