@@ -122,9 +122,12 @@ TEST_F(SimulationDiagnosticsWidgetTest, ListsEachDiagnosticWithItsIndexColourAnd
     EXPECT_EQ(list()->currentRow(), 0);
     const QString text = details()->toPlainText();
     EXPECT_TRUE(text.startsWith("Low pressure\n"));
-    EXPECT_TRUE(text.contains("Object ID\nJ1") || text.contains("Object ID\tJ1")
-                || text.contains("Object ID J1")) << text.toStdString();
-    EXPECT_TRUE(text.contains(junction.toString(QUuid::WithoutBraces)));
+    // Each table cell reads as a line of its own.
+    EXPECT_EQ(text, QStringLiteral("Low pressure\nSeverity\nWarning\nStage\nNone\nOperation\nNone\n"
+                                   "Property\nNone\nObject type\nJunction\nObject ID\nJ1\n"
+                                   "Object UUID\n%1\nBackend\n\nBackend operation\n\n"
+                                   "Backend code\n0\n")
+                        .arg(junction.toString(QUuid::WithoutBraces)));
 
     list()->setCurrentRow(1);
     EXPECT_TRUE(details()->toPlainText().contains(QUuid().toString(QUuid::WithoutBraces)));
@@ -213,7 +216,6 @@ TEST_F(SimulationDiagnosticsWidgetTest, ProjectTextsAreShownLiterally)
     EXPECT_TRUE(text.contains("<i>J&1</i>"));
     EXPECT_TRUE(text.contains("<script>x</script>"));
     EXPECT_TRUE(text.contains("&amp;"));
-    EXPECT_TRUE(text.contains("Stage\nNone") || text.contains("Stage None")
-                || text.contains("Stage\tNone")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nStage\nNone\n")) << text.toStdString();
     EXPECT_EQ(list()->item(0)->text(), "Error · Junction <i>J&1</i>\na < b & <b>c</b>");
 }

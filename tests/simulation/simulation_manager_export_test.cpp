@@ -104,7 +104,8 @@ TEST_F(SimulationManagerExportTest, TwoQualityAnalysesAreRefusedByTheRunner)
     EXPECT_TRUE(boxes[0].text.startsWith(
         "An EPANET INP file can contain only one water-quality analysis configuration"))
         << boxes[0].text.toStdString();
-    EXPECT_TRUE(warnings.contains("EPANET INP export failed: " + boxes[0].text)) << warnings.join("|").toStdString();
+    EXPECT_TRUE(warnings.contains("EPANET INP export failed: " + boxes[0].text))
+        << warnings.join("|").toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("plan.inp")));
 }
 
