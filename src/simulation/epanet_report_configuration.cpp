@@ -3,7 +3,6 @@
 #include "simulation/epanet_status_helpers.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <optional>
@@ -149,11 +148,29 @@ QString statusCommand(int level)
     return QStringLiteral("STATUS YES");
 }
 
+// The first word as the engine's line reader sees it: a semicolon starts a
+// comment, blanks separate words and a double quote runs to the next one, so
+// a quoted keyword is the keyword.
+QString firstReportWord(const QString& command)
+{
+    const QString text = command.section(QLatin1Char(';'), 0, 0);
+    const auto separator = [](QChar c) { return QStringLiteral(" \t\r\n").contains(c); };
+    qsizetype start = 0;
+    while (start < text.size() && separator(text.at(start)))
+        ++start;
+    if (start < text.size() && text.at(start) == QLatin1Char('"')) {
+        const qsizetype close = text.indexOf(QLatin1Char('"'), start + 1);
+        return text.mid(start + 1, close < 0 ? -1 : close - start - 1);
+    }
+    qsizetype end = start;
+    while (end < text.size() && !separator(text.at(end)))
+        ++end;
+    return text.mid(start, end - start);
+}
+
 bool namesReportFile(const QString& command)
 {
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-    const QString first = command.trimmed().section(whitespace, 0, 0);
-    return first.startsWith(QStringLiteral("FILE"), Qt::CaseInsensitive);
+    return firstReportWord(command).startsWith(QStringLiteral("FILE"), Qt::CaseInsensitive);
 }
 
 HydraulicSimulationStatus applyReportCommand(EpanetProject& project, const QString& command)

@@ -29,28 +29,6 @@ HydraulicSimulationStatus readValueFailure(const EpanetProject& project, int cod
     return status;
 }
 
-HydraulicSimulationStatus readNodeValue(const EpanetProject& project, int index, int code, Stage stage,
-                                        EntityType entityType, const QString& entityId, const QUuid& entityUuid,
-                                        Property property, const QString& message, double& value)
-{
-    const int result = EN_getnodevalue(project.handle(), index, code, &value);
-    if (result == 0)
-        return makeEpanetSuccess();
-    return readValueFailure(project, result, index, stage, Operation::ReadNodeResult, "EN_getnodevalue",
-                            entityType, entityId, entityUuid, property, message);
-}
-
-HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index, int code, Stage stage,
-                                        EntityType entityType, const QString& entityId, const QUuid& entityUuid,
-                                        Property property, const QString& message, double& value)
-{
-    const int result = EN_getlinkvalue(project.handle(), index, code, &value);
-    if (result == 0)
-        return makeEpanetSuccess();
-    return readValueFailure(project, result, index, stage, Operation::ReadLinkResult, "EN_getlinkvalue",
-                            entityType, entityId, entityUuid, property, message);
-}
-
 HydraulicSimulationStatus readStatistic(const EpanetProject& project, int code, const QString& message,
                                         double& value)
 {
@@ -76,26 +54,31 @@ struct EntityContext {
     int index;
     Stage stage;
     EntityType entityType;
-    QString id;
-    QUuid uuid;
+    const QString& id;
+    const QUuid& uuid;
 
-    HydraulicSimulationStatus read(const ValueRead& value) const
+    // False with the failure when the engine refuses; a warning keeps the
+    // value. Messages are made only for failures: reading is per value.
+    bool read(const ValueRead& value, HydraulicSimulationStatus& failure) const
     {
-        const QString message = QLatin1String(value.message);
-        return node ? readNodeValue(project, index, value.code, stage, entityType, id, uuid, value.property, message,
-                                    *value.target)
-                    : readLinkValue(project, index, value.code, stage, entityType, id, uuid, value.property, message,
-                                    *value.target);
+        const int code = node ? EN_getnodevalue(project.handle(), index, value.code, value.target)
+                              : EN_getlinkvalue(project.handle(), index, value.code, value.target);
+        if (code == 0)
+            return true;
+        failure = readValueFailure(project, code, index, stage,
+                                   node ? Operation::ReadNodeResult : Operation::ReadLinkResult,
+                                   node ? "EN_getnodevalue" : "EN_getlinkvalue", entityType, id, uuid,
+                                   value.property, QLatin1String(value.message));
+        return failure.ok;
     }
 
-    HydraulicSimulationStatus readAll(std::initializer_list<ValueRead> values) const
+    bool readAll(std::initializer_list<ValueRead> values, HydraulicSimulationStatus& failure) const
     {
         for (const ValueRead& value : values) {
-            HydraulicSimulationStatus status = read(value);
-            if (!status.ok)
-                return status;
+            if (!read(value, failure))
+                return false;
         }
-        return makeEpanetSuccess();
+        return true;
     }
 };
 
@@ -120,12 +103,13 @@ constexpr EntityKind kValves {Stage::ReadValveResults, EntityType::Valve,
                               "Valve index is missing from the EPANET registry", false};
 
 // Reads every entity of one kind in list order; readOne fills one record from
-// the context and returns its status. The first failure ends the kind.
+// the context, or returns false with the failure, which ends the kind.
 template <typename Entities, typename Records, typename ReadOne>
 HydraulicSimulationStatus readEntities(const EpanetProject& project, const EntityKind& kind,
                                        const QHash<QUuid, int>& indices, const Entities& entities, Records& records,
                                        ReadOne readOne)
 {
+    records.reserve(records.size() + entities.size());
     for (const auto& entity : entities) {
         const int index = indices.value(entity.uuid, 0);
         if (index == 0)
@@ -135,9 +119,9 @@ HydraulicSimulationStatus readEntities(const EpanetProject& project, const Entit
         typename Records::value_type record;
         record.id = entity.id;
         record.uuid = entity.uuid;
-        const HydraulicSimulationStatus status = readOne(context, entity, record);
-        if (!status.ok)
-            return status;
+        HydraulicSimulationStatus failure;
+        if (!readOne(context, entity, record, failure))
+            return failure;
         records.append(record);
     }
     return makeEpanetSuccess();
@@ -165,7 +149,8 @@ void derivePipeLoss(const HydraulicLinkPipe& pipe, HydraulicSimulationResultLink
     if (q <= 0.000001)
         return;
     const double diameterFt = pipe.diameterMm / 1000.0 * kFeetPerMetre;
-    record.frictionFactor = 39.725 * (record.headLossM * kFeetPerMetre) * std::pow(diameterFt, 5)
+    const double diameterFt2 = diameterFt * diameterFt;
+    record.frictionFactor = 39.725 * (record.headLossM * kFeetPerMetre) * (diameterFt2 * diameterFt2 * diameterFt)
                             / (length * kFeetPerMetre) / (q * q);
 }
 
@@ -202,9 +187,9 @@ HydraulicSimulationStatus EpanetResultReader::readNodesJunctions(HydraulicSimula
 {
     return readEntities(project_, kJunctions, indices_.junctionIndices, network_.junctions, result.junctions,
                         [](const EntityContext& c, const HydraulicNodeJunction&,
-                           HydraulicSimulationResultNodeJunction& r) {
+                           HydraulicSimulationResultNodeJunction& r, HydraulicSimulationStatus& failure) {
                             double control = 0.0;
-                            const HydraulicSimulationStatus status = c.readAll({
+                            const bool ok = c.readAll({
                                 {EN_FULLDEMAND, Property::Demand, "Failed to get requested junction demand",
                                  &r.requestedDemandM3PerH},
                                 {EN_DEMANDFLOW, Property::Demand, "Failed to get delivered junction demand",
@@ -221,9 +206,9 @@ HydraulicSimulationStatus EpanetResultReader::readNodesJunctions(HydraulicSimula
                                 {EN_PRESSURE, Property::Pressure, "Failed to get junction pressure", &r.pressureM},
                                 {EN_NODE_INCONTROL, Property::None, "Failed to read junction control membership",
                                  &control},
-                            });
+                            }, failure);
                             r.controlled = flag(control);
-                            return status;
+                            return ok;
                         });
 }
 
@@ -231,28 +216,28 @@ HydraulicSimulationStatus EpanetResultReader::readNodesReservoirs(HydraulicSimul
 {
     return readEntities(project_, kReservoirs, indices_.reservoirIndices, network_.reservoirs, result.reservoirs,
                         [](const EntityContext& c, const HydraulicNodeReservoir&,
-                           HydraulicSimulationResultNodeReservoir& r) {
+                           HydraulicSimulationResultNodeReservoir& r, HydraulicSimulationStatus& failure) {
                             double control = 0.0;
-                            const HydraulicSimulationStatus status = c.readAll({
+                            const bool ok = c.readAll({
                                 {EN_DEMAND, Property::Demand, "Failed to get reservoir net demand",
                                  &r.netDemandM3PerH},
                                 {EN_HEAD, Property::Head, "Failed to get reservoir head", &r.headM},
                                 {EN_PRESSURE, Property::Pressure, "Failed to get reservoir pressure", &r.pressureM},
                                 {EN_NODE_INCONTROL, Property::None, "Failed to read reservoir control membership",
                                  &control},
-                            });
+                            }, failure);
                             r.controlled = flag(control);
-                            return status;
+                            return ok;
                         });
 }
 
 HydraulicSimulationStatus EpanetResultReader::readNodesTanks(HydraulicSimulationResult& result) const
 {
     return readEntities(project_, kTanks, indices_.tankIndices, network_.tanks, result.tanks,
-                        [](const EntityContext& c, const HydraulicNodeTank&, HydraulicSimulationResultNodeTank& r) {
+                        [](const EntityContext& c, const HydraulicNodeTank&, HydraulicSimulationResultNodeTank& r, HydraulicSimulationStatus& failure) {
                             double bottom = 0.0;
                             double control = 0.0;
-                            const HydraulicSimulationStatus status = c.readAll({
+                            const bool ok = c.readAll({
                                 {EN_DEMAND, Property::Demand, "Failed to get tank net demand", &r.netDemandM3PerH},
                                 {EN_HEAD, Property::Head, "Failed to get tank head", &r.headM},
                                 {EN_PRESSURE, Property::Pressure, "Failed to get tank pressure", &r.pressureM},
@@ -262,10 +247,10 @@ HydraulicSimulationStatus EpanetResultReader::readNodesTanks(HydraulicSimulation
                                  &r.mixingZoneVolumeM3},
                                 {EN_NODE_INCONTROL, Property::None, "Failed to read tank control membership",
                                  &control},
-                            });
+                            }, failure);
                             r.levelM = r.headM - bottom;
                             r.controlled = flag(control);
-                            return status;
+                            return ok;
                         });
 }
 
@@ -274,81 +259,102 @@ HydraulicSimulationStatus EpanetResultReader::readLinksPipes(HydraulicSimulation
     const int formula = static_cast<int>(network_.headlossFormula);
     return readEntities(
         project_, kPipes, indices_.pipeIndices, network_.pipes, result.pipes,
-        [formula](const EntityContext& c, const HydraulicLinkPipe& pipe, HydraulicSimulationResultLinkPipe& r) {
-            HydraulicSimulationStatus status = c.readAll({
-                {EN_FLOW, Property::Flow, "Failed to get pipe flow", &r.flowM3PerH},
-                {EN_LINK_LEAKAGE, Property::Leakage, "Failed to get pipe leakage flow", &r.leakageFlowM3PerH},
-                {EN_VELOCITY, Property::Velocity, "Failed to get pipe velocity", &r.velocityMPerS},
-                {EN_HEADLOSS, Property::Headloss, "Failed to get pipe head loss", &r.headLossM},
-            });
-            if (!status.ok)
-                return status;
+        [formula](const EntityContext& c, const HydraulicLinkPipe& pipe, HydraulicSimulationResultLinkPipe& r,
+                  HydraulicSimulationStatus& failure) {
+            if (!c.readAll({
+                               {EN_FLOW, Property::Flow, "Failed to get pipe flow", &r.flowM3PerH},
+                               {EN_LINK_LEAKAGE, Property::Leakage, "Failed to get pipe leakage flow",
+                                &r.leakageFlowM3PerH},
+                               {EN_VELOCITY, Property::Velocity, "Failed to get pipe velocity", &r.velocityMPerS},
+                               {EN_HEADLOSS, Property::Headloss, "Failed to get pipe head loss", &r.headLossM},
+                           },
+                           failure))
+                return false;
             derivePipeLoss(pipe, r);
             double open = 0.0;
             double roughness = 0.0;
-            double control = 0.0;
-            status = c.readAll({
-                {EN_STATUS, Property::Status, "Failed to get pipe status", &open},
-                {EN_SETTING, Property::Setting, "Failed to get pipe roughness", &roughness},
-            });
-            if (!status.ok)
-                return status;
+            if (!c.readAll({
+                               {EN_STATUS, Property::Status, "Failed to get pipe status", &open},
+                               {EN_SETTING, Property::Setting, "Failed to get pipe roughness", &roughness},
+                           },
+                           failure))
+                return false;
             r.open = statusOpen(open);
             switch (formula) {
             case 0: r.roughnessHw = roughness; break;
             case 1: r.roughnessDwMm = roughness; break;
             case 2: r.roughnessCm = roughness; break;
             default:
-                return makeEpanetStatus(Stage::ReadPipeResults, Operation::ReadLinkResult, EntityType::Pipe, pipe.id,
-                                        pipe.uuid,
-                                        QStringLiteral("Unsupported hydraulic headloss formula while reading pipe roughness"));
+                failure = makeEpanetStatus(
+                    Stage::ReadPipeResults, Operation::ReadLinkResult, EntityType::Pipe, pipe.id, pipe.uuid,
+                    QStringLiteral("Unsupported hydraulic headloss formula while reading pipe roughness"));
+                return false;
             }
-            status = c.read({EN_LINK_INCONTROL, Property::None, "Failed to read pipe control membership", &control});
+            double control = 0.0;
+            const bool ok =
+                c.read({EN_LINK_INCONTROL, Property::None, "Failed to read pipe control membership", &control}, failure);
             r.controlled = flag(control);
-            return status;
+            return ok;
         });
 }
+
+namespace {
+
+// The model's operating state of an engine pump state; false for a state
+// the engine does not define.
+bool pumpOperatingState(double engineState, int& state)
+{
+    switch (static_cast<int>(engineState)) {
+    case 0: state = 0; return true;
+    case 1:
+    case 2: state = 1; return true;
+    case 3: state = 2; return true;
+    case 5: state = 3; return true;
+    default: return false;
+    }
+}
+
+} // namespace
 
 HydraulicSimulationStatus EpanetResultReader::readLinksPumps(HydraulicSimulationResult& result) const
 {
     return readEntities(
         project_, kPumps, indices_.pumpIndices, network_.pumps, result.pumps,
-        [](const EntityContext& c, const HydraulicLinkPump& pump, HydraulicSimulationResultLinkPump& r) {
+        [](const EntityContext& c, const HydraulicLinkPump& pump, HydraulicSimulationResultLinkPump& r,
+           HydraulicSimulationStatus& failure) {
             double headLoss = 0.0;
             double open = 0.0;
             double state = 0.0;
-            HydraulicSimulationStatus status = c.readAll({
-                {EN_FLOW, Property::Flow, "Failed to get pump flow", &r.flowM3PerH},
-                {EN_VELOCITY, Property::Velocity, "Failed to get pump velocity", &r.velocityMPerS},
-                {EN_HEADLOSS, Property::Headloss, "Failed to get pump head gain", &headLoss},
-                {EN_STATUS, Property::Status, "Failed to get pump status", &open},
-                {EN_PUMP_STATE, Property::Status, "Failed to get pump operating state", &state},
-            });
-            if (!status.ok)
-                return status;
+            if (!c.readAll({
+                               {EN_FLOW, Property::Flow, "Failed to get pump flow", &r.flowM3PerH},
+                               {EN_VELOCITY, Property::Velocity, "Failed to get pump velocity", &r.velocityMPerS},
+                               {EN_HEADLOSS, Property::Headloss, "Failed to get pump head gain", &headLoss},
+                               {EN_STATUS, Property::Status, "Failed to get pump status", &open},
+                               {EN_PUMP_STATE, Property::Status, "Failed to get pump operating state", &state},
+                           },
+                           failure))
+                return false;
             r.headGainM = -headLoss;
             r.running = statusOpen(open);
-            switch (static_cast<int>(state)) {
-            case 0: r.operatingState = 0; break;
-            case 1:
-            case 2: r.operatingState = 1; break;
-            case 3: r.operatingState = 2; break;
-            case 5: r.operatingState = 3; break;
-            default:
-                return makeEpanetStatus(Stage::ReadPumpResults, Operation::ReadLinkResult, EntityType::Pump, pump.id,
-                                        pump.uuid, QStringLiteral("EPANET returned an unknown pump operating state"));
+            if (!pumpOperatingState(state, r.operatingState)) {
+                failure = makeEpanetStatus(Stage::ReadPumpResults, Operation::ReadLinkResult, EntityType::Pump,
+                                           pump.id, pump.uuid,
+                                           QStringLiteral("EPANET returned an unknown pump operating state"));
+                return false;
             }
             double efficiency = 0.0;
             double control = 0.0;
-            status = c.readAll({
-                {EN_SETTING, Property::Setting, "Failed to get pump speed", &r.speed},
-                {EN_PUMP_EFFIC, Property::Efficiency, "Failed to get pump efficiency", &efficiency},
-                {EN_ENERGY, Property::Energy, "Failed to get pump power", &r.powerKw},
-                {EN_LINK_INCONTROL, Property::None, "Failed to read pump control membership", &control},
-            });
+            const bool ok = c.readAll(
+                {
+                    {EN_SETTING, Property::Setting, "Failed to get pump speed", &r.speed},
+                    {EN_PUMP_EFFIC, Property::Efficiency, "Failed to get pump efficiency", &efficiency},
+                    {EN_ENERGY, Property::Energy, "Failed to get pump power", &r.powerKw},
+                    {EN_LINK_INCONTROL, Property::None, "Failed to read pump control membership", &control},
+                },
+                failure);
             r.efficiencyPercent = efficiency * 100.0;
             r.controlled = flag(control);
-            return status;
+            return ok;
         });
 }
 
@@ -375,28 +381,28 @@ HydraulicSimulationStatus EpanetResultReader::readLinksValves(HydraulicSimulatio
 {
     return readEntities(
         project_, kValves, indices_.valveIndices, network_.valves, result.valves,
-        [](const EntityContext& c, const HydraulicLinkValve& valve, HydraulicSimulationResultLinkValve& r) {
+        [](const EntityContext& c, const HydraulicLinkValve& valve, HydraulicSimulationResultLinkValve& r,
+           HydraulicSimulationStatus& failure) {
             r.valveType = valve.valveType;
             double status = 0.0;
-            HydraulicSimulationStatus read = c.readAll({
-                {EN_FLOW, Property::Flow, "Failed to get valve flow", &r.flowM3PerH},
-                {EN_VELOCITY, Property::Velocity, "Failed to get valve velocity", &r.velocityMPerS},
-                {EN_HEADLOSS, Property::Headloss, "Failed to get valve head loss", &r.headLossM},
-                {EN_STATUS, Property::Status, "Failed to get valve status", &status},
-            });
-            if (!read.ok)
-                return read;
+            if (!c.readAll({
+                               {EN_FLOW, Property::Flow, "Failed to get valve flow", &r.flowM3PerH},
+                               {EN_VELOCITY, Property::Velocity, "Failed to get valve velocity", &r.velocityMPerS},
+                               {EN_HEADLOSS, Property::Headloss, "Failed to get valve head loss", &r.headLossM},
+                               {EN_STATUS, Property::Status, "Failed to get valve status", &status},
+                           },
+                           failure))
+                return false;
             r.open = statusOpen(status);
             r.active = static_cast<int>(status) > 1;
-            if (double* setting = valveSetting(r)) {
-                read = c.read({EN_SETTING, Property::Setting, "Failed to get valve setting", setting});
-                if (!read.ok)
-                    return read;
-            }
+            double* setting = valveSetting(r);
+            if (setting && !c.read({EN_SETTING, Property::Setting, "Failed to get valve setting", setting}, failure))
+                return false;
             double control = 0.0;
-            read = c.read({EN_LINK_INCONTROL, Property::None, "Failed to read valve control membership", &control});
+            const bool ok =
+                c.read({EN_LINK_INCONTROL, Property::None, "Failed to read valve control membership", &control}, failure);
             r.controlled = flag(control);
-            return read;
+            return ok;
         });
 }
 

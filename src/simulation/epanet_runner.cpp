@@ -1,6 +1,7 @@
 #include "simulation/epanet_runner.h"
 
 #include "simulation/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_msx_run.h"
 #include "simulation/epanet_msx_validator.h"
 #include "simulation/epanet_multi_quality_run_executor.h"
 #include "simulation/epanet_prepared_project.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-using Stage = HydraulicSimulationStatusEnums::Stage;
-using Operation = HydraulicSimulationStatusEnums::Operation;
-using EntityType = HydraulicSimulationStatusEnums::EntityType;
 
 bool cancelRequested(const std::function<bool()>& cancel)
 {
@@ -73,22 +71,6 @@ EpanetResultRun failedRun(EpanetResultRun result, const HydraulicSimulationStatu
     return result;
 }
 
-// The multi-species engine is not part of this build yet: a request for it
-// fails its timeline rather than returning results that were never computed.
-HydraulicSimulationStatus runMultiSpeciesModel(const NetworkHydraulic& network,
-                                               MultiSpeciesSimulationResultTimeline& timeline)
-{
-    HydraulicSimulationStatus status = makeEpanetStatus(
-        Stage::RunQuality, Operation::OpenMultiSpecies, EntityType::MultiSpeciesSolver, network.name,
-        network.uuid, QStringLiteral("Multi-species runs are not available in this build"));
-    status.backend = QStringLiteral("EPANET-MSX");
-    timeline.status = status;
-    timeline.validity = MultiSpeciesSimulationResultValidity::NoResults;
-    timeline.diagnostics.append(
-        epanetDiagnosticFromStatus(status, HydraulicSimulationDiagnosticSeverity::Fatal));
-    return status;
-}
-
 void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& request,
                          const EpanetMultiQualityRunExecutor& executor,
                          const std::function<bool()>& cancel, const QDateTime& start)
@@ -103,10 +85,13 @@ void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& reques
         return;
     }
     part.state = EpanetRunState::Running;
-    const HydraulicSimulationStatus status = runMultiSpeciesModel(request.network, part.timeline);
+    bool cancelled = false;
+    const HydraulicSimulationStatus status = EpanetMsxProject().run(
+        request.network, *request.multiSpeciesRun, executor.hydraulicInpText(),
+        executor.hydraulicFilePath(), part.timeline, cancel, cancelled);
     part.timeline.timestamp = start;
     appendEpanetDiagnostics(result.diagnostics, part.timeline.diagnostics, 0, -1);
-    if (cancelRequested(cancel)) {
+    if (cancelled || cancelRequested(cancel)) {
         part.state = EpanetRunState::Cancelled;
         result.cancelled = true;
         result.state = EpanetRunState::Cancelled;

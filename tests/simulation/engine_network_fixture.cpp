@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -348,28 +349,30 @@ private:
         return type == EN_TANK;
     }
 
-    // Pipes open or close; pumps and valves take the value as their setting.
+    // A status comes as a setting of plus or minus 1e10. Pipes open or close
+    // on any value; pumps and valves take other values as their setting.
     void applyLinkSetting(int link, double value, HydraulicControlActionType& action,
                           HydraulicControlLinkSetting& setting) const
     {
+        constexpr double kStatusSetting = 1e10;
         const int type = linkTypes_.at(link - 1);
+        if (std::abs(value) >= kStatusSetting) {
+            action = value > 0.0 ? HydraulicControlActionType::Open : HydraulicControlActionType::Close;
+            return;
+        }
         if (type == EN_CVPIPE || type == EN_PIPE) {
             action = value == 0.0 ? HydraulicControlActionType::Close : HydraulicControlActionType::Open;
             return;
         }
         action = HydraulicControlActionType::Setting;
-        if (type == EN_PUMP)
-            setting.pumpSpeed = value;
-        else if (value == 0.0)
-            action = HydraulicControlActionType::Close;
-        else if (type == EN_FCV)
-            setting.valveFlowM3PerH = value;
-        else if (type == EN_TCV)
-            setting.valveLossCoefficient = value;
-        else if (type == EN_PCV)
-            setting.valvePositionPercent = value;
-        else if (type != EN_GPV)
-            setting.valvePressureHeadM = value;
+        switch (type) {
+        case EN_PUMP: setting.pumpSpeed = value; break;
+        case EN_FCV: setting.valveFlowM3PerH = value; break;
+        case EN_TCV: setting.valveLossCoefficient = value; break;
+        case EN_PCV: setting.valvePositionPercent = value; break;
+        case EN_GPV: break;
+        default: setting.valvePressureHeadM = value; break;
+        }
     }
 
     void readControls()

@@ -136,6 +136,7 @@ TEST(EpanetMultiQualityRunExecutor, AHydraulicConfigurationFailureSkipsEveryAnal
     Prepared prepared(network);
     prepared.project.network().headlossFormula = static_cast<HydraulicHeadlossFormula>(3);
     EpanetMultiQualityRunExecutor executor(prepared.project, false);
+    const QStringList preparationLines = prepared.project.reportCollector().lines();
     const EpanetResultRun run = executor.run(
         runRecord({analysis(WaterQualityAnalysisType::WaterAge), analysis(WaterQualityAnalysisType::Chemical, "Cl")}),
         {});
@@ -146,7 +147,7 @@ TEST(EpanetMultiQualityRunExecutor, AHydraulicConfigurationFailureSkipsEveryAnal
     for (const EpanetQualityResult& result : run.qualityResults)
         EXPECT_EQ(result.state, EpanetRunState::Skipped);
     // The report was not written; the lines are those of the preparation.
-    EXPECT_EQ(run.reportLines, prepared.project.reportCollector().lines());
+    EXPECT_EQ(run.reportLines, preparationLines);
 }
 
 TEST(EpanetMultiQualityRunExecutor, AFailedValidationDoesNotStopTheNextAnalysis)
@@ -168,4 +169,23 @@ TEST(EpanetMultiQualityRunExecutor, AFailedValidationDoesNotStopTheNextAnalysis)
     EXPECT_EQ(run.status.message, failed.timeline.status.message);
     EXPECT_EQ(run.qualityResults[1].state, EpanetRunState::Completed);
     EXPECT_EQ(run.qualityResults[1].timeline.results.size(), 360);
+}
+
+TEST(EpanetMultiQualityRunExecutor, ACancelledHydraulicRunCancelsEveryAnalysisAndKeepsItsResults)
+{
+    Prepared prepared(quality_network_fixture::chainNetwork());
+    EpanetMultiQualityRunExecutor executor(prepared.project, false);
+    int polls = 0;
+    // Stop once a few hydraulic times have been read.
+    const EpanetResultRun run = executor.run(
+        runRecord({analysis(WaterQualityAnalysisType::WaterAge), analysis(WaterQualityAnalysisType::None)}),
+        [&polls] { return ++polls > 8; });
+    EXPECT_EQ(run.state, EpanetRunState::Cancelled);
+    EXPECT_TRUE(run.cancelled);
+    EXPECT_TRUE(run.status.ok);
+    EXPECT_FALSE(run.hydraulic.results.isEmpty());
+    EXPECT_LT(run.hydraulic.results.size(), 7);
+    EXPECT_EQ(run.hydraulic.validity, 1);
+    for (const EpanetQualityResult& result : run.qualityResults)
+        EXPECT_EQ(result.state, EpanetRunState::Cancelled);
 }

@@ -68,7 +68,9 @@ TEST(EpanetReportConfiguration, StatusLevelsSelectionsPrecisionsLimitsAndBackend
     options.demand = {false, 3, 1.0, 2.0};
     options.quality.precision = 4;
     options.frictionFactor.enabled = false;
-    options.backendCommands = {"  ", "file report.txt", "  File other.txt", "FILES", "PROFILE x", "TRIALS NO"};
+    options.backendCommands = {"  ",          "file report.txt", "  File other.txt", "FILES",    "\"FILE\" quoted.txt",
+                               "\tfile\"x\"", "\"file unterminated", "PROFILE x",       "TRIALS NO", "; FILE comment",
+                               "NOTFILE x"};
     const QStringList commands = commandsOf(network);
 
     EXPECT_EQ(commands.mid(0, 7), (QStringList {"PAGESIZE 55", "STATUS YES", "SUMMARY NO", "MESSAGES YES",
@@ -79,9 +81,9 @@ TEST(EpanetReportConfiguration, StatusLevelsSelectionsPrecisionsLimitsAndBackend
                             "FLOW YES", "VELOCITY YES"}));
     EXPECT_EQ(commands.mid(19, 3),
               (QStringList {"VELOCITY ABOVE 0.10000000000000001", "HEADLOSS YES", "HEADLOSS BELOW 1.0000000000000001e-05"}));
-    // Lines naming a report file stay out, whatever their case; the rest
-    // follow the fields in stored order.
-    EXPECT_EQ(commands.mid(commands.indexOf(QStringLiteral("F-FACTOR NO"))), (QStringList {"F-FACTOR NO", "PROFILE x", "TRIALS NO"}));
+    // Lines naming a report file stay out, whatever their case or quotes;
+    // the rest follow the fields in stored order.
+    EXPECT_EQ(commands.mid(commands.indexOf(QStringLiteral("F-FACTOR NO"))), (QStringList {"F-FACTOR NO", "PROFILE x", "TRIALS NO", "; FILE comment", "NOTFILE x"}));
 
     options.statusLevel = 0;
     EXPECT_EQ(commandsOf(network)[1], QStringLiteral("STATUS NO"));

@@ -3,7 +3,6 @@
 #include "quality_network_fixture.h"
 #include "simulation/epanet_project.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,22 +31,13 @@ EpanetRunRequest requestFor(const NetworkHydraulic& network,
     return request;
 }
 
-// The engine's own writer, without the rewrites of the export: enough to read
-// the configuration back through the engine.
 class EngineWriter {
 public:
     EpanetRunner runner()
     {
         return EpanetRunner([this](EpanetProject& project, const NetworkHydraulic&, QString& text) {
             ++calls;
-            const QString path = directory.filePath(QStringLiteral("network.inp"));
-            if (EN_saveinpfile(project.handle(), QFile::encodeName(path).constData()) != 0)
-                return makeEpanetStatus(Stage::GenerateReport, Operation::GenerateReport, EntityType::Project,
-                                        QString(), QStringLiteral("save failed"));
-            QFile file(path);
-            file.open(QIODevice::ReadOnly);
-            text = QString::fromUtf8(file.readAll());
-            return makeEpanetSuccess();
+            return quality_network_fixture::writeInpWithEngine(project, path(), text);
         });
     }
 

@@ -2,7 +2,11 @@
 
 #include "quality_network_fixture.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace HydraulicSimulationStatusEnums;
 using quality_network_fixture::uuid;
@@ -253,22 +257,66 @@ TEST(EpanetRunner, MultiSpeciesRequests)
     EXPECT_EQ(unwritten.qualityResults[0].state, EpanetRunState::Skipped);
     EXPECT_EQ(unwritten.multiSpecies->state, EpanetRunState::Skipped);
 
-    // With it, the water quality runs and the multi-species part fails: its
-    // engine is not part of this build, and no result is made up.
-    const EpanetRunner runner([](EpanetProject&, const NetworkHydraulic&, QString& text) {
-        text = QStringLiteral("[TITLE]\n");
-        return makeEpanetSuccess();
+    // With it, the water quality and the multi-species model both run.
+    QTemporaryDir directory;
+    const EpanetRunner runner([&directory](EpanetProject& project, const NetworkHydraulic&, QString& text) {
+        return quality_network_fixture::writeInpWithEngine(project, directory.filePath("network.inp"), text);
     });
     const EpanetResultRun run = runner.run(request);
     EXPECT_EQ(run.hydraulic.validity, 0);
     EXPECT_EQ(run.qualityResults[0].state, EpanetRunState::Completed);
     ASSERT_TRUE(run.multiSpecies.has_value());
-    EXPECT_EQ(run.multiSpecies->state, EpanetRunState::Failed);
-    EXPECT_TRUE(run.multiSpecies->timeline.results.isEmpty());
-    EXPECT_EQ(run.state, EpanetRunState::Failed);
-    EXPECT_EQ(run.status.backend, QStringLiteral("EPANET-MSX"));
-    EXPECT_EQ(run.status.entityType, EntityType::MultiSpeciesSolver);
-    EXPECT_EQ(run.multiSpecies->timeline.status.message, run.status.message);
-    EXPECT_EQ(run.multiSpecies->timeline.validity, MultiSpeciesSimulationResultValidity::NoResults);
-    EXPECT_EQ(run.diagnostics.last().message, run.status.message);
+    EXPECT_EQ(run.multiSpecies->state, EpanetRunState::Completed) << run.status.message.toStdString();
+    EXPECT_NE(run.state, EpanetRunState::Failed);
+    EXPECT_FALSE(run.multiSpecies->timeline.results.isEmpty());
+}
+
+TEST(EpanetRunner, MultiSpeciesDecayAlongAChain)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    NetworkMultiSpecies& model = network.multiSpecies;
+    model.options.rateUnits = 2;   // per hour
+    model.options.timestepS = 60;
+    MultiSpeciesSpecies chlorine;
+    chlorine.id = QStringLiteral("CL");
+    chlorine.uuid = uuid(50);
+    model.species = {chlorine};
+    MultiSpeciesCoefficient decay;
+    decay.id = QStringLiteral("Kb");
+    decay.uuid = uuid(51);
+    decay.value = 1.0;
+    model.constants = {decay};
+    MultiSpeciesReaction reaction;
+    reaction.uuid = uuid(52);
+    reaction.speciesUuid = chlorine.uuid;
+    reaction.expression = QStringLiteral("-Kb*CL");
+    model.reactions = {reaction};
+    MultiSpeciesSource source;
+    source.nodeUuid = uuid(1);
+    source.speciesUuid = chlorine.uuid;
+    source.strength = 1.0;
+    model.sources = {source};
+
+    EpanetRunRequest request = requestFor(network, {});
+    request.multiSpeciesRun = MultiSpeciesRunOptions {};
+    QTemporaryDir directory;
+    const EpanetRunner runner([&directory](EpanetProject& project, const NetworkHydraulic&, QString& text) {
+        return quality_network_fixture::writeInpWithEngine(project, directory.filePath("network.inp"), text);
+    });
+    const EpanetResultRun run = runner.run(request);
+    ASSERT_EQ(run.multiSpecies->state, EpanetRunState::Completed) << run.status.message.toStdString();
+    const MultiSpeciesSimulationResultTimeline& timeline = run.multiSpecies->timeline;
+    const MultiSpeciesSimulationResult* settled = nullptr;
+    for (const MultiSpeciesSimulationResult& result : timeline.results) {
+        if (result.timeSeconds >= 3 * 3600 && !settled)
+            settled = &result;
+    }
+    ASSERT_NE(settled, nullptr);
+    ASSERT_EQ(settled->nodesJunctions.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(settled->nodesJunctions[i].values.size(), 1);
+        EXPECT_NEAR(settled->nodesJunctions[i].values[0].value,
+                    std::exp(-quality_network_fixture::kChainPipeTravelH * (i + 1)), 0.01)
+            << i;
+    }
 }

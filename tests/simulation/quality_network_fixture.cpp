@@ -1,6 +1,9 @@
 #include "quality_network_fixture.h"
 
 #include "simulation/epanet_hydraulic_run_configuration.h"
+#include "simulation/epanet_status_helpers.h"
+
+#include <QFile>
 
 #include <stdexcept>
 #include <string>
@@ -118,6 +121,19 @@ void prepareWithHydraulics(EpanetPreparedProject& prepared, const NetworkHydraul
           "configureEpanetHydraulicRun");
     check(EN_solveH(prepared.project().handle()), "EN_solveH");
     check(EN_saveH(prepared.project().handle()), "EN_saveH");
+}
+
+HydraulicSimulationStatus writeInpWithEngine(EpanetProject& project, const QString& path, QString& text)
+{
+    QFile file(path);
+    if (EN_saveinpfile(project.handle(), QFile::encodeName(path).constData()) != 0
+        || !file.open(QIODevice::ReadOnly))
+        return makeEpanetStatus(HydraulicSimulationStatusEnums::Stage::GenerateReport,
+                                HydraulicSimulationStatusEnums::Operation::GenerateReport,
+                                HydraulicSimulationStatusEnums::EntityType::Project, QString(),
+                                QStringLiteral("The engine did not write the input file"));
+    text = QString::fromUtf8(file.readAll());
+    return makeEpanetSuccess();
 }
 
 } // namespace quality_network_fixture

@@ -3,6 +3,7 @@
 #include "model/network_hydraulic.h"
 #include "simulation/epanet_prepared_project.h"
 
+#include <QString>
 #include <QUuid>
 
 // Small networks whose water quality can be worked out by hand.
@@ -23,5 +24,9 @@ NetworkHydraulic twoSourceNetwork();
 // A project prepared from the network with its hydraulics solved and saved,
 // ready for quality analyses. Throws when any step fails.
 void prepareWithHydraulics(EpanetPreparedProject& prepared, const NetworkHydraulic& network);
+
+// The engine's own input-file writer, without the rewrites of the export:
+// saves the project to path and reads the text back.
+HydraulicSimulationStatus writeInpWithEngine(EpanetProject& project, const QString& path, QString& text);
 
 } // namespace quality_network_fixture

@@ -11,11 +11,9 @@
 
 using hydraulic_run_fixture::HydraulicRun;
 
-// C-Town's status controls on valves need the input-file importer; the
-// engine reader of the tests cannot tell them from settings.
-TEST(RealNetworkRuns, Ky4RunsCompleteWithAClosingFlowBalance)
+TEST(RealNetworkRuns, BothPublicNetworksRunCompleteWithAClosingFlowBalance)
 {
-    for (const char* name : {"ky4.inp"}) {
+    for (const char* name : {"ky4.inp", "c-town.inp"}) {
         SCOPED_TRACE(name);
         const NetworkHydraulic network = engine_network_fixture::readThroughEngine(zarvo::test::networkFile(name), false);
         ASSERT_GT(network.durationS, 0u);

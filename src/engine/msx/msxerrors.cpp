@@ -16,7 +16,6 @@ const char* errorText(int code)
     case Error::CircularTerms: return "Error 509 - circular reference among terms.";
     case Error::Equilibrium: return "Error 510 - equilibrium equations could not be solved.";
     case Error::Integration: return "Error 511 - numerical integration of the reactions failed.";
-    case Error::MixingModel: return "Error 512 - tank mixing model not supported.";
     case Error::NotOpen: return "Error 513 - no multi-species project is open.";
     case Error::AlreadyOpen: return "Error 514 - a multi-species project is already open.";
     case Error::NoHydraulics: return "Error 515 - no hydraulics are loaded.";

@@ -17,7 +17,6 @@ enum : int {
     CircularTerms = 509,
     Equilibrium = 510,
     Integration = 511,
-    MixingModel = 512,
     NotOpen = 513,
     AlreadyOpen = 514,
     NoHydraulics = 515,

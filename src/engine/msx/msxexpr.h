@@ -18,6 +18,9 @@ struct VariableRef {
 };
 
 // Hydraulic variables, in this order: D, Q, U, Re, Us, Ff, Av, Kc, Len.
+namespace Hydraulic {
+enum : int { Diameter = 0, Flow, Velocity, Reynolds, ShearVelocity, FrictionFactor, AreaPerVolume, Roughness, Length };
+}
 inline constexpr int hydraulicVariableCount = 9;
 
 struct ExprOp {

@@ -122,8 +122,7 @@ struct Project {
     std::vector<int> sortedNodes;
     std::vector<std::vector<int>> nodeLinks; // links at each node
     std::vector<std::vector<double>> nodeQuality;
-    std::vector<std::vector<double>> tankQuality; // per tank record
-    std::vector<double> tankVolume;               // per tank record, cubic feet
+    std::vector<std::deque<Segment*>> tankChains; // per tank record
     std::vector<SpeciesBalance> balances;
     std::vector<double> massBalanceRatios; // 1-based; empty until a run starts
 };

@@ -2,15 +2,14 @@
 
 #include "msxchem.h"
 #include "msxerrors.h"
+#include "msxtank.h"
 
 #include "engine/output.h"
 #include "engine/qualroute.h"
-#include "engine/tankvolume.h"
 #include "engine/units.h"
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace zarvo::msx {
 namespace {
@@ -19,8 +18,6 @@ using zarvo::engine::litresPerCubicFoot;
 using zarvo::engine::LinkType::Pump;
 
 constexpr double gravity = 32.174; // feet per second squared
-// A parcel smaller than this (cubic feet) is dropped.
-constexpr double emptyVolume = 1e-9;
 
 const zarvo::engine::NetworkData& network(const Project& p)
 {
@@ -70,55 +67,6 @@ int downstreamNode(const Project& p, int link)
     return p.flowDirection[link] >= 0 ? record.endNode : record.startNode;
 }
 
-// ------------------------------------------------------------- segments
-
-Segment* newSegment(Project& p, double volume, const double* c)
-{
-    const int n = speciesCount(p);
-    Segment* segment = nullptr;
-    if (!p.freeSegments.empty()) {
-        segment = p.freeSegments.back();
-        p.freeSegments.pop_back();
-    } else {
-        void* block = zarvo::engine::mempool_alloc(p.segmentPool.get(), sizeof(Segment) + n * sizeof(double));
-        if (block == nullptr) return nullptr;
-        segment = new (block) Segment;
-        segment->c = reinterpret_cast<double*>(segment + 1);
-    }
-    segment->volume = volume;
-    std::copy(c, c + n, segment->c);
-    return segment;
-}
-
-bool sameQuality(const Project& p, const double* a, const double* b)
-{
-    for (int s = 0; s < speciesCount(p); ++s) {
-        if (std::fabs(a[s] - b[s]) > p.species[s].absoluteTolerance) return false;
-    }
-    return true;
-}
-
-// Adds a parcel at the upstream end of a link, merged into the parcel there
-// when their qualities agree or the link has its most parcels.
-bool pushParcel(Project& p, int link, double volume, const double* c)
-{
-    auto& chain = p.chains[link];
-    const bool forward = p.flowDirection[link] >= 0;
-    Segment* end = chain.empty() ? nullptr : (forward ? chain.front() : chain.back());
-    if (end != nullptr
-        && (sameQuality(p, end->c, c) || static_cast<int>(chain.size()) >= p.options.maxSegments)) {
-        const double total = end->volume + volume;
-        for (int s = 0; s < speciesCount(p); ++s) end->c[s] = (end->c[s] * end->volume + c[s] * volume) / total;
-        end->volume = total;
-        return true;
-    }
-    Segment* segment = newSegment(p, volume, c);
-    if (segment == nullptr) return false;
-    if (forward) chain.push_front(segment);
-    else chain.push_back(segment);
-    return true;
-}
-
 // --------------------------------------------------------- hydraulics
 
 void computeHydraulics(const Project& p, int link, HydraulicVariables& h)
@@ -128,8 +76,8 @@ void computeHydraulics(const Project& p, int link, HydraulicVariables& h)
     const auto& factors = p.engine->unitFactors;
     const double q = std::fabs(p.engine->hydraulics.linkFlow[link]);
     const double d = record.diameter;
-    h[1] = q * factors[zarvo::engine::Quantity::Flow];
-    h[7] = record.roughnessOrSetting;
+    h[Hydraulic::Flow] = q * factors[zarvo::engine::Quantity::Flow];
+    h[Hydraulic::Roughness] = record.roughnessOrSetting;
     if (!isPipe(p, link) || d <= 0) return;
     const double lengthFactor = factors[zarvo::engine::Quantity::Length];
     const double u = q / (M_PI / 4 * d * d);
@@ -143,13 +91,13 @@ void computeHydraulics(const Project& p, int link, HydraulicVariables& h)
         const double loss = std::fabs(head[record.startNode] - head[record.endNode]);
         f = 2.0 * gravity * d * loss / (record.length * u * u);
     }
-    h[0] = d * lengthFactor;
-    h[2] = u * factors[zarvo::engine::Quantity::Velocity];
-    h[3] = re;
-    h[4] = h[2] * std::sqrt(f / 8.0);
-    h[5] = f;
-    h[6] = wallAreaPerVolume(p, link) * p.options.areaPerSquareFoot / litresPerCubicFoot;
-    h[8] = record.length * lengthFactor;
+    h[Hydraulic::Diameter] = d * lengthFactor;
+    h[Hydraulic::Velocity] = u * factors[zarvo::engine::Quantity::Velocity];
+    h[Hydraulic::Reynolds] = re;
+    h[Hydraulic::ShearVelocity] = h[Hydraulic::Velocity] * std::sqrt(f / 8.0);
+    h[Hydraulic::FrictionFactor] = f;
+    h[Hydraulic::AreaPerVolume] = wallAreaPerVolume(p, link) * p.options.areaPerSquareFoot / litresPerCubicFoot;
+    h[Hydraulic::Length] = record.length * lengthFactor;
 }
 
 // Directions and node order of the current flows.
@@ -212,8 +160,8 @@ double storedMass(const Project& p, int s)
         for (const Segment* segment : p.chains[k]) mass += segment->c[s] * massFactor(p, k, s, segment->volume);
     }
     if (isWall(p, s)) return mass;
-    for (int i = 1; i <= network(p).tankCount; ++i) {
-        if (network(p).tanks[i].area > 0) mass += p.tankQuality[i][s] * p.tankVolume[i] * litresPerCubicFoot;
+    for (const Chain& chain : p.tankChains) {
+        for (const Segment* segment : chain) mass += segment->c[s] * segment->volume * litresPerCubicFoot;
     }
     return mass;
 }
@@ -256,20 +204,33 @@ int reactPipes(Project& p, double dt)
     return 0;
 }
 
+// The quality a tank shows: that of the water it lets out next.
+void showTankQuality(Project& p, int tank)
+{
+    const Chain& chain = p.tankChains[tank];
+    if (chain.empty()) return;
+    const auto& record = network(p).tanks[tank];
+    const bool newest = record.mixModel == zarvo::engine::MixModel::TwoCompartment
+        || record.mixModel == zarvo::engine::MixModel::Lifo;
+    const Segment* shown = newest ? chain.back() : chain.front();
+    p.nodeQuality[record.node].assign(shown->c, shown->c + speciesCount(p));
+}
+
 int reactTanks(Project& p, double dt)
 {
     for (int i = 1; i <= network(p).tankCount; ++i) {
-        if (network(p).tanks[i].area <= 0) continue;
         ReactionSite site;
         site.tank = true;
         site.parameters = &p.tankParameters[i];
-        std::vector<double>& c = p.tankQuality[i];
-        const std::vector<double> before = c;
-        if (const int error = react(p, site, c.data(), dt)) return error;
-        for (int s = 0; s < speciesCount(p); ++s) {
-            if (!isWall(p, s)) p.balances[s].reacted += (before[s] - c[s]) * p.tankVolume[i] * litresPerCubicFoot;
+        for (Segment* segment : p.tankChains[i]) {
+            const std::vector<double> before(segment->c, segment->c + speciesCount(p));
+            if (const int error = react(p, site, segment->c, dt)) return error;
+            for (int s = 0; s < speciesCount(p); ++s) {
+                if (!isWall(p, s))
+                    p.balances[s].reacted += (before[s] - segment->c[s]) * segment->volume * litresPerCubicFoot;
+            }
         }
-        p.nodeQuality[network(p).tanks[i].node] = c;
+        showTankQuality(p, i);
     }
     return 0;
 }
@@ -295,40 +256,31 @@ struct NodeFlows {
 // Takes volume from the downstream end of a link into the node's inflow.
 void drainLink(Project& p, int link, double volume, NodeFlows& flows)
 {
-    auto& chain = p.chains[link];
-    const bool forward = p.flowDirection[link] > 0;
     flows.inVolume += volume;
-    while (volume > 0 && !chain.empty()) {
-        Segment* segment = forward ? chain.back() : chain.front();
-        const double take = std::min(volume, segment->volume);
-        for (int s = 0; s < speciesCount(p); ++s) {
-            if (isWall(p, s)) p.balances[s].outflow += segment->c[s] * massFactor(p, link, s, take);
-            else flows.inMass[s] += segment->c[s] * take;
-        }
-        segment->volume -= take;
-        volume -= take;
-        if (segment->volume <= emptyVolume) {
-            if (forward) chain.pop_back();
-            else chain.pop_front();
-            p.freeSegments.push_back(segment);
-        }
-    }
+    const double left = drainParcels(p, p.chains[link], p.flowDirection[link] > 0, volume,
+        [&](const Segment& segment, double part) {
+            for (int s = 0; s < speciesCount(p); ++s) {
+                if (isWall(p, s)) p.balances[s].outflow += segment.c[s] * massFactor(p, link, s, part);
+                else flows.inMass[s] += segment.c[s] * part;
+            }
+        });
     // Only a loop of flow can empty a link; the rest comes at the quality of
     // the node feeding it.
-    if (volume > 0) {
+    if (left > 0) {
         const std::vector<double>& c = p.nodeQuality[upstreamNode(p, link)];
         for (int s = 0; s < speciesCount(p); ++s) {
-            if (!isWall(p, s)) flows.inMass[s] += c[s] * volume;
+            if (!isWall(p, s)) flows.inMass[s] += c[s] * left;
         }
     }
 }
 
-// Quality of the water leaving a node, before its sources.
-std::vector<double> mixNode(Project& p, int node, const NodeFlows& flows, double dt)
+// Quality of the water leaving a node, before its sources; false when
+// memory is short.
+bool mixNode(Project& p, int node, const NodeFlows& flows, double dt, std::vector<double>& c)
 {
     const auto& net = network(p);
     const int n = speciesCount(p);
-    std::vector<double> c = p.nodeQuality[node];
+    c = p.nodeQuality[node];
     if (node > net.junctionCount) {
         const int tank = node - net.junctionCount;
         if (net.tanks[tank].area <= 0) {
@@ -337,16 +289,9 @@ std::vector<double> mixNode(Project& p, int node, const NodeFlows& flows, double
             for (int s = 0; s < n; ++s) {
                 if (!isWall(p, s)) p.balances[s].outflow += flows.inMass[s] * litresPerCubicFoot;
             }
-            return c;
+            return true;
         }
-        double& volume = p.tankVolume[tank];
-        std::vector<double>& tc = p.tankQuality[tank];
-        const double mixed = volume + flows.inVolume;
-        for (int s = 0; s < n; ++s) {
-            if (!isWall(p, s) && mixed > 0) tc[s] = (tc[s] * volume + flows.inMass[s]) / mixed;
-        }
-        volume = std::max(mixed - flows.outVolume, 0.0);
-        return tc;
+        return mixTank(p, tank, flows.inVolume, flows.inMass, flows.outVolume, c);
     }
     const double external = std::max(-p.engine->hydraulics.nodeDemand[node], 0.0) * dt;
     std::vector<double> externalQuality(n, 0.0);
@@ -360,7 +305,7 @@ std::vector<double> mixNode(Project& p, int node, const NodeFlows& flows, double
         p.balances[s].inflow += externalQuality[s] * external * litresPerCubicFoot;
         if (total > 0) c[s] = (flows.inMass[s] + externalQuality[s] * external) / total;
     }
-    return c;
+    return true;
 }
 
 // Raises the outflow quality by the node's mass, flow-paced and setpoint
@@ -405,7 +350,8 @@ int routeNode(Project& p, int node, double dt)
     const double demand = node <= net.junctionCount ? std::max(p.engine->hydraulics.nodeDemand[node], 0.0) * dt : 0.0;
     const bool tank = node > net.junctionCount && net.tanks[node - net.junctionCount].area > 0;
     const bool reservoir = node > net.junctionCount && !tank;
-    std::vector<double> c = mixNode(p, node, flows, dt);
+    std::vector<double> c;
+    if (!mixNode(p, node, flows, dt, c)) return Error::Memory;
     // A tank shows what it holds; other nodes show what leaves them.
     if (tank) p.nodeQuality[node] = c;
     applySources(p, node, flows.outVolume + demand, dt, c);
@@ -427,7 +373,7 @@ int routeNode(Project& p, int node, double dt)
                                       : (p.flowDirection[k] > 0 ? chain.front() : chain.back())->c[s];
             p.balances[s].inflow += parcel[s] * massFactor(p, k, s, volume);
         }
-        if (!pushParcel(p, k, volume, parcel.data())) return Error::Memory;
+        if (!appendParcel(p, p.chains[k], p.flowDirection[k] > 0, volume, parcel.data())) return Error::Memory;
     }
     return 0;
 }
@@ -441,15 +387,6 @@ int transport(Project& p, double dt)
 }
 
 // ------------------------------------------------------------ start
-
-int checkTanks(const Project& p)
-{
-    for (int i = 1; i <= network(p).tankCount; ++i) {
-        const auto& tank = network(p).tanks[i];
-        if (tank.area > 0 && tank.mixModel != zarvo::engine::MixModel::Mixed) return Error::MixingModel;
-    }
-    return 0;
-}
 
 void linkNodes(Project& p)
 {
@@ -471,9 +408,7 @@ int initSegments(Project& p)
         site.parameters = &p.pipeParameters[k];
         computeHydraulics(p, k, site.hydraulics);
         if (const int error = settle(p, site, c.data())) return error;
-        Segment* segment = newSegment(p, volume, c.data());
-        if (segment == nullptr) return Error::Memory;
-        p.chains[k].push_back(segment);
+        if (!appendParcel(p, p.chains[k], false, volume, c.data())) return Error::Memory;
     }
     return 0;
 }
@@ -482,15 +417,17 @@ int initTanks(Project& p)
 {
     const auto& net = network(p);
     for (int i = 1; i <= net.tankCount; ++i) {
-        const int node = net.tanks[i].node;
-        p.tankQuality[i] = p.initialNode[node];
         if (net.tanks[i].area <= 0) continue;
-        p.tankVolume[i] = zarvo::engine::tankvolume(p.engine, i, p.engine->hydraulics.nodeHead[node]);
+        std::vector<double> c = p.initialNode[net.tanks[i].node];
+        for (int s = 0; s < speciesCount(p); ++s) {
+            if (isWall(p, s)) c[s] = 0;
+        }
         ReactionSite site;
         site.tank = true;
         site.parameters = &p.tankParameters[i];
-        if (const int error = settle(p, site, p.tankQuality[i].data())) return error;
-        p.nodeQuality[node] = p.tankQuality[i];
+        if (const int error = settle(p, site, c.data())) return error;
+        if (!initTank(p, i, c)) return Error::Memory;
+        showTankQuality(p, i);
     }
     return 0;
 }
@@ -503,8 +440,7 @@ void resetState(Project& p)
     p.chains.assign(net.linkCount + 1, {});
     p.flowDirection.assign(net.linkCount + 1, 0);
     p.nodeQuality = p.initialNode;
-    p.tankQuality.assign(net.tankCount + 1, {});
-    p.tankVolume.assign(net.tankCount + 1, 0.0);
+    p.tankChains.assign(net.tankCount + 1, {});
     p.balances.assign(speciesCount(p), {});
     p.massBalanceRatios.assign(speciesCount(p) + 1, 1.0);
     p.qualityTime = 0;
@@ -516,7 +452,6 @@ void resetState(Project& p)
 
 int initQuality(Project& p)
 {
-    if (const int error = checkTanks(p)) return error;
     resetState(p);
     if (!p.segmentPool) return Error::Memory;
     std::FILE* file = p.engine->outputFiles.hydFile;
@@ -556,6 +491,7 @@ int stepQuality(Project& p, double* time, double* timeLeft)
 void closeQuality(Project& p)
 {
     p.chains.clear();
+    p.tankChains.clear();
     p.freeSegments.clear();
     zarvo::engine::mempool_delete(p.segmentPool);
     p.massBalanceRatios.clear();

@@ -129,3 +129,39 @@ NODE R1 C 1
 
 } // namespace
 } // namespace zarvo::msx::test
+
+namespace zarvo::msx::test {
+namespace {
+
+// The tank of the small network fills all day with water of quality 1 on
+// top of water of quality 0; each model shows a different part of it.
+double fillingTankQuality(const std::string& mixing)
+{
+    std::string inp = smallInp;
+    inp.replace(inp.find("[END]"), 5, "[MIXING]\n T1  " + mixing + "\n[END]");
+    MsxNetwork net(inp, R"([OPTIONS]
+TIMESTEP 300
+[SPECIES]
+BULK X MG 1e-08 1e-08
+[QUALITY]
+NODE R1 X 1
+[END])");
+    net.solveHydraulics();
+    EXPECT_EQ(net.open(), 0) << mixing;
+    net.run();
+    EXPECT_NEAR(MsxNetwork::ratio(1), 1.0, 1e-6) << mixing;
+    return MsxNetwork::node("T1", 1);
+}
+
+TEST(MsxToolkit, TankMixingModelsKeepTheirBalanceAndShowTheirOwnWater)
+{
+    const double mixed = fillingTankQuality("MIXED");
+    EXPECT_GT(mixed, 0.05);
+    EXPECT_LT(mixed, 0.95);
+    EXPECT_GE(fillingTankQuality("2COMP 0.3"), mixed);
+    EXPECT_DOUBLE_EQ(fillingTankQuality("FIFO"), 0.0);
+    EXPECT_DOUBLE_EQ(fillingTankQuality("LIFO"), 1.0);
+}
+
+} // namespace
+} // namespace zarvo::msx::test

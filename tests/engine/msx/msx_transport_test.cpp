@@ -169,3 +169,35 @@ NODE R1 C 1
 
 } // namespace
 } // namespace zarvo::msx::test
+
+namespace zarvo::msx::test {
+namespace {
+
+TEST(MsxTransport, ExpressionsSeeThePipeHydraulicsInTheNetworkUnits)
+{
+    MsxNetwork net(chainInp, R"([OPTIONS]
+AREA_UNITS M2
+TIMESTEP 300
+[SPECIES]
+BULK Speed MG
+BULK Wall MG
+BULK Size MG
+BULK Flow MG
+[PIPES]
+FORMULA Speed U
+FORMULA Wall AV
+FORMULA Size D*LEN
+FORMULA Flow Q
+[END])");
+    net.solveHydraulics();
+    ASSERT_EQ(net.open(), 0);
+    net.run();
+    const double area = M_PI / 4 * 0.5 * 0.5;
+    EXPECT_NEAR(MsxNetwork::link("P2", 1), demand / 3600 / area, 1e-6);
+    EXPECT_NEAR(MsxNetwork::link("P2", 2), 4 / 0.5 / 1000, 1e-9);
+    EXPECT_NEAR(MsxNetwork::link("P2", 3), 0.5 * 1000, 1e-6);
+    EXPECT_NEAR(MsxNetwork::link("P2", 4), demand, 1e-4);
+}
+
+} // namespace
+} // namespace zarvo::msx::test
