@@ -189,7 +189,8 @@ inline void importStoredWgs84Coordinate(const EpanetJsRow& row, const QString& t
         coordinate.latitude = *y;
         return;
     }
-    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, QStringLiteral("invalid-node-coordinate"),
+    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error,
+        QStringLiteral("invalid-node-coordinate"),
         QStringLiteral("epanet-js %1 id %2 has an invalid stored longitude/latitude coordinate.")
             .arg(table, QString::number(sourceId)),
         table, sourceId);

@@ -69,7 +69,8 @@ QList<SourceDemand> sortedDemandRows(const EpanetJsProjectSnapshot& snapshot,
         const std::optional<qint64> ordinal = integerValue(row.value(QStringLiteral("ordinal")));
         if (!pointId || !ordinal) {
             appendError(result, QStringLiteral("invalid-customer-demand-reference"),
-                QStringLiteral("epanet-js customer_point_demands contains an invalid customer_point_id or ordinal."),
+                QStringLiteral(
+                    "epanet-js customer_point_demands contains an invalid customer_point_id or ordinal."),
                 demands_table, std::nullopt);
         } else if (!result.idMap.contains(points_table, *pointId)) {
             appendError(result, QStringLiteral("missing-customer-demand-point-reference"),
@@ -132,8 +133,8 @@ void pointError(EpanetJsProjectConversionResult& result, const QString& code, co
     appendError(result, code, message, points_table, id);
 }
 
-void attachToJunction(const EpanetJsRow& row, qint64 id, const NetworkLookups& lookups, HydraulicDemandPoint& point,
-    EpanetJsProjectConversionResult& result)
+void attachToJunction(const EpanetJsRow& row, qint64 id, const NetworkLookups& lookups,
+    HydraulicDemandPoint& point, EpanetJsProjectConversionResult& result)
 {
     const std::optional<qint64> junctionId = integerValue(row.value(QStringLiteral("junction_id")));
     if (!junctionId) {
@@ -188,15 +189,18 @@ void attachToPipe(const EpanetJsRow& row, qint64 id, const NetworkLookups& looku
             QStringLiteral("epanet-js customer point id %1 has an invalid junction_id.").arg(id), id);
         return;
     }
-    const auto pipePosition = lookups.pipePositions.constFind(result.idMap.uuidFor(QStringLiteral("pipes"), *pipeId));
+    const auto pipePosition
+        = lookups.pipePositions.constFind(result.idMap.uuidFor(QStringLiteral("pipes"), *pipeId));
     if (pipePosition == lookups.pipePositions.constEnd()) {
         pointError(result, QStringLiteral("missing-customer-pipe-reference"),
-            QStringLiteral("epanet-js customer point id %1 references missing pipe id %2.").arg(id).arg(*pipeId), id);
+            QStringLiteral("epanet-js customer point id %1 references missing pipe id %2.").arg(id).arg(*pipeId),
+            id);
         return;
     }
     if (!junctionGiven) {
         pointError(result, QStringLiteral("missing-customer-assigned-junction"),
-            QStringLiteral("epanet-js customer point id %1 is pipe-attached but has no assigned junction.").arg(id),
+            QStringLiteral("epanet-js customer point id %1 is pipe-attached but has no assigned junction.")
+                .arg(id),
             id);
         return;
     }
@@ -212,8 +216,9 @@ void attachToPipe(const EpanetJsRow& row, qint64 id, const NetworkLookups& looku
     const HydraulicLinkPipe& pipe = result.network.pipes.at(*pipePosition);
     if (junction != pipe.node1Uuid && junction != pipe.node2Uuid) {
         pointError(result, QStringLiteral("invalid-customer-assigned-junction"),
-            QStringLiteral("epanet-js customer point id %1 assigns demand to junction id %2, which is not an endpoint "
-                           "of pipe id %3.")
+            QStringLiteral(
+                "epanet-js customer point id %1 assigns demand to junction id %2, which is not an endpoint "
+                "of pipe id %3.")
                 .arg(id)
                 .arg(*junctionId)
                 .arg(*pipeId),
@@ -268,7 +273,8 @@ void importCustomerPoints(const EpanetJsProjectSnapshot& snapshot, const QJsonOb
         return;
     const NetworkLookups lookups = networkLookups(result.network);
     const QString unit = firstUnit(projectUnitsObject(projectSettings), {QStringLiteral("customerDemand")});
-    const QMap<qint64, QList<HydraulicDemand>> demands = demandsByCustomerPoint(snapshot, unit, lookups.patterns, result);
+    const QMap<qint64, QList<HydraulicDemand>> demands
+        = demandsByCustomerPoint(snapshot, unit, lookups.patterns, result);
     result.network.demandPoints.reserve(result.network.demandPoints.size() + table->rows.size());
     for (const EpanetJsRow& row : table->rows) {
         if (const std::optional<qint64> id = registeredRowId(row, points_table, result))

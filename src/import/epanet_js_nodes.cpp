@@ -144,7 +144,8 @@ std::optional<HydraulicDemand> junctionDemand(const SourceDemand& source, const 
 }
 
 // The exponent of the simulation settings; no value after reporting a bad one.
-std::optional<double> emitterExponent(const QJsonObject& simulationSettings, EpanetJsProjectConversionResult& result)
+std::optional<double> emitterExponent(
+    const QJsonObject& simulationSettings, EpanetJsProjectConversionResult& result)
 {
     const QString key = QStringLiteral("emitterExponent");
     if (!simulationSettings.contains(key))
@@ -162,7 +163,8 @@ void applyEmitterCoefficient(const EpanetJsRow& row, double exponent, const QStr
     const QHash<QUuid, qint64>& junctionPositions, EpanetJsProjectConversionResult& result)
 {
     const std::optional<qint64> id = integerValue(row.value(QStringLiteral("id")));
-    const std::optional<double> coefficient = finiteVariantDouble(row.value(QStringLiteral("emitter_coefficient")));
+    const std::optional<double> coefficient
+        = finiteVariantDouble(row.value(QStringLiteral("emitter_coefficient")));
     if (!id || !coefficient) {
         appendError(result, QStringLiteral("invalid-emitter-coefficient"),
             QStringLiteral("epanet-js junction emitter coefficient is not a finite number."), junctions_table, id);
@@ -254,8 +256,8 @@ void importTanks(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& pro
             importVolumeValue(row, QStringLiteral("min_volume"), unit("minVolume"), tank.minimumVolumeM3,
                 table.name, id, result);
             deriveCylinderGeometry(tank);
-            const Reference curve =
-                resolveReference(row, QStringLiteral("volume_curve_id"), QStringLiteral("curves"), volumeCurves, result);
+            const Reference curve = resolveReference(
+                row, QStringLiteral("volume_curve_id"), QStringLiteral("curves"), volumeCurves, result);
             if (curve.state == ReferenceState::Resolved) {
                 tank.geometryInputType = HydraulicNodeTankGeometryInputType::VolumeCurve;
                 tank.volumeCurveUuid = curve.uuid;
@@ -281,10 +283,12 @@ void importJunctionDemands(const EpanetJsProjectSnapshot& snapshot, const QJsonO
     const QSet<QUuid> patterns = uuidMembershipIndex(result.network.timePatterns);
     const QHash<QUuid, qint64> junctionPositions = uuidPositionIndex(result.network.junctions);
     for (const SourceDemand& source : sources) {
-        const auto position = junctionPositions.constFind(result.idMap.uuidFor(junctions_table, source.junctionId));
+        const auto position
+            = junctionPositions.constFind(result.idMap.uuidFor(junctions_table, source.junctionId));
         if (position == junctionPositions.constEnd()) {
             appendError(result, QStringLiteral("missing-junction-demand-reference"),
-                QStringLiteral("epanet-js junction demand references missing junction id %1.").arg(source.junctionId),
+                QStringLiteral("epanet-js junction demand references missing junction id %1.")
+                    .arg(source.junctionId),
                 demands_table, source.junctionId);
             continue;
         }

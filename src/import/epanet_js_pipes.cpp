@@ -63,7 +63,8 @@ void importInstallationYear(const EpanetJsRow& row, qint64 id, HydraulicLinkPipe
     }
     appendPipeDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Warning,
         QStringLiteral("invalid-pipe-installation-year"),
-        QStringLiteral("epanet-js pipe id %1 has invalid installation year; ZARVO left date_installed unset.").arg(id),
+        QStringLiteral("epanet-js pipe id %1 has invalid installation year; ZARVO left date_installed unset.")
+            .arg(id),
         id);
 }
 
@@ -94,7 +95,8 @@ void importDiameter(const EpanetJsRow& row, qint64 id, const QString& unit, Hydr
         return;
     }
     appendPipeError(result, QStringLiteral("unsupported-pipe-diameter"),
-        QStringLiteral("ZARVO cannot convert epanet-js pipe id %1 diameter with unit '%2'.").arg(id).arg(unit), id);
+        QStringLiteral("ZARVO cannot convert epanet-js pipe id %1 diameter with unit '%2'.").arg(id).arg(unit),
+        id);
 }
 
 void importExplicitRoughness(const EpanetJsRow& row, qint64 id, const PipeUnits& units, HydraulicLinkPipe& pipe,
@@ -111,11 +113,13 @@ void importExplicitRoughness(const EpanetJsRow& row, qint64 id, const PipeUnits&
         pipe.roughnessHw = *value;
         break;
     case HydraulicHeadlossFormula::DarcyWeisbach:
-        if (const std::optional<double> mm = EpanetJsUnits::darcyRoughnessToMm(*value, units.roughness, units.flow))
+        if (const std::optional<double> mm
+            = EpanetJsUnits::darcyRoughnessToMm(*value, units.roughness, units.flow))
             pipe.roughnessDwMm = *mm;
         else
             appendPipeError(result, QStringLiteral("unsupported-pipe-roughness-unit"),
-                QStringLiteral("ZARVO cannot convert Darcy-Weisbach roughness for epanet-js pipe id %1.").arg(id), id);
+                QStringLiteral("ZARVO cannot convert Darcy-Weisbach roughness for epanet-js pipe id %1.").arg(id),
+                id);
         break;
     case HydraulicHeadlossFormula::ChezyManning:
         pipe.roughnessCm = *value;
@@ -131,14 +135,16 @@ void importMaterialRoughness(qint64 id, const QString& material, bool matched, H
         pipe.roughnessMode = HydraulicPipeRoughnessMode::MaterialAndAge;
         if (!pipe.metadata.dateInstalled)
             appendPipeError(result, QStringLiteral("missing-pipe-material-age"),
-                QStringLiteral("epanet-js pipe id %1 uses material-library roughness but has no valid installation "
-                               "year.")
+                QStringLiteral(
+                    "epanet-js pipe id %1 uses material-library roughness but has no valid installation "
+                    "year.")
                     .arg(id),
                 id);
     } else if (!material.isEmpty()) {
         appendPipeError(result, QStringLiteral("missing-pipe-material-reference"),
-            QStringLiteral("epanet-js pipe id %1 uses material '%2' for roughness, but that material is not present "
-                           "in project.pipe_library.")
+            QStringLiteral(
+                "epanet-js pipe id %1 uses material '%2' for roughness, but that material is not present "
+                "in project.pipe_library.")
                 .arg(id)
                 .arg(material),
             id);
@@ -240,7 +246,9 @@ bool importPipeStatus(const EpanetJsRow& row, qint64 sourceId, HydraulicLinkPipe
         pipe.initialStatus = HydraulicLinkPipeInitialStatus::CheckValve;
     else {
         appendPipeError(result, QStringLiteral("unknown-pipe-status"),
-            QStringLiteral("epanet-js pipe id %1 has unknown initial_status '%2'.").arg(sourceId).arg(value.toString()),
+            QStringLiteral("epanet-js pipe id %1 has unknown initial_status '%2'.")
+                .arg(sourceId)
+                .arg(value.toString()),
             sourceId);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "import/epanet_js_project_converter.h"
 
+#include "import/epanet_js_controls.h"
 #include "import/epanet_js_conversion_common.h"
 #include "import/epanet_js_demand_points.h"
 #include "import/epanet_js_nodes.h"
@@ -10,6 +11,7 @@
 #include "import/epanet_js_settings.h"
 #include "import/epanet_js_units.h"
 #include "import/epanet_js_validation.h"
+#include "import/epanet_js_water_quality.h"
 
 #include <QStringList>
 
@@ -96,7 +98,8 @@ QJsonObject resolveProjectUnits(const QJsonObject& units, const QJsonObject& sim
         if (!inferred.isEmpty()) {
             completed.insert(roughness, inferred);
             warnInferred(result,
-                QStringLiteral("Missing epanet-js Darcy-Weisbach roughness unit; using '%1' based on flow unit '%2'.")
+                QStringLiteral(
+                    "Missing epanet-js Darcy-Weisbach roughness unit; using '%1' based on flow unit '%2'.")
                     .arg(inferred, flow));
         }
     }
@@ -109,9 +112,9 @@ QJsonObject resolveProjectUnits(const QJsonObject& units, const QJsonObject& sim
         }
     }
 
-    const std::pair<const char*, const char*> derived[] = {{"baseDemand", "flow"}, {"customerDemand", "baseDemand"},
-        {"initialLevel", "level"}, {"minLevel", "level"}, {"maxLevel", "level"}, {"tankDiameter", "length"},
-        {"minVolume", "volume"}};
+    const std::pair<const char*, const char*> derived[]
+        = {{"baseDemand", "flow"}, {"customerDemand", "baseDemand"}, {"initialLevel", "level"},
+            {"minLevel", "level"}, {"maxLevel", "level"}, {"tankDiameter", "length"}, {"minVolume", "volume"}};
     for (const auto& [key, fallback] : derived)
         fill(completed, QLatin1String(key), {QLatin1String(fallback)});
     return completed;
@@ -148,8 +151,10 @@ void convertEntities(const EpanetJsProjectSnapshot& snapshot, const QJsonObject&
     EpanetJsNodes::applyEmitterSettings(snapshot, projectSettings, simulationSettings, result);
     EpanetJsSettings::mapQualitySimulationSettings(simulationSettings, projectSettings, result);
     EpanetJsPipes::importPipes(snapshot, projectSettings, result);
+    EpanetJsWaterQuality::importWaterQualityEntityData(snapshot, projectSettings, simulationSettings, result);
     EpanetJsDemandPoints::importCustomerPoints(snapshot, projectSettings, result);
     EpanetJsPumpsValves::importPumpsAndValves(snapshot, projectSettings, result);
+    EpanetJsControls::importControls(snapshot, projectSettings, result);
 }
 
 } // namespace

@@ -44,7 +44,8 @@ void importDiameter(const EpanetJsRow& row, qint64 id, const QString& unit, Hydr
         valve.diameterMm = *mm;
     else
         reportWithText(result, QStringLiteral("invalid-valve-diameter"),
-            QStringLiteral("ZARVO cannot convert the diameter for epanet-js valve id %1 with unit '%2'."), id, unit);
+            QStringLiteral("ZARVO cannot convert the diameter for epanet-js valve id %1 with unit '%2'."), id,
+            unit);
 }
 
 void importMinorLoss(const EpanetJsRow& row, qint64 id, HydraulicLinkValve& valve,
@@ -81,7 +82,8 @@ void importSetting(const EpanetJsRow& row, qint64 id, const ValveContext& contex
             valve.settingPressureHeadM = *head;
         else
             reportWithText(result, QStringLiteral("unsupported-valve-pressure-unit"),
-                QStringLiteral("ZARVO cannot convert the pressure setting for epanet-js valve id %1 with unit '%2'."),
+                QStringLiteral(
+                    "ZARVO cannot convert the pressure setting for epanet-js valve id %1 with unit '%2'."),
                 id, context.pressureUnit);
         break;
     case Type::FCV:
@@ -89,8 +91,8 @@ void importSetting(const EpanetJsRow& row, qint64 id, const ValveContext& contex
             valve.settingFlowM3PerH = *flow;
         else
             reportWithText(result, QStringLiteral("unsupported-valve-flow-unit"),
-                QStringLiteral("ZARVO cannot convert the flow setting for epanet-js valve id %1 with unit '%2'."), id,
-                context.flowUnit);
+                QStringLiteral("ZARVO cannot convert the flow setting for epanet-js valve id %1 with unit '%2'."),
+                id, context.flowUnit);
         break;
     case Type::TCV:
         valve.settingLossCoefficient = *setting;
@@ -150,8 +152,9 @@ void checkTargetNode(const EpanetJsRow& row, qint64 id, EpanetJsProjectConversio
     }
     if (*target > 0 && target != integerValue(row.value(QStringLiteral("end_node_id"))))
         reportWithText(result, QStringLiteral("unsupported-remote-prv-target"),
-            QStringLiteral("epanet-js valve id %1 uses remote PRV target node id %2, which the current ZARVO valve "
-                           "model cannot represent without changing hydraulic behavior."),
+            QStringLiteral(
+                "epanet-js valve id %1 uses remote PRV target node id %2, which the current ZARVO valve "
+                "model cannot represent without changing hydraulic behavior."),
             id, QString::number(*target));
 }
 
@@ -173,7 +176,8 @@ void importValve(const EpanetJsTableSnapshot& table, const EpanetJsRow& row, qin
     valve.node2Uuid = ends.second;
     valve.valveType = *type;
     valve.metadata.enabled = activeFlag(table, row);
-    EpanetJsPumpsValves::importLinkVertices(row, id, valves_table, QStringLiteral("valve"), valve.vertices, result);
+    EpanetJsPumpsValves::importLinkVertices(
+        row, id, valves_table, QStringLiteral("valve"), valve.vertices, result);
     EpanetJsPumpsValves::importValveStatus(row, id, valve, result);
     importDiameter(row, id, context.diameterUnit, valve, result);
     importMinorLoss(row, id, valve, result);

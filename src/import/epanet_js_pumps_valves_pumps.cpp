@@ -49,8 +49,8 @@ void importSpeed(const EpanetJsRow& row, qint64 id, const PumpContext& context, 
         if (speed && *speed >= 0)
             pump.initialSpeed = *speed;
         else
-            report(result, QStringLiteral("invalid-pump-speed"), QStringLiteral("epanet-js pump id %1 has invalid speed."),
-                id);
+            report(result, QStringLiteral("invalid-pump-speed"),
+                QStringLiteral("epanet-js pump id %1 has invalid speed."), id);
     }
     const Reference pattern =
         resolveReference(row, QStringLiteral("speed_pattern_id"), patterns_table, context.patterns, result);
@@ -114,7 +114,8 @@ void importInlineCurve(const EpanetJsRow& row, qint64 id, PumpContext& context, 
     if (uuid.isNull())
         return;
     if (!context.headCurvePoints.contains(uuid))
-        context.headCurvePoints.insert(uuid, static_cast<int>(result.network.curvesPumpHead.constLast().points.size()));
+        context.headCurvePoints.insert(
+            uuid, static_cast<int>(result.network.curvesPumpHead.constLast().points.size()));
     pump.headCurveUuid = uuid;
     checkHeadCurvePoints(row, id, context, pump, result);
 }
@@ -123,7 +124,8 @@ void importInlineCurve(const EpanetJsRow& row, qint64 id, PumpContext& context, 
 void importDefinition(const EpanetJsRow& row, qint64 id, PumpContext& context, HydraulicLinkPump& pump,
     EpanetJsProjectConversionResult& result)
 {
-    const QString type = EpanetJsSettings::normalizedSettingToken(row.value(QStringLiteral("definition_type")).toString());
+    const QString type
+        = EpanetJsSettings::normalizedSettingToken(row.value(QStringLiteral("definition_type")).toString());
     const std::optional<qint64> curveId = integerValue(row.value(QStringLiteral("curve_id")));
     const QVariant inlinePoints = row.value(QStringLiteral("curve_points"));
     if (type == QLatin1String("constantpower") || type == QLatin1String("power"))
@@ -142,8 +144,8 @@ void importDefinition(const EpanetJsRow& row, qint64 id, PumpContext& context, H
 void importEfficiency(const EpanetJsRow& row, qint64 id, const PumpContext& context, HydraulicLinkPump& pump,
     EpanetJsProjectConversionResult& result)
 {
-    const Reference curve =
-        resolveReference(row, QStringLiteral("efficiency_curve_id"), curves_table, context.efficiencyCurves, result);
+    const Reference curve = resolveReference(
+        row, QStringLiteral("efficiency_curve_id"), curves_table, context.efficiencyCurves, result);
     if (curve.state == ReferenceState::Resolved) {
         pump.efficiencyInputType = HydraulicLinkPumpEfficiencyInputType::Curve;
         pump.efficiencyCurveUuid = curve.uuid;
@@ -257,8 +259,10 @@ void importPumps(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& pro
         return;
     const QJsonObject units = projectUnitsObject(projectSettings);
     const auto unit = [&](const char* key) { return firstUnit(units, {QLatin1String(key)}); };
-    PumpContext context {unit("flow"), unit("power"), unit("head"), headCurvePointCounts(result.network.curvesPumpHead),
-        uuidMembershipIndex(result.network.curvesPumpEfficiency), uuidMembershipIndex(result.network.timePatterns)};
+    PumpContext context {unit("flow"), unit("power"), unit("head"),
+        headCurvePointCounts(result.network.curvesPumpHead),
+        uuidMembershipIndex(result.network.curvesPumpEfficiency),
+        uuidMembershipIndex(result.network.timePatterns)};
     for (const EpanetJsRow& row : table->rows) {
         const std::optional<qint64> id = registeredRowId(row, pumps_table, result);
         if (!id)
@@ -281,7 +285,9 @@ void importPumpStatus(const EpanetJsRow& row, qint64 sourceId, HydraulicLinkPump
         pump.initialStatus = HydraulicLinkPumpInitialStatus::Off;
     else
         appendDiagnostic(result, Severity::Error, QStringLiteral("unknown-pump-status"),
-            QStringLiteral("epanet-js pump id %1 has unknown initial_status '%2'.").arg(sourceId).arg(value.toString()),
+            QStringLiteral("epanet-js pump id %1 has unknown initial_status '%2'.")
+                .arg(sourceId)
+                .arg(value.toString()),
             pumps_table, sourceId);
 }
 

@@ -13,16 +13,18 @@ using zarvo::test::snapshotOf;
 using zarvo::test::snapshotTable;
 using zarvo::test::sqlNull;
 
-const QStringList point_columns = {"id", "label", "coord_x", "coord_y", "pipe_id", "junction_id", "snap_x", "snap_y"};
+const QStringList point_columns
+    = {"id", "label", "coord_x", "coord_y", "pipe_id", "junction_id", "snap_x", "snap_y"};
 const QStringList demand_columns = {"customer_point_id", "ordinal", "base_demand", "pattern_id"};
 const QJsonObject litres {{"units", QJsonObject {{"customerDemand", "l/s"}}}};
 
 // Junctions 1 (at 0, 0) and 2 (at 0.01, 0), tank 3, pipe 10 from 1 to 2,
 // pattern 3; the network as the earlier steps leave it.
-EpanetJsProjectConversionResult convertPoints(const QList<QVariantList>& points, const QList<QVariantList>& demands,
-    const QJsonObject& settings = litres)
+EpanetJsProjectConversionResult convertPoints(
+    const QList<QVariantList>& points, const QList<QVariantList>& demands, const QJsonObject& settings = litres)
 {
-    const EpanetJsProjectSnapshot snapshot = snapshotOf({snapshotTable("junctions", {"id"}, {{qint64(1)}, {qint64(2)}, {qint64(4)}}),
+    const EpanetJsProjectSnapshot snapshot = snapshotOf({snapshotTable("junctions", {"id"},
+                                                             {{qint64(1)}, {qint64(2)}, {qint64(4)}}),
         snapshotTable("tanks", {"id"}, {{qint64(3)}}), snapshotTable("pipes", {"id"}, {{qint64(10)}}),
         snapshotTable("patterns", {"id"}, {{qint64(3)}}), snapshotTable("customer_points", point_columns, points),
         snapshotTable("customer_point_demands", demand_columns, demands)});
@@ -88,9 +90,8 @@ TEST(EpanetJsCustomerPoints, DemandsAreSortedAndConverted)
 
 TEST(EpanetJsCustomerPoints, PipeAttachmentTakesThePositionAlongThePipe)
 {
-    const EpanetJsProjectConversionResult result =
-        convertPoints({pointRow(1, qint64(10), qint64(1), 0.005, 0.0), pointRow(2, qint64(10), qint64(2), 200.0, 0.0)},
-            {});
+    const EpanetJsProjectConversionResult result = convertPoints(
+        {pointRow(1, qint64(10), qint64(1), 0.005, 0.0), pointRow(2, qint64(10), qint64(2), 200.0, 0.0)}, {});
     EXPECT_EQ(diagnosticCodes(result), QStringList({"missing-customer-snap-coordinate customer_points 2"}));
     const QList<HydraulicDemandPoint>& points = result.network.demandPoints;
     ASSERT_EQ(points.size(), 2);
@@ -120,12 +121,16 @@ TEST(EpanetJsCustomerPoints, AttachmentFailuresLeaveThePointUnattached)
         pointRow(9, sqlNull(), "x"),
         pointRow(10, qint64(10), qint64(1), sqlNull(), sqlNull(), sqlNull()),
     }, {{qint64(2), qint64(1), 1.0, sqlNull()}});
-    EXPECT_EQ(diagnosticCodes(result), QStringList({"unattached-customer-demand customer_points 2",
-        "missing-customer-junction-reference customer_points 3", "invalid-customer-assigned-junction customer_points 4",
-        "missing-customer-assigned-junction customer_points 5", "invalid-customer-pipe-reference customer_points 6",
-        "invalid-customer-junction-reference customer_points 7", "missing-customer-pipe-reference customer_points 8",
-        "invalid-customer-junction-reference customer_points 9", "invalid-node-coordinate customer_points 10",
-        "missing-customer-snap-coordinate customer_points 10"}));
+    EXPECT_EQ(diagnosticCodes(result),
+        QStringList({"unattached-customer-demand customer_points 2",
+            "missing-customer-junction-reference customer_points 3",
+            "invalid-customer-assigned-junction customer_points 4",
+            "missing-customer-assigned-junction customer_points 5",
+            "invalid-customer-pipe-reference customer_points 6",
+            "invalid-customer-junction-reference customer_points 7",
+            "missing-customer-pipe-reference customer_points 8",
+            "invalid-customer-junction-reference customer_points 9", "invalid-node-coordinate customer_points 10",
+            "missing-customer-snap-coordinate customer_points 10"}));
     EXPECT_EQ(result.diagnostics.at(2).message,
         "epanet-js customer point id 4 assigns demand to junction id 4, which is not an endpoint of pipe id 10.");
     const QList<HydraulicDemandPoint>& points = result.network.demandPoints;

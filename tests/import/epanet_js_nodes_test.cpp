@@ -69,7 +69,8 @@ TEST(EpanetJsNodes, RequiredValuesReferencesAndCoordinatesAreReportedAndTheNodeK
         "invalid-node-coordinate reservoirs 2", "missing-reservoir-pattern-reference reservoirs 2",
         "unsupported-node-length tanks 3"}));
     EXPECT_EQ(result.diagnostics.at(0).message, "epanet-js reservoirs id 1 is missing required field 'head'.");
-    EXPECT_EQ(result.diagnostics.at(3).message, "ZARVO cannot convert epanet-js tanks id 3 field 'max_level' with unit 'm'.");
+    EXPECT_EQ(result.diagnostics.at(3).message,
+        "ZARVO cannot convert epanet-js tanks id 3 field 'max_level' with unit 'm'.");
     ASSERT_EQ(result.network.reservoirs.size(), 2);
     EXPECT_EQ(result.network.reservoirs.at(0).coordinate, (CoordinateWGS84 {180.0, -90.0, std::nullopt}));
     EXPECT_EQ(result.network.reservoirs.at(1).coordinate, CoordinateWGS84());
@@ -93,8 +94,8 @@ TEST(EpanetJsNodes, IsActiveColumnDisablesZeroNullAndText)
         enabled.append(junction.metadata.enabled);
     EXPECT_EQ(enabled, QList<bool>({false, true, true, false, false}));
 
-    const EpanetJsProjectSnapshot without = snapshotOf({snapshotTable("junctions", {"id", "label", "coord_x", "coord_y"},
-        {{qint64(1), "a", 0.0, 0.0}})});
+    const EpanetJsProjectSnapshot without = snapshotOf(
+        {snapshotTable("junctions", {"id", "label", "coord_x", "coord_y"}, {{qint64(1), "a", 0.0, 0.0}})});
     EpanetJsProjectConversionResult plain = registeredResult(without);
     EpanetJsNodes::importNodes(without, metric_units, plain);
     ASSERT_EQ(plain.network.junctions.size(), 1);
@@ -105,20 +106,24 @@ TEST(EpanetJsNodes, JunctionDemandsSortByJunctionAndOrdinal)
 {
     const QStringList junctionColumns = {"id", "label", "coord_x", "coord_y", "elevation"};
     const EpanetJsProjectSnapshot snapshot = snapshotOf({
-        snapshotTable("junctions", junctionColumns, {{qint64(1), "J1", 0.0, 0.0, 1.0}, {qint64(2), "J2", 0.0, 0.0, 2.0}}),
-        snapshotTable("junction_demands", {"junction_id", "ordinal", "base_demand", "pattern_id"}, {
-            {qint64(2), qint64(3), 3.0, sqlNull()},
-            {qint64(1), qint64(2), 2.0, qint64(0)},
-            {qint64(2), qint64(1), 1.0, qint64(77)},
-            {qint64(9), qint64(1), 1.0, sqlNull()},
-            {sqlNull(), qint64(1), 1.0, sqlNull()},
-        }),
+        snapshotTable(
+            "junctions", junctionColumns, {{qint64(1), "J1", 0.0, 0.0, 1.0}, {qint64(2), "J2", 0.0, 0.0, 2.0}}),
+        snapshotTable("junction_demands", {"junction_id", "ordinal", "base_demand", "pattern_id"},
+            {
+                {qint64(2), qint64(3), 3.0, sqlNull()},
+                {qint64(1), qint64(2), 2.0, qint64(0)},
+                {qint64(2), qint64(1), 1.0, qint64(77)},
+                {qint64(9), qint64(1), 1.0, sqlNull()},
+                {sqlNull(), qint64(1), 1.0, sqlNull()},
+            }),
     });
     EpanetJsProjectConversionResult result = registeredResult(snapshot);
     EpanetJsNodes::importNodes(snapshot, metric_units, result);
 
-    EXPECT_EQ(diagnosticCodes(result), QStringList({"invalid-junction-demand-reference junction_demands -1",
-        "missing-demand-pattern-reference junction_demands 2", "missing-junction-demand-reference junction_demands 9"}));
+    EXPECT_EQ(diagnosticCodes(result),
+        QStringList({"invalid-junction-demand-reference junction_demands -1",
+            "missing-demand-pattern-reference junction_demands 2",
+            "missing-junction-demand-reference junction_demands 9"}));
     ASSERT_EQ(result.network.junctions.size(), 2);
     ASSERT_EQ(result.network.junctions.at(0).demands.size(), 1);
     EXPECT_DOUBLE_EQ(result.network.junctions.at(0).demands.at(0).baseDemandM3PerH, 7.2);
@@ -139,7 +144,8 @@ TEST(EpanetJsNodes, EmitterExponentAndCoefficients)
 
     EXPECT_EQ(diagnosticCodes(result), QStringList({"unsupported-emitter-coefficient-unit junctions 3"}));
     EXPECT_EQ(result.diagnostics.at(0).message,
-        "ZARVO cannot convert epanet-js junction 3 emitter coefficient using flow unit 'l/s' and emitter exponent 0.5.");
+        "ZARVO cannot convert epanet-js junction 3 emitter coefficient using flow unit 'l/s' and emitter exponent "
+        "0.5.");
     // 2 (l/s) / m^0.5 is 7.2 m3/h per m^0.5.
     EXPECT_DOUBLE_EQ(result.network.junctions.at(0).emitterCoefficient, 7.2);
     EXPECT_DOUBLE_EQ(result.network.junctions.at(1).emitterCoefficient, 0.0);

@@ -82,15 +82,21 @@ TEST(EpanetJsPatterns, ImportsValidMultipliersUnderTheirIds)
     EXPECT_EQ(patterns.at(0).multipliers, QList<double>({1, 0.5, 1.25}));
     EXPECT_TRUE(patterns.at(0).description.isEmpty());
     EXPECT_EQ(patterns.at(1).id, "2");
-    EXPECT_EQ(messages(result), QStringList({
-        "patterns invalid-pattern-multipliers 3: epanet-js pattern id 3 has invalid multipliers JSON and was skipped.",
-        "patterns invalid-pattern-multipliers 4: epanet-js pattern id 4 has invalid multipliers JSON and was skipped.",
-        "patterns invalid-pattern-multipliers 5: epanet-js pattern id 5 contains invalid or empty multipliers and "
-        "was skipped.",
-        "patterns invalid-pattern-multipliers 6: epanet-js pattern id 6 contains invalid or empty multipliers and "
-        "was skipped.",
-        "patterns invalid-pattern-multipliers 7: epanet-js pattern id 7 has invalid multipliers JSON and was skipped.",
-    }));
+    EXPECT_EQ(messages(result),
+        QStringList({
+            "patterns invalid-pattern-multipliers 3: epanet-js pattern id 3 has invalid multipliers JSON and was "
+            "skipped.",
+            "patterns invalid-pattern-multipliers 4: epanet-js pattern id 4 has invalid multipliers JSON and was "
+            "skipped.",
+            "patterns invalid-pattern-multipliers 5: epanet-js pattern id 5 contains invalid or empty multipliers "
+            "and "
+            "was skipped.",
+            "patterns invalid-pattern-multipliers 6: epanet-js pattern id 6 contains invalid or empty multipliers "
+            "and "
+            "was skipped.",
+            "patterns invalid-pattern-multipliers 7: epanet-js pattern id 7 has invalid multipliers JSON and was "
+            "skipped.",
+        }));
 }
 
 const QStringList curve_columns = {"id", "label", "type", "points"};
@@ -156,17 +162,21 @@ TEST(EpanetJsCurves, SkipsCurvesWhoseUnitsOrPointsDoNotConvert)
     EXPECT_TRUE(result.network.curvesPumpEfficiency.isEmpty());
     EXPECT_TRUE(result.network.curvesTankVolume.isEmpty());
     EXPECT_TRUE(result.network.curvesValveHeadloss.isEmpty());
-    EXPECT_EQ(messages(result), QStringList({
-        "curves unsupported-curve-unit 1: epanet-js pump curve id 1 uses unsupported project units and was skipped.",
-        "curves unsupported-curve-unit 2: epanet-js efficiency curve id 2 uses an unsupported flow unit and was "
-        "skipped.",
-        "curves unsupported-curve-unit 3: epanet-js volume curve id 3 uses unsupported project units and was "
-        "skipped.",
-        "curves unsupported-curve-unit 4: epanet-js headloss curve id 4 uses unsupported project units and was "
-        "skipped.",
-        "curves invalid-curve-points 7: epanet-js curve id 7 has invalid or empty point data and was skipped.",
-        "curves invalid-curve-points 8: epanet-js curve id 8 has invalid or empty point data and was skipped.",
-    }));
+    EXPECT_EQ(messages(result),
+        QStringList({
+            "curves unsupported-curve-unit 1: epanet-js pump curve id 1 uses unsupported project units and was "
+            "skipped.",
+            "curves unsupported-curve-unit 2: epanet-js efficiency curve id 2 uses an unsupported flow unit and "
+            "was "
+            "skipped.",
+            "curves unsupported-curve-unit 3: epanet-js volume curve id 3 uses unsupported project units and was "
+            "skipped.",
+            "curves unsupported-curve-unit 4: epanet-js headloss curve id 4 uses unsupported project units and "
+            "was "
+            "skipped.",
+            "curves invalid-curve-points 7: epanet-js curve id 7 has invalid or empty point data and was skipped.",
+            "curves invalid-curve-points 8: epanet-js curve id 8 has invalid or empty point data and was skipped.",
+        }));
 }
 
 } // namespace

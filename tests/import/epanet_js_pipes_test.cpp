@@ -20,7 +20,8 @@ using zarvo::test::sqlNull;
 const QStringList pipe_columns = {"id", "label", "start_node_id", "end_node_id", "is_active", "material", "year",
     "length", "diameter", "roughness", "minor_loss", "initial_status", "coords"};
 
-const EpanetJsTableSnapshot two_junctions = snapshotTable("junctions", {"id", "label"}, {{qint64(1), "A"}, {qint64(2), "B"}});
+const EpanetJsTableSnapshot two_junctions
+    = snapshotTable("junctions", {"id", "label"}, {{qint64(1), "A"}, {qint64(2), "B"}});
 
 QJsonObject units(const QString& length = "ft")
 {
@@ -37,11 +38,13 @@ QVariantList pipeRow(qint64 id, const QMap<QString, QVariant>& values)
     return row;
 }
 
-EpanetJsProjectConversionResult convertPipes(const QList<QVariantList>& rows, const QJsonObject& settings = units(),
+EpanetJsProjectConversionResult convertPipes(const QList<QVariantList>& rows,
+    const QJsonObject& settings = units(),
     HydraulicHeadlossFormula formula = HydraulicHeadlossFormula::HazenWilliams,
     const QList<HydraulicPipeMaterial>& materials = {})
 {
-    const EpanetJsProjectSnapshot snapshot = snapshotOf({two_junctions, snapshotTable("pipes", pipe_columns, rows)});
+    const EpanetJsProjectSnapshot snapshot
+        = snapshotOf({two_junctions, snapshotTable("pipes", pipe_columns, rows)});
     EpanetJsProjectConversionResult result = registeredResult(snapshot);
     result.network.headlossFormula = formula;
     result.network.pipeMaterials = materials;
@@ -51,9 +54,10 @@ EpanetJsProjectConversionResult convertPipes(const QList<QVariantList>& rows, co
 
 TEST(EpanetJsPipes, ConvertsValuesWithTheProjectUnits)
 {
-    const EpanetJsProjectConversionResult result = convertPipes({pipeRow(10, {{"year", qint64(1987)},
-        {"length", 100.0}, {"diameter", 12.0}, {"roughness", 120.0}, {"minor_loss", 0.5},
-        {"initial_status", " Check_Valve "}, {"coords", "[[10, 50], [10.001, 50], [10.001, 50.001], [10.002, 50.001]]"}})});
+    const EpanetJsProjectConversionResult result = convertPipes({pipeRow(10,
+        {{"year", qint64(1987)}, {"length", 100.0}, {"diameter", 12.0}, {"roughness", 120.0}, {"minor_loss", 0.5},
+            {"initial_status", " Check_Valve "},
+            {"coords", "[[10, 50], [10.001, 50], [10.001, 50.001], [10.002, 50.001]]"}})});
     ASSERT_TRUE(result.diagnostics.isEmpty()) << diagnosticCodes(result).join("; ").toStdString();
     ASSERT_EQ(result.network.pipes.size(), 1);
     const HydraulicLinkPipe& pipe = result.network.pipes.at(0);
@@ -87,10 +91,11 @@ TEST(EpanetJsPipes, BadValuesAreReportedInRowOrderAndThePipeKept)
         pipeRow(2, {{"year", qint64(9999)}, {"length", 0.0}, {"initial_status", "CLOSED"}}),
         pipeRow(3, {{"year", qint64(10000)}, {"initial_status", " "}}),
     });
-    EXPECT_EQ(diagnosticCodes(result), QStringList({"generated-entity-id pipes 1",
-        "invalid-pipe-installation-year pipes 1", "unsupported-pipe-length pipes 1", "unsupported-pipe-diameter pipes 1",
-        "invalid-pipe-roughness pipes 1", "invalid-pipe-minor-loss pipes 1", "unknown-pipe-status pipes 1",
-        "invalid-pipe-coordinates pipes 1", "invalid-pipe-installation-year pipes 3"}));
+    EXPECT_EQ(diagnosticCodes(result),
+        QStringList({"generated-entity-id pipes 1", "invalid-pipe-installation-year pipes 1",
+            "unsupported-pipe-length pipes 1", "unsupported-pipe-diameter pipes 1",
+            "invalid-pipe-roughness pipes 1", "invalid-pipe-minor-loss pipes 1", "unknown-pipe-status pipes 1",
+            "invalid-pipe-coordinates pipes 1", "invalid-pipe-installation-year pipes 3"}));
     EXPECT_EQ(result.diagnostics.at(6).message, "epanet-js pipe id 1 has unknown initial_status 'shut'.");
     ASSERT_EQ(result.network.pipes.size(), 3);
     const HydraulicLinkPipe& bad = result.network.pipes.at(0);
@@ -178,7 +183,8 @@ TEST(EpanetJsPipes, IsActiveNullDisablesAndStatusTokensNormalise)
     QList<QVariantList> rows;
     const QStringList statuses = {"CV", "check-valve", "c v", "open", "OPEN"};
     for (qint64 i = 0; i < statuses.size(); ++i)
-        rows.append(pipeRow(i + 1, {{"initial_status", statuses.at(i)}, {"is_active", i == 0 ? sqlNull() : QVariant(1)}}));
+        rows.append(
+            pipeRow(i + 1, {{"initial_status", statuses.at(i)}, {"is_active", i == 0 ? sqlNull() : QVariant(1)}}));
     const EpanetJsProjectConversionResult result = convertPipes(rows);
     EXPECT_TRUE(result.diagnostics.isEmpty());
     EXPECT_FALSE(result.network.pipes.at(0).metadata.enabled);

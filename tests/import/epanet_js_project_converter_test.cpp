@@ -97,8 +97,9 @@ TEST(EpanetJsUnitResolution, FallbacksDarcyRoughnessAndUnknownFlow)
 
 TEST(EpanetJsProjectConverter, IdentityFromSettings)
 {
-    const EpanetJsProjectConversionResult braced = EpanetJsProjectConverter::convert(projectWith(
-        R"("name": "  Town net ", "uniqueId": "{0f8fad5b-d9cb-469f-a165-70867728950e}", "units": {"flow": "l/s"})"));
+    const EpanetJsProjectConversionResult braced = EpanetJsProjectConverter::convert(
+        projectWith(R"("name": "  Town net ", "uniqueId": "{0f8fad5b-d9cb-469f-a165-70867728950e}",
+            "units": {"flow": "l/s"})"));
     const EpanetJsProjectConversionResult bare = EpanetJsProjectConverter::convert(
         projectWith(R"("name": "   ", "uniqueId": "0f8fad5b-d9cb-469f-a165-70867728950e")"));
     EXPECT_EQ(braced.network.uuid, QUuid("0f8fad5b-d9cb-469f-a165-70867728950e"));
@@ -112,8 +113,9 @@ TEST(EpanetJsProjectConverter, IdentityFromSettings)
     const EpanetJsProjectSnapshot snapshot = projectWith(R"("uniqueId": 5)");
     const EpanetJsProjectConversionResult derived = EpanetJsProjectConverter::convert(snapshot);
     EXPECT_EQ(codes(derived).count("generated-project-uuid"), 1);
-    EXPECT_EQ(derived.network.uuid, EpanetJsConversionCommon::uuidV5(EpanetJsProjectIdentity::zarvoEpanetJsNamespace(),
-                                        EpanetJsProjectIdentity::fallbackProjectIdentitySeed(snapshot)));
+    EXPECT_EQ(derived.network.uuid,
+        EpanetJsConversionCommon::uuidV5(EpanetJsProjectIdentity::zarvoEpanetJsNamespace(),
+            EpanetJsProjectIdentity::fallbackProjectIdentitySeed(snapshot)));
     EXPECT_EQ(EpanetJsProjectConverter::convert(snapshot).network.uuid, derived.network.uuid);
 }
 

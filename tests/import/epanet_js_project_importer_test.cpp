@@ -44,7 +44,7 @@ TEST(EpanetJsProjectImporter, ReadFailuresComeBackWithoutConversion)
 // A small town network with every entity kind: a reservoir feeding a pump,
 // three demand junctions, a junction with an emitter, a tank, pipes with an
 // explicit and a material roughness, a throttle valve and a customer point.
-QStringList townProject(const QString& extraPipe = {})
+QStringList townProject(const QStringList& extra = {})
 {
     QStringList statements = {
         "CREATE TABLE project (id INTEGER, settings TEXT, pipe_library TEXT)",
@@ -66,15 +66,20 @@ QStringList townProject(const QString& extraPipe = {})
         "INSERT INTO junctions VALUES (3, 'J3', 0.002, 0, 0, 1, NULL)",
         "INSERT INTO junctions VALUES (4, 'J4', 0.003, 0, 1, 1, NULL)",
         "INSERT INTO junctions VALUES (6, 'J6', 0.002, 0.001, 2, 1, 0.1)",
-        "CREATE TABLE reservoirs (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, head REAL, head_pattern_id INTEGER)",
+        "CREATE TABLE reservoirs (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, head REAL, head_pattern_id "
+        "INTEGER)",
         "INSERT INTO reservoirs VALUES (1, 'R1', 0, 0, 5, NULL)",
-        "CREATE TABLE tanks (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL, initial_level REAL, "
-        "min_level REAL, max_level REAL, diameter REAL, min_volume REAL, volume_curve_id INTEGER, overflow INTEGER)",
+        "CREATE TABLE tanks (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL, initial_level "
+        "REAL, "
+        "min_level REAL, max_level REAL, diameter REAL, min_volume REAL, volume_curve_id INTEGER, overflow "
+        "INTEGER)",
         "INSERT INTO tanks VALUES (5, 'T5', 0.004, 0, 30, 2, 1, 5, 10, NULL, NULL, 0)",
-        "CREATE TABLE junction_demands (junction_id INTEGER, ordinal INTEGER, base_demand REAL, pattern_id INTEGER)",
+        "CREATE TABLE junction_demands (junction_id INTEGER, ordinal INTEGER, base_demand REAL, pattern_id "
+        "INTEGER)",
         "INSERT INTO junction_demands VALUES (3, 1, 2, NULL)",
         "INSERT INTO junction_demands VALUES (4, 1, 1, 60)",
-        "CREATE TABLE pipes (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, is_active INTEGER, "
+        "CREATE TABLE pipes (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, is_active "
+        "INTEGER, "
         "material TEXT, year INTEGER, length REAL, diameter REAL, roughness REAL, minor_loss REAL, "
         "initial_status TEXT, coords TEXT)",
         "INSERT INTO pipes VALUES (21, 'P21', 2, 3, 1, NULL, NULL, 100, 200, 130, 0, 'Open', "
@@ -82,12 +87,14 @@ QStringList townProject(const QString& extraPipe = {})
         "INSERT INTO pipes VALUES (22, 'P22', 3, 4, 1, NULL, NULL, 100, 150, 120, 0, NULL, NULL)",
         "INSERT INTO pipes VALUES (24, 'P24', 4, 5, 1, NULL, NULL, 150, 150, 110, 0, NULL, NULL)",
         "INSERT INTO pipes VALUES (25, 'P25', 6, 4, 1, 'pvc', 2010, 120, 100, NULL, 0, NULL, NULL)",
-        "CREATE TABLE pumps (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, is_active INTEGER, "
+        "CREATE TABLE pumps (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, is_active "
+        "INTEGER, "
         "initial_status TEXT, speed REAL, definition_type TEXT, curve_id INTEGER, curve_points TEXT, power REAL, "
         "efficiency_curve_id INTEGER, energy_price REAL, energy_price_pattern_id INTEGER, coords TEXT)",
         "INSERT INTO pumps VALUES (20, 'PU20', 1, 2, 1, 'on', 1, 'curve', 40, NULL, NULL, 41, 0.1, NULL, "
         "'[[0, 0], [0.0005, 0], [0.001, 0]]')",
-        "CREATE TABLE valves (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, valve_kind TEXT, "
+        "CREATE TABLE valves (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, valve_kind "
+        "TEXT, "
         "is_active INTEGER, initial_status TEXT, diameter REAL, minor_loss REAL, setting REAL, curve_id INTEGER, "
         "target_node_id INTEGER, coords TEXT)",
         "INSERT INTO valves VALUES (23, 'V23', 3, 6, 'TCV', 1, 'active', 100, 0, 2, NULL, NULL, NULL)",
@@ -98,9 +105,7 @@ QStringList townProject(const QString& extraPipe = {})
         "pattern_id INTEGER)",
         "INSERT INTO customer_point_demands VALUES (30, 1, 0.5, NULL)",
     };
-    if (!extraPipe.isEmpty())
-        statements.append(extraPipe);
-    return statements;
+    return statements + extra;
 }
 
 QList<QUuid> entityUuids(const NetworkHydraulic& network)
@@ -194,7 +199,7 @@ TEST(EpanetJsProjectImporter, TownProjectConvertsToTheExpectedNetwork)
 TEST(EpanetJsProjectImporter, OneBadRowIsReportedAndTheRestConverted)
 {
     const EpanetJsProjectImportResult imported = EpanetJsProjectImporter::importBytes(sqliteDatabase(townProject(
-        "INSERT INTO pipes VALUES (26, 'P26', 2, 6, 1, NULL, NULL, 100, -5, 130, 0, NULL, NULL)")));
+        {"INSERT INTO pipes VALUES (26, 'P26', 2, 6, 1, NULL, NULL, 100, -5, 130, 0, NULL, NULL)"})));
     ASSERT_TRUE(imported.ok);
     const EpanetJsProjectConversionResult& result = imported.conversion;
     EXPECT_FALSE(result.success);
@@ -211,7 +216,8 @@ TEST(EpanetJsProjectImporter, OneBadRowIsReportedAndTheRestConverted)
 // law; a constant 2010 "today" makes the PVC pipe new.
 TEST(EpanetJsProjectImporter, ConvertedTownSolvesAndObeysThePhysics)
 {
-    const EpanetJsProjectImportResult imported = EpanetJsProjectImporter::importBytes(sqliteDatabase(townProject()));
+    const EpanetJsProjectImportResult imported
+        = EpanetJsProjectImporter::importBytes(sqliteDatabase(townProject()));
     ASSERT_TRUE(imported.conversion.success) << imported.conversion.errorSummary().toStdString();
     EpanetPreparedProject prepared([] { return QDate(2010, 6, 1); });
     const HydraulicSimulationStatus status = prepared.prepare(imported.conversion.network);
@@ -241,6 +247,56 @@ TEST(EpanetJsProjectImporter, ConvertedTownSolvesAndObeysThePhysics)
     ASSERT_EQ(EN_getflowunits(project, &flowUnits), 0);
     EXPECT_EQ(flowUnits, EN_CMH);
     EXPECT_NEAR(demand, 7.2 + 1.8, 1e-9);
+}
+
+// The pump fills the tank and a level-setting control switches it off at
+// 2.5 m and on again at 1.5 m; over a day the tank level stays between them
+// and the pump is off exactly when the tank last rose to the upper level.
+TEST(EpanetJsProjectImporter, LevelControlSwitchesThePumpInARun)
+{
+    const EpanetJsProjectImportResult imported = EpanetJsProjectImporter::importBytes(sqliteDatabase(townProject({
+        R"(UPDATE simulation_settings SET data = '{"emitterExponent": 0.5, "timing": {"duration": 86400}}')",
+        "CREATE TABLE controls (id INTEGER, data TEXT)",
+        R"(INSERT INTO controls VALUES (1, '[{"id": "fill", "type": "level-setting", "linkId": 20, "tankId": 5,
+            "on": {"level": 1.5}, "off": {"level": 2.5}}]'))",
+    })));
+    ASSERT_TRUE(imported.conversion.success) << imported.conversion.errorSummary().toStdString();
+    ASSERT_EQ(imported.conversion.network.controlsSimple.size(), 2);
+    EpanetPreparedProject prepared([] { return QDate(2010, 6, 1); });
+    ASSERT_TRUE(prepared.prepare(imported.conversion.network).ok);
+    const EN_Project project = prepared.project().handle();
+    for (const HydraulicLinkPipe& pipe : prepared.network().pipes)
+        ASSERT_EQ(EN_setlinkvalue(project, prepared.indices().pipeIndices.value(pipe.uuid), EN_ROUGHNESS,
+                      pipe.roughnessHw),
+            0);
+    const int tank = prepared.indices().tankIndices.value(prepared.network().tanks.at(0).uuid);
+    const int pump = prepared.indices().pumpIndices.value(prepared.network().pumps.at(0).uuid);
+    ASSERT_EQ(EN_openH(project), 0);
+    ASSERT_EQ(EN_initH(project, EN_NOSAVE), 0);
+    int switchesOff = 0;
+    int switchesOn = 0;
+    double previousStatus = 1;
+    long step = 0;
+    do {
+        long time = 0;
+        ASSERT_EQ(EN_runH(project, &time), 0) << time;
+        double head = 0;
+        double status = 0;
+        ASSERT_EQ(EN_getnodevalue(project, tank, EN_HEAD, &head), 0);
+        const double level = head - 30.0;   // above the tank bottom
+        ASSERT_EQ(EN_getlinkvalue(project, pump, EN_STATUS, &status), 0);
+        EXPECT_GE(level, 1.5 - 1e-3) << time;
+        EXPECT_LE(level, 2.5 + 1e-3) << time;
+        if (status != previousStatus) {
+            // The switch happens when the level reaches the control's level.
+            EXPECT_NEAR(level, status == 0 ? 2.5 : 1.5, 1e-3) << time;
+            (status == 0 ? switchesOff : switchesOn) += 1;
+        }
+        previousStatus = status;
+        ASSERT_EQ(EN_nextH(project, &step), 0);
+    } while (step > 0);
+    EXPECT_GE(switchesOff, 1);
+    EXPECT_GE(switchesOn, 1);
 }
 
 } // namespace

@@ -20,8 +20,8 @@ using Definition = HydraulicLinkPumpDefinitionType;
 using Price = HydraulicLinkPumpEnergyPriceInputType;
 
 const QStringList pump_columns = {"id", "label", "start_node_id", "end_node_id", "initial_status", "speed",
-    "speed_pattern_id", "definition_type", "curve_id", "curve_points", "power", "efficiency_curve_id", "energy_price",
-    "energy_price_pattern_id", "coords"};
+    "speed_pattern_id", "definition_type", "curve_id", "curve_points", "power", "efficiency_curve_id",
+    "energy_price", "energy_price_pattern_id", "coords"};
 
 const QJsonObject us_units {{"units", QJsonObject {{"flow", "gpm"}, {"power", "hp"}, {"head", "ft"},
     {"pressure", "psi"}, {"diameter", "in"}}}};
@@ -109,8 +109,9 @@ TEST(EpanetJsPumps, DefinitionPrecedenceAndCurveTypes)
         pumpRow(9, {}),
     });
     const EpanetJsProjectConversionResult& result = fixture.result;
-    EXPECT_EQ(diagnosticCodes(result), QStringList({"empty-pump-head-curve pumps 7",
-        "missing-pump-head-curve-reference pumps 8", "empty-pump-head-curve pumps 8", "missing-pump-definition pumps 9"}));
+    EXPECT_EQ(diagnosticCodes(result),
+        QStringList({"empty-pump-head-curve pumps 7", "missing-pump-head-curve-reference pumps 8",
+            "empty-pump-head-curve pumps 8", "missing-pump-definition pumps 9"}));
     const QList<HydraulicLinkPump>& pumps = result.network.pumps;
     ASSERT_EQ(pumps.size(), 9);
     EXPECT_EQ(pumps.at(0).definitionType, Definition::OnePointCurve);
@@ -203,12 +204,13 @@ TEST(EpanetJsPumps, EnergyPrice)
         {"negative price", -1.0, sqlNull(), 0.0, Price::Global, 0.0, false, {"invalid-pump-energy-price pumps 1"}},
         {"missing pattern", 0.2, qint64(99), 0.0, Price::Global, 0.0, false,
             {"missing-pump-energy-pattern-reference pumps 1"}},
-        {"text pattern", 0.2, "abc", 0.0, Price::Global, 0.0, false, {"missing-pump-energy-pattern-reference pumps 1"}},
+        {"text pattern", 0.2, "abc", 0.0, Price::Global, 0.0, false,
+            {"missing-pump-energy-pattern-reference pumps 1"}},
     };
     for (const Case& c : cases) {
         const PumpFixture fixture = convertPumps(
-            {pumpRow(1, {{"power", 1.0}, {"energy_price", c.price}, {"energy_price_pattern_id", c.pattern}})}, us_units,
-            c.global);
+            {pumpRow(1, {{"power", 1.0}, {"energy_price", c.price}, {"energy_price_pattern_id", c.pattern}})},
+            us_units, c.global);
         const HydraulicLinkPump& pump = fixture.result.network.pumps.at(0);
         EXPECT_EQ(diagnosticCodes(fixture.result), c.codes) << c.name;
         EXPECT_EQ(pump.energyPriceInputType, c.type) << c.name;
@@ -239,8 +241,10 @@ QVariantList valveRow(qint64 id, const QVariant& kind, const QMap<QString, QVari
 // Headloss curve 50 and characteristic curve 51 over junctions 1 and 2.
 EpanetJsProjectConversionResult convertValves(const QList<QVariantList>& rows)
 {
-    const EpanetJsProjectSnapshot snapshot = snapshotOf({snapshotTable("junctions", {"id"}, {{qint64(1)}, {qint64(2)}}),
-        snapshotTable("curves", {"id"}, {{qint64(50)}, {qint64(51)}}), snapshotTable("valves", valve_columns, rows)});
+    const EpanetJsProjectSnapshot snapshot
+        = snapshotOf({snapshotTable("junctions", {"id"}, {{qint64(1)}, {qint64(2)}}),
+            snapshotTable("curves", {"id"}, {{qint64(50)}, {qint64(51)}}),
+            snapshotTable("valves", valve_columns, rows)});
     EpanetJsProjectConversionResult result = registeredResult(snapshot);
     result.network.specificGravity = 1.0;
     result.network.curvesValveHeadloss.append({"hl", result.idMap.uuidFor("curves", 50), {{0, 0}}, {}});
@@ -265,10 +269,11 @@ TEST(EpanetJsValves, KindsSettingsAndCurves)
         valveRow(11, sqlNull(), {}),
         valveRow(12, "PSV", {{"target_node_id", qint64(1)}, {"diameter", sqlNull()}, {"setting", "x"}}),
     });
-    EXPECT_EQ(diagnosticCodes(result), QStringList({"ignored-valve-curve-reference valves 3",
-        "missing-gpv-curve-reference valves 7", "missing-gpv-curve-reference valves 8",
-        "missing-pcv-curve-reference valves 9", "unknown-valve-type valves 10", "unknown-valve-type valves 11",
-        "invalid-valve-diameter valves 12", "invalid-valve-setting valves 12", "unsupported-remote-prv-target valves 12"}));
+    EXPECT_EQ(diagnosticCodes(result),
+        QStringList({"ignored-valve-curve-reference valves 3", "missing-gpv-curve-reference valves 7",
+            "missing-gpv-curve-reference valves 8", "missing-pcv-curve-reference valves 9",
+            "unknown-valve-type valves 10", "unknown-valve-type valves 11", "invalid-valve-diameter valves 12",
+            "invalid-valve-setting valves 12", "unsupported-remote-prv-target valves 12"}));
     EXPECT_EQ(result.diagnostics.at(1).message, "epanet-js GPV id 7 has no headloss curve.");
     EXPECT_EQ(result.diagnostics.at(2).message, "epanet-js GPV id 8 references a missing or non-headloss curve.");
     EXPECT_EQ(result.diagnostics.at(4).message, "epanet-js valve id 10 has unsupported valve_kind 'butterfly'.");

@@ -59,7 +59,8 @@ inline QStringList diagnosticCodes(const EpanetJsProjectConversionResult& result
 {
     QStringList codes;
     for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics)
-        codes.append(QString("%1 %2 %3").arg(diagnostic.code, diagnostic.table).arg(diagnostic.sourceId.value_or(-1)));
+        codes.append(
+            QString("%1 %2 %3").arg(diagnostic.code, diagnostic.table).arg(diagnostic.sourceId.value_or(-1)));
     return codes;
 }
 

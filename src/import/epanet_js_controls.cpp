@@ -1,0 +1,183 @@
+#include "import/epanet_js_controls.h"
+
+#include "import/epanet_js_conversion_common.h"
+#include "import/epanet_js_schema.h"
+#include "import/epanet_js_units.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace EpanetJsConversionCommon;
+
+void appendError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message)
+{
+    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, code, message,
+        QStringLiteral("controls"), std::nullopt);
+}
+
+// A JSON number or a numeric string; no value otherwise.
+std::optional<qint64> jsonId(const QJsonValue& value)
+{
+    return integerValue(value.toVariant());
+}
+
+// The pump and the tank of a level-setting control; no value after reporting.
+std::optional<std::pair<QUuid, QUuid>> levelSettingEnds(const QJsonObject& control, const QString& sourceId,
+    EpanetJsProjectConversionResult& result)
+{
+    const auto uuidOf = [&](const char* member, const char* table) {
+        const std::optional<qint64> id = jsonId(control.value(QLatin1String(member)));
+        return id ? result.idMap.uuidFor(QLatin1String(table), *id) : QUuid();
+    };
+    const QUuid pump = uuidOf("linkId", "pumps");
+    if (pump.isNull() || !EpanetJsControls::networkHasPump(result.network, pump)) {
+        appendError(result, QStringLiteral("missing-level-setting-link-reference"),
+            QStringLiteral("epanet-js level-setting control '%1' references a missing or non-pump link.")
+                .arg(sourceId));
+        return std::nullopt;
+    }
+    const QUuid tank = uuidOf("tankId", "tanks");
+    if (tank.isNull() || !EpanetJsControls::networkHasTank(result.network, tank)) {
+        appendError(result, QStringLiteral("missing-level-setting-tank-reference"),
+            QStringLiteral("epanet-js level-setting control '%1' references a missing tank.").arg(sourceId));
+        return std::nullopt;
+    }
+    return std::pair(pump, tank);
+}
+
+void importStructuredControl(const QJsonObject& control, qint64 position, const QString& levelUnit,
+    EpanetJsProjectConversionResult& result)
+{
+    const QString sourceId = EpanetJsControls::structuredControlSourceId(control, position);
+    const QString type = control.value(QStringLiteral("type")).toString().trimmed().toLower();
+    if (type != QLatin1String("level-setting")) {
+        appendError(result, QStringLiteral("unsupported-structured-control-type"),
+            QStringLiteral("epanet-js structured control '%1' uses unsupported type '%2'.").arg(sourceId, type));
+        return;
+    }
+    const std::optional<std::pair<QUuid, QUuid>> ends = levelSettingEnds(control, sourceId, result);
+    if (!ends)
+        return;
+    const QJsonValue on = control.value(QStringLiteral("on"));
+    const QJsonValue off = control.value(QStringLiteral("off"));
+    if (on.isObject())
+        EpanetJsControls::importStructuredPumpLevelAction(on.toObject(), sourceId, QStringLiteral("on"),
+            HydraulicControlSimpleType::BelowLevelOrPressure, HydraulicControlActionType::Open, ends->first,
+            ends->second, levelUnit, result);
+    if (off.isObject())
+        EpanetJsControls::importStructuredPumpLevelAction(off.toObject(), sourceId, QStringLiteral("off"),
+            HydraulicControlSimpleType::AboveLevelOrPressure, HydraulicControlActionType::Close, ends->first,
+            ends->second, levelUnit, result);
+    if (!on.isObject() && !off.isObject())
+        appendError(result, QStringLiteral("empty-level-setting-control"),
+            QStringLiteral("epanet-js level-setting control '%1' has neither an on nor off action.")
+                .arg(sourceId));
+}
+
+} // namespace
+
+namespace EpanetJsControls {
+
+void importControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
+    EpanetJsProjectConversionResult& result)
+{
+    importStructuredControls(snapshot, projectSettings, result);
+    importRawControls(snapshot, projectSettings, result);
+}
+
+void importStructuredControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
+    EpanetJsProjectConversionResult& result)
+{
+    const EpanetJsTableSnapshot* table = EpanetJsSchema::tableByName(snapshot, QStringLiteral("controls"));
+    if (!table || table->rows.isEmpty())
+        return;
+    const QString text = table->rows.constFirst().value(QStringLiteral("data")).toString().trimmed();
+    if (text.isEmpty())
+        return;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        appendError(result, QStringLiteral("invalid-controls-json"),
+            QStringLiteral("epanet-js controls.data is not a valid JSON array."));
+        return;
+    }
+    const QString levelUnit = firstUnit(projectUnitsObject(projectSettings), {QStringLiteral("level")});
+    const QJsonArray controls = document.array();
+    for (qint64 i = 0; i < controls.size(); ++i) {
+        if (controls.at(i).isObject())
+            importStructuredControl(controls.at(i).toObject(), i, levelUnit, result);
+        else
+            appendError(result, QStringLiteral("invalid-structured-control"),
+                QStringLiteral("epanet-js structured control %1 is not an object.").arg(i + 1));
+    }
+}
+
+bool importStructuredPumpLevelAction(const QJsonObject& action, const QString& sourceId, const QString& actionName,
+    HydraulicControlSimpleType type, HydraulicControlActionType actionType, const QUuid& pumpUuid,
+    const QUuid& tankUuid, const QString& levelUnit, EpanetJsProjectConversionResult& result)
+{
+    const std::optional<double> level = finiteDouble(action.value(QStringLiteral("level")));
+    const std::optional<double> metres = level ? EpanetJsUnits::lengthToM(*level, levelUnit) : std::nullopt;
+    if (!metres) {
+        appendError(result, QStringLiteral("invalid-level-setting-control-level"),
+            QStringLiteral("epanet-js level-setting control '%1' has an invalid %2 level for unit '%3'.")
+                .arg(sourceId, actionName, levelUnit));
+        return false;
+    }
+    HydraulicControlSimple control;
+    control.id = QStringLiteral("%1_%2").arg(sourceId, actionName.toUpper());
+    control.uuid = uuidV5(result.network.uuid,
+        QStringLiteral("epanet-js/controls/%1/%2").arg(sourceId, actionName).toUtf8());
+    control.type = type;
+    control.linkUuid = pumpUuid;
+    control.action = actionType;
+    control.triggerNodeUuid = tankUuid;
+    control.triggerWaterLevelM = *metres;
+    control.enabled = true;
+    const QJsonValue setting = action.value(QStringLiteral("setting"));
+    if (!setting.isUndefined() && !setting.isNull()) {
+        const std::optional<double> speed = finiteDouble(setting);
+        if (!speed || *speed < 0) {
+            appendError(result, QStringLiteral("invalid-level-setting-control-setting"),
+                QStringLiteral("epanet-js level-setting control '%1' has an invalid %2 pump setting.")
+                    .arg(sourceId, actionName));
+            return false;
+        }
+        control.action = HydraulicControlActionType::Setting;
+        control.setting.pumpSpeed = *speed;
+    }
+    result.network.controlsSimple.append(control);
+    return true;
+}
+
+QString structuredControlSourceId(const QJsonObject& control, qint64 position)
+{
+    const QString id = control.value(QStringLiteral("id")).toString().trimmed();
+    return id.isEmpty() ? QStringLiteral("control-%1").arg(position + 1) : id;
+}
+
+bool networkHasPump(const NetworkHydraulic& network, const QUuid& uuid)
+{
+    return std::any_of(network.pumps.cbegin(), network.pumps.cend(),
+        [&](const HydraulicLinkPump& pump) { return pump.uuid == uuid; });
+}
+
+bool networkHasTank(const NetworkHydraulic& network, const QUuid& uuid)
+{
+    return std::any_of(network.tanks.cbegin(), network.tanks.cend(),
+        [&](const HydraulicNodeTank& tank) { return tank.uuid == uuid; });
+}
+
+const HydraulicLinkValve* networkValveByUuid(const NetworkHydraulic& network, const QUuid& uuid)
+{
+    const auto valve = std::find_if(network.valves.cbegin(), network.valves.cend(),
+        [&](const HydraulicLinkValve& candidate) { return candidate.uuid == uuid; });
+    return valve == network.valves.cend() ? nullptr : &*valve;
+}
+
+} // namespace EpanetJsControls
