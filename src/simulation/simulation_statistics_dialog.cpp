@@ -310,11 +310,11 @@ void SimulationStatisticsDialog::refreshSummary()
     addSummaryValue(simulation, tr("Result timesteps"), QString::number(results.size()), QString());
     addSummaryValue(simulation, tr("Duration"), formatElapsedTime(elapsedSeconds(results.last())),
                     QString());
-    addSummaryValue(simulation, tr("Start UTC"),
-                    timeline.timeStamp.isValid()
-                        ? timeline.timeStamp.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"))
-                        : no_value_text,
-                    QString());
+    const QString start =
+        timeline.timeStamp.isValid()
+            ? timeline.timeStamp.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"))
+            : no_value_text;
+    addSummaryValue(simulation, tr("Start UTC"), start, QString());
 
     const auto iterations = maximumOf(results, [](const auto& r) { return r.iterations; });
     const auto relativeError = maximumOf(results, [](const auto& r) { return r.relativeError; });
@@ -398,20 +398,23 @@ void SimulationStatisticsDialog::syncCurrentResultSelection(int index)
 void SimulationStatisticsDialog::refreshSummaryUnits()
 {
     const UnitPresentationContext& context = presentationContext();
-    if (maxHeadErrorItem)
-        maxHeadErrorItem->setText(1, SimulationStatisticsUnits::formatWithUnit(
-                                         context, true, maxHeadErrorItem->data(1, Qt::UserRole).toDouble()));
-    if (maxFlowChangeItem)
-        maxFlowChangeItem->setText(1, SimulationStatisticsUnits::formatWithUnit(
-                                          context, false, maxFlowChangeItem->data(1, Qt::UserRole).toDouble()));
+    const auto show = [&context](QTreeWidgetItem* item, bool head) {
+        if (item)
+            item->setText(1, SimulationStatisticsUnits::formatWithUnit(
+                                 context, head, item->data(1, Qt::UserRole).toDouble()));
+    };
+    show(maxHeadErrorItem, true);
+    show(maxFlowChangeItem, false);
 }
 
 void SimulationStatisticsDialog::refreshTimelineUnits()
 {
     const UnitPresentationContext& context = presentationContext();
+    const QString headUnit = SimulationStatisticsUnits::selectedUnit(context, true);
+    const QString flowUnit = SimulationStatisticsUnits::selectedUnit(context, false);
     timelineTable->horizontalHeaderItem(column_head_error)
-        ->setText(tr("Max head\nerror [%1]").arg(SimulationStatisticsUnits::selectedUnit(context, true)));
+        ->setText(tr("Max head\nerror [%1]").arg(headUnit));
     timelineTable->horizontalHeaderItem(column_flow_change)
-        ->setText(tr("Max flow\nchange [%1]").arg(SimulationStatisticsUnits::selectedUnit(context, false)));
+        ->setText(tr("Max flow\nchange [%1]").arg(flowUnit));
     timelineTable->viewport()->update();
 }

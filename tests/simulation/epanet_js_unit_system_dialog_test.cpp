@@ -113,7 +113,8 @@ TEST_F(EpanetJsUnitSystemDialogTest, TheSuggestedNameAvoidsExistingProfilesAndAB
         const QList<MessageBoxText> boxes = takeMessageBoxes();
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].title, "Invalid unit profile name");
-        EXPECT_EQ(boxes[0].text, "The profile name must be nonempty and unique. Choose a different name.");
+        EXPECT_EQ(boxes[0].text,
+                  "The profile name must be nonempty and unique. Choose a different name.");
     }
     const qsizetype before = manager.profileList.size();
     dialog()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();

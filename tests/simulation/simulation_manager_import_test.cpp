@@ -158,8 +158,8 @@ TEST_F(SimulationManagerTest, AFailedEpanetJsImportLeavesTheModel)
               "The selected SQLite project could not be recognized as an epanet-js project.");
     EXPECT_EQ(boxes[0].details, "The selected file is not a SQLite database.");
 
-    importContent("bad.ejsdb", epanetJsProject(R"({"flow": "l/s"})",
-                                               {"INSERT INTO pipes VALUES (22, 'P22', 2, 9, 10, 300, 100)"}));
+    const QString danglingPipe = "INSERT INTO pipes VALUES (22, 'P22', 2, 9, 10, 300, 100)";
+    importContent("bad.ejsdb", epanetJsProject(R"({"flow": "l/s"})", {danglingPipe}));
     ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("epanet-js import failed"); }));
     boxes = takeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1);

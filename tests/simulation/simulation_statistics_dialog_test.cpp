@@ -52,8 +52,9 @@ protected:
         const QTableWidgetItem* item = table()->item(row, column);
         if (column != 3 && column != 4)
             return item->text();
-        return static_cast<QStyledItemDelegate*>(table()->itemDelegateForColumn(column))->displayText(item->data(Qt::DisplayRole),
-                                                                   QLocale());
+        const auto* delegate =
+            static_cast<QStyledItemDelegate*>(table()->itemDelegateForColumn(column));
+        return delegate->displayText(item->data(Qt::DisplayRole), QLocale());
     }
     QString header(int column) { return table()->horizontalHeaderItem(column)->text(); }
 
