@@ -1,0 +1,241 @@
+#include "simulation/simulation_manager.h"
+
+#include "model/hydraulic_data.h"
+#include "simulation/epanet_run_records.h"
+#include "simulation/epanet_runner.h"
+#include "simulation/simulation_statistics_dialog.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFileDialog>
+#include <QThread>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+QString qualityAnalysisName(WaterQualityAnalysisType type)
+{
+    switch (static_cast<int>(type)) {
+    case 0:
+        return QStringLiteral("None");
+    case 1:
+        return QStringLiteral("Chemical");
+    case 2:
+        return QStringLiteral("Water age");
+    case 3:
+        return QStringLiteral("Source trace");
+    default:
+        return QStringLiteral("Unknown quality analysis");
+    }
+}
+
+// Every report gets a header block; the blocks are separated by one empty
+// line.
+QString engineLog(const EpanetResultRun& result)
+{
+    QStringList blocks;
+    if (!result.reportLines.isEmpty()) {
+        blocks << QStringLiteral("=== Hydraulics ===") << result.reportLines.join(QLatin1Char('\n'));
+    }
+    for (const EpanetQualityResult& quality : result.qualityResults) {
+        if (quality.reportLines.isEmpty())
+            continue;
+        blocks << QStringLiteral("=== Water quality: %1 ===")
+                      .arg(qualityAnalysisName(quality.options.analysisType))
+               << quality.reportLines.join(QLatin1Char('\n'));
+    }
+    return blocks.join(QStringLiteral("\n\n"));
+}
+
+bool needsDiagnosticsView(const EpanetResultRun& result)
+{
+    if (result.state == EpanetRunState::CompletedWithWarnings
+        || result.state == EpanetRunState::Failed)
+        return true;
+    return std::any_of(result.diagnostics.begin(), result.diagnostics.end(),
+                       [](const HydraulicSimulationDiagnostic& diagnostic) {
+                           return diagnostic.severity != HydraulicSimulationDiagnosticSeverity::Info;
+                       });
+}
+
+} // namespace
+
+SimulationManager::SimulationManager(HydraulicData* hydraulicData, QObject* parent)
+    : QObject(parent),
+      hydraulicData(hydraulicData),
+      exportFileDialogRunner([](QFileDialog& dialog) { return dialog.exec(); })
+{
+}
+
+SimulationManager::~SimulationManager()
+{
+    if (stopFlag)
+        stopFlag->exchange(true);
+    // The run's finish handler dies with this object; its results are lost.
+    if (simulationThread && simulationThread->isRunning())
+        simulationThread->wait();
+}
+
+void SimulationManager::setExportFileDialogRunner(FileDialogRunner runner)
+{
+    exportFileDialogRunner = std::move(runner);
+}
+
+WaterQualitySolverOptions SimulationManager::qualityRunOptions(WaterQualityAnalysisType type) const
+{
+    WaterQualitySolverOptions options;
+    const QList<WaterQualitySolverOptions>& stored = hydraulicData->simulationQualityRunOptions();
+    const auto entry = std::find_if(stored.begin(), stored.end(),
+        [type](const WaterQualitySolverOptions& option) { return option.analysisType == type; });
+    if (entry != stored.end())
+        options = *entry;
+    options.analysisType = type;
+    if (type == WaterQualityAnalysisType::Chemical && options.chemicalName.isEmpty())
+        options.chemicalName = QStringLiteral("Chlorine");
+    if (type == WaterQualityAnalysisType::SourceTrace)
+        options.sourceTraceNodeUuid = hydraulicData->sourceTraceOriginNodeUuid();
+    return options;
+}
+
+void SimulationManager::run(const QList<WaterQualityAnalysisType>& analyses)
+{
+    if (running)
+        return;
+    EpanetRunRequest request;
+    request.network = hydraulicData->networkHydraulic();
+    for (const WaterQualityAnalysisType type : analyses)
+        request.qualityRuns.append(qualityRunOptions(type));
+
+    running = true;
+    emit signalSimulationStarted();
+    epanetLog.clear();
+    if (statisticsDialog)
+        statisticsDialog->setEpanetLog(epanetLog);
+    emit signalEpanetLogAvailabilityChanged(false);
+
+    auto result = std::make_shared<EpanetResultRun>();
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    stopFlag = flag;
+    QThread* thread = QThread::create([request = std::move(request), result, flag] {
+        const std::function<bool()> cancelRequested = [flag] { return flag->load(); };
+        *result = EpanetRunner().run(request, cancelRequested);
+    });
+    simulationThread = thread;
+    // Both arrive queued on the GUI thread, the handler first.
+    connect(thread, &QThread::finished, this,
+            [this, thread, result, flag] { finishRun(thread, flag, *result); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::InheritPriority);
+}
+
+void SimulationManager::runOrStop(const QList<WaterQualityAnalysisType>& analyses)
+{
+    if (running)
+        requestStop();
+    else
+        run(analyses);
+}
+
+void SimulationManager::stop()
+{
+    if (running)
+        requestStop();
+}
+
+void SimulationManager::requestStop()
+{
+    if (stopFlag && !stopFlag->exchange(true))
+        emit signalSimulationStopRequested();
+}
+
+void SimulationManager::finishRun(QThread* thread, const std::shared_ptr<std::atomic<bool>>& flag,
+                                  const EpanetResultRun& result)
+{
+    if (simulationThread == thread)
+        simulationThread = nullptr;
+    if (stopFlag == flag)
+        stopFlag.reset();
+    running = false;
+    finishSimulation(result);
+    emit signalSimulationFinished(result.cancelled);
+}
+
+void SimulationManager::finishSimulation(const EpanetResultRun& result)
+{
+    epanetLog = engineLog(result);
+    if (statisticsDialog)
+        statisticsDialog->setEpanetLog(epanetLog);
+    emit signalEpanetLogAvailabilityChanged(!epanetLog.isEmpty());
+    qDebug().noquote() << epanetLog;
+
+    HydraulicSimulationResultTimeline timeline = result.hydraulic;
+    if (!result.diagnostics.isEmpty())
+        timeline.diagnostics = result.diagnostics;
+    QList<WaterQualitySimulationResultTimeline> qualityTimelines;
+    for (const EpanetQualityResult& quality : result.qualityResults)
+        qualityTimelines.append(quality.timeline);
+    hydraulicData->setSimulationResultTimeline(timeline);
+    hydraulicData->setWaterQualitySimulationResultTimelines(qualityTimelines);
+
+    if (result.cancelled)
+        return;
+    if (needsDiagnosticsView(result))
+        showSimulationDiagnostics();
+    if (result.state == EpanetRunState::Failed) {
+        qWarning().noquote() << "EPANET simulation failed:" << result.status.message;
+        if (!result.status.backendMessage.isEmpty())
+            qWarning().noquote() << result.status.backendMessage;
+    }
+}
+
+SimulationStatisticsDialog* SimulationManager::ensureSimulationStatisticsDialog()
+{
+    if (!statisticsDialog) {
+        QWidget* parentWidget = qobject_cast<QWidget*>(parent());
+        if (!parentWidget)
+            parentWidget = QApplication::activeWindow();
+        statisticsDialog = new SimulationStatisticsDialog(hydraulicData, parentWidget);
+    }
+    statisticsDialog->setEpanetLog(epanetLog);
+    return statisticsDialog;
+}
+
+void SimulationManager::bringStatisticsDialogToFront()
+{
+    if (!statisticsDialog)
+        return;
+    if (statisticsDialog->windowState() & Qt::WindowMinimized)
+        statisticsDialog->setWindowState(statisticsDialog->windowState() & ~Qt::WindowMinimized);
+    statisticsDialog->show();
+    statisticsDialog->raise();
+    statisticsDialog->activateWindow();
+}
+
+void SimulationManager::showSimulationStatistics()
+{
+    const bool results = hydraulicData && hydraulicData->hasSimulationResults();
+    if (!results && epanetLog.isEmpty())
+        return;
+    SimulationStatisticsDialog* dialog = ensureSimulationStatisticsDialog();
+    if (!results)
+        dialog->showEpanetLogTab();
+    bringStatisticsDialogToFront();
+}
+
+void SimulationManager::showSimulationDiagnostics()
+{
+    if (!hydraulicData || !hydraulicData->simulationResultTimeline()
+        || hydraulicData->simulationResultTimeline()->diagnostics.isEmpty())
+        return;
+    ensureSimulationStatisticsDialog()->showDiagnosticsTab();
+    bringStatisticsDialogToFront();
+}
+
+void SimulationManager::showEpanetLog()
+{
+    showSimulationStatistics();
+    if (statisticsDialog)
+        statisticsDialog->showEpanetLogTab();
+}

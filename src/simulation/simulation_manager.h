@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/water_quality_solver_options.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class HydraulicData;
+class QFileDialog;
+class QThread;
+class QWidget;
+class SimulationStatisticsDialog;
+struct EpanetResultImport;
+struct EpanetResultRun;
+
+// Starts and stops runs, hands their results to the model, and brings whole
+// projects in and out. A run works on its own copy of the network on a
+// worker thread, one run at a time; everything else runs on the GUI thread
+// and reports through message boxes that nobody waits for.
+class SimulationManager : public QObject {
+    Q_OBJECT
+
+public:
+    // Runs the export's file dialog and returns its result code.
+    using FileDialogRunner = std::function<int(QFileDialog&)>;
+
+    SimulationManager(HydraulicData* hydraulicData, QObject* parent);
+    ~SimulationManager() override;
+
+    void run(const QList<WaterQualityAnalysisType>& analyses);
+    // A second press during a run asks it to stop.
+    void runOrStop(const QList<WaterQualityAnalysisType>& analyses);
+    void stop();
+
+    void showSimulationStatistics();
+    void showSimulationDiagnostics();
+    void showEpanetLog();
+
+    void importNetworkProject();
+    void importNetworkProjectResource(const QString& resourcePath, const QString& fileName);
+    void exportEpanetNetwork();
+
+    // Lets tests answer the export's modal file dialog.
+    void setExportFileDialogRunner(FileDialogRunner runner);
+
+signals:
+    void signalSimulationStarted();
+    void signalSimulationStopRequested();
+    void signalSimulationFinished(bool cancelled);
+    void signalEpanetLogAvailabilityChanged(bool available);
+    void signalEpanetNetworkImported();
+
+private slots:
+    void importNetworkProjectContent(const QString& file_name, const QByteArray& file_content);
+
+private:
+    void requestStop();
+    WaterQualitySolverOptions qualityRunOptions(WaterQualityAnalysisType type) const;
+    void finishRun(QThread* thread, const std::shared_ptr<std::atomic<bool>>& flag,
+                   const EpanetResultRun& result);
+    void finishSimulation(const EpanetResultRun& result);
+    SimulationStatisticsDialog* ensureSimulationStatisticsDialog();
+    void bringStatisticsDialogToFront();
+
+    void scheduleEpanetJsImport(const QByteArray& content, QWidget* parent);
+    void importEpanetJsProject(const QByteArray& content, QWidget* progress, QWidget* parent);
+    void importEpanetInputFile(const QString& fileName, const QByteArray& content, QWidget* parent);
+    void finishEpanetNetworkImport(EpanetResultImport result, QWidget* parent);
+
+    HydraulicData* hydraulicData = nullptr;
+    QString epanetLog;
+    QPointer<SimulationStatisticsDialog> statisticsDialog;
+    QPointer<QThread> simulationThread;
+    std::shared_ptr<std::atomic<bool>> stopFlag;
+    bool running = false;
+    bool epanetJsImportPending = false;
+    FileDialogRunner exportFileDialogRunner;
+};

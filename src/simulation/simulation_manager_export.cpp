@@ -1,0 +1,101 @@
+#include "simulation/simulation_manager.h"
+
+#include "model/hydraulic_data.h"
+#include "simulation/epanet_run_records.h"
+#include "simulation/epanet_runner.h"
+#include "simulation/simulation_message_box.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString retrievalFailureText(const HydraulicSimulationStatus& status)
+{
+    QStringList parts;
+    if (!status.message.isEmpty())
+        parts.append(status.message);
+    if (!status.backendMessage.isEmpty())
+        parts.append(status.backendMessage);
+    parts.append(status.details);
+    const QString text = parts.join(QLatin1Char('\n'));
+    return text.isEmpty() ? QStringLiteral("EPANET could not generate the INP document.") : text;
+}
+
+bool isInpTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.fileName().isEmpty()
+           && info.suffix().compare(QStringLiteral("inp"), Qt::CaseInsensitive) == 0;
+}
+
+// Through a save file, so that a failed write never leaves a partial file.
+void writeInpDocument(const QString& target, const QByteArray& bytes, QWidget* parent)
+{
+    const QString title = QCoreApplication::translate("SimulationManager", "EPANET export failed");
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        showMessageBox(parent, QMessageBox::Critical, title,
+            QCoreApplication::translate("SimulationManager",
+                                        "Could not open the selected file for writing:\n%1")
+                .arg(file.errorString()));
+        return;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        showMessageBox(parent, QMessageBox::Critical, title,
+            QCoreApplication::translate("SimulationManager",
+                                        "Could not write the complete INP document:\n%1")
+                .arg(error));
+        return;
+    }
+    if (!file.commit())
+        showMessageBox(parent, QMessageBox::Critical, title,
+            QCoreApplication::translate("SimulationManager",
+                                        "Could not finalize the exported INP file:\n%1")
+                .arg(file.errorString()));
+}
+
+} // namespace
+
+void SimulationManager::exportEpanetNetwork()
+{
+    const QPointer<QWidget> parent = QApplication::activeWindow();
+    QFileDialog dialog(parent, tr("Export EPANET network"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(tr("EPANET INP files (*.inp)"));
+    dialog.setDefaultSuffix(QStringLiteral("inp"));
+    dialog.selectFile(QStringLiteral("network.inp"));
+    if (exportFileDialogRunner(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString target = dialog.selectedFiles().first();
+    if (!isInpTarget(target)) {
+        showMessageBox(parent, QMessageBox::Warning, tr("Unsupported EPANET export format"),
+                       tr("ZARVO currently exports EPANET .inp files only. The .ejsdb format is "
+                          "supported for import, not export. Choose a filename ending in .inp."));
+        return;
+    }
+
+    EpanetRunRequest request;
+    request.network = hydraulicData->networkHydraulic();
+    request.qualityRuns = hydraulicData->simulationQualityRunOptions();
+    const EpanetResultInp inp = EpanetRunner().retrieveInp(request);
+    if (!inp.status.ok) {
+        const QString text = retrievalFailureText(inp.status);
+        qWarning().noquote() << "EPANET INP export failed:" << text;
+        showMessageBox(parent, QMessageBox::Critical, tr("EPANET export failed"), text);
+        return;
+    }
+    if (inp.inpText.isEmpty()) {
+        const QString text = QStringLiteral("EPANET generated an empty INP document.");
+        qWarning().noquote() << text;
+        showMessageBox(parent, QMessageBox::Critical, tr("EPANET export failed"), text);
+        return;
+    }
+    writeInpDocument(target, inp.inpText.toUtf8(), parent);
+}

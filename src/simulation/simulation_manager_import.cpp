@@ -1,0 +1,233 @@
+#include "simulation/simulation_manager.h"
+
+#include "import/epanet_js_project_importer.h"
+#include "import/epanet_js_unit_profile.h"
+#include "simulation/epanet_runner.h"
+#include "import/epanet_result_import.h"
+#include "model/hydraulic_data.h"
+#include "simulation/epanet_js_unit_system_dialog.h"
+#include "simulation/simulation_message_box.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+void appendUnlessEmpty(QStringList& list, const QString& text)
+{
+    if (!text.isEmpty())
+        list.append(text);
+}
+
+QString importFailureDetails(const EpanetResultImport& result)
+{
+    QStringList collected;
+    appendUnlessEmpty(collected, result.status.message);
+    appendUnlessEmpty(collected, result.status.backendMessage);
+    collected.append(result.status.details);
+    for (const HydraulicSimulationDiagnostic& diagnostic : result.diagnostics) {
+        QStringList parts;
+        appendUnlessEmpty(parts, diagnostic.message);
+        appendUnlessEmpty(parts, diagnostic.backendMessage);
+        parts.append(diagnostic.details);
+        const QString joined = parts.join(QLatin1Char('\n'));
+        if (!joined.isEmpty() && !collected.contains(joined))
+            collected.append(joined);
+    }
+    if (collected.isEmpty())
+        return QStringLiteral("EPANET could not import the INP project.");
+    return collected.join(QStringLiteral("\n\n"));
+}
+
+QString diagnosticLocation(const EpanetJsConversionDiagnostic& diagnostic)
+{
+    QString location = diagnostic.table;
+    if (diagnostic.sourceId) {
+        if (!location.isEmpty())
+            location += QLatin1Char(' ');
+        location += QStringLiteral("id=%1").arg(*diagnostic.sourceId);
+    }
+    return location;
+}
+
+QString epanetJsConversionDiagnosticDetails(const EpanetJsProjectConversionResult& conversion)
+{
+    QStringList entries;
+    for (const EpanetJsConversionDiagnostic& diagnostic : conversion.diagnostics) {
+        QString entry = diagnostic.severity == EpanetJsConversionDiagnosticSeverity::Error
+                            ? QStringLiteral("Error")
+                            : QStringLiteral("Warning");
+        if (!diagnostic.code.isEmpty())
+            entry += QStringLiteral(" [%1]").arg(diagnostic.code);
+        if (const QString location = diagnosticLocation(diagnostic); !location.isEmpty())
+            entry += QStringLiteral(" (%1)").arg(location);
+        if (!diagnostic.message.isEmpty())
+            entry += QStringLiteral(": %1").arg(diagnostic.message);
+        entries.append(entry);
+    }
+    return entries.join(QStringLiteral("\n\n"));
+}
+
+qsizetype warningCount(const EpanetJsProjectConversionResult& conversion)
+{
+    return std::count_if(conversion.diagnostics.begin(), conversion.diagnostics.end(),
+                         [](const EpanetJsConversionDiagnostic& diagnostic) {
+                             return diagnostic.severity
+                                    == EpanetJsConversionDiagnosticSeverity::Warning;
+                         });
+}
+
+} // namespace
+
+void SimulationManager::importNetworkProject()
+{
+    // Qt 6.4 takes no parent here; the dialog opens over the active window.
+    const QPointer<SimulationManager> self(this);
+    QFileDialog::getOpenFileContent(tr("Water network projects (*.inp *.ejsdb)"),
+        [self](const QString& fileName, const QByteArray& content) {
+            if (self && !fileName.isEmpty())
+                QMetaObject::invokeMethod(self, "importNetworkProjectContent", Qt::DirectConnection,
+                                          Q_ARG(QString, fileName), Q_ARG(QByteArray, content));
+        });
+}
+
+void SimulationManager::importNetworkProjectResource(const QString& resourcePath,
+                                                     const QString& fileName)
+{
+    if (resourcePath.isEmpty() || fileName.isEmpty())
+        return;
+    const QPointer<QWidget> parent = QApplication::activeWindow();
+    QFile file(resourcePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showMessageBox(parent, QMessageBox::Critical, tr("Example project failed"),
+                       tr("The built-in example revision could not be opened: %1").arg(fileName));
+        return;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+    importNetworkProjectContent(fileName, content);
+}
+
+void SimulationManager::importNetworkProjectContent(const QString& file_name,
+                                                    const QByteArray& file_content)
+{
+    if (file_name.isEmpty())
+        return;
+    const QPointer<QWidget> parent = QApplication::activeWindow();
+    if (EpanetJsProjectImporter::accepts(file_name, file_content))
+        scheduleEpanetJsImport(file_content, parent);
+    else
+        importEpanetInputFile(file_name, file_content, parent);
+}
+
+void SimulationManager::scheduleEpanetJsImport(const QByteArray& content, QWidget* parent)
+{
+    if (epanetJsImportPending)
+        return;
+    epanetJsImportPending = true;
+    auto* progress = new QProgressDialog(tr("Importing epanet-js project…"), QString(), 0, 0, parent);
+    progress->setWindowTitle(tr("Importing project"));
+    progress->setCancelButton(nullptr);
+    progress->setMinimumDuration(0);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->show();
+
+    // The event loop runs first, so the progress dialog is on screen before
+    // the import blocks the GUI thread.
+    const QPointer<SimulationManager> self(this);
+    const QPointer<QWidget> guardedProgress(progress);
+    const QPointer<QWidget> guardedParent(parent);
+    QTimer::singleShot(50, Qt::PreciseTimer, this,
+                       [self, guardedProgress, guardedParent, content] {
+                           if (self)
+                               self->importEpanetJsProject(content, guardedProgress,
+                                                           guardedParent);
+                       });
+}
+
+void SimulationManager::importEpanetJsProject(const QByteArray& content, QWidget* progress,
+                                              QWidget* parent)
+{
+    EpanetJsProjectImportResult imported = EpanetJsProjectImporter::importBytes(content);
+    epanetJsImportPending = false;
+    if (progress)
+        progress->close();
+    if (!imported.ok) {
+        showDetailedMessageBox(parent, QMessageBox::Critical, tr("epanet-js import failed"),
+            tr("The selected SQLite project could not be recognized as an epanet-js project."),
+            imported.error);
+        return;
+    }
+    EpanetJsProjectConversionResult& conversion = imported.conversion;
+    const QString details = epanetJsConversionDiagnosticDetails(conversion);
+    if (!conversion.success) {
+        showDetailedMessageBox(parent, QMessageBox::Critical, tr("epanet-js import failed"),
+            tr("The epanet-js project was recognized, but it could not be translated into the "
+               "ZARVO hydraulic model."),
+            details);
+        return;
+    }
+    const qsizetype warnings = warningCount(conversion);
+    // The display units follow from the completed units object.
+    QStringList unavailable;
+    const QJsonObject selections = EpanetJsUnitProfile::selections(conversion.units, &unavailable);
+    const QString networkName = conversion.network.name;
+    hydraulicData->replaceNetworkHydraulic(std::move(conversion.network),
+                                           std::move(conversion.qualityAnalyses));
+    emit signalEpanetNetworkImported();
+    if (!selections.isEmpty())
+        openEpanetJsUnitSystemDialog(parent, selections, unavailable, networkName);
+    if (warnings > 0)
+        showDetailedMessageBox(parent, QMessageBox::Warning, tr("Project imported with warnings"),
+            tr("The epanet-js project was imported, but %1 warning(s) were reported.").arg(warnings),
+            details);
+}
+
+void SimulationManager::importEpanetInputFile(const QString& fileName, const QByteArray& content,
+                                              QWidget* parent)
+{
+    const QTemporaryDir directory;
+    if (!directory.isValid()) {
+        showMessageBox(parent, QMessageBox::Critical, tr("EPANET import failed"),
+                       tr("Could not create temporary storage for the selected INP file."));
+        return;
+    }
+    // Only the last component: the importer names the network after it.
+    QString scratchName = QFileInfo(fileName).fileName();
+    if (scratchName.isEmpty())
+        scratchName = QStringLiteral("import.inp");
+    QFile scratch(directory.filePath(scratchName));
+    if (!scratch.open(QIODevice::WriteOnly) || scratch.write(content) != content.size()) {
+        showMessageBox(parent, QMessageBox::Critical, tr("EPANET import failed"),
+                       tr("Could not prepare the selected INP file for import."));
+        return;
+    }
+    scratch.close();
+    finishEpanetNetworkImport(EpanetRunner().importInp(scratch.fileName()), parent);
+}
+
+void SimulationManager::finishEpanetNetworkImport(EpanetResultImport result, QWidget* parent)
+{
+    const QString details = importFailureDetails(result);
+    if (!result.status.ok) {
+        showDetailedMessageBox(parent, QMessageBox::Critical, tr("EPANET import failed"),
+                               tr("The selected EPANET project could not be imported."), details);
+        return;
+    }
+    const qsizetype issues = result.diagnostics.size();
+    hydraulicData->replaceNetworkHydraulic(std::move(result.network),
+                                           std::move(result.qualityAnalyses));
+    emit signalEpanetNetworkImported();
+    if (!result.clean)
+        showDetailedMessageBox(parent, QMessageBox::Warning, tr("Project imported with warnings"),
+            tr("The project was imported, but %1 import issue(s) were reported.").arg(issues),
+            details);
+}

@@ -1,0 +1,120 @@
+#include "simulation/simulation_manager.h"
+
+#include "import/epanet_inp_importer.h"
+
+#include "qstring_printer.h"
+#include "simulation_manager_fixture.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+QStringList warnings;
+
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg)
+        warnings.append(message);
+}
+
+class SimulationManagerExportTest : public SimulationManagerTest {
+protected:
+    SimulationManagerExportTest()
+    {
+        importContent("small.inp", smallNetworkInp());
+        takeEvents();
+    }
+
+    // Answers the save dialog as a user typing the name would.
+    void exportAs(const QString& typed)
+    {
+        manager->setExportFileDialogRunner([this, typed](QFileDialog& dialog) {
+            shown = {dialog.windowTitle(), dialog.nameFilters().join(";"), dialog.defaultSuffix(),
+                     QString::number(dialog.acceptMode())};
+            dialog.setDirectory(folderPath());
+            dialog.selectFile(typed);
+            return typed.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
+        });
+        manager->exportEpanetNetwork();
+    }
+
+    QString folderPath() const { return QString::fromStdString(folder.path().string()); }
+    QString path(const QString& name) const { return QDir(folderPath()).filePath(name); }
+
+    zarvo::test::TemporaryDirectory folder;
+    QStringList shown;
+};
+
+} // namespace
+
+TEST_F(SimulationManagerExportTest, TheNetworkIsWrittenAsAnInputFileThatImportsAgain)
+{
+    exportAs("plan");
+    EXPECT_EQ(shown, QStringList({"Export EPANET network", "EPANET INP files (*.inp)", "inp",
+                                  QString::number(QFileDialog::AcceptSave)}));
+    EXPECT_TRUE(takeMessageBoxes().isEmpty());
+    ASSERT_TRUE(QFileInfo::exists(path("plan.inp"))) << "the dialog adds the default suffix";
+
+    const EpanetResultImport again = importEpanetInp(path("plan.inp"));
+    ASSERT_TRUE(again.status.ok) << again.status.message.toStdString();
+    ASSERT_EQ(again.network.junctions.size(), 1);
+    EXPECT_EQ(again.network.junctions.first().id, "J1");
+    EXPECT_NEAR(again.network.junctions.first().demands.first().baseDemandM3PerH, 36.0, 1e-9);
+    ASSERT_EQ(again.network.pipes.size(), 1);
+    EXPECT_NEAR(again.network.pipes.first().diameterMm, 300.0, 1e-9);
+
+    exportAs("Plan.INP");
+    EXPECT_TRUE(QFileInfo::exists(path("Plan.INP")));
+    EXPECT_TRUE(takeMessageBoxes().isEmpty());
+}
+
+TEST_F(SimulationManagerExportTest, OnlyInputFilesAreWritten)
+{
+    exportAs("plan.ejsdb");
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Unsupported EPANET export format");
+    EXPECT_TRUE(boxes[0].text.startsWith("ZARVO currently exports EPANET .inp files only."));
+    EXPECT_TRUE(QDir(folderPath()).isEmpty());
+
+    exportAs(QString());
+    EXPECT_TRUE(takeMessageBoxes().isEmpty());
+    EXPECT_TRUE(QDir(folderPath()).isEmpty());
+}
+
+TEST_F(SimulationManagerExportTest, TwoQualityAnalysesAreRefusedByTheRunner)
+{
+    WaterQualitySolverOptions age;
+    age.analysisType = WaterQualityAnalysisType::WaterAge;
+    WaterQualitySolverOptions chemical;
+    chemical.analysisType = WaterQualityAnalysisType::Chemical;
+    NetworkHydraulic network = data.networkHydraulic();
+    data.replaceNetworkHydraulic(network, {age, chemical});
+
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    exportAs("plan.inp");
+    qInstallMessageHandler(previous);
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "EPANET export failed");
+    EXPECT_TRUE(boxes[0].text.startsWith(
+        "An EPANET INP file can contain only one water-quality analysis configuration"))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(warnings.contains("EPANET INP export failed: " + boxes[0].text))
+        << warnings.join("|").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("plan.inp")));
+}
+
+TEST_F(SimulationManagerExportTest, AnUnwritableTargetIsReported)
+{
+    ASSERT_TRUE(QDir(folderPath()).mkdir("plan.inp"));
+    exportAs("plan.inp");
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "EPANET export failed");
+    EXPECT_TRUE(boxes[0].text.startsWith("Could not open the selected file for writing:\n"));
+}

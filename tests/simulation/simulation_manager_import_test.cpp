@@ -1,0 +1,210 @@
+#include "simulation/simulation_manager.h"
+
+#include "qstring_printer.h"
+#include "simulation_manager_fixture.h"
+#include "sqlite_test_database.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QString unit_dialog_title = "Unit system for imported EPANET-JS project";
+
+// A reservoir feeding one junction through one pipe; extra rows go last.
+QByteArray epanetJsProject(const QString& units, const QStringList& extra = {})
+{
+    QStringList statements{
+        "CREATE TABLE project (id INTEGER, settings TEXT)",
+        QStringLiteral("INSERT INTO project VALUES (1, '{\"name\": \"Hill Town\", "
+                       "\"headlossFormula\": \"H-W\", \"units\": %1}')")
+            .arg(units),
+        "CREATE TABLE junctions (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL)",
+        "INSERT INTO junctions VALUES (2, 'J2', 0.001, 0, 0)",
+        "CREATE TABLE reservoirs (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, head REAL)",
+        "INSERT INTO reservoirs VALUES (1, 'R1', 0, 0, 50)",
+        "CREATE TABLE junction_demands (junction_id INTEGER, ordinal INTEGER, base_demand REAL, "
+        "pattern_id INTEGER)",
+        "INSERT INTO junction_demands VALUES (2, 1, 10, NULL)",
+        "CREATE TABLE pipes (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, "
+        "length REAL, diameter REAL, roughness REAL)",
+        "INSERT INTO pipes VALUES (21, 'P21', 1, 2, 1000, 300, 100)",
+    };
+    return zarvo::test::sqliteDatabase(statements + extra);
+}
+
+// Every entry of the details is one diagnostic: severity, code, location,
+// message.
+void expectConversionDetails(const QString& details, qsizetype entries)
+{
+    const QStringList parts = details.split("\n\n");
+    EXPECT_EQ(parts.size(), entries) << details.toStdString();
+    static const QRegularExpression entry(
+        "^(Warning|Error)( \\[[a-z0-9-]+\\])?( \\((\\w+( id=\\d+)?|id=\\d+)\\))?(: .+)?$");
+    for (const QString& part : parts)
+        EXPECT_TRUE(entry.match(part).hasMatch()) << part.toStdString();
+}
+
+} // namespace
+
+TEST_F(SimulationManagerTest, AnInputFileReplacesTheNetworkAndIsNamedAfterTheFile)
+{
+    importContent("plans/Small Town.inp", smallNetworkInp());
+    EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
+    EXPECT_EQ(data.networkHydraulic().name, "Small Town");
+    EXPECT_EQ(data.networkHydraulic().junctions.size(), 1);
+    EXPECT_TRUE(takeMessageBoxes().isEmpty()) << "a clean import shows nothing";
+
+    importContent("plans/", smallNetworkInp());
+    EXPECT_EQ(data.networkHydraulic().name, "import");
+    importContent("", smallNetworkInp());
+    EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
+}
+
+TEST_F(SimulationManagerTest, ABrokenInputFileShowsTheFailureAndLeavesTheModel)
+{
+    importContent("small.inp", smallNetworkInp());
+    takeEvents();
+    importContent("broken.inp", "[JUNCTIONS]\nJ1 not-a-number\n[PIPES]\nP1 J1 J9 1 1 1\n");
+
+    EXPECT_TRUE(takeEvents().isEmpty());
+    EXPECT_EQ(data.networkHydraulic().name, "small");
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "EPANET import failed");
+    EXPECT_EQ(boxes[0].text, "The selected EPANET project could not be imported.");
+    EXPECT_EQ(boxes[0].format, Qt::PlainText);
+    EXPECT_FALSE(boxes[0].details.isEmpty());
+    const QStringList parts = boxes[0].details.split("\n\n");
+    EXPECT_EQ(parts.size(), QSet<QString>(parts.begin(), parts.end()).size()) << "no repeats";
+}
+
+TEST_F(SimulationManagerTest, AnInputFileImportedWithIssuesIsReportedAfterwards)
+{
+    importContent("lossy.inp", smallNetworkInp("[REPORT]\nSetting Above 5\n"));
+
+    EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
+    EXPECT_EQ(data.networkHydraulic().name, "lossy");
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Project imported with warnings");
+    EXPECT_TRUE(QRegularExpression("^The project was imported, but [1-9]\\d* import issue\\(s\\) were "
+                                   "reported\\.$")
+                    .match(boxes[0].text)
+                    .hasMatch())
+        << boxes[0].text.toStdString();
+    // The diagnostic's message and its detail line, joined by a line break.
+    EXPECT_TRUE(boxes[0].details.contains("the threshold was not imported.\nSetting Above 5"))
+        << boxes[0].details.toStdString();
+}
+
+TEST_F(SimulationManagerTest, AnEpanetJsProjectIsImportedBehindTheProgressDialog)
+{
+    importContent("town.ejsdb", epanetJsProject(R"({"flow": "l/s", "length": "ft", "pressure": "m"})"));
+    EXPECT_TRUE(takeEvents().isEmpty()) << "the import waits for the event loop";
+    EXPECT_NE(openWindow<QWidget>("Importing project"), nullptr);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !data.networkHydraulic().junctions.isEmpty(); }));
+    EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
+    EXPECT_EQ(data.networkHydraulic().name, "Hill Town");
+    EXPECT_EQ(openWindow<QWidget>("Importing project"), nullptr);
+    ASSERT_EQ(data.networkHydraulic().pipes.size(), 1);
+    EXPECT_DOUBLE_EQ(data.networkHydraulic().junctions.first().demands.first().baseDemandM3PerH, 36.0);
+
+    // The project's units object decides the offer; feet with litres match no built-in.
+    QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title);
+    ASSERT_NE(unitDialog, nullptr);
+    EXPECT_TRUE(unitDialog->findChild<QLabel*>()->text().startsWith(
+        "The imported project's units do not match any built-in"));
+    unitDialog->close();
+
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Project imported with warnings");
+    const QRegularExpressionMatch count = QRegularExpression(
+        "^The epanet-js project was imported, but (\\d+) warning\\(s\\) were reported\\.$")
+                                              .match(boxes[0].text);
+    ASSERT_TRUE(count.hasMatch()) << boxes[0].text.toStdString();
+    expectConversionDetails(boxes[0].details, count.captured(1).toInt());
+}
+
+TEST_F(SimulationManagerTest, AnEpanetJsProjectInBuiltInUnitsIsOfferedThatProfile)
+{
+    importContent("town.ejsdb", epanetJsProject(R"({"flow": "l/s", "length": "m", "pressure": "m",
+        "head": "m", "elevation": "m", "diameter": "mm"})"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QDialog>(unit_dialog_title) != nullptr; }));
+    QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title);
+    EXPECT_TRUE(unitDialog->findChild<QLabel*>()->text().startsWith(
+        "The imported project's units match the built-in \"LPS\" unit system."))
+        << unitDialog->findChild<QLabel*>()->text().toStdString();
+    EXPECT_NE(unitDialog->findChild<QCheckBox*>(), nullptr);
+    unitDialog->close();
+}
+
+TEST_F(SimulationManagerTest, AFailedEpanetJsImportLeavesTheModel)
+{
+    importContent("small.inp", smallNetworkInp());
+    takeEvents();
+
+    importContent("model.EJSDB", smallNetworkInp());
+    ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("epanet-js import failed"); }));
+    QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text,
+              "The selected SQLite project could not be recognized as an epanet-js project.");
+    EXPECT_EQ(boxes[0].details, "The selected file is not a SQLite database.");
+
+    const QString danglingPipe = "INSERT INTO pipes VALUES (22, 'P22', 2, 9, 10, 300, 100)";
+    importContent("bad.ejsdb", epanetJsProject(R"({"flow": "l/s"})", {danglingPipe}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("epanet-js import failed"); }));
+    boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "The epanet-js project was recognized, but it could not be "
+                             "translated into the ZARVO hydraulic model.");
+    EXPECT_TRUE(boxes[0].details.contains(QRegularExpression(
+        "(^|\\n\\n)Error \\[[a-z-]+\\] \\(pipes id=22\\): [^\\n]+")))
+        << boxes[0].details.toStdString();
+    expectConversionDetails(boxes[0].details, boxes[0].details.count("\n\n") + 1);
+
+    EXPECT_TRUE(takeEvents().isEmpty());
+    EXPECT_EQ(data.networkHydraulic().name, "small");
+    EXPECT_EQ(openWindow<QDialog>(unit_dialog_title), nullptr);
+}
+
+TEST_F(SimulationManagerTest, ASecondEpanetJsProjectWhilePendingIsDropped)
+{
+    importContent("first.ejsdb", epanetJsProject(R"({"flow": "l/s"})"));
+    importContent("second.ejsdb", smallNetworkInp());
+    importContent("small.inp", smallNetworkInp());
+    EXPECT_EQ(takeEvents(), QStringList({"Imported"})) << "an input file goes ahead at once";
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return data.networkHydraulic().name == "Hill Town"; }));
+    QCoreApplication::processEvents();
+    for (const MessageBoxText& box : takeMessageBoxes())
+        EXPECT_NE(box.title, "epanet-js import failed") << "the second project never ran";
+    if (QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title))
+        unitDialog->close();
+}
+
+TEST_F(SimulationManagerTest, ExamplesComeFromTheirResourcePath)
+{
+    manager->importNetworkProjectResource(":/examples/missing.inp", "Missing example.inp");
+    QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Example project failed");
+    EXPECT_TRUE(boxes[0].text.endsWith(": Missing example.inp"));
+
+    const zarvo::test::TemporaryDirectory folder;
+    zarvo::test::writeTextFile(folder.file("stored.inp"), smallNetworkInp().toStdString());
+    manager->importNetworkProjectResource(QString::fromStdString(folder.file("stored.inp").string()),
+                                          "Example net.inp");
+    EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
+    EXPECT_EQ(data.networkHydraulic().name, "Example net");
+    manager->importNetworkProjectResource(QString(), "x.inp");
+    manager->importNetworkProjectResource("x.inp", QString());
+    EXPECT_TRUE(takeMessageBoxes().isEmpty());
+}

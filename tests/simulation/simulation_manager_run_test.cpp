@@ -1,0 +1,173 @@
+#include "simulation/simulation_manager.h"
+
+#include "simulation/simulation_statistics_dialog.h"
+
+#include "qstring_printer.h"
+#include "simulation_manager_fixture.h"
+#include "test_support.h"
+
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+using Analyses = QList<WaterQualityAnalysisType>;
+
+QByteArray realNetwork(const std::string& name)
+{
+    return QByteArray::fromStdString(zarvo::test::readTextFile(zarvo::test::networkFile(name)));
+}
+
+SimulationStatisticsDialog* statisticsDialog(const QWidget& window)
+{
+    return window.findChild<SimulationStatisticsDialog*>();
+}
+
+} // namespace
+
+TEST_F(SimulationManagerTest, ARunHandsCompleteTimelinesToTheModel)
+{
+    importContent("small.inp", smallNetworkInp());
+    takeEvents();
+
+    manager->runOrStop({WaterQualityAnalysisType::WaterAge});
+    EXPECT_EQ(takeEvents(), QStringList({"Started", "Log(0)"})) << "the run goes on without us";
+    ASSERT_TRUE(waitForFinish());
+
+    const QStringList events = takeEvents();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events.last(), "Finished(0)");
+    const auto& timeline = data.simulationResultTimeline();
+    ASSERT_TRUE(timeline.has_value());
+    EXPECT_EQ(timeline->validity, 0);
+    ASSERT_EQ(timeline->results.size(), 3);
+    for (const HydraulicSimulationResult& result : timeline->results) {
+        // All of the junction's demand comes through the one pipe.
+        ASSERT_EQ(result.pipes.size(), 1);
+        EXPECT_NEAR(result.pipes.first().flowM3PerH, 36.0, 1e-6);
+        ASSERT_EQ(result.junctions.size(), 1);
+        EXPECT_LT(result.junctions.first().headM, 50.0);
+        EXPECT_GT(result.junctions.first().headM, 45.0);
+    }
+    EXPECT_EQ(timeline->results.last().timeS, 7200);
+    ASSERT_EQ(data.waterQualitySimulationResultTimelines().size(), 1);
+    EXPECT_TRUE(data.hasSimulationResults());
+
+    EXPECT_EQ(events.first(), "Log(1)");
+    manager->showEpanetLog();
+    SimulationStatisticsDialog* dialog = statisticsDialog(window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->findChild<QTabWidget*>()->currentIndex(), 3);
+    QString log;
+    for (const QTextBrowser* browser : dialog->findChildren<QTextBrowser*>())
+        if (!browser->placeholderText().isEmpty())
+            log = browser->toPlainText();
+    EXPECT_TRUE(log.startsWith("=== Hydraulics ===\n\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("\n\n=== Water quality: Water age ===\n\n")) << log.toStdString();
+}
+
+TEST_F(SimulationManagerTest, ASecondPressStopsTheRunOnceAndTheNextStartsAnew)
+{
+    importContent("ky4.inp", realNetwork("ky4.inp"));
+    takeEvents();
+
+    manager->runOrStop({});
+    manager->runOrStop({});
+    manager->runOrStop({});
+    manager->stop();
+    ASSERT_TRUE(waitForFinish());
+    const QStringList events = takeEvents();
+    ASSERT_EQ(events.size(), 5) << events.join(", ").toStdString();
+    EXPECT_EQ(events.mid(0, 3), QStringList({"Started", "Log(0)", "StopRequested"}));
+    EXPECT_TRUE(events.at(3).startsWith("Log("));
+    EXPECT_EQ(events.at(4), "Finished(1)");
+    ASSERT_TRUE(data.simulationResultTimeline().has_value()) << "a cancelled run is handed over too";
+    EXPECT_NE(data.simulationResultTimeline()->validity, 0);
+    EXPECT_FALSE(data.hasSimulationResults());
+    EXPECT_EQ(statisticsDialog(window), nullptr) << "a cancelled run opens no diagnostics";
+
+    manager->stop();
+    EXPECT_TRUE(takeEvents().isEmpty());
+    manager->runOrStop({});
+    EXPECT_EQ(takeEvents(), QStringList({"Started", "Log(0)"}));
+    ASSERT_TRUE(waitForFinish());
+    EXPECT_EQ(takeEvents().last(), "Finished(0)");
+    EXPECT_TRUE(data.hasSimulationResults());
+}
+
+TEST_F(SimulationManagerTest, ARunIsRefusedWhileOneIsActiveAndTheEventLoopKeepsRunning)
+{
+    importContent("ky4.inp", realNetwork("ky4.inp"));
+    takeEvents();
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+
+    manager->run({WaterQualityAnalysisType::Chemical});
+    manager->run({});
+    EXPECT_EQ(takeEvents(), QStringList({"Started", "Log(0)"}));
+    ASSERT_TRUE(waitForFinish());
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(takeEvents().last(), "Finished(0)");
+    EXPECT_EQ(data.waterQualitySimulationResultTimelines().size(), 1)
+        << "the refused request changed nothing";
+}
+
+TEST_F(SimulationManagerTest, DestroyingTheManagerStopsTheRunWithoutHandingItOver)
+{
+    importContent("ky4.inp", realNetwork("ky4.inp"));
+    takeEvents();
+    manager->run({});
+    manager.reset();
+    EXPECT_EQ(takeEvents(), QStringList({"Started", "Log(0)"}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(takeEvents().isEmpty());
+    EXPECT_FALSE(data.simulationResultTimeline().has_value());
+}
+
+TEST_F(SimulationManagerTest, RunWarningsOpenTheDiagnosticsTab)
+{
+    // 100 L/s through a 50 mm pipe needs far more head than the reservoir has.
+    QByteArray inp = smallNetworkInp();
+    inp.replace("J1 0 10", "J1 0 100").replace("1000 300 100", "1000 50 100");
+    importContent("starved.inp", inp);
+    EXPECT_FALSE(manager->findChild<SimulationStatisticsDialog*>());
+    manager->run({});
+    ASSERT_TRUE(waitForFinish());
+
+    ASSERT_TRUE(data.simulationResultTimeline().has_value());
+    ASSERT_FALSE(data.simulationResultTimeline()->diagnostics.isEmpty());
+    SimulationStatisticsDialog* dialog = statisticsDialog(window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->findChild<QTabWidget*>()->currentIndex(), 0);
+}
+
+TEST_F(SimulationManagerTest, StatisticsOpenOnlyWhenThereIsSomethingToShow)
+{
+    manager->showSimulationStatistics();
+    manager->showEpanetLog();
+    manager->showSimulationDiagnostics();
+    EXPECT_EQ(statisticsDialog(window), nullptr);
+
+    importContent("small.inp", smallNetworkInp());
+    manager->run({});
+    ASSERT_TRUE(waitForFinish());
+    manager->showSimulationStatistics();
+    SimulationStatisticsDialog* dialog = statisticsDialog(window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QTabWidget*>()->currentIndex(), 0);
+
+    // Closing deletes the dialog; the next request makes a new one.
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(statisticsDialog(window), nullptr);
+    manager->showSimulationStatistics();
+    EXPECT_NE(statisticsDialog(window), nullptr);
+}
