@@ -2,6 +2,7 @@
 
 #include "hydraulic_checker.h"
 #include "hydraulic_run_fixture.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ std::string fileStem(const testing::TestParamInfo<std::string>& info)
 class ImportedNetworkRun : public testing::TestWithParam<std::string> {};
 
 // Steps both projects in lockstep over the whole period: the imported model,
-// prepared and configured as a run does it, against the engine's own reading
-// of the raw file in m3/h and metres.
+// prepared and configured as a run does it, against the engine's own run of
+// the raw file.
 TEST_P(ImportedNetworkRun, GivesTheEngineHeadsOfTheRawFile)
 {
     const std::string file = GetParam();
@@ -41,7 +42,12 @@ TEST_P(ImportedNetworkRun, GivesTheEngineHeadsOfTheRawFile)
     const HydraulicSimulationStatus opened = original.openInput(QString::fromStdString(file));
     ASSERT_TRUE(opened.ok) << opened.backendMessage.toStdString();
     const EN_Project raw = original.handle();
-    ASSERT_EQ(EN_setflowunits(raw, EN_CMH), 0);
+    // The raw file runs in its own units: switching the engine's units after
+    // reading leaves a constant pump power as written, so a horsepower figure
+    // would be taken as kilowatts.
+    int flowUnits = 0;
+    ASSERT_EQ(EN_getflowunits(raw, &flowUnits), 0);
+    const double metresPerHeadUnit = flowUnits < EN_LPS ? 0.3048 : 1.0;
 
     std::vector<int> rawIndices;
     for (const HydraulicNodeJunction& junction : run.prepared.network().junctions) {
@@ -71,6 +77,7 @@ TEST_P(ImportedNetworkRun, GivesTheEngineHeadsOfTheRawFile)
             double expected = 0.0;
             double head = 0.0;
             ASSERT_EQ(EN_getnodevalue(raw, rawIndices[k], EN_HEAD, &expected), 0);
+            expected *= metresPerHeadUnit;
             ASSERT_EQ(EN_getnodevalue(built, run.prepared.indices().junctionIndices.value(junctions[k].uuid),
                                       EN_HEAD, &head),
                       0);
@@ -83,7 +90,8 @@ TEST_P(ImportedNetworkRun, GivesTheEngineHeadsOfTheRawFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ImportedNetworkRun,
-                         testing::Values(std::string(ZARVO_ENGINE_TEST_DATA_DIR "/4tanks.inp")),
+                         testing::Values(std::string(ZARVO_ENGINE_TEST_DATA_DIR "/4tanks.inp"),
+                                         zarvo::test::networkFile("ky4.inp").string()),
                          fileStem);
 
 } // namespace
