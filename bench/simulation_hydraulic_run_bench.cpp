@@ -4,17 +4,17 @@
 // stepped without reading), the share of that time which reading adds, and
 // the share of the whole run spent outside the engine's stepping.
 
+#include "import/epanet_inp_importer.h"
 #include "simulation/epanet_hydraulic_run_configuration.h"
 #include "simulation/epanet_hydraulic_solver.h"
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_result_reader.h"
 
-#include "engine_network_fixture.h"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -28,10 +28,11 @@ double secondsSince(Clock::time_point start)
 const NetworkHydraulic& ky4()
 {
     static const NetworkHydraulic network = [] {
-        NetworkHydraulic read =
-            engine_network_fixture::readThroughEngine(ZARVO_TEST_NETWORKS_DIR "/ky4.inp", false);
-        read.durationS = 24 * 3600;
-        return read;
+        EpanetResultImport imported = importEpanetInp(QStringLiteral(ZARVO_TEST_NETWORKS_DIR "/ky4.inp"));
+        if (!imported.status.ok)
+            throw std::runtime_error(imported.status.message.toStdString());
+        imported.network.durationS = 24 * 3600;
+        return std::move(imported.network);
     }();
     return network;
 }

@@ -2,8 +2,8 @@
 #include "simulation/epanet_prepared_project.h"
 
 #include "builder_fixture.h"
-#include "engine_network_fixture.h"
 #include "hydraulic_checker.h"
+#include "hydraulic_run_fixture.h"
 #include "test_support.h"
 #include "validator_fixture.h"
 
@@ -250,7 +250,7 @@ TEST_F(RoundTrip, PatternsCurvesControlsAndRulesReadBackUnchanged)
 TEST(BuiltExample, FourTanksSolvesLikeItsInputFile)
 {
     const std::string file = ZARVO_ENGINE_TEST_DATA_DIR "/4tanks.inp";
-    const NetworkHydraulic network = engine_network_fixture::readThroughEngine(file, true);
+    const NetworkHydraulic network = hydraulic_run_fixture::importNetwork(file);
     EpanetPreparedProject prepared;
     const HydraulicSimulationStatus status = prepared.prepare(network);
     ASSERT_TRUE(status.ok) << status.message.toStdString();

@@ -23,11 +23,20 @@ Units CMH
 [END]
 )";
 
+// The file has no report section, so the import keeps the engine's default
+// of a report without tables; the model's default report writes its own.
+NetworkHydraulic withDefaultReport()
+{
+    NetworkHydraulic network = networkFromInp(kNegativePressure);
+    network.reportOptions = HydraulicSimulationReportOptions {};
+    return network;
+}
+
 } // namespace
 
 TEST(EpanetReportGeneration, ScansOnlyWhatThisReportAddedAndKeepsEveryLine)
 {
-    HydraulicRun run(networkFromInp(kNegativePressure));
+    HydraulicRun run(withDefaultReport());
     ASSERT_TRUE(run.solve().ok);
     ASSERT_EQ(EN_saveH(run.prepared.project().handle()), 0);
     EpanetReportCollector& collector = run.prepared.reportCollector();

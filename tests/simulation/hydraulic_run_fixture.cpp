@@ -1,22 +1,32 @@
 #include "hydraulic_run_fixture.h"
 
+#include "import/epanet_inp_importer.h"
 #include "simulation/epanet_hydraulic_run_configuration.h"
 #include "simulation/epanet_hydraulic_solver.h"
 #include "simulation/epanet_result_reader.h"
 
-#include "engine_network_fixture.h"
 #include "test_support.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace hydraulic_run_fixture {
+
+NetworkHydraulic importNetwork(const std::filesystem::path& file)
+{
+    EpanetResultImport imported = importEpanetInp(QString::fromStdString(file.string()));
+    if (!imported.status.ok)
+        throw std::runtime_error("import of " + file.string() + " failed: " + imported.status.message.toStdString()
+                                 + " " + imported.status.backendMessage.toStdString());
+    return std::move(imported.network);
+}
 
 NetworkHydraulic networkFromInp(const std::string& text)
 {
     zarvo::test::TemporaryDirectory directory;
     const std::filesystem::path file = directory.file("network.inp");
     zarvo::test::writeTextFile(file, text);
-    return engine_network_fixture::readThroughEngine(file, false);
+    return importNetwork(file);
 }
 
 HydraulicRun::HydraulicRun(const NetworkHydraulic& network)

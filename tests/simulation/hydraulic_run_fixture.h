@@ -4,6 +4,7 @@
 #include "model/network_hydraulic.h"
 #include "simulation/epanet_prepared_project.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -11,7 +12,11 @@
 // run configuration, the result reader and the solver loop.
 namespace hydraulic_run_fixture {
 
-// The network of an input text in CMH units, read through the engine.
+// The network the input-file importer makes of a file; throws when the import
+// fails.
+NetworkHydraulic importNetwork(const std::filesystem::path& file);
+
+// The same for an input text.
 NetworkHydraulic networkFromInp(const std::string& text);
 
 // A prepared project with the hydraulic run configured; throws when either

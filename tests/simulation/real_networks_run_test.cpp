@@ -1,7 +1,6 @@
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_result_validity.h"
 
-#include "engine_network_fixture.h"
 #include "hydraulic_run_fixture.h"
 #include "test_support.h"
 
@@ -15,7 +14,7 @@ TEST(RealNetworkRuns, BothPublicNetworksRunCompleteWithAClosingFlowBalance)
 {
     for (const char* name : {"ky4.inp", "c-town.inp"}) {
         SCOPED_TRACE(name);
-        const NetworkHydraulic network = engine_network_fixture::readThroughEngine(zarvo::test::networkFile(name), false);
+        const NetworkHydraulic network = hydraulic_run_fixture::importNetwork(zarvo::test::networkFile(name));
         ASSERT_GT(network.durationS, 0u);
         HydraulicRun run(network);
         const HydraulicSimulationStatus status = run.solve();

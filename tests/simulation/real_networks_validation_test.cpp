@@ -1,13 +1,13 @@
 #include "simulation/adapter/epanet_network_advisories.h"
 #include "simulation/adapter/epanet_network_validator.h"
 
-#include "engine_network_fixture.h"
+#include "hydraulic_run_fixture.h"
 #include "test_support.h"
 #include "validator_fixture.h"
 
 #include <gtest/gtest.h>
 
-using engine_network_fixture::readThroughEngine;
+using hydraulic_run_fixture::importNetwork;
 using validator_fixture::texts;
 
 namespace {
@@ -77,6 +77,9 @@ T2 18.1932 11.97958
 T3 18.1950 11.9828
 T4 18.1950 11.97958
 
+[BACKDROP]
+UNITS DEGREES
+
 [END]
 )";
 
@@ -92,7 +95,7 @@ TEST(RealNetworkValidation, FourTanksExamplePassesWithoutAdvisories)
     zarvo::test::TemporaryDirectory directory;
     const std::filesystem::path file = directory.file("4tanks.inp");
     zarvo::test::writeTextFile(file, kFourTanks);
-    const NetworkHydraulic network = readThroughEngine(file, true);
+    const NetworkHydraulic network = importNetwork(file);
     ASSERT_EQ(network.tanks.size(), 4);
     ASSERT_EQ(network.pipes.size(), 11);
     EXPECT_EQ(network.tanks[3].geometryInputType, HydraulicNodeTankGeometryInputType::VolumeCurve);
@@ -106,7 +109,7 @@ TEST(RealNetworkValidation, PublicNetworksPass)
 {
     for (const char* name : {"c-town.inp", "ky4.inp"}) {
         SCOPED_TRACE(name);
-        const NetworkHydraulic network = readThroughEngine(zarvo::test::networkFile(name), false);
+        const NetworkHydraulic network = importNetwork(zarvo::test::networkFile(name));
         EXPECT_GT(network.junctions.size(), 300);
         EXPECT_EQ(validationFailures(network), std::vector<std::string> {});
     }

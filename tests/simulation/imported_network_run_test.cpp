@@ -1,0 +1,97 @@
+#include "simulation/adapter/epanet_project.h"
+
+#include "hydraulic_checker.h"
+#include "hydraulic_run_fixture.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using hydraulic_run_fixture::HydraulicRun;
+
+namespace {
+
+// The importer reads every value from the engine as a double and the builder
+// hands it back as one; only the unit round trip (feet, gallons) rounds, at
+// about 1e-15 relative. Heads of a few hundred metres therefore agree far
+// below a micrometre unless the model lost or changed something.
+constexpr double kHeadToleranceM = 1e-6;
+
+std::string fileStem(const testing::TestParamInfo<std::string>& info)
+{
+    std::string stem = std::filesystem::path(info.param).stem().string();
+    std::erase(stem, '-');
+    return stem;
+}
+
+class ImportedNetworkRun : public testing::TestWithParam<std::string> {};
+
+// Steps both projects in lockstep over the whole period: the imported model,
+// prepared and configured as a run does it, against the engine's own run of
+// the raw file.
+TEST_P(ImportedNetworkRun, GivesTheEngineHeadsOfTheRawFile)
+{
+    const std::string file = GetParam();
+    HydraulicRun run(hydraulic_run_fixture::importNetwork(file));
+    const EN_Project built = run.prepared.project().handle();
+
+    EpanetProject original;
+    const HydraulicSimulationStatus opened = original.openInput(QString::fromStdString(file));
+    ASSERT_TRUE(opened.ok) << opened.backendMessage.toStdString();
+    const EN_Project raw = original.handle();
+    // The raw file runs in its own units: switching the engine's units after
+    // reading leaves a constant pump power as written, so a horsepower figure
+    // would be taken as kilowatts.
+    int flowUnits = 0;
+    ASSERT_EQ(EN_getflowunits(raw, &flowUnits), 0);
+    const double metresPerHeadUnit = flowUnits < EN_LPS ? 0.3048 : 1.0;
+
+    std::vector<int> rawIndices;
+    for (const HydraulicNodeJunction& junction : run.prepared.network().junctions) {
+        int index = 0;
+        ASSERT_EQ(EN_getnodeindex(raw, junction.id.toUtf8().constData(), &index), 0) << junction.id.toStdString();
+        rawIndices.push_back(index);
+    }
+
+    ASSERT_EQ(EN_openH(built), 0);
+    ASSERT_EQ(EN_initH(built, EN_NOSAVE), 0);
+    ASSERT_EQ(EN_openH(raw), 0);
+    ASSERT_EQ(EN_initH(raw, EN_NOSAVE), 0);
+    long builtStep = 0;
+    long rawStep = 0;
+    do {
+        long builtTime = 0;
+        long rawTime = 0;
+        ASSERT_LE(EN_runH(built, &builtTime), 6);
+        ASSERT_LE(EN_runH(raw, &rawTime), 6);
+        ASSERT_EQ(builtTime, rawTime);
+        SCOPED_TRACE("t = " + std::to_string(rawTime) + " s");
+        const std::vector<std::string> violations = zarvo::engine::test::checkhydraulics(built);
+        EXPECT_TRUE(violations.empty()) << violations.front();
+
+        const QList<HydraulicNodeJunction>& junctions = run.prepared.network().junctions;
+        for (qsizetype k = 0; k < junctions.size(); ++k) {
+            double expected = 0.0;
+            double head = 0.0;
+            ASSERT_EQ(EN_getnodevalue(raw, rawIndices[k], EN_HEAD, &expected), 0);
+            expected *= metresPerHeadUnit;
+            ASSERT_EQ(EN_getnodevalue(built, run.prepared.indices().junctionIndices.value(junctions[k].uuid),
+                                      EN_HEAD, &head),
+                      0);
+            ASSERT_NEAR(head, expected, kHeadToleranceM) << junctions[k].id.toStdString();
+        }
+        ASSERT_EQ(EN_nextH(built, &builtStep), 0);
+        ASSERT_EQ(EN_nextH(raw, &rawStep), 0);
+        ASSERT_EQ(builtStep, rawStep);
+    } while (rawStep > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportedNetworkRun,
+                         testing::Values(std::string(ZARVO_ENGINE_TEST_DATA_DIR "/4tanks.inp"),
+                                         zarvo::test::networkFile("ky4.inp").string()),
+                         fileStem);
+
+} // namespace
