@@ -11,26 +11,11 @@
 #include <array>
 
 using namespace HydraulicSimulationStatusEnums;
+using quality_network_fixture::chemical;
+using quality_network_fixture::requestFor;
 using quality_network_fixture::uuid;
 
 namespace {
-
-WaterQualitySolverOptions chemical(const QString& name)
-{
-    WaterQualitySolverOptions options;
-    options.analysisType = WaterQualityAnalysisType::Chemical;
-    options.chemicalName = name;
-    return options;
-}
-
-EpanetRunRequest requestFor(const NetworkHydraulic& network,
-                            const QList<WaterQualitySolverOptions>& analyses)
-{
-    EpanetRunRequest request;
-    request.network = network;
-    request.qualityRuns = analyses;
-    return request;
-}
 
 class EngineWriter {
 public:

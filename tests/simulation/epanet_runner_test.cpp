@@ -9,17 +9,11 @@
 #include <cmath>
 
 using namespace HydraulicSimulationStatusEnums;
+using quality_network_fixture::chemical;
+using quality_network_fixture::requestFor;
 using quality_network_fixture::uuid;
 
 namespace {
-
-WaterQualitySolverOptions chemical(const QString& name = QStringLiteral("Chlorine"))
-{
-    WaterQualitySolverOptions options;
-    options.analysisType = WaterQualityAnalysisType::Chemical;
-    options.chemicalName = name;
-    return options;
-}
 
 WaterQualitySolverOptions waterAge()
 {
@@ -34,15 +28,6 @@ WaterQualitySolverOptions traceFrom(const QUuid& node)
     options.analysisType = WaterQualityAnalysisType::SourceTrace;
     options.sourceTraceNodeUuid = node;
     return options;
-}
-
-EpanetRunRequest requestFor(const NetworkHydraulic& network,
-                            const QList<WaterQualitySolverOptions>& analyses)
-{
-    EpanetRunRequest request;
-    request.network = network;
-    request.qualityRuns = analyses;
-    return request;
 }
 
 const WaterQualitySimulationResult& resultAt(const WaterQualitySimulationResultTimeline& timeline,

@@ -136,4 +136,21 @@ HydraulicSimulationStatus writeInpWithEngine(EpanetProject& project, const QStri
     return makeEpanetSuccess();
 }
 
+WaterQualitySolverOptions chemical(const QString& name)
+{
+    WaterQualitySolverOptions options;
+    options.analysisType = WaterQualityAnalysisType::Chemical;
+    options.chemicalName = name;
+    return options;
+}
+
+EpanetRunRequest requestFor(const NetworkHydraulic& network,
+                            const QList<WaterQualitySolverOptions>& analyses)
+{
+    EpanetRunRequest request;
+    request.network = network;
+    request.qualityRuns = analyses;
+    return request;
+}
+
 } // namespace quality_network_fixture

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulation/epanet_run_records.h"
+
 #include "model/network_hydraulic.h"
 #include "simulation/epanet_prepared_project.h"
 
@@ -28,5 +30,12 @@ void prepareWithHydraulics(EpanetPreparedProject& prepared, const NetworkHydraul
 // The engine's own input-file writer, without the rewrites of the export:
 // saves the project to path and reads the text back.
 HydraulicSimulationStatus writeInpWithEngine(EpanetProject& project, const QString& path, QString& text);
+
+// A chemical analysis of the given name.
+WaterQualitySolverOptions chemical(const QString& name = QStringLiteral("Chlorine"));
+
+// A run request for a copy of the network with these analyses.
+EpanetRunRequest requestFor(const NetworkHydraulic& network,
+                            const QList<WaterQualitySolverOptions>& analyses);
 
 } // namespace quality_network_fixture
