@@ -1,5 +1,6 @@
 #include "import/epanet_inp_export_rewrites.h"
 
+#include "simulation/adapter/epanet_single_line_text.h"
 #include "import/epanet_inp_source_text.h"
 
 #include <QHash>
@@ -67,23 +68,10 @@ QString number(double value, int digits)
     return QString::number(value, 'g', digits);
 }
 
-// Model text written into the file: a line break would start a line of its
-// own, so it becomes a blank.
-QString singleLine(const QString& text)
-{
-    QString cleaned = text;
-    for (QChar& c : cleaned) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028)
-            || c == QChar(0x2029) || c == QChar(0x85) || c == QChar(0x0b) || c == QChar(0x0c))
-            c = QLatin1Char(' ');
-    }
-    return cleaned;
-}
-
 // Label text stands between double quotes, which the format cannot escape.
 QString labelText(const QString& text)
 {
-    QString cleaned = singleLine(text);
+    QString cleaned = epanetSingleLineText(text);
     cleaned.replace(QLatin1Char('"'), QLatin1Char('\''));
     return cleaned;
 }
@@ -164,7 +152,7 @@ QStringList demandLines(const NetworkHydraulic& network)
                 QStringLiteral(" %1\t%2\t%3")
                     .arg(junction.id, QString::number(demand.baseDemandM3PerH, 'f', 6), pattern);
             if (!demand.categoryName.isEmpty())
-                line += QStringLiteral("\t;%1").arg(singleLine(demand.categoryName));
+                line += QStringLiteral("\t;%1").arg(epanetSingleLineText(demand.categoryName));
             lines.append(line);
         }
     }
@@ -272,7 +260,7 @@ QStringList mapLines(const NetworkHydraulic& network)
     }
     lines.append(QStringLiteral("UNITS DEGREES"));
     if (backdrop.present) {
-        lines.append(QStringLiteral("FILE %1").arg(singleLine(backdrop.imageFile)));
+        lines.append(QStringLiteral("FILE %1").arg(epanetSingleLineText(backdrop.imageFile)));
         lines.append(QStringLiteral("OFFSET %1 %2")
                          .arg(number(backdrop.offsetX, 15), number(backdrop.offsetY, 15)));
     }
@@ -403,7 +391,7 @@ QString mergeReportCommands(const QString& text, const QStringList& commands)
         return text;
     qsizetype end = report.end;
     for (const QString& command : commands) {
-        const QString simplified = singleLine(command).simplified();
+        const QString simplified = epanetSingleLineText(command).simplified();
         if (simplified.isEmpty())
             continue;
         const QString key = reportCommandKey(simplified);

@@ -1,5 +1,6 @@
 #include "simulation/epanet_network_builder_support.h"
 
+#include "simulation/adapter/epanet_single_line_text.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
@@ -143,7 +144,8 @@ HydraulicSimulationStatus setObjectComment(const EpanetProject& project, int obj
     if (comment.isEmpty())
         return makeEpanetSuccess();
     const int code =
-        EN_setcomment(project.handle(), objectType, index, comment.toUtf8().constData());
+        EN_setcomment(project.handle(), objectType, index,
+                      epanetSingleLineText(comment).toUtf8().constData());
     return contextReturnCode(project, code, context, Operation::SetEntityMetadata,
                              QStringLiteral("EN_setcomment"),
                              QStringLiteral("Failed to set %1 comment"));
@@ -160,7 +162,8 @@ HydraulicSimulationStatus setNodeOrLinkMetadata(const EpanetProject& project, in
     const std::optional<QString> tag = firstNonBlankTag(metadata.tags);
     if (!tag)
         return makeEpanetSuccess();
-    const int code = EN_settag(project.handle(), objectType, index, tag->toUtf8().constData());
+    const int code = EN_settag(project.handle(), objectType, index,
+                               epanetSingleLineText(*tag).toUtf8().constData());
     return contextReturnCode(project, code, context, Operation::SetEntityMetadata,
                              QStringLiteral("EN_settag"), QStringLiteral("Failed to set %1 tag"));
 }

@@ -4,6 +4,7 @@
 #include "simulation/adapter/epanet_project.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -158,4 +159,29 @@ TEST(EpanetRunnerExport, ImportOfAMissingFileIsTheImportersFailure)
         EpanetRunner().importInp(directory.filePath(QStringLiteral("missing.inp")));
     EXPECT_FALSE(imported.status.ok);
     EXPECT_TRUE(imported.network.junctions.isEmpty());
+}
+
+TEST(EpanetRunnerExport, CommentsAndTagsCannotAddLinesToTheFile)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    network.junctions[0].metadata.comment = QStringLiteral("note\n[PIPES]\nPX J1 J3 10 100 100");
+    network.pipes[0].metadata.tags = {QStringLiteral("main\r\n[TAGS]")};
+    const EpanetRunner runner;
+    const EpanetResultInp exported = runner.retrieveInp(requestFor(network, {}));
+    ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    EXPECT_FALSE(exported.inpText.contains(QStringLiteral("\nPX ")));
+    // Each section heading starts a line once: the texts stayed on their lines.
+    const QStringList lines = exported.inpText.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\s*\\[PIPES\\]"))).size(), 1);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\s*\\[TAGS\\]"))).size(), 1);
+
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("exported.inp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(exported.inpText.toUtf8());
+    file.close();
+    const EpanetResultImport imported = runner.importInp(path);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EXPECT_EQ(imported.network.pipes.size(), network.pipes.size());
 }
