@@ -90,24 +90,34 @@ void importControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& 
     importRawControls(snapshot, projectSettings, result);
 }
 
+std::optional<QJsonDocument> controlsDataDocument(const EpanetJsProjectSnapshot& snapshot, const QString& table,
+    bool wantArray, const QString& errorCode, const QString& errorMessage, EpanetJsProjectConversionResult& result)
+{
+    const EpanetJsTableSnapshot* rows = EpanetJsSchema::tableByName(snapshot, table);
+    if (!rows || rows->rows.isEmpty())
+        return std::nullopt;
+    const QString text = rows->rows.constFirst().value(QStringLiteral("data")).toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || (wantArray ? !document.isArray() : !document.isObject())) {
+        appendError(result, errorCode, errorMessage);
+        return std::nullopt;
+    }
+    return document;
+}
+
 void importStructuredControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result)
 {
-    const EpanetJsTableSnapshot* table = EpanetJsSchema::tableByName(snapshot, QStringLiteral("controls"));
-    if (!table || table->rows.isEmpty())
+    const std::optional<QJsonDocument> document = controlsDataDocument(snapshot, QStringLiteral("controls"), true,
+        QStringLiteral("invalid-controls-json"), QStringLiteral("epanet-js controls.data is not a valid JSON array."),
+        result);
+    if (!document)
         return;
-    const QString text = table->rows.constFirst().value(QStringLiteral("data")).toString().trimmed();
-    if (text.isEmpty())
-        return;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        appendError(result, QStringLiteral("invalid-controls-json"),
-            QStringLiteral("epanet-js controls.data is not a valid JSON array."));
-        return;
-    }
     const QString levelUnit = firstUnit(projectUnitsObject(projectSettings), {QStringLiteral("level")});
-    const QJsonArray controls = document.array();
+    const QJsonArray controls = document->array();
     for (qint64 i = 0; i < controls.size(); ++i) {
         if (controls.at(i).isObject())
             importStructuredControl(controls.at(i).toObject(), i, levelUnit, result);

@@ -4,6 +4,7 @@
 #include "import/epanet_js_project_snapshot.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
@@ -29,6 +30,12 @@ QString structuredControlSourceId(const QJsonObject& control, qint64 position);
 bool networkHasPump(const NetworkHydraulic& network, const QUuid& uuid);
 bool networkHasTank(const NetworkHydraulic& network, const QUuid& uuid);
 const HydraulicLinkValve* networkValveByUuid(const NetworkHydraulic& network, const QUuid& uuid);
+
+// The JSON document in the "data" column of the table's first row. None when
+// the table or its text is absent, or, after the given error, when the text
+// is not a JSON document of the wanted kind (array or object).
+std::optional<QJsonDocument> controlsDataDocument(const EpanetJsProjectSnapshot& snapshot, const QString& table,
+    bool wantArray, const QString& errorCode, const QString& errorMessage, EpanetJsProjectConversionResult& result);
 
 void importRawControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result);

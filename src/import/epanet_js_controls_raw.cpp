@@ -168,20 +168,12 @@ namespace EpanetJsControls {
 void importRawControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result)
 {
-    const EpanetJsTableSnapshot* table = EpanetJsSchema::tableByName(snapshot, QStringLiteral("raw_controls"));
-    if (!table || table->rows.isEmpty())
+    const std::optional<QJsonDocument> document = controlsDataDocument(snapshot, QStringLiteral("raw_controls"),
+        false, QStringLiteral("invalid-raw-controls-json"),
+        QStringLiteral("epanet-js raw_controls.data is not a valid JSON object."), result);
+    if (!document)
         return;
-    const QString text = table->rows.constFirst().value(QStringLiteral("data")).toString().trimmed();
-    if (text.isEmpty())
-        return;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        appendError(result, QStringLiteral("invalid-raw-controls-json"),
-            QStringLiteral("epanet-js raw_controls.data is not a valid JSON object."));
-        return;
-    }
-    const QJsonArray simple = document.object().value(QStringLiteral("simple")).toArray();
+    const QJsonArray simple = document->object().value(QStringLiteral("simple")).toArray();
     for (qint64 i = 0; i < simple.size(); ++i) {
         if (!simple.at(i).isObject()) {
             appendError(result, QStringLiteral("invalid-raw-simple-control"),
@@ -194,7 +186,7 @@ void importRawControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObjec
                     .arg(simple.at(i).toObject().value(QStringLiteral("template")).toString()));
         }
     }
-    const QJsonArray rules = document.object().value(QStringLiteral("rules")).toArray();
+    const QJsonArray rules = document->object().value(QStringLiteral("rules")).toArray();
     for (qint64 i = 0; i < rules.size(); ++i) {
         if (!rules.at(i).isObject()) {
             appendError(result, QStringLiteral("invalid-raw-rule"),
