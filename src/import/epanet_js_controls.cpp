@@ -90,6 +90,39 @@ void importControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& 
     importRawControls(snapshot, projectSettings, result);
 }
 
+std::optional<ValveSettingFailure> assignValveSetting(HydraulicLinkValveType type, double value,
+    const QJsonObject& projectSettings, double specificGravity, HydraulicControlLinkSetting& setting)
+{
+    const QJsonObject units = projectUnitsObject(projectSettings);
+    switch (type) {
+    case HydraulicLinkValveType::PRV:
+    case HydraulicLinkValveType::PSV:
+    case HydraulicLinkValveType::PBV: {
+        const QString unit = firstUnit(units, {QStringLiteral("pressure")});
+        setting.valvePressureHeadM = EpanetJsUnits::pressureToHeadM(value, unit, specificGravity);
+        if (!setting.valvePressureHeadM)
+            return ValveSettingFailure{QStringLiteral("pressure"), unit};
+        return std::nullopt;
+    }
+    case HydraulicLinkValveType::FCV: {
+        const QString unit = firstUnit(units, {QStringLiteral("flow")});
+        setting.valveFlowM3PerH = EpanetJsUnits::flowToM3PerH(value, unit);
+        if (!setting.valveFlowM3PerH)
+            return ValveSettingFailure{QStringLiteral("flow"), unit};
+        return std::nullopt;
+    }
+    case HydraulicLinkValveType::TCV:
+        setting.valveLossCoefficient = value;
+        return std::nullopt;
+    case HydraulicLinkValveType::PCV:
+        setting.valvePositionPercent = value;
+        return std::nullopt;
+    case HydraulicLinkValveType::GPV:
+        break;
+    }
+    return ValveSettingFailure{};
+}
+
 std::optional<QJsonDocument> controlsDataDocument(const EpanetJsProjectSnapshot& snapshot, const QString& table,
     bool wantArray, const QString& errorCode, const QString& errorMessage, EpanetJsProjectConversionResult& result)
 {

@@ -37,6 +37,16 @@ const HydraulicLinkValve* networkValveByUuid(const NetworkHydraulic& network, co
 std::optional<QJsonDocument> controlsDataDocument(const EpanetJsProjectSnapshot& snapshot, const QString& table,
     bool wantArray, const QString& errorCode, const QString& errorMessage, EpanetJsProjectConversionResult& result);
 
+// A numeric valve setting in model units by valve type. On failure, the
+// quantity ("pressure" or "flow") whose project unit cannot be converted, with
+// that unit; a GPV setting fails with an empty quantity.
+struct ValveSettingFailure {
+    QString quantity;
+    QString unit;
+};
+std::optional<ValveSettingFailure> assignValveSetting(HydraulicLinkValveType type, double value,
+    const QJsonObject& projectSettings, double specificGravity, HydraulicControlLinkSetting& setting);
+
 void importRawControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result);
 // False when the template is not of the one translated form; a template of

@@ -118,40 +118,25 @@ bool setTrigger(qint64 nodeId, double threshold, const QJsonObject& projectSetti
 bool setValveSetting(const HydraulicLinkValve& valve, double value, const QJsonObject& projectSettings,
     const QString& label, HydraulicControlLinkSetting& setting, EpanetJsProjectConversionResult& result)
 {
-    const QJsonObject units = projectUnitsObject(projectSettings);
-    switch (valve.valveType) {
-    case HydraulicLinkValveType::PRV:
-    case HydraulicLinkValveType::PSV:
-    case HydraulicLinkValveType::PBV: {
-        const QString unit = firstUnit(units, {QStringLiteral("pressure")});
-        setting.valvePressureHeadM = EpanetJsUnits::pressureToHeadM(value, unit, result.network.specificGravity);
-        if (!setting.valvePressureHeadM)
-            appendError(result, QStringLiteral("unsupported-raw-control-valve-pressure-unit"),
-                QStringLiteral(
-                    "ZARVO cannot convert the pressure setting in epanet-js raw simple control '%1' with "
-                    "unit '%2'.")
-                    .arg(label, unit));
-        return setting.valvePressureHeadM.has_value();
-    }
-    case HydraulicLinkValveType::FCV: {
-        const QString unit = firstUnit(units, {QStringLiteral("flow")});
-        setting.valveFlowM3PerH = EpanetJsUnits::flowToM3PerH(value, unit);
-        if (!setting.valveFlowM3PerH)
-            appendError(result, QStringLiteral("unsupported-raw-control-valve-flow-unit"),
-                QStringLiteral(
-                    "ZARVO cannot convert the flow setting in epanet-js raw simple control '%1' with unit "
-                    "'%2'.")
-                    .arg(label, unit));
-        return setting.valveFlowM3PerH.has_value();
-    }
-    case HydraulicLinkValveType::TCV:
-        setting.valveLossCoefficient = value;
+    const std::optional<EpanetJsControls::ValveSettingFailure> failure = EpanetJsControls::assignValveSetting(
+        valve.valveType, value, projectSettings, result.network.specificGravity, setting);
+    if (!failure)
         return true;
-    case HydraulicLinkValveType::PCV:
-        setting.valvePositionPercent = value;
-        return true;
-    case HydraulicLinkValveType::GPV:
-        break;
+    if (failure->quantity == QLatin1String("pressure")) {
+        appendError(result, QStringLiteral("unsupported-raw-control-valve-pressure-unit"),
+            QStringLiteral(
+                "ZARVO cannot convert the pressure setting in epanet-js raw simple control '%1' with "
+                "unit '%2'.")
+                .arg(label, failure->unit));
+        return false;
+    }
+    if (failure->quantity == QLatin1String("flow")) {
+        appendError(result, QStringLiteral("unsupported-raw-control-valve-flow-unit"),
+            QStringLiteral(
+                "ZARVO cannot convert the flow setting in epanet-js raw simple control '%1' with unit "
+                "'%2'.")
+                .arg(label, failure->unit));
+        return false;
     }
     appendError(result, QStringLiteral("unsupported-raw-control-gpv-setting"),
         QStringLiteral(

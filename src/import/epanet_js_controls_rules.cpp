@@ -355,39 +355,21 @@ bool assignRawRuleLinkSetting(const QUuid& linkUuid, double value, const QJsonOb
     const HydraulicLinkValve* valve = networkValveByUuid(result.network, linkUuid);
     if (!valve)
         return false;
-    switch (valve->valveType) {
-    case HydraulicLinkValveType::PRV:
-    case HydraulicLinkValveType::PSV:
-    case HydraulicLinkValveType::PBV: {
-        const QString unit = unitOf(settings, "pressure");
-        setting.valvePressureHeadM = EpanetJsUnits::pressureToHeadM(value, unit, result.network.specificGravity);
-        if (!setting.valvePressureHeadM)
-            appendError(result, QStringLiteral("unsupported-raw-rule-valve-pressure-unit"),
-                QStringLiteral(
-                    "ZARVO cannot convert the valve pressure setting in epanet-js raw rule '%1' with unit "
-                    "'%2'.")
-                    .arg(ruleName, unit));
-        return setting.valvePressureHeadM.has_value();
-    }
-    case HydraulicLinkValveType::FCV: {
-        const QString unit = unitOf(settings, "flow");
-        setting.valveFlowM3PerH = EpanetJsUnits::flowToM3PerH(value, unit);
-        if (!setting.valveFlowM3PerH)
-            appendError(result, QStringLiteral("unsupported-raw-rule-valve-flow-unit"),
-                QStringLiteral(
-                    "ZARVO cannot convert the valve flow setting in epanet-js raw rule '%1' with unit '%2'.")
-                    .arg(ruleName, unit));
-        return setting.valveFlowM3PerH.has_value();
-    }
-    case HydraulicLinkValveType::TCV:
-        setting.valveLossCoefficient = value;
+    const std::optional<ValveSettingFailure> failure =
+        assignValveSetting(valve->valveType, value, settings, result.network.specificGravity, setting);
+    if (!failure)
         return true;
-    case HydraulicLinkValveType::PCV:
-        setting.valvePositionPercent = value;
-        return true;
-    case HydraulicLinkValveType::GPV:
-        return false;
-    }
+    if (failure->quantity == QLatin1String("pressure"))
+        appendError(result, QStringLiteral("unsupported-raw-rule-valve-pressure-unit"),
+            QStringLiteral(
+                "ZARVO cannot convert the valve pressure setting in epanet-js raw rule '%1' with unit "
+                "'%2'.")
+                .arg(ruleName, failure->unit));
+    else if (failure->quantity == QLatin1String("flow"))
+        appendError(result, QStringLiteral("unsupported-raw-rule-valve-flow-unit"),
+            QStringLiteral(
+                "ZARVO cannot convert the valve flow setting in epanet-js raw rule '%1' with unit '%2'.")
+                .arg(ruleName, failure->unit));
     return false;
 }
 
