@@ -1,12 +1,14 @@
 #include "map/globe/map_node_declutter.h"
 
-#include <QVector>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <numeric>
+#include <span>
+#include <tuple>
+#include <vector>
+#include <utility>
 
 namespace {
 
@@ -14,13 +16,8 @@ struct Cell {
     std::int64_t x = 0;
     std::int64_t y = 0;
 
-    bool operator==(const Cell&) const = default;
+    auto operator<=>(const Cell&) const = default;
 };
-
-size_t qHash(const Cell& cell, size_t seed = 0)
-{
-    return qHashMulti(seed, cell.x, cell.y);
-}
 
 // Indices stay far from the integer limits so that the neighbours at +-1
 // exist. Clamping is monotone, so two nodes in neighbouring cells stay in
@@ -32,43 +29,53 @@ std::int64_t cellIndex(double coordinate, double separation)
         std::clamp(std::floor(coordinate / separation), -limit, limit));
 }
 
-bool hasPosition(const MapNodeDeclutterInput& node)
-{
-    return std::isfinite(node.x) && std::isfinite(node.y);
-}
-
-// The nodes of each cell as a chain: the cell's first node, then each
-// node's successor in its cell, -1 ending the chain.
+// The occupied cells of a grid as wide as the separation, ordered by x then
+// y, each with its nodes (positions in the id-sorted list). Two nodes closer
+// than the separation always lie in the same or in neighbouring cells. The
+// ordered layout lets the neighbours be found by a forward sweep instead of
+// a lookup per cell, which keeps large inputs cache-friendly.
 struct Grid {
-    QHash<Cell, int> firstInCell;
-    QVector<int> nextInCell;
-    QVector<Cell> cells;
+    struct Member {
+        Cell cell;
+        int position = 0;
+        double x = 0.0;
+        double y = 0.0;
+    };
+    struct Occupied {
+        Cell cell;
+        int first = 0; // range in members
+        int end = 0;
+    };
+    // Ordered by cell, then by id. Coordinates travel with the members so
+    // that the sweep reads memory in order.
+    std::vector<Member> members;
+    std::vector<Occupied> cells;
 
     Grid(const QList<MapNodeDeclutterInput>& nodes, double separation)
-        : nextInCell(nodes.size(), -1), cells(nodes.size())
     {
-        firstInCell.reserve(nodes.size());
+        members.reserve(nodes.size());
         for (int i = 0; i < nodes.size(); ++i) {
+            const MapNodeDeclutterInput& node = nodes.at(i);
             // A node without a position is never close to another.
-            if (!hasPosition(nodes.at(i)))
-                continue;
-            const Cell cell {cellIndex(nodes.at(i).x, separation),
-                             cellIndex(nodes.at(i).y, separation)};
-            cells[i] = cell;
-            const auto first = firstInCell.find(cell);
-            if (first == firstInCell.end()) {
-                firstInCell.insert(cell, i);
-            } else {
-                nextInCell[i] = *first;
-                *first = i;
-            }
+            if (std::isfinite(node.x) && std::isfinite(node.y))
+                members.push_back({Cell {cellIndex(node.x, separation),
+                                         cellIndex(node.y, separation)},
+                                   i, node.x, node.y});
+        }
+        std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+            return std::tie(a.cell, a.position) < std::tie(b.cell, b.position);
+        });
+        for (int m = 0; m < static_cast<int>(members.size()); ++m) {
+            if (cells.empty() || cells.back().cell != members[m].cell)
+                cells.push_back({members[m].cell, m, m});
+            cells.back().end = m + 1;
         }
     }
 };
 
 class DisjointSets {
 public:
-    explicit DisjointSets(qsizetype count) : parent_(count)
+    explicit DisjointSets(qsizetype count) : parent_(static_cast<std::size_t>(count))
     {
         std::iota(parent_.begin(), parent_.end(), 0);
     }
@@ -92,64 +99,103 @@ public:
     }
 
 private:
-    QVector<int> parent_;
+    std::vector<int> parent_;
 };
 
-void uniteCloseNodes(const QList<MapNodeDeclutterInput>& nodes, double separation,
-                     const Grid& grid, DisjointSets& sets)
-{
-    for (int i = 0; i < nodes.size(); ++i) {
-        if (!hasPosition(nodes.at(i)))
-            continue;
-        const Cell own = grid.cells.at(i);
-        for (std::int64_t cx = own.x - 1; cx <= own.x + 1; ++cx) {
-            for (std::int64_t cy = own.y - 1; cy <= own.y + 1; ++cy) {
-                for (int j = grid.firstInCell.value(Cell {cx, cy}, -1); j != -1;
-                     j = grid.nextInCell.at(j)) {
-                    if (j > i
-                        && std::hypot(nodes.at(j).x - nodes.at(i).x,
-                                      nodes.at(j).y - nodes.at(i).y)
-                               < separation)
-                        sets.unite(i, j);
-                }
-            }
+class CloseNodeUnion {
+public:
+    CloseNodeUnion(double separation, const Grid& grid, DisjointSets& sets)
+        : separation_(separation), grid_(grid), sets_(sets)
+    {
+    }
+
+    // Each pair of neighbouring cells is visited once, from the cell that
+    // comes first: the cell itself, the one above it, and the three of the
+    // next column.
+    void run()
+    {
+        const std::vector<Grid::Occupied>& cells = grid_.cells;
+        std::size_t nextColumn = 0;
+        for (std::size_t a = 0; a < cells.size(); ++a) {
+            const Cell own = cells.at(a).cell;
+            uniteWithin(cells.at(a));
+            if (a + 1 < cells.size() && cells.at(a + 1).cell == Cell {own.x, own.y + 1})
+                uniteBetween(cells.at(a), cells.at(a + 1));
+            const Cell firstNeighbour {own.x + 1, own.y - 1};
+            while (nextColumn < cells.size() && cells.at(nextColumn).cell < firstNeighbour)
+                ++nextColumn;
+            for (std::size_t b = nextColumn; b < cells.size() && cells.at(b).cell.x == own.x + 1
+                                           && cells.at(b).cell.y <= own.y + 1;
+                 ++b)
+                uniteBetween(cells.at(a), cells.at(b));
         }
     }
-}
 
-// Members of every group of two or more, each list in ascending id order.
-QHash<int, QVector<int>> groupsOfSeveral(qsizetype count, DisjointSets& sets)
+private:
+    void uniteIfClose(const Grid::Member& a, const Grid::Member& b)
+    {
+        if (std::hypot(b.x - a.x, b.y - a.y) < separation_)
+            sets_.unite(std::min(a.position, b.position), std::max(a.position, b.position));
+    }
+
+    void uniteWithin(const Grid::Occupied& cell)
+    {
+        for (int m = cell.first; m < cell.end; ++m) {
+            for (int n = m + 1; n < cell.end; ++n)
+                uniteIfClose(grid_.members[m], grid_.members[n]);
+        }
+    }
+
+    void uniteBetween(const Grid::Occupied& one, const Grid::Occupied& other)
+    {
+        for (int m = one.first; m < one.end; ++m) {
+            for (int n = other.first; n < other.end; ++n)
+                uniteIfClose(grid_.members[m], grid_.members[n]);
+        }
+    }
+
+    const double separation_;
+    const Grid& grid_;
+    DisjointSets& sets_;
+};
+
+// (root, position) of every node in a group of two or more, ordered by
+// group and then by id.
+std::vector<std::pair<int, int>> groupedNodes(int count, DisjointSets& sets)
 {
-    QVector<int> roots(count);
-    QVector<int> sizes(count, 0);
+    std::vector<int> roots(count);
+    std::vector<int> sizes(count, 0);
     for (int i = 0; i < count; ++i) {
         roots[i] = sets.root(i);
         ++sizes[roots[i]];
     }
-    QHash<int, QVector<int>> groups;
+    std::vector<std::pair<int, int>> grouped;
     for (int i = 0; i < count; ++i) {
-        if (sizes.at(roots.at(i)) > 1)
-            groups[roots.at(i)].append(i);
+        if (sizes[roots[i]] > 1)
+            grouped.emplace_back(roots[i], i);
     }
-    return groups;
+    std::sort(grouped.begin(), grouped.end());
+    return grouped;
 }
 
-void spreadOnCircle(const QList<MapNodeDeclutterInput>& nodes, const QVector<int>& members,
-                    double separation, QHash<unsigned int, QPointF>& offsets)
+// members: one group's (root, position) pairs in ascending id order.
+void spreadOnCircle(const QList<MapNodeDeclutterInput>& nodes,
+                    std::span<const std::pair<int, int>> members, double separation,
+                    QHash<unsigned int, QPointF>& offsets)
 {
     const double n = static_cast<double>(members.size());
     double cx = 0.0;
     double cy = 0.0;
-    for (const int member : members) {
-        cx += nodes.at(member).x;
-        cy += nodes.at(member).y;
+    for (const auto& member : members) {
+        cx += nodes.at(member.second).x;
+        cy += nodes.at(member.second).y;
     }
     cx /= n;
     cy /= n;
     // Neighbours on the circle end exactly one separation apart.
     const double radius = separation / (2.0 * std::sin(std::numbers::pi / n));
-    for (qsizetype k = 0; k < members.size(); ++k) {
-        const MapNodeDeclutterInput& node = nodes.at(members.at(k));
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        const MapNodeDeclutterInput& node = nodes.at(members[k].second);
         const double angle = 2.0 * std::numbers::pi * static_cast<double>(k) / n;
         offsets.insert(node.id, QPointF(cx + radius * std::cos(angle) - node.x,
                                         cy + radius * std::sin(angle) - node.y));
@@ -174,9 +220,17 @@ QHash<unsigned int, QPointF> computeNodeDeclutterOffsets(const QList<MapNodeDecl
 
     const Grid grid(sorted, separation);
     DisjointSets sets(sorted.size());
-    uniteCloseNodes(sorted, separation, grid, sets);
-    const QHash<int, QVector<int>> groups = groupsOfSeveral(sorted.size(), sets);
-    for (const QVector<int>& members : groups)
-        spreadOnCircle(sorted, members, separation, offsets);
+    CloseNodeUnion(separation, grid, sets).run();
+
+    const std::vector<std::pair<int, int>> grouped =
+        groupedNodes(static_cast<int>(sorted.size()), sets);
+    offsets.reserve(static_cast<qsizetype>(grouped.size()));
+    for (auto group = grouped.begin(); group != grouped.end();) {
+        const int root = group->first;
+        const auto groupEnd = std::find_if(group, grouped.end(),
+                                           [root](const auto& m) { return m.first != root; });
+        spreadOnCircle(sorted, std::span(group, groupEnd), separation, offsets);
+        group = groupEnd;
+    }
     return offsets;
 }

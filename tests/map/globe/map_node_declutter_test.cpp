@@ -1,10 +1,14 @@
 #include "map/globe/map_node_declutter.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -90,4 +94,50 @@ TEST(NodeDeclutter, GroupsFormThroughChainsAndAcrossCellBorders)
     expectPoint(moved(chain[0], offsets), 0.9 + radius, 0.0);
     for (const MapNodeDeclutterInput& node : chain)
         EXPECT_NEAR(distance(moved(node, offsets), QPointF(0.9, 0.0)), radius, 1e-12);
+}
+
+TEST(NodeDeclutter, GroupsMatchAllPairsComparison)
+{
+    // Dense random nodes give clusters that touch cells in every direction;
+    // every cluster found by comparing all pairs must be spread as one.
+    QRandomGenerator random(11);
+    QList<MapNodeDeclutterInput> nodes;
+    for (unsigned int id = 0; id < 300; ++id)
+        nodes.append({id * 7919u % 1000u, random.bounded(15.0) - 7.5, random.bounded(15.0) - 7.5});
+
+    std::vector<int> component(nodes.size());
+    std::iota(component.begin(), component.end(), 0);
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int a = 0; a < nodes.size(); ++a) {
+            for (int b = 0; b < nodes.size(); ++b) {
+                if (std::hypot(nodes[a].x - nodes[b].x, nodes[a].y - nodes[b].y) < 1.0
+                    && component[b] < component[a]) {
+                    component[a] = component[b];
+                    merged = true;
+                }
+            }
+        }
+    }
+    QHash<int, QList<int>> members;
+    for (int i = 0; i < nodes.size(); ++i)
+        members[component[i]].append(i);
+
+    const QHash<unsigned int, QPointF> offsets = computeNodeDeclutterOffsets(nodes, 1.0);
+    int grouped = 0;
+    for (const QList<int>& group : members) {
+        if (group.size() < 2)
+            continue;
+        grouped += group.size();
+        QPointF centre;
+        for (const int i : group)
+            centre += QPointF(nodes[i].x, nodes[i].y) / group.size();
+        const double radius = 1.0 / (2.0 * std::sin(pi / group.size()));
+        for (const int i : group) {
+            ASSERT_TRUE(offsets.contains(nodes[i].id));
+            EXPECT_NEAR(distance(moved(nodes[i], offsets), centre), radius, 1e-9);
+        }
+    }
+    EXPECT_GT(grouped, 50) << "the fixture must form clusters";
+    EXPECT_EQ(offsets.size(), grouped);
 }
