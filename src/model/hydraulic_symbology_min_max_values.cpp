@@ -1,5 +1,6 @@
 #include "hydraulic_symbology_min_max_values.h"
 
+#include "model/hydraulic_base_demand_total.h"
 #include "model/hydraulic_node_height.h"
 #include "model/symbology_value_range.h"
 
@@ -10,15 +11,6 @@ using Quantity = SymbologyQuantity;
 SymbologyMinMax toMinMax(const SymbologyValueRange& range)
 {
     return SymbologyMinMax {range.minimum, range.maximum};
-}
-
-template <typename Entity>
-double baseDemandTotal(const Entity& entity)
-{
-    double total = 0.0;
-    for (const HydraulicDemand& demand : entity.demands)
-        total += demand.baseDemandM3PerH;
-    return total;
 }
 
 template <typename Node>
@@ -32,7 +24,7 @@ template <typename Entity>
 void includeBaseDemands(const QList<Entity>& entities, SymbologyValueRange& range)
 {
     for (const Entity& entity : entities)
-        range.include(baseDemandTotal(entity));
+        range.include(baseDemandTotalM3PerH(entity.demands));
 }
 
 void storeNodeRanges(const NetworkHydraulic& network, HydraulicSymbologyMinMaxValues& values)
