@@ -48,9 +48,9 @@ void MapGlobeCamera::updateRenderOrigin()
         renderOriginValid_ = true;
         return;
     }
-    const double limit = std::max(
-        kMinOriginMoveM,
-        MapViewLimits::globeMetersPerPixel(distanceM_, viewportSize_.height()) * kOriginMoveInPixels);
+    const double metersPerPixel =
+        MapViewLimits::globeMetersPerPixel(distanceM_, viewportSize_.height());
+    const double limit = std::max(kMinOriginMoveM, metersPerPixel * kOriginMoveInPixels);
     if (distanceBetween(target, renderOrigin_) > limit)
         renderOrigin_ = target;
 }

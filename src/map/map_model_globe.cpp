@@ -52,7 +52,8 @@ struct EastNorth {
 
 EastNorth eastNorthAt(double lon, double lat)
 {
-    const GeoWgs84Ellipsoid::LocalFrame frame = GeoWgs84Ellipsoid::localFrameAtGeodetic(lon, lat, 0.0);
+    const GeoWgs84Ellipsoid::LocalFrame frame =
+        GeoWgs84Ellipsoid::localFrameAtGeodetic(lon, lat, 0.0);
     return {GeoWgs84Ellipsoid::toDouble(frame.east), GeoWgs84Ellipsoid::toDouble(frame.north)};
 }
 
@@ -88,8 +89,8 @@ double MapModel::viewGlobeDistanceMForZoomLevel(double zoom, double latitude,
 double MapModel::viewGlobeZoomLevelForDistanceM(double distanceM, double latitude,
                                                 double viewportHeightPx)
 {
-    const double metersPerPixel = std::max(distanceM, 1.0) * 2.0 * MapViewLimits::kTanHalfFieldOfView
-        / std::max(viewportHeightPx, 1.0);
+    const double metersPerPixel = std::max(distanceM, 1.0) * 2.0
+        * MapViewLimits::kTanHalfFieldOfView / std::max(viewportHeightPx, 1.0);
     return std::log2(cosConversionLatitude(latitude) * GeoWebMercator::kEquatorialCircumference
                      / (metersPerPixel * GeoWebMercator::kTileSize));
 }
@@ -257,8 +258,8 @@ void MapModel::rotateGlobe(const EcefPositionD& axis, double angleRad)
     // the frame of the new centre.
     const double yawRad = viewGlobeYawDeg_ * kDegreesToRadians;
     const EastNorth before = eastNorthAt(centerLon_, centerLat_);
-    const EcefPositionD right = rotated(std::cos(yawRad) * before.east + std::sin(yawRad) * before.north,
-                                        axis, angleRad);
+    const EcefPositionD right = rotated(
+        std::cos(yawRad) * before.east + std::sin(yawRad) * before.north, axis, angleRad);
     const EastNorth after = eastNorthAt(lon, lat);
     const double rightEast = dot(right, after.east);
     const double rightNorth = dot(right, after.north);

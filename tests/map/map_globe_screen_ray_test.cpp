@@ -106,8 +106,8 @@ TEST(MapGlobeScreenRay, SphereHitsTheNearSideOrFromInsideTheExit)
     };
     for (const Case& c : cases) {
         double distance = -1.0;
-        const bool hit =
-            mapGlobeRaySphereIntersectionDistance(c.origin, c.direction, centre, c.radius, &distance);
+        const bool hit = mapGlobeRaySphereIntersectionDistance(c.origin, c.direction, centre,
+                                                               c.radius, &distance);
         EXPECT_EQ(hit, c.distance.has_value()) << c.origin.x() << " r " << c.radius;
         EXPECT_NEAR(distance, c.distance.value_or(-1.0), 1e-12);
     }

@@ -235,8 +235,8 @@ TEST(MapModelFit, FitsTheBoxIntoTheUsableViewport)
     EXPECT_NEAR(model.view2dContinuousZoom(), 12.523304, 1e-6);
     EXPECT_NEAR(model.centerLon(), 8.05, 1e-9);
     const double midNorthing = (mercatorNorthing(47.1) + mercatorNorthing(47.0)) / 2.0;
-    EXPECT_NEAR(model.centerLat(), (2.0 * std::atan(std::exp(midNorthing)) - kPi / 2.0) * 180.0 / kPi,
-                1e-9);
+    const double midLatitude = (2.0 * std::atan(std::exp(midNorthing)) - kPi / 2.0) * 180.0 / kPi;
+    EXPECT_NEAR(model.centerLat(), midLatitude, 1e-9);
 
     model.fitViewToBounds(lonLat(8.3, 47.2), lonLat(8.3, 47.2), kView, kNaN, kNaN);
     EXPECT_EQ(model.view2dContinuousZoom(), 19.0);
