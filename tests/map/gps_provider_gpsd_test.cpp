@@ -85,6 +85,16 @@ TEST(GpsProviderGpsd, StopWithNothingOpenOnlyReportsStopped)
     EXPECT_EQ(log.events, QStringList{QStringLiteral("status GPS stopped")});
 }
 
+TEST(GpsProviderGpsd, StartAimsAtTheLocalDaemon)
+{
+    GpsProvider provider;
+    GpsEventLog log(provider);
+    provider.start();
+    EXPECT_EQ(log.events.first(), connectingTo(2947));
+    provider.stop();
+    EXPECT_EQ(log.events.last(), QStringLiteral("status GPS stopped"));
+}
+
 TEST(GpsProviderGpsd, SecondStartTearsTheFirstConnectionDownOnce)
 {
     TpvLineServer first;
