@@ -12,7 +12,8 @@
 // the new one; a missing section leaves the text as it was.
 namespace epanet_inp_export {
 
-// What a warning about a shortened model text names.
+// A model text whose line would not fit the engine's reader is shortened to
+// fit, with a warning in cuts that names what the text belongs to.
 struct TextOwner {
     HydraulicSimulationStatusEnums::EntityType entityType;
     QString entityId;
@@ -22,9 +23,6 @@ struct TextOwner {
 
 // FILLTIME and DRAINTIME premises written as clock times become decimal hours.
 QString normalizeSavedRuleFillDrainTimes(const QString& text);
-
-// A model text whose line would not fit the engine's reader is shortened to
-// fit, with a warning in cuts.
 
 // [DEMANDS] regenerated from the junction demand categories.
 QString preserveDemandCategories(const QString& text, const NetworkHydraulic& network,

@@ -1,7 +1,7 @@
 #include "simulation/adapter/epanet_network_validator_identity.h"
 
-#include "simulation/adapter/epanet_text_defects.h"
 #include "simulation/adapter/epanet_network_validator_support.h"
+#include "simulation/adapter/epanet_text_defects.h"
 
 #include <QHash>
 
