@@ -119,6 +119,18 @@ TEST(EpanetJsProjectConverter, IdentityFromSettings)
     EXPECT_EQ(EpanetJsProjectConverter::convert(snapshot).network.uuid, derived.network.uuid);
 }
 
+TEST(EpanetJsProjectConverter, OpeningTheProjectWarnsOfLabelsTheEngineCannotTake)
+{
+    EpanetJsProjectSnapshot snapshot = projectWith("");
+    snapshot.tables["junctions"].rows.append(
+        {{"id", qint64(2)}, {"label", "Main Street 1"}, {"coord_x", 0.0}, {"coord_y", 0.0}});
+    const EpanetJsProjectConversionResult result = EpanetJsProjectConverter::convert(snapshot);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(codes(result).count("unusable-engine-id"), 1);
+    ASSERT_EQ(result.network.junctions.size(), 2);
+    EXPECT_EQ(result.network.junctions.at(1).id, "Main Street 1");
+}
+
 TEST(EpanetJsProjectConverter, SuccessIsDecidedByErrorsAtTheEnd)
 {
     const EpanetJsProjectConversionResult warningsOnly = EpanetJsProjectConverter::convert(projectWith(""));
