@@ -70,6 +70,9 @@ bool MapGlobeNetworkScene::setUse3dIconModels(bool on)
     if (on == m_use3dIconModels)
         return false;
     m_use3dIconModels = on;
+    // A selected tank or reservoir is highlighted by its model instead of a
+    // billboard copy, so the highlights change with the switch.
+    rebuildHighlights();
     rebuildIcons();
     rebuildTankInstances();
     rebuildReservoirInstances();
