@@ -181,6 +181,13 @@ private:
 
     // Geometry rebuild, layer by layer.
     struct PreparedNode;
+    // A point of a link where it is drawn.
+    struct PlacedPoint {
+        CoordinateWGS84 coordinate;
+        double heightM = 0.0;
+        QVector3D position;
+    };
+
     void clearDerivedGeometry();
     void computeLowestNodeElevation();
     QList<PreparedNode> prepareNodes() const;
@@ -188,15 +195,17 @@ private:
     void appendPreparedNodes(const QList<PreparedNode>& nodes,
                              QHash<quint32, QVector3D>* drapedPositions);
     void appendLinks();
-    void appendLinkPieces(const NetworkRenderLink& link, const CoordinateWGS84& from,
-                          double fromElevation, const QVector3D& fromPosition,
-                          const CoordinateWGS84& to, double toElevation,
-                          const QVector3D& toPosition, LinkPath* path);
+    void appendLinkPieces(const NetworkRenderLink& link, const PlacedPoint& from,
+                          const PlacedPoint& to, LinkPath* path);
     void appendLinkIconMarker(const LinkPath& path);
     void appendAttachmentLines(const QHash<quint32, QVector3D>& drapedPositions);
     QPointF declutterOffset(int renderIndex) const;
-    // A link vertex; the ends follow their decluttered nodes.
-    CoordinateWGS84 linkVertexCoordinate(const NetworkRenderLink& link, qsizetype vertex) const;
+    // Calls step(previous, current) for every two adjacent valid vertices of
+    // a link; an invalid vertex breaks the chain, and the ends follow their
+    // decluttered nodes.
+    void forEachLinkStep(const NetworkRenderLink& link,
+                         const std::function<void(const PlacedPoint&, const PlacedPoint&)>& step)
+        const;
     // The end of chord k of `pieces` along the geodesic from `from` to `to`,
     // at the interpolated height; the last chord ends at toPosition.
     QVector3D geodesicPieceEnd(const CoordinateWGS84& from, double fromHeight,
@@ -216,8 +225,8 @@ private:
     void appendFlowDirectionStroke(const QVector3D& start, const QVector3D& end, QRgb colour,
                                    float halfWidthPx);
     void appendFlowChevron(const LinkPath& path, double distance, int direction, QRgb colour);
-    bool isUnderground(const CoordinateWGS84& coordinate, double heightM,
-                       double* spacingM) const;
+    // Whether the drawn terrain lies more than the margin above the point.
+    bool isUnderground(const CoordinateWGS84& coordinate, double heightM) const;
     void appendUndergroundLinks();
     void appendUndergroundJunctions();
     void appendUndergroundSubdivisions(InfrastructureEntity kind, quint32 renderIndex,

@@ -292,28 +292,9 @@ void MapGlobeNetworkScene::appendLinks()
         if (m_hiddenEntityUuids.contains(link.uuid) || link.vertices.size() < 2)
             continue;
         LinkPath path {link.entityType, quint32(link.renderIndex), {}, 0.0};
-        bool hasPrevious = false;
-        CoordinateWGS84 previous;
-        double previousElevation = 0.0;
-        QVector3D previousPosition;
-        const qsizetype last = link.vertices.size() - 1;
-        for (qsizetype i = 0; i <= last; ++i) {
-            const CoordinateWGS84& vertex = link.vertices.at(i);
-            if (!finiteCoordinate(vertex)) {
-                hasPrevious = false; // the ribbon breaks here
-                continue;
-            }
-            const CoordinateWGS84 c = linkVertexCoordinate(link, i);
-            const double elevation = vertexElevation(link, i);
-            const QVector3D position = ecefPosition(c, elevation);
-            if (hasPrevious)
-                appendLinkPieces(link, previous, previousElevation, previousPosition, c,
-                                 elevation, position, &path);
-            hasPrevious = true;
-            previous = c;
-            previousElevation = elevation;
-            previousPosition = position;
-        }
+        forEachLinkStep(link, [&](const PlacedPoint& from, const PlacedPoint& to) {
+            appendLinkPieces(link, from, to, &path);
+        });
         m_entityKeyByUuid.insert(link.uuid, entityKey(link.entityType, path.renderIndex));
         if (path.segments.isEmpty())
             continue;
@@ -322,19 +303,16 @@ void MapGlobeNetworkScene::appendLinks()
     }
 }
 
-void MapGlobeNetworkScene::appendLinkPieces(const NetworkRenderLink& link,
-                                            const CoordinateWGS84& from, double fromElevation,
-                                            const QVector3D& fromPosition,
-                                            const CoordinateWGS84& to, double toElevation,
-                                            const QVector3D& toPosition, LinkPath* path)
+void MapGlobeNetworkScene::appendLinkPieces(const NetworkRenderLink& link, const PlacedPoint& from,
+                                            const PlacedPoint& to, LinkPath* path)
 {
     GeodesicSpan span;
-    const bool spanValid = geodesicSpanBetween(from, to, &span);
+    const bool spanValid = geodesicSpanBetween(from.coordinate, to.coordinate, &span);
     const int pieces = geodesicChordPieces(spanValid, span);
-    QVector3D pieceStart = fromPosition;
+    QVector3D pieceStart = from.position;
     for (int k = 1; k <= pieces; ++k) {
-        const QVector3D pieceEnd = geodesicPieceEnd(from, fromElevation, fromPosition,
-                                                    toElevation, toPosition, span, k, pieces);
+        const QVector3D pieceEnd = geodesicPieceEnd(from.coordinate, from.heightM, from.position,
+                                                    to.heightM, to.position, span, k, pieces);
         appendLinkSegment(link.entityType, quint32(link.renderIndex), pieceStart, pieceEnd);
         const float length = (pieceEnd - pieceStart).length();
         path->segments.append({pieceStart, pieceEnd, length});
@@ -343,15 +321,32 @@ void MapGlobeNetworkScene::appendLinkPieces(const NetworkRenderLink& link,
     }
 }
 
-CoordinateWGS84 MapGlobeNetworkScene::linkVertexCoordinate(const NetworkRenderLink& link,
-                                                          qsizetype vertex) const
+void MapGlobeNetworkScene::forEachLinkStep(
+    const NetworkRenderLink& link,
+    const std::function<void(const PlacedPoint&, const PlacedPoint&)>& step) const
 {
-    const CoordinateWGS84& c = link.vertices.at(vertex);
-    if (vertex == 0)
-        return coordinateWithDeclutterOffset(c, declutterOffset(link.node1RenderIndex));
-    if (vertex == link.vertices.size() - 1)
-        return coordinateWithDeclutterOffset(c, declutterOffset(link.node2RenderIndex));
-    return c;
+    const qsizetype last = link.vertices.size() - 1;
+    bool hasPrevious = false;
+    PlacedPoint previous;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const CoordinateWGS84& vertex = link.vertices.at(i);
+        if (!finiteCoordinate(vertex)) {
+            hasPrevious = false; // the ribbon breaks here
+            continue;
+        }
+        PlacedPoint point {vertex, vertexElevation(link, i), {}};
+        if (i == 0)
+            point.coordinate = coordinateWithDeclutterOffset(vertex,
+                                                             declutterOffset(link.node1RenderIndex));
+        else if (i == last)
+            point.coordinate = coordinateWithDeclutterOffset(vertex,
+                                                             declutterOffset(link.node2RenderIndex));
+        point.position = ecefPosition(point.coordinate, point.heightM);
+        if (hasPrevious)
+            step(previous, point);
+        hasPrevious = true;
+        previous = point;
+    }
 }
 
 QVector3D MapGlobeNetworkScene::geodesicPieceEnd(const CoordinateWGS84& from, double fromHeight,

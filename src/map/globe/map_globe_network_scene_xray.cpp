@@ -35,12 +35,6 @@ CoordinateWGS84 pieceCoordinate(const CoordinateWGS84& from, const CoordinateWGS
     return c;
 }
 
-struct RunPoint {
-    CoordinateWGS84 coordinate;
-    double height = 0.0;
-    QVector3D position;
-};
-
 } // namespace
 
 bool MapGlobeNetworkScene::setUndergroundXRayEnabled(bool on)
@@ -79,15 +73,12 @@ void MapGlobeNetworkScene::rebuildUndergroundXRayGeometry()
         appendUndergroundJunctions();
 }
 
-bool MapGlobeNetworkScene::isUnderground(const CoordinateWGS84& coordinate, double heightM,
-                                         double* spacingM) const
+bool MapGlobeNetworkScene::isUnderground(const CoordinateWGS84& coordinate, double heightM) const
 {
     double terrain = 0.0;
     double spacing = 0.0;
-    const bool known = m_terrainElevationResolver(coordinate, &terrain, &spacing);
-    if (spacingM)
-        *spacingM = known ? spacing : 0.0;
-    if (!known)
+    // Where no terrain is known the point counts as above ground.
+    if (!m_terrainElevationResolver(coordinate, &terrain, &spacing))
         return false;
     const double e = m_verticalExaggeration;
     const double drawnTerrain = (std::isfinite(terrain) ? terrain : 0.0) * e;
@@ -100,25 +91,11 @@ void MapGlobeNetworkScene::appendUndergroundLinks()
     for (const NetworkRenderLink& link : m_retainedScene.renderLinks) {
         if (m_hiddenEntityUuids.contains(link.uuid) || link.vertices.size() < 2)
             continue;
-        bool hasPrevious = false;
-        RunPoint previous;
-        const qsizetype last = link.vertices.size() - 1;
-        for (qsizetype i = 0; i <= last; ++i) {
-            const CoordinateWGS84& vertex = link.vertices.at(i);
-            if (!finiteCoordinate(vertex)) {
-                hasPrevious = false;
-                continue;
-            }
-            RunPoint point {linkVertexCoordinate(link, i), vertexElevation(link, i), {}};
-            point.position = ecefPosition(point.coordinate, point.height);
-            if (hasPrevious)
-                appendUndergroundSubdivisions(link.entityType, quint32(link.renderIndex),
-                                              previous.coordinate, previous.height,
-                                              previous.position, point.coordinate, point.height,
-                                              point.position);
-            hasPrevious = true;
-            previous = point;
-        }
+        forEachLinkStep(link, [&](const PlacedPoint& from, const PlacedPoint& to) {
+            appendUndergroundSubdivisions(link.entityType, quint32(link.renderIndex),
+                                          from.coordinate, from.heightM, from.position,
+                                          to.coordinate, to.heightM, to.position);
+        });
     }
 }
 
@@ -138,7 +115,7 @@ void MapGlobeNetworkScene::appendUndergroundJunctions()
         const CoordinateWGS84 c =
             coordinateWithDeclutterOffset(node.coordinate, declutterOffset(node.renderIndex));
         const auto instance = instances.constFind(quint32(node.renderIndex));
-        if (isUnderground(c, elevation, nullptr) && instance != instances.constEnd())
+        if (isUnderground(c, elevation) && instance != instances.constEnd())
             m_undergroundJunctionInstances.append(*instance);
     }
 }
@@ -171,32 +148,32 @@ void MapGlobeNetworkScene::appendUndergroundSubdivisions(
     // A run opens one sample before the ground is entered and closes at the
     // last sample below it.
     bool runOpen = false;
-    RunPoint runStart;
-    RunPoint previous;
+    PlacedPoint runStart;
+    PlacedPoint previous;
     for (int j = 0; j <= samples; ++j) {
         const double fraction = double(j) / samples;
-        RunPoint sample {from, fromHeight, fromPosition};
+        PlacedPoint sample {from, fromHeight, fromPosition};
         if (j == samples) {
             sample = {to, toHeight, toPosition};
         } else if (j > 0) {
             sample.coordinate = pieceCoordinate(from, to, spanValid, span, fraction);
-            sample.height = fromHeight + (toHeight - fromHeight) * fraction;
-            sample.position = ecefPosition(sample.coordinate, sample.height);
+            sample.heightM = fromHeight + (toHeight - fromHeight) * fraction;
+            sample.position = ecefPosition(sample.coordinate, sample.heightM);
         }
-        const bool underground = isUnderground(sample.coordinate, sample.height, nullptr);
+        const bool underground = isUnderground(sample.coordinate, sample.heightM);
         if (underground && !runOpen) {
             runOpen = true;
             runStart = j == 0 ? sample : previous;
         } else if (!underground && runOpen) {
             runOpen = false;
-            appendUndergroundCurvedRun(kind, renderIndex, runStart.coordinate, runStart.height,
-                                       runStart.position, previous.coordinate, previous.height,
+            appendUndergroundCurvedRun(kind, renderIndex, runStart.coordinate, runStart.heightM,
+                                       runStart.position, previous.coordinate, previous.heightM,
                                        previous.position);
         }
         previous = sample;
     }
     if (runOpen)
-        appendUndergroundCurvedRun(kind, renderIndex, runStart.coordinate, runStart.height,
+        appendUndergroundCurvedRun(kind, renderIndex, runStart.coordinate, runStart.heightM,
                                    runStart.position, to, toHeight, toPosition);
 }
 

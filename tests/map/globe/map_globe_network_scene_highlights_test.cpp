@@ -75,6 +75,10 @@ TEST(MapGlobeNetworkSceneHighlights, NodeHighlightsCopyBillboardsWithAHalo)
                                       {QUuid::createUuid(), InfrastructureEntity::Pipe},
                                       {s.links.at(0).uuid, InfrastructureEntity::Valve}},
                                      {});
+    // Selected and in error: a wider halo over the red copy.
+    ASSERT_EQ(scene.selectedNodeVertices().size(), 6);
+    EXPECT_EQ(scene.selectedNodeVertices().at(0).radiusAdjustmentPx, 5.0f);
+    EXPECT_EQ(scene.diagnosticNodeVertices().value(0).radiusAdjustmentPx, 2.0f);
     scene.setUse3dIconModels(true);
     EXPECT_TRUE(scene.selectedNodeVertices().isEmpty());
     ASSERT_EQ(scene.diagnosticNodeVertices().size(), 6);
