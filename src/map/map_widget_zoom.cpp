@@ -120,12 +120,15 @@ void MapWidget::prepareZoomMotion()
     zoomTarget_ = clampZoomMotion(zoomTarget_);
 }
 
+// A target left over from an earlier motion (or another view mode) must not
+// pull the view once a key hold starts, so activation starts from the view.
 void MapWidget::activateSmoothZoom(double value)
 {
     smoothZoomActive_ = true;
     zoomCurrent_ = value;
     zoomVelocity_ = 0.0;
-    zoomHoldAnchor_ = clampZoomMotion(value);
+    zoomTarget_ = clampZoomMotion(value);
+    zoomHoldAnchor_ = zoomTarget_;
 }
 
 void MapWidget::queueZoomImpulse(double amount, QPointF anchor)
