@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -211,6 +213,71 @@ TEST_F(MapWidgetPointerTest, DeletingCachedTilesUsesTheSourceOfTheClampedZoom)
     EXPECT_EQ(call.source, "osmcyclo");
     EXPECT_EQ(call.zoom, 19);
     EXPECT_EQ(std::tie(call.xMin, call.xMax, call.yMin, call.yMax), std::make_tuple(0, 3, 0, 3));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapWidgetPointerTest, ControlKeyOrbitEndsOnControlReleaseAnywhere)
+{
+    model.setViewMode(MapViewMode::Globe, widget.size());
+    QCursor::setPos(widget.mapToGlobal(QPoint(300, 200)));
+    ASSERT_TRUE(press(Qt::Key_Control, Qt::ControlModifier));
+    EXPECT_EQ(model.view3dRotateInteractionCount(), 1);
+    ASSERT_NE(overrideCursor(), nullptr);
+
+    QWidget other;
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(&other, &up);
+    EXPECT_EQ(model.view3dRotateInteractionCount(), 0);
+    EXPECT_EQ(overrideCursor(), nullptr);
+}
+
+TEST_F(MapWidgetPointerTest, JoystickPansTowardsItsDeflection)
+{
+    QSignalSpy joystick(&widget, &MapWidget::joystickChanged);
+    const QPoint knob(400, 300);
+    QTest::mousePress(&widget, Qt::LeftButton, Qt::NoModifier, knob);
+    widget.beginJoystickPan(QPointF(knob));
+    ASSERT_TRUE(widget.joystickPanActive());
+
+    // 60 px right is half the radius: the view travels right at 0.5² x 1800
+    // px/s, so the content moves 450 / 64 px left per frame.
+    const QPointF start = model.centerMercator();
+    mouse(QEvent::MouseMove, knob + QPoint(60, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(widget.joystickDeflection(), QPointF(0.5, 0));
+    EXPECT_EQ(joystick.last()[0].toPointF(), QPointF(0.5, 0));
+    frames(2);
+    EXPECT_EQ(std::round(contentShift(start).x()), -14);
+
+    QTest::mouseRelease(&widget, Qt::LeftButton, Qt::NoModifier, knob);
+    EXPECT_FALSE(widget.joystickPanActive());
+    EXPECT_EQ(joystick.last()[0].toPointF(), QPointF(0, 0));
+    EXPECT_FALSE(joystick.last()[1].toBool());
+    EXPECT_TRUE(settle()); // the view coasts to a stop
+}
+
+TEST_F(MapWidgetPointerTest, EdgePanningNeedsAFullScreenWindow)
+{
+    widget.setEdgePanningEnabled(true);
+    const QRect screen = widget.screen()->geometry();
+    QCursor::setPos(screen.topLeft() + QPoint(1, screen.height() / 2));
+    QPointF start = model.centerMercator();
+    frames(10);
+    EXPECT_EQ(model.centerMercator(), start);
+    EXPECT_FALSE(stillMoving());
+
+    // Full screen and active, the left edge pans the view left.
+    widget.showFullScreen();
+    widget.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    start = model.centerMercator();
+    frames(10);
+    EXPECT_GT(contentShift(start).x(), 10.0);
+    EXPECT_EQ(contentShift(start).y(), 0.0);
+    widget.setEdgePanningEnabled(false);
+    EXPECT_TRUE(settle());
 }
 
 } // namespace
