@@ -75,7 +75,7 @@ public:
     void setNavigationFrameDriver(bool hostDrivesFrames);
     void advanceNavigationFrame(double dtSeconds);
 
-    void beginJoystickPan(QPointF point);
+    void beginJoystickPan(const QPointF& point);
     bool joystickPanActive() const;
     QPointF joystickDeflection() const;
     void setOrbitPointerLockWindow(QWindow* window);

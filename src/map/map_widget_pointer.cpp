@@ -360,7 +360,7 @@ bool MapWidget::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void MapWidget::beginJoystickPan(QPointF point)
+void MapWidget::beginJoystickPan(const QPointF& point)
 {
     if (gestureActive_ || !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
         return;
