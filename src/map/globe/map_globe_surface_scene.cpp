@@ -48,6 +48,7 @@ public:
     }
 
     void collectQuadtreeLeaves(int zoom, int x, int y, QVector3D centre, double radius);
+    int visits() const { return kVisitBudget - visitsLeft; }
 
     QList<MapGlobeQuadtreeLeaf> leaves;
     QSet<std::uint64_t> split;
@@ -172,6 +173,7 @@ QList<MapGlobeQuadtreeLeaf> MapGlobeSurfaceScene::selectVisibleLeaves(
     const QuadtreeSphere root = quadtreeNodeBoundingSphere(0, 0, 0, 0.0);
     walk.collectQuadtreeLeaves(0, 0, 0, root.centre, root.radius);
     visibilityHistory = std::move(walk.split);
+    lastSelectionVisits_ = walk.visits();
     if (walk.leaves.isEmpty())
         walk.leaves.append(fallbackLeaf(model, std::max(viewport.height(), 1)));
     return walk.leaves;

@@ -45,6 +45,8 @@ public:
     QList<MapGlobeQuadtreeLeaf> selectVisibleLeaves(const MapModel& model, QSize viewport,
                                                     const MapTerrainRepository* terrain);
     void clearVisibilityHistory();
+    // Nodes the last selection visited, culled ones included (at most 20000).
+    int lastSelectionVisits() const { return lastSelectionVisits_; }
 
     // A power of two from 1 to 64. Without a basis, the view's own is made.
     int terrainCellCountForTile(const MapModel& model, const MapGlobeTerrainLodTile& tile,
@@ -59,4 +61,5 @@ public:
 
 private:
     QSet<std::uint64_t> visibilityHistory; // nodes split by the last selection
+    int lastSelectionVisits_ = 0;
 };
