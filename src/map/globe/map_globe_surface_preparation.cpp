@@ -145,7 +145,8 @@ MapTerrainMeshRequest MapGlobeSurfacePreparation::terrainMeshRequest(
     MapTerrainMeshRequest request;
     request.terrainKey = tile.terrainKey;
     request.terrainTile = terrainTile;
-    request.hasFullTerrainTile = terrainTile.elevationsM.size() == Zarvo::Map::kTerrainTileSampleCount;
+    request.hasFullTerrainTile =
+        terrainTile.elevationsM.size() == Zarvo::Map::kTerrainTileSampleCount;
     request.x = tile.x;
     request.wrappedX = tile.wrappedX;
     request.y = tile.y;

@@ -40,7 +40,8 @@ public:
         : visibility(mapGlobeSurfaceVisibilityBasis(model)), lod(mapGlobeSurfaceLodBasis(model)),
           viewportHeight(std::max(viewport.height(), 1)),
           coneHalfAngle(std::atan(kTanHalfFieldOfView
-                                  * std::hypot(1.0, std::max(viewport.width(), 1) / viewportHeight))),
+                                  * std::hypot(1.0, std::max(viewport.width(), 1)
+                                                        / viewportHeight))),
           exaggeration(model.view3dVerticalExaggeration()), history(history)
     {
         if (terrain)

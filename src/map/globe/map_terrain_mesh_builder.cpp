@@ -311,7 +311,8 @@ double mapGlobeTileSkirtDepthM(int zoom, int y, int cells, double verticalExagge
     const double cellWidth = std::cos(latitude * GeoWebMercator::kDegreesToRadians)
                              * GeoWebMercator::kEquatorialCircumference / std::exp2(zoom)
                              / std::max(cells, 1);
-    const double e = std::isfinite(verticalExaggeration) ? std::max(verticalExaggeration, 1.0) : 1.0;
+    const double e =
+        std::isfinite(verticalExaggeration) ? std::max(verticalExaggeration, 1.0) : 1.0;
     return (std::max(cellWidth, kMinimumSkirtCellM) + extraDepthM) * e;
 }
 

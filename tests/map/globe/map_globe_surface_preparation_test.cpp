@@ -113,8 +113,8 @@ TEST_F(MapGlobeSurfacePreparationTest, CapsCloseBothPolesNorthFirst)
             EXPECT_EQ(vertices[50 * cap + i].u, 0.5F);
             EXPECT_EQ(vertices[50 * cap + i].v, 0.5F);
         }
-        EXPECT_LT((positionOf(vertices[50 * cap + 1]) - positionOf(vertices[50 * cap + 49])).length(),
-                  0.01);
+        const QVector3D first = positionOf(vertices[50 * cap + 1]);
+        EXPECT_LT((first - positionOf(vertices[50 * cap + 49])).length(), 0.01);
         // Every triangle faces away from the Earth's centre.
         for (int t = 0; t < 48; ++t) {
             const auto corner = [&](int k) {

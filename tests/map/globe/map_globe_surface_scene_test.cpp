@@ -152,7 +152,8 @@ TEST(MapGlobeSurfaceScenePositionKey, PacksZoomColumnAndRow)
 {
     EXPECT_EQ(MapGlobeSurfaceScene::positionKey(19, 524287, 3),
               (std::uint64_t(19) << 48) | (std::uint64_t(524287) << 24) | 3U);
-    EXPECT_NE(MapGlobeSurfaceScene::positionKey(1, 0, 1), MapGlobeSurfaceScene::positionKey(1, 1, 0));
+    EXPECT_NE(MapGlobeSurfaceScene::positionKey(1, 0, 1),
+              MapGlobeSurfaceScene::positionKey(1, 1, 0));
 }
 
 bool hasLeaf(const QList<MapGlobeQuadtreeLeaf>& leaves, MapGlobeQuadtreeLeaf leaf)

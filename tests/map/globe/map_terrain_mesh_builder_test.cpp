@@ -95,8 +95,9 @@ TEST(MapTerrainMeshBuilder, CellCountIsClampedToTheTerrainIntervalsOverTheTile)
     };
     const Case cases[] = {{12, 9, 64, 8}, {12, 12, 0, 1}, {12, 12, 200, 64}, {15, 8, 64, 1}};
     for (const Case& c : cases) {
+        const int shift = c.zoom - 12;
         MapTerrainMeshRequest r =
-            request(c.zoom, 2200 << (c.zoom - 12), 1300 << (c.zoom - 12), MapTerrainTile{}, c.cellCount);
+            request(c.zoom, 2200 << shift, 1300 << shift, MapTerrainTile{}, c.cellCount);
         r.terrainZoom = c.terrainZoom;
         const MapTerrainMeshResult result = buildTerrainMeshResult(r);
         EXPECT_EQ(result.cellCount, c.cells);
@@ -177,8 +178,8 @@ TEST(MapTerrainMeshBuilder, SkirtsHangFromTheEdgesInTheirOrder)
 TEST(MapTerrainMeshBuilder, StitchedEdgeFollowsTheCoarserNeighbourSegments)
 {
     // A spike under fine vertex 2 of the north edge.
-    const MapTerrainTile spiked =
-        terrainTile(12, 2200, 1300, [](int c, int r) { return c == 8 && r == 0 ? 500.0F : 100.0F; });
+    const MapTerrainTile spiked = terrainTile(
+        12, 2200, 1300, [](int c, int r) { return c == 8 && r == 0 ? 500.0F : 100.0F; });
     const MapTerrainMeshRequest plain = request(12, 2200, 1300, spiked, 16);
     MapTerrainMeshRequest stitched = plain;
     stitched.stitchCellCountNorth = 4;
@@ -245,7 +246,8 @@ TEST(MapTerrainMeshBuilder, HolesTakeTheNearestValidSampleRingByRing)
 TEST(MapTerrainMeshBuilder, AnAncestorIsResampledOverTheDescendantsPart)
 {
     const MapTerrainTile ancestor = planeTile(10, 550, 325);
-    const MapTerrainTile tile = mapTerrainTileFromAncestor(ancestor, {12, 4 * 550 + 1, 4 * 325 + 2});
+    const MapTerrainTile tile =
+        mapTerrainTileFromAncestor(ancestor, {12, 4 * 550 + 1, 4 * 325 + 2});
     EXPECT_EQ(tile.address, (MapTerrainTileAddress{12, 2201, 1302}));
     EXPECT_EQ(tile.datasetId, ancestor.datasetId);
     EXPECT_EQ(tile.verticalDatumCode, 3);
