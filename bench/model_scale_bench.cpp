@@ -2,7 +2,8 @@
 // benchmark at both sizes: preparing and building the engine project, an
 // import that warns about every fifth entity (20,000 warnings at the large
 // size), selecting and editing one entity, and applying one result. The
-// counter us_per_entity must stay flat from the small to the large size.
+// counter time_per_entity must stay flat from the small to the large size.
+// Each is measured in steady state, after one untimed pass.
 
 #include "import/epanet_inp_importer.h"
 #include "model/hydraulic_data.h"
@@ -71,17 +72,19 @@ const NetworkHydraulic& treeNetwork(int entities)
     return found->second;
 }
 
+// Seconds of CPU time per entity.
 void reportPerEntity(benchmark::State& state, double entities)
 {
-    state.counters["us_per_entity"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * entities * 1e-6,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_entity"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * entities,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_PrepareAndBuild(benchmark::State& state)
 {
     const int entities = static_cast<int>(state.range(0));
     const NetworkHydraulic& network = treeNetwork(entities);
+    EpanetPreparedProject().prepare(network);
     for (auto _ : state) {
         EpanetPreparedProject prepared;
         if (!prepared.prepare(network).ok)
@@ -95,6 +98,7 @@ void BM_ImportWithWarnings(benchmark::State& state)
     const int entities = static_cast<int>(state.range(0));
     const QString path = treeFile(entities, true);
     qsizetype warnings = 0;
+    importEpanetInp(path);
     for (auto _ : state) {
         const EpanetResultImport imported = importEpanetInp(path);
         warnings = imported.diagnostics.size();
@@ -103,8 +107,8 @@ void BM_ImportWithWarnings(benchmark::State& state)
     reportPerEntity(state, entities);
 }
 
-// The model as the GUI holds it; the event loop never runs here, so the
-// model's own start-up announcement stays queued.
+// The model as the GUI holds it. No event loop runs here, so the model's
+// start-up announcement stays queued.
 struct LoadedModel {
     explicit LoadedModel(int entities)
     {
@@ -182,7 +186,7 @@ void BM_ApplyOneResult(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PrepareAndBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportWithWarnings)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareAndBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ImportWithWarnings)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_SelectAndEditOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyOneResult)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

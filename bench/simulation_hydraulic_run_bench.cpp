@@ -1,9 +1,11 @@
 // A whole hydraulic run through EpanetRunner (preparation, engine build,
 // configuration, the solver loop, the reading of every hydraulic time and
 // the report) against the engine's own run of the same network: the engine
-// opens the input text that the run configures and steps its hydraulics.
-// Both are timed in every iteration; run_ratio is their quotient, printed as
-// a counter. Networks: KY4 and a generated day of a 100 x 100 grid.
+// reads the input text that the run configures, solves and saves the
+// hydraulics and writes its report and output file. Both are timed in every
+// iteration, in CPU time of this thread, as other processes share the
+// machine; run_ratio is their quotient. Networks: KY4 and a generated day of
+// a 100 x 100 grid.
 
 #include "day_network.h"
 
@@ -17,18 +19,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
+double threadSeconds()
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 NetworkHydraulic imported(const QString& path)
@@ -44,6 +46,8 @@ NetworkHydraulic imported(const QString& path)
 struct RunCase {
     EpanetRunRequest request;
     QByteArray inpPath;
+    QByteArray reportPath;
+    QByteArray outputPath;
 };
 
 RunCase runCase(NetworkHydraulic network, const QTemporaryDir& dir, const QString& name)
@@ -58,6 +62,11 @@ RunCase runCase(NetworkHydraulic network, const QTemporaryDir& dir, const QStrin
     if (!file.open(QIODevice::WriteOnly) || file.write(inp.inpText.toUtf8()) < 0)
         throw std::runtime_error("could not write the input file");
     run.inpPath = path.toLocal8Bit();
+    run.reportPath = dir.filePath(name + QStringLiteral(".rpt")).toLocal8Bit();
+    run.outputPath = dir.filePath(name + QStringLiteral(".out")).toLocal8Bit();
+    // Measured in steady state: the memory a first run gets from the system
+    // is kept for the runs after it.
+    EpanetRunner().run(run.request);
     return run;
 }
 
@@ -87,28 +96,18 @@ const RunCase& grid10k()
     return run;
 }
 
-// The engine alone: reads the file and steps the hydraulics as the solver
-// does, reading no results.
-double engineRunSeconds(const QByteArray& inpPath)
+// The engine alone, as it runs a project on its own.
+double engineRunSeconds(const RunCase& run)
 {
-    const Clock::time_point start = Clock::now();
+    const double start = threadSeconds();
     EN_Project project = nullptr;
     EN_createproject(&project);
-    int failed = EN_open(project, inpPath.constData(), "", "");
-    failed = failed > 100 ? failed : EN_openH(project);
-    failed = failed > 100 ? failed : EN_initH(project, EN_SAVE_AND_INIT);
-    long time = 0;
-    long step = 0;
-    do {
-        failed = failed > 100 ? failed : EN_runH(project, &time);
-        failed = failed > 100 ? failed : EN_nextH(project, &step);
-    } while (failed <= 100 && step > 0);
-    EN_closeH(project);
-    EN_close(project);
+    const int code = EN_runproject(project, run.inpPath.constData(), run.reportPath.constData(),
+                                   run.outputPath.constData(), nullptr);
     EN_deleteproject(project);
-    if (failed > 100)
+    if (code > 100)
         throw std::runtime_error("the engine's own run failed");
-    return secondsSince(start);
+    return threadSeconds() - start;
 }
 
 void runRatio(benchmark::State& state, const RunCase& run)
@@ -117,14 +116,14 @@ void runRatio(benchmark::State& state, const RunCase& run)
     double engine = 0.0;
     qsizetype results = 0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
+        const double start = threadSeconds();
         const EpanetResultRun result = EpanetRunner().run(run.request);
-        runner += secondsSince(start);
+        runner += threadSeconds() - start;
         if (result.state != EpanetRunState::Completed
             && result.state != EpanetRunState::CompletedWithWarnings)
             state.SkipWithError("the run failed");
         results = result.hydraulic.results.size();
-        engine += engineRunSeconds(run.inpPath);
+        engine += engineRunSeconds(run);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["results"] = static_cast<double>(results);
@@ -146,4 +145,4 @@ void BM_RunRatioGrid10k(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RunRatioKy4)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RunRatioGrid10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RunRatioGrid10k)->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -39,12 +39,15 @@ void registerAll(QHash<QUuid, QString>& ids, QSet<QString>& registeredIds,
                  const char* label, const EpanetProject& project,
                  HydraulicSimulationStatus& result, const StopCheck& stopped)
 {
+    ids.reserve(ids.size() + entities.size());
+    registeredIds.reserve(registeredIds.size() + entities.size());
+    const QString kindLabel = QString::fromLatin1(label);
     for (const Entity& entity : entities) {
         if (stopped())
             return;
         collectBuildFailure(project,
                             registerBackendId(ids, registeredIds, entity.uuid, entity.id, stage,
-                                              entityType, QString::fromLatin1(label)),
+                                              entityType, kindLabel),
                             result);
     }
 }
