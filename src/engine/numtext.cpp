@@ -1,6 +1,7 @@
 #include "numtext.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <system_error>
 
@@ -64,6 +65,9 @@ int getfloat(const char* text, double* value)
     if (error == std::errc::result_out_of_range && underflows(begin, stop))
         parsed = 0.0;
     else if (error != std::errc())
+        return 0;
+    // nan and inf are words, not values anything could be computed with.
+    if (!std::isfinite(parsed))
         return 0;
     // A byte from 0x80 up after the number ends it, as a trailing non-ASCII
     // character did for the older reader.
