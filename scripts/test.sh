@@ -20,10 +20,9 @@ done < <(find "$BUILD_DIR/tests" -type f -name 'test_*' -executable | sort)
 # once more built with AddressSanitizer and UndefinedBehaviorSanitizer, in a
 # build directory of their own (the engine only, to keep the run short).
 SANITIZE_DIR="${ZARVO_SANITIZE_BUILD_DIR:-$BUILD_DIR-sanitize}"
-SANITIZE_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-if [ ! -f "$SANITIZE_DIR/build.ninja" ]; then
-  cmake -S . -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_BUILD_BENCHMARKS=OFF \
-    "-DCMAKE_CXX_FLAGS=$SANITIZE_FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
-fi
+SANITIZE_FLAGS="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer"
+# Configured on every run, so a directory made with other flags takes these.
+cmake -S . -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_BUILD_BENCHMARKS=OFF \
+  "-DCMAKE_CXX_FLAGS=$SANITIZE_FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined,float-cast-overflow"
 cmake --build "$SANITIZE_DIR" --target test_engine --parallel "$(nproc)"
 (cd "$SANITIZE_DIR/tests/engine" && ./test_engine --gtest_brief=1)

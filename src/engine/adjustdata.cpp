@@ -31,8 +31,9 @@ void adjusttimes(TimeSettings& times)
     if (times.reportStart > times.duration)
         times.reportStart = 0;
     for (EngineTime* step : {&times.qualityStep, &times.ruleStep}) {
+        // At least a second: a step of 0 would never advance.
         if (*step == 0)
-            *step = times.hydraulicStep / 10;
+            *step = std::max<EngineTime>(times.hydraulicStep / 10, 1);
         *step = std::min(*step, times.hydraulicStep);
     }
 }

@@ -4,6 +4,7 @@
 // plain ints in the records (they are read and written as ints in files and
 // through the toolkit), so each set is an unscoped enum in its own namespace.
 
+#include <climits>
 #include <cstdint>
 
 namespace zarvo::engine {
@@ -24,6 +25,18 @@ inline constexpr double QZERO = 1e-6;
 
 // Engine times are whole seconds.
 using EngineTime = std::int32_t;
+
+// A number of seconds, not negative, that an engine time holds once truncated.
+inline bool fitsenginetime(double seconds)
+{
+    return seconds >= 0.0 && seconds < static_cast<double>(INT32_MAX) + 1.0;
+}
+
+// A number whose whole part an int holds; converting anything else is undefined.
+inline bool fitsint(double value)
+{
+    return value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0;
+}
 
 namespace NodeType {
 enum : int { Junction = 0, Reservoir = 1, Tank = 2 };

@@ -73,7 +73,7 @@ int setcontrol(const EngineProject* project, int controlType, int linkIndex, dou
         control.node = nodeIndex;
         control.grade = network.nodes[nodeIndex].elevation + level / factor;
     } else {
-        if (level < 0) return 202;
+        if (!fitsenginetime(level)) return 202;
         control.time = static_cast<EngineTime>(level);
     }
 

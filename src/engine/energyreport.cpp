@@ -65,7 +65,9 @@ int energyvalue(EngineProject* project, int pumpIndex)
         }
         if (int code = readnumber(reader, at, &number))
             return code;
-        if (number <= 0.0)
+        // The range a project built by calls takes, so that every file read
+        // can be built again.
+        if (number <= 1.0 || number > 100.0)
             return inputerror(reader, 217, at);
         hydraulics.globalEfficiency = number;
     } else {

@@ -118,7 +118,7 @@ int setcheckedoption(EngineProject* p, int code, double value)
     QualityState& q = p->quality;
     switch (code) {
     case EN_TRIALS:
-        if (value < 1.0) return 213;
+        if (value < 1.0 || !fitsint(value)) return 213;
         h.maxTrials = static_cast<int>(value);
         return 0;
     case EN_ACCURACY:
@@ -156,6 +156,18 @@ int setcheckedoption(EngineProject* p, int code, double value)
     }
 }
 
+// Counts kept as ints; a value an int cannot hold is refused.
+int setcountoption(EngineProject* p, int code, double value)
+{
+    HydraulicState& h = p->hydraulics;
+    if (!fitsint(value)) return 213;
+    const int count = static_cast<int>(value);
+    if (code == EN_UNBALANCED) h.extraTrials = value < 0.0 ? -1 : count;
+    else if (code == EN_CHECKFREQ) h.checkFrequency = count;
+    else h.maxChecks = count;
+    return 0;
+}
+
 int setheadlossformula(EngineProject* p, double value)
 {
     if (p->hydraulics.openHydraulics) return 262;
@@ -187,9 +199,9 @@ int setoption(EngineProject* p, int code, double value)
     case EN_GLOBALPRICE: h.globalPrice = value; return 0;
     case EN_GLOBALPATTERN: return setpatternoption(p, h.globalPricePattern, value);
     case EN_DEMANDCHARGE: h.demandCharge = value; return 0;
-    case EN_UNBALANCED: h.extraTrials = value < 0.0 ? -1 : static_cast<int>(value); return 0;
-    case EN_CHECKFREQ: h.checkFrequency = static_cast<int>(value); return 0;
-    case EN_MAXCHECK: h.maxChecks = static_cast<int>(value); return 0;
+    case EN_UNBALANCED:
+    case EN_CHECKFREQ:
+    case EN_MAXCHECK: return setcountoption(p, code, value);
     case EN_DAMPLIMIT: h.dampLimit = value; return 0;
     case EN_SP_DIFFUS: q.diffusivity = value * chlorineDiffusivity; return 0;
     case EN_BULKORDER: q.bulkOrder = value; return 0;

@@ -13,6 +13,7 @@
 #include "tokens.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -42,6 +43,17 @@ std::string right(const std::string& text, std::size_t width)
 std::string num(double value, int decimals, std::size_t width = 0)
 {
     return left(fixedtext(value, decimals), width);
+}
+
+// An option the reader takes only above zero: fixed decimals, or every digit
+// where the decimals would show a positive value as 0.
+std::string positivetext(double value, int decimals)
+{
+    const std::string fixed = fixedtext(value, decimals);
+    if (!(value > 0.0) || fixed.find_first_not_of("0.") != std::string::npos) return fixed;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 
 class InpWriter {
@@ -580,12 +592,12 @@ void InpWriter::optionlines()
 {
     const HydraulicState& h = p_->hydraulics;
     const QualityState& q = p_->quality;
-    put(std::string("\n DEMAND MULTIPLIER   ") + fixedtext(h.demandMultiplier, 4));
-    put("\n EMITTER EXPONENT    " + fixedtext(1.0 / h.emitterHeadExponent, 4));
+    put(std::string("\n DEMAND MULTIPLIER   ") + positivetext(h.demandMultiplier, 4));
+    put("\n EMITTER EXPONENT    " + positivetext(1.0 / h.emitterHeadExponent, 4));
     put(std::string("\n BACKFLOW ALLOWED    ") + BackflowTxt[h.emitterBackflow]);
-    put("\n VISCOSITY           " + fixedtext(h.viscosity / 1.1e-5, 6));
+    put("\n VISCOSITY           " + positivetext(h.viscosity / 1.1e-5, 6));
     put("\n DIFFUSIVITY         " + fixedtext(q.diffusivity / 1.3e-8, 6));
-    put("\n SPECIFIC GRAVITY    " + fixedtext(h.specificGravity, 6));
+    put("\n SPECIFIC GRAVITY    " + positivetext(h.specificGravity, 6));
     put("\n TRIALS              " + std::to_string(h.maxTrials));
     put("\n ACCURACY            " + fixedtext(h.accuracy, 8));
     put("\n TOLERANCE           " + fixedtext(q.qualityTolerance * factor(Quantity::Quality), 8));

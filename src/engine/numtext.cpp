@@ -1,6 +1,7 @@
 #include "numtext.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <system_error>
 
@@ -74,6 +75,9 @@ int getfloat(const char* text, double* value)
     double parsed = 0.0;
     const char* stop = scanfloat(begin, end, &parsed);
     if (stop == nullptr)
+        return 0;
+    // nan and inf are words, not values anything could be computed with.
+    if (!std::isfinite(parsed))
         return 0;
     // A byte from 0x80 up after the number ends it, as a trailing non-ASCII
     // character did for the older reader.

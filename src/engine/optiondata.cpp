@@ -166,6 +166,16 @@ int nonnegativeoption(EngineProject* project, const char* keyword, double value,
     return 0;
 }
 
+// A count of trials or checks: the whole part of the value, which must be at
+// least 1 and fit an int.
+int wholecount(EngineProject* project, double value, int at, int& count)
+{
+    if (!(value >= 1.0) || !fitsint(value))
+        return inputerror(project->reader, 213, at);
+    count = static_cast<int>(value);
+    return 0;
+}
+
 // Options whose value must be above zero.
 int positiveoption(EngineProject* project, const char* keyword, double value, int at)
 {
@@ -177,7 +187,7 @@ int positiveoption(EngineProject* project, const char* keyword, double value, in
     else if (match(keyword, "SPEC"))
         hydraulics.specificGravity = value;
     else if (match(keyword, "TRIAL"))
-        hydraulics.maxTrials = static_cast<int>(value);
+        return wholecount(project, value, at, hydraulics.maxTrials);
     else if (match(keyword, "ACCU"))
         hydraulics.accuracy = std::clamp(value, 1e-5, 1e-1);
     else if (match(keyword, "HTOL"))
@@ -189,9 +199,9 @@ int positiveoption(EngineProject* project, const char* keyword, double value, in
             return inputerror(project->reader, 213, -1);
         hydraulics.resistanceTolerance = value;
     } else if (match(keyword, "CHECKFREQ"))
-        hydraulics.checkFrequency = static_cast<int>(value);
+        return wholecount(project, value, at, hydraulics.checkFrequency);
     else if (match(keyword, "MAXCHECK"))
-        hydraulics.maxChecks = static_cast<int>(value);
+        return wholecount(project, value, at, hydraulics.maxChecks);
     else if (match(keyword, "EMIT"))
         hydraulics.emitterHeadExponent = 1.0 / value;
     else if (match(keyword, "DEMAND"))

@@ -125,7 +125,9 @@ void writelogo(EngineProject* project)
     std::snprintf(report.dateStamp, sizeof report.dateStamp, "%s\n", datetext().c_str());
     report.pageNumber = 1;
     report.lineNumber = 2;
-    if (report.reportFile) {
+    // A project whose report goes to a callback writes nothing to the file,
+    // which is standard output when none was named.
+    if (report.reportFile && !report.reportCallback) {
         if (std::fprintf(report.reportFile, "  Page 1                                    %s", report.dateStamp) < 0)
             report.writeError = 1;
     }

@@ -146,7 +146,7 @@ int premisevalue(EngineProject* project, int relationAt, RulePremise& premise)
     if (istimevariable(premise.variable)) {
         const char* units = (n == relationAt + 3) ? reader.tokens[n - 1] : "";
         const double hours = hour(reader.tokens[relationAt + 1], units);
-        if (hours < 0.0)
+        if (hours < 0.0 || !fitsenginetime(hours * 3600.0))
             return 202;
         premise.value = hours * 3600.0;
         return 0;

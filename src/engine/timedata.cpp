@@ -65,7 +65,7 @@ int timedata(EngineProject* project)
         return timestatistic(project);
 
     const double hours = linehours(reader);
-    if (hours < 0.0)
+    if (hours < 0.0 || !fitsenginetime(3600.0 * hours + 0.5))
         return inputerror(reader, 213, n - 2);
     const auto seconds = static_cast<EngineTime>(3600.0 * hours + 0.5);
 

@@ -10,6 +10,7 @@
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -146,7 +147,9 @@ HydraulicSimulationStatus prepareProject(EpanetProject& project, const QString& 
                                          EpanetResultImport& result, EpanetInpSourceUnits& units,
                                          ImportReferences& references)
 {
-    HydraulicSimulationStatus status = readSourceUnits(project, units);
+    HydraulicSimulationStatus status = checkBuildableIds(project, path);
+    if (status.ok)
+        status = readSourceUnits(project, units);
     if (status.ok)
         status = readSourcePumpSpeeds(path, references.pumpSpeeds);
     if (status.ok)
@@ -196,6 +199,27 @@ HydraulicSimulationStatus runSubImports(EpanetProject& project, const QString& p
     return status;
 }
 
+// The engine's account of the input it refused, from its private report:
+// each error with the line it quotes, without the report's indent and
+// without the summary the status already carries.
+QStringList refusedInputLines(const EpanetProject& project, const QString& reportPath,
+                              const QString& summary)
+{
+    EN_close(project.handle()); // writes the report out
+    QFile file(reportPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        const bool error = text.startsWith(QLatin1String("Error "))
+                        || text.startsWith(QLatin1String("Input Error "));
+        if (!text.isEmpty() && text != summary && (error || !lines.isEmpty()))
+            lines.append(text);
+    }
+    return lines;
+}
+
 HydraulicSimulationStatus openFailure(const QString& path, const QString& message)
 {
     return makeEpanetStatus(Stage::OpenInput, Operation::OpenInput, EntityType::Project, path,
@@ -224,8 +248,10 @@ EpanetResultImport importEpanetInp(const QString& path)
                 path, QStringLiteral("Could not create a directory for the EPANET import report")),
             project);
     }
-    HydraulicSimulationStatus status =
-        project.openInput(path, reportDirectory.filePath(QStringLiteral("import.rpt")));
+    const QString reportPath = reportDirectory.filePath(QStringLiteral("import.rpt"));
+    HydraulicSimulationStatus status = project.openInput(path, reportPath);
+    if (!status.ok)
+        status.details.append(refusedInputLines(project, reportPath, status.backendMessage));
     EpanetInpSourceUnits units;
     ImportReferences references;
     if (status.ok)

@@ -18,8 +18,8 @@ HydraulicSimulationStatus controlFailure(const QString& entityId, const QUuid& u
 }
 
 // The engine keeps OPEN and CLOSED on a pump as speeds, so the action word is
-// taken from the source text: one per statement, in file order.
-HydraulicSimulationStatus readControlActionWords(const QString& sourcePath, QStringList& words)
+// taken from the source text: one statement per control, in file order.
+HydraulicSimulationStatus readControlStatements(const QString& sourcePath, QStringList& statements)
 {
     QString errorText;
     const std::optional<QStringList> lines = readInpSourceLines(sourcePath, errorText);
@@ -36,7 +36,7 @@ HydraulicSimulationStatus readControlActionWords(const QString& sourcePath, QStr
                 QString(), QUuid(),
                 QStringLiteral("Could not parse a source INP simple-control statement"));
         }
-        words.append(tokens.at(2));
+        statements.append(line);
     }
     return makeEpanetSuccess();
 }
@@ -72,6 +72,10 @@ HydraulicSimulationStatus setControlTrigger(const EpanetProject& project,
     if (!status.ok)
         return status;
     control.triggerNodeUuid = references.nodeUuidsByIndex.value(nodeIndex);
+    // A level the engine could not hold in its own units came back infinite.
+    if (!std::isfinite(level))
+        return controlFailure(control.id, control.uuid,
+                              QStringLiteral("EPANET returned an invalid simple-control level"));
     if (nodeType == EN_JUNCTION)
         control.triggerPressureHeadM = level;
     else if (nodeType == EN_RESERVOIR || nodeType == EN_TANK)
@@ -165,20 +169,23 @@ HydraulicSimulationStatus importSimpleControls(EpanetProject& project, NetworkHy
         QStringLiteral("Failed to read EPANET simple-control count"), EntityType::Control, count);
     if (!status.ok)
         return status;
-    QStringList actionWords;
-    status = readControlActionWords(sourcePath, actionWords);
+    QStringList statements;
+    status = readControlStatements(sourcePath, statements);
     if (!status.ok)
         return status;
     // Statements and engine controls are paired by position.
-    if (actionWords.size() != count) {
+    if (statements.size() != count) {
         return controlFailure(
             QString(), QUuid(),
             QStringLiteral("Source INP control count does not match native EPANET control count"));
     }
     for (int index = 1; index <= count; ++index) {
-        status = importControl(project, network, references, index, actionWords.at(index - 1));
-        if (!status.ok)
+        const QString& statement = statements.at(index - 1);
+        status = importControl(project, network, references, index, inpLineTokens(statement).at(2));
+        if (!status.ok) {
+            status.details.append(statement);
             return status;
+        }
     }
     return makeEpanetSuccess();
 }

@@ -52,9 +52,15 @@ HydraulicSimulationStatus readStatusLine(const QString& line, QHash<QString, dou
     const QStringList tokens = inpLineTokens(line);
     if (tokens.size() < 2 || !speeds.contains(tokens.at(0)))
         return makeEpanetSuccess();
+    // OPEN runs the pump at its nominal speed whatever [PUMPS] says, as the
+    // engine reads it; CLOSED keeps the speed the pump has once switched on.
+    if (tokens.at(1).startsWith(QLatin1String("OPEN"), Qt::CaseInsensitive)) {
+        speeds.insert(tokens.at(0), 1.0);
+        return makeEpanetSuccess();
+    }
     const std::optional<double> number = parseInpNumber(tokens.at(1));
     if (!number)
-        return makeEpanetSuccess(); // OPEN, CLOSED and the like
+        return makeEpanetSuccess(); // CLOSED and the like
     if (!pumpSpeedValue(tokens.at(1)))
         return pumpFailure(tokens.at(0),
                            QStringLiteral("Source INP pump [STATUS] setting is invalid"));

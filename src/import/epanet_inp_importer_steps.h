@@ -15,6 +15,10 @@ class EpanetProject;
 // Each returns success or its first failure, which ends the import.
 namespace epanet_inp_import {
 
+// Refuses the first node, link, pattern or curve ID that the engine read but
+// would not take when the network is built again, naming its source line.
+HydraulicSimulationStatus checkBuildableIds(const EpanetProject& project, const QString& path);
+
 // Raw text re-reads, made before the engine project's units are switched.
 HydraulicSimulationStatus readSourcePumpSpeeds(const QString& path, QHash<QString, double>& speeds);
 HydraulicSimulationStatus readSourceDemandJunctionIds(const QString& path, QSet<QString>& ids);

@@ -2,9 +2,22 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace epanet_inp_import {
+
+namespace {
+
+// The engine stops reading at a line whose first word begins with [END],
+// in any case; what follows is not part of the network.
+bool isEndHeader(const QString& line)
+{
+    const QString content = inpLineContent(line, InpCommentStyle::FirstSemicolon);
+    return content.startsWith(QLatin1String("[END]"), Qt::CaseInsensitive);
+}
+
+} // namespace
 
 std::optional<QStringList> readInpSourceLines(const QString& path, QString& errorText)
 {
@@ -13,7 +26,10 @@ std::optional<QStringList> readInpSourceLines(const QString& path, QString& erro
         errorText = file.errorString();
         return std::nullopt;
     }
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const auto end = std::find_if(lines.cbegin(), lines.cend(), isEndHeader);
+    lines.erase(end, lines.cend());
+    return lines;
 }
 
 QString inpLineContent(const QString& line, InpCommentStyle style)

@@ -9,8 +9,9 @@ namespace epanet_inp_import {
 
 // Re-reading the raw text of an input file for what the engine does not keep.
 
-// The whole file decoded as UTF-8 and split at line feeds, empty lines kept;
-// nothing, with the file system's error text, when it cannot be read.
+// The file decoded as UTF-8 and split at line feeds, empty lines kept, up to
+// the [END] line, where the engine stops reading; nothing, with the file
+// system's error text, when it cannot be read.
 std::optional<QStringList> readInpSourceLines(const QString& path, QString& errorText);
 
 enum class InpCommentStyle {

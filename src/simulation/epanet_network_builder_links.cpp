@@ -225,12 +225,15 @@ HydraulicSimulationStatus EpanetNetworkBuilder::setPumpSpeed(const HydraulicLink
     const LinkSteps steps(project, Stage::AddPump, EntityType::Pump, pump.id, pump.uuid, "pump");
     if (pump.initialSpeed < 0.0)
         return steps.failure(Operation::SetEntityMetadata, "Pump initial speed cannot be negative");
+    // The engine holds a closed pump at speed 0, as it reads one from a file;
+    // a speed left on it would count a control that closes it as pending.
+    const bool on = pump.initialStatus == HydraulicLinkPumpInitialStatus::On;
     HydraulicSimulationStatus status =
-        steps.setValue(index, EN_INITSETTING, pump.initialSpeed, Operation::SetEntityMetadata,
-                       "EN_setlinkvalue(EN_INITSETTING)", "Failed to set pump initial speed");
+        steps.setValue(index, EN_INITSETTING, on ? pump.initialSpeed : 0.0,
+                       Operation::SetEntityMetadata, "EN_setlinkvalue(EN_INITSETTING)",
+                       "Failed to set pump initial speed");
     if (!status.ok)
         return status;
-    const bool on = pump.initialStatus == HydraulicLinkPumpInitialStatus::On;
     status = steps.setValue(index, EN_INITSTATUS, on ? EN_OPEN : EN_CLOSED,
                             Operation::SetEntityMetadata, "EN_setlinkvalue(EN_INITSTATUS)",
                             "Failed to set pump initial status");

@@ -265,7 +265,9 @@ HydraulicSimulationStatus EpanetNetworkBuilder::addCurvePumpEfficiency(
     const HydraulicCurvePumpEfficiency& curve)
 {
     const PointRule rule = [](const QPointF* previous, const QPointF& point) -> const char* {
-        if (!(point.x() >= 0.0) || !(point.y() > 0.0) || !(point.y() <= 100.0))
+        // A measured curve starts at zero flow with zero efficiency.
+        const bool efficiencyInRange = point.y() > 0.0 || (point.x() == 0.0 && point.y() == 0.0);
+        if (!(point.x() >= 0.0) || !efficiencyInRange || !(point.y() <= 100.0))
             return "Pump efficiency curve requires non-negative flows and efficiencies in (0, "
                    "100] percent";
         if (previous != nullptr && !(point.x() > previous->x()))

@@ -63,6 +63,14 @@ TEST(InputErrors, EachBrokenLineIsReportedWithItsCodeAndText)
         {"[OPTIONS]", "REQUIRED PRESSURE 30", 0, ""},
         {"[OPTIONS]", "QUALITY TRACE N9", 212, "N9"},
         {"[OPTIONS]", "TRIALS 0", 213, "0"},
+        // Counts and times beyond what an int holds, and counts whose whole
+        // part is 0, are illegal values.
+        {"[OPTIONS]", "TRIALS 1e40", 213, "1e40"},
+        {"[OPTIONS]", "CHECKFREQ 1e40", 213, "1e40"},
+        {"[OPTIONS]", "MAXCHECK 0.5", 213, "0.5"},
+        {"[TIMES]", "DURATION 600000 HOURS", 213, "600000"},
+        {"[TIMES]", "HYDRAULIC TIMESTEP 596524", 213, "TIMESTEP"},
+        {"[CONTROLS]", "LINK P1 OPEN AT TIME 700000", 213, "700000"},
         {"[TAGS]", "NODE NOWHERE x", 203, "NODE"},
     };
     for (const BrokenLine& c : cases) {

@@ -128,6 +128,8 @@ TEST(Rules, ClauseErrorsAreReportedWithTheRuleLabel)
         {"RULE X\nIF TANK T9 LEVEL > 1\n", "Input Error 203: undefined node in following line of Rule X:"},
         {"RULE X\nIF JUNCTION J1 FILLTIME > 1\n", "Input Error 201"},
         {"RULE X\nIF TANK T1 LEVEL > high\n", "Input Error 202"},
+        // Beyond the seconds an engine time holds.
+        {"RULE X\nIF SYSTEM TIME > 700000\n", "Input Error 202"},
         {"RULE X\nIF TANK T1 LEVEL > 1\nTHEN PIPE P9 STATUS = OPEN\n", "Input Error 204"},
         {"RULE X\nIF TANK T1 LEVEL > 1\nTHEN PIPE P3 STATUS = OPEN\n", "Input Error 207: attempt to control a CV"},
         {"RULE X\nIF TANK T1 LEVEL > 1\nTHEN VALVE G1 SETTING = 2\n", "Input Error 202"},

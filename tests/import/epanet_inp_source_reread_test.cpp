@@ -27,13 +27,31 @@ PumpSpeeds readPumpSpeeds(const std::string& text)
 TEST(EpanetInpSourceReread, PumpSpeedsFromPumpsAndStatus)
 {
     const PumpSpeeds read =
-        readPumpSpeeds("[STATUS]\r\n P2 0.5\r\n P3 CLOSED\r\n p1 0.7\r\n V1 0.2\r\n"
+        readPumpSpeeds("[STATUS]\r\n P2 0.5\r\n P3 CLOSED\r\n p1 0.7\r\n V1 0.2\r\n P5 Open\r\n"
                        "[pumps]\r\n P1 N1 N2 HEAD C1 SPEED 0.8 PATTERN PT1\r\n P2 N1 N2 POWER 5\r\n"
                        " P3 N1 N2 speed 1.2 ; comment\r\n P4 N1 N2 SPEED 0\r\n"
+                       " P5 N1 N2 HEAD C1 SPEED 0.6\r\n"
                        "[ PUMPS ]\r\n P9 N1 N2 POWER 1\r\n");
     ASSERT_TRUE(read.status.ok);
-    EXPECT_EQ(read.speeds,
-              (QHash<QString, double>{{"P1", 0.8}, {"P2", 0.5}, {"P3", 1.2}, {"P4", 0.0}}));
+    EXPECT_EQ(read.speeds, (QHash<QString, double>{
+                               {"P1", 0.8}, {"P2", 0.5}, {"P3", 1.2}, {"P4", 0.0}, {"P5", 1.0}}));
+}
+
+// The engine reads nothing after [END]; neither do the re-reads.
+TEST(EpanetInpSourceReread, NothingAfterEndIsRead)
+{
+    const PumpSpeeds read = readPumpSpeeds("[PUMPS]\n P1 N1 N2 POWER 1\n[end] ; done\n[PUMPS]\n"
+                                           " P1 N1 N2 POWER 1 SPEED 2\n P2 N1\n[STATUS]\n P1 0.5\n");
+    ASSERT_TRUE(read.status.ok) << read.status.message.toStdString();
+    EXPECT_EQ(read.speeds, (QHash<QString, double>{{"P1", 1.0}}));
+
+    const TemporaryDirectory directory;
+    writeTextFile(directory.file("demands.inp"), "[JUNCTIONS]\n J1 1 1\n[END]\n[DEMANDS]\n J2 5\n");
+    QSet<QString> ids;
+    ASSERT_TRUE(readSourceDemandJunctionIds(
+                    QString::fromStdString(directory.file("demands.inp").string()), ids)
+                    .ok);
+    EXPECT_EQ(ids, QSet<QString>{"J1"});
 }
 
 TEST(EpanetInpSourceReread, InvalidPumpLinesFail)

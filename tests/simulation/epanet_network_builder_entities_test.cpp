@@ -54,8 +54,19 @@ TEST(BuilderCurves, PointRulesOfEachKind)
          "Three-point pump curve must start at zero flow"},
         {"equal heads", [&] { return builder.addCurvePumpHead(curveOf<Head>({{5, 40}, {10, 40}})); },
          "Pump curve heads must decrease"},
-        {"efficiency 0", [&] { return builder.addCurvePumpEfficiency(curveOf<Efficiency>({{0, 0}})); },
+        {"efficiency 0 away from zero flow",
+         [&] { return builder.addCurvePumpEfficiency(curveOf<Efficiency>({{0, 0}, {10, 0}})); },
          "Pump efficiency curve requires non-negative flows and efficiencies in (0, 100] percent"},
+        {"efficiency 100.5",
+         [&] { return builder.addCurvePumpEfficiency(curveOf<Efficiency>({{0, 100.5}})); },
+         "Pump efficiency curve requires non-negative flows and efficiencies in (0, 100] percent"},
+        {"measured efficiency from zero at zero flow",
+         [&] {
+             Efficiency measured = curveOf<Efficiency>({{0, 0}, {10, 60}, {20, 100}});
+             measured.id = QStringLiteral("E");
+             return builder.addCurvePumpEfficiency(measured);
+         },
+         ""},
         {"relative flow 100.5",
          [&] {
              return builder.addCurveValveCharacteristic(
@@ -78,11 +89,12 @@ TEST(BuilderCurves, PointRulesOfEachKind)
         EXPECT_EQ(status.message, c.message) << c.name;
         EXPECT_EQ(status.ok, c.message.isEmpty()) << c.name;
     }
-    // Only the accepted curve reached the engine.
+    // Only the accepted curves reached the engine.
     int curves = 0;
     ASSERT_EQ(EN_getcount(fixture.project.handle(), EN_CURVECOUNT, &curves), 0);
-    EXPECT_EQ(curves, 1);
-    EXPECT_EQ(fixture.registry.pumpHeadCurveIndices.value(uuid(90)), 1);
+    EXPECT_EQ(curves, 2);
+    EXPECT_EQ(fixture.registry.pumpEfficiencyCurveIndices.value(uuid(90)), 1);
+    EXPECT_EQ(fixture.registry.pumpHeadCurveIndices.value(uuid(90)), 2);
 }
 
 TEST(BuilderPatterns, ConstantDemandPatternAvoidsTakenNames)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace HydraulicSimulationStatusEnums;
 using quality_network_fixture::chemical;
@@ -160,6 +161,20 @@ TEST(EpanetRunner, ReportTextHasAHydraulicsSectionAndOnePerAnalysis)
     // the header, each analysis section only what came after it.
     EXPECT_FALSE(run.qualityResults[0].reportLines.isEmpty());
     EXPECT_EQ(run.qualityResults[0].reportText, run.qualityResults[0].reportLines.join('\n'));
+}
+
+// The engine's report goes to the run's report text; standard output
+// belongs to the application.
+TEST(EpanetRunner, NothingOfARunGoesToStandardOutput)
+{
+    testing::internal::CaptureStdout();
+    const EpanetResultRun run =
+        EpanetRunner().run(requestFor(quality_network_fixture::chainNetwork(), {chemical(), waterAge()}));
+    std::fflush(stdout);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run.state, EpanetRunState::Completed);
+    EXPECT_EQ(printed, "");
+    EXPECT_TRUE(run.reportText.contains(QStringLiteral("E P A N E T")));
 }
 
 TEST(EpanetRunner, CancelledBeforeAnythingRan)

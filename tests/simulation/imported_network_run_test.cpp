@@ -19,22 +19,35 @@ namespace {
 // about 1e-15 relative. Heads of a few hundred metres therefore agree far
 // below a micrometre unless the model lost or changed something.
 constexpr double kHeadToleranceM = 1e-6;
+// c-town's closed pumps and valves leave zones joined only through the
+// solver's tiny conductance of a closed link: its equations are so badly
+// conditioned that the same rounding moves heads by some 1e-5 m. Its steps
+// often end after one trial within the file's accuracy, where head losses
+// of low-flow pipes are still some percent off the law in the engine's own
+// run as well, so only its heads and steps are compared.
+constexpr double kIllConditionedHeadToleranceM = 1e-4;
 
-std::string fileStem(const testing::TestParamInfo<std::string>& info)
+struct RunFile {
+    std::string path;
+    double headToleranceM;
+    bool checkPhysics;
+};
+
+std::string fileStem(const testing::TestParamInfo<RunFile>& info)
 {
-    std::string stem = std::filesystem::path(info.param).stem().string();
+    std::string stem = std::filesystem::path(info.param.path).stem().string();
     std::erase(stem, '-');
     return stem;
 }
 
-class ImportedNetworkRun : public testing::TestWithParam<std::string> {};
+class ImportedNetworkRun : public testing::TestWithParam<RunFile> {};
 
 // Steps both projects in lockstep over the whole period: the imported model,
 // prepared and configured as a run does it, against the engine's own run of
 // the raw file.
 TEST_P(ImportedNetworkRun, GivesTheEngineHeadsOfTheRawFile)
 {
-    const std::string file = GetParam();
+    const std::string file = GetParam().path;
     HydraulicRun run(hydraulic_run_fixture::importNetwork(file));
     const EN_Project built = run.prepared.project().handle();
 
@@ -69,8 +82,10 @@ TEST_P(ImportedNetworkRun, GivesTheEngineHeadsOfTheRawFile)
         ASSERT_LE(EN_runH(raw, &rawTime), 6);
         ASSERT_EQ(builtTime, rawTime);
         SCOPED_TRACE("t = " + std::to_string(rawTime) + " s");
-        const std::vector<std::string> violations = zarvo::engine::test::checkhydraulics(built);
-        EXPECT_TRUE(violations.empty()) << violations.front();
+        if (GetParam().checkPhysics) {
+            const std::vector<std::string> violations = zarvo::engine::test::checkhydraulics(built);
+            EXPECT_TRUE(violations.empty()) << violations.front();
+        }
 
         const QList<HydraulicNodeJunction>& junctions = run.prepared.network().junctions;
         for (qsizetype k = 0; k < junctions.size(); ++k) {
@@ -81,7 +96,7 @@ TEST_P(ImportedNetworkRun, GivesTheEngineHeadsOfTheRawFile)
             ASSERT_EQ(EN_getnodevalue(built, run.prepared.indices().junctionIndices.value(junctions[k].uuid),
                                       EN_HEAD, &head),
                       0);
-            ASSERT_NEAR(head, expected, kHeadToleranceM) << junctions[k].id.toStdString();
+            ASSERT_NEAR(head, expected, GetParam().headToleranceM) << junctions[k].id.toStdString();
         }
         ASSERT_EQ(EN_nextH(built, &builtStep), 0);
         ASSERT_EQ(EN_nextH(raw, &rawStep), 0);
@@ -90,8 +105,43 @@ TEST_P(ImportedNetworkRun, GivesTheEngineHeadsOfTheRawFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ImportedNetworkRun,
-                         testing::Values(std::string(ZARVO_ENGINE_TEST_DATA_DIR "/4tanks.inp"),
-                                         zarvo::test::networkFile("ky4.inp").string()),
+                         testing::Values(RunFile{ZARVO_ENGINE_TEST_DATA_DIR "/4tanks.inp", kHeadToleranceM, true},
+                                         RunFile{zarvo::test::networkFile("ky4.inp").string(), kHeadToleranceM, true},
+                                         RunFile{zarvo::test::networkFile("c-town.inp").string(),
+                                                 kIllConditionedHeadToleranceM, false}),
                          fileStem);
+
+// c-town starts with most pumps closed under level controls: a closed pump
+// built with a speed would count those controls as pending and add steps.
+TEST(ImportedNetworkRunSteps, CTownTakesTheEngineStepsOverTwoDays)
+{
+    constexpr long twoDaysS = 48 * 3600;
+    const std::string file = zarvo::test::networkFile("c-town.inp").string();
+    NetworkHydraulic network = hydraulic_run_fixture::importNetwork(file);
+    network.durationS = twoDaysS;
+    HydraulicRun run(network);
+    const HydraulicSimulationStatus solved = run.solve();
+    ASSERT_TRUE(solved.ok) << solved.message.toStdString();
+
+    EpanetProject original;
+    ASSERT_TRUE(original.openInput(QString::fromStdString(file)).ok);
+    const EN_Project raw = original.handle();
+    ASSERT_EQ(EN_settimeparam(raw, EN_DURATION, twoDaysS), 0);
+    ASSERT_EQ(EN_openH(raw), 0);
+    ASSERT_EQ(EN_initH(raw, EN_NOSAVE), 0);
+    std::vector<qint64> engineTimes;
+    long step = 0;
+    do {
+        long time = 0;
+        ASSERT_LE(EN_runH(raw, &time), 6);
+        engineTimes.push_back(time);
+        ASSERT_EQ(EN_nextH(raw, &step), 0);
+    } while (step > 0);
+
+    std::vector<qint64> modelTimes;
+    for (const HydraulicSimulationResult& result : run.timeline.results)
+        modelTimes.push_back(result.timeS);
+    EXPECT_EQ(modelTimes, engineTimes);
+}
 
 } // namespace

@@ -1,0 +1,137 @@
+#include "import/epanet_inp_importer.h"
+#include "simulation/epanet_runner.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+// A pumped network with a tank, a control and a map, to which each case
+// adds its crafted lines.
+std::string craftedNetwork(const std::string& extra)
+{
+    return "[TITLE]\nCrafted\n\n"
+           "[JUNCTIONS]\n J1 10 5\n J2 5 3\n\n"
+           "[RESERVOIRS]\n R1 20\n\n"
+           "[TANKS]\n T1 30 5 1 10 10\n\n"
+           "[PIPES]\n P1 R1 J1 1000 300 100\n P2 J1 J2 1000 200 100\n P3 J2 T1 500 200 100\n\n"
+           "[PUMPS]\n PU1 R1 J1 HEAD C1\n\n"
+           "[CURVES]\n C1 50 40\n\n"
+           "[CONTROLS]\n LINK PU1 CLOSED IF NODE T1 ABOVE 9\n\n"
+           "[TIMES]\n DURATION 2\n\n"
+           "[OPTIONS]\n UNITS CMH\n\n"
+           "[COORDINATES]\n R1 0 0\n J1 10 0\n J2 20 0\n T1 30 0\n\n"
+           + extra + "\n[END]\n";
+}
+
+struct CraftedCase {
+    const char* name;
+    std::string extra;
+    // Refused at import: a text the failure must quote. Imported otherwise.
+    std::string refusedLine;
+    // Imported: the value read, which the export must carry unchanged, and
+    // what it must be where the engine's reading settles it.
+    std::function<double(const NetworkHydraulic&)> value;
+    std::optional<double> expected;
+};
+
+EpanetResultImport importText(const zarvo::test::TemporaryDirectory& directory, const std::string& name,
+                              const std::string& text)
+{
+    const std::filesystem::path path = directory.file(name);
+    zarvo::test::writeTextFile(path, text);
+    return EpanetRunner().importInp(QString::fromStdString(path.string()));
+}
+
+// Everything the import said about its failure.
+std::string failureText(const EpanetResultImport& result)
+{
+    std::string text = result.status.message.toStdString() + "\n" + result.status.details.join('\n').toStdString();
+    for (const HydraulicSimulationDiagnostic& diagnostic : result.diagnostics)
+        text += "\n" + diagnostic.message.toStdString() + "\n" + diagnostic.details.join('\n').toStdString();
+    return text;
+}
+
+EpanetRunRequest requestOf(const NetworkHydraulic& network)
+{
+    EpanetRunRequest request;
+    request.network = network;
+    return request;
+}
+
+// Refused naming the line, or imported, exported, imported again with the
+// same value, and run.
+void checkRoundTrip(const CraftedCase& c)
+{
+    const zarvo::test::TemporaryDirectory directory;
+    const EpanetResultImport first = importText(directory, "crafted.inp", craftedNetwork(c.extra));
+    if (!c.refusedLine.empty()) {
+        EXPECT_FALSE(first.status.ok);
+        EXPECT_NE(failureText(first).find(c.refusedLine), std::string::npos) << failureText(first);
+        return;
+    }
+    ASSERT_TRUE(first.status.ok) << failureText(first);
+    if (c.expected) {
+        EXPECT_EQ(c.value(first.network), *c.expected);
+    }
+
+    const EpanetResultInp exported = EpanetRunner().retrieveInp(requestOf(first.network));
+    ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString() << " "
+                                    << exported.status.details.join('\n').toStdString();
+    const EpanetResultImport second = importText(directory, "exported.inp", exported.inpText.toStdString());
+    ASSERT_TRUE(second.status.ok) << failureText(second) << exported.inpText.toStdString();
+    EXPECT_EQ(c.value(second.network), c.value(first.network));
+
+    const EpanetResultRun run = EpanetRunner().run(requestOf(second.network));
+    EXPECT_TRUE(run.status.ok) << run.status.message.toStdString() << " "
+                               << run.status.backendMessage.toStdString();
+}
+
+} // namespace
+
+// Texts that once imported into a network that could neither be exported
+// nor run, or exported to a file the importer refused: each is either
+// refused at import naming its line, or imports, exports as it was read,
+// imports again and runs.
+TEST(CraftedInputFiles, ImportExportImportAgainAndRun)
+{
+    const auto times = [](const NetworkHydraulic& n) { return double(n.hydraulicTimestepS); };
+    const CraftedCase cases[] = {
+        {"check frequency below one", "[OPTIONS]\n CHECKFREQ 0.5\n", "CHECKFREQ 0.5", {}, {}},
+        {"maximum checks below one", "[OPTIONS]\n MAXCHECK 0.5\n", "MAXCHECK 0.5", {}, {}},
+        {"trials below one", "[OPTIONS]\n TRIALS 0.5\n", "TRIALS 0.5", {}, {}},
+        {"trials beyond an int", "[OPTIONS]\n TRIALS 1e40\n", "TRIALS 1e40", {}, {}},
+        {"duration beyond an engine time", "[TIMES]\n DURATION 600000 HOURS\n", "DURATION 600000 HOURS", {}, {}},
+        {"timer beyond an engine time", "[CONTROLS]\n LINK P2 CLOSED AT TIME 700000\n",
+         "LINK P2 CLOSED AT TIME 700000", {}, {}},
+        {"rule time beyond an engine time",
+         "[RULES]\nRULE R1\nIF SYSTEM TIME > 700000\nTHEN PIPE P2 STATUS IS CLOSED\n", "IF SYSTEM TIME > 700000",
+         {}, {}},
+        {"tiny specific gravity", "[OPTIONS]\n SPECIFIC GRAVITY 1e-9\n", "",
+         [](const NetworkHydraulic& n) { return n.specificGravity; }, 1e-9},
+        // Read as 1 s; the quality and rule steps, a tenth of it, keep 1 s.
+        {"half-second time step", "[TIMES]\n HYDRAULIC TIMESTEP 0:00:00.5\n", "", times, 1.0},
+        // The engine passes over map lines that hold no numbers.
+        {"vertex at nan", "[VERTICES]\n P2 nan 5\n", "",
+         [](const NetworkHydraulic& n) { return double(n.pipes.value(1).vertices.size()); }, 0.0},
+        {"control level of 1e308", "[CONTROLS]\n LINK P2 CLOSED IF NODE T1 ABOVE 1e308\n",
+         "LINK P2 CLOSED IF NODE T1 ABOVE 1e308", {}, {}},
+        {"label far away", "[LABELS]\n 1e308 5 \"Far\"\n", "",
+         [](const NetworkHydraulic& n) { return n.mapLabels.value(0).coordinate.longitude; }, std::nullopt},
+        {"global efficiency above 100", "[ENERGY]\n GLOBAL EFFIC 1e308\n", "GLOBAL EFFIC 1e308", {}, {}},
+        {"quoted ID with a blank", "[JUNCTIONS]\n \"J 3\" 5\n[PIPES]\n P9 J2 \"J 3\" 100 100 100\n",
+         "\"J 3\" 5", {}, {}},
+        {"pump speed after the end", "[END]\n[PUMPS]\n PU1 R1 J1 HEAD C1 SPEED 2\n", "",
+         [](const NetworkHydraulic& n) { return n.pumps.value(0).initialSpeed; }, 1.0},
+        {"report line after the end", "[END]\n[REPORT]\n 1\n", "", times, 3600.0},
+    };
+    for (const CraftedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        checkRoundTrip(c);
+    }
+}
