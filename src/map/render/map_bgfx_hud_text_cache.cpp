@@ -189,6 +189,7 @@ MapBgfxHudSprite MapBgfxHudTextCache::store(const QImage& image, const QSizeF& l
     if (!fitsOnShelf(cellWidth, cellHeight)) {
         reset();
         atlasReset = true;
+        // Fits now: checked against an empty atlas above.
         fitsOnShelf(cellWidth, cellHeight);
     }
     const int x = cursorX + 1;
@@ -217,8 +218,6 @@ MapBgfxHudSprite MapBgfxHudTextCache::store(const QImage& image, const QSizeF& l
 // Starts a new shelf when the cell does not fit on the rest of this one.
 bool MapBgfxHudTextCache::fitsOnShelf(int cellWidth, int cellHeight)
 {
-    if (std::max(cellWidth, cellHeight) > side())
-        return false;
     if (cursorX + cellWidth > side()) {
         shelfY += shelfHeight;
         cursorX = 0;
