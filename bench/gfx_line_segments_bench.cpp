@@ -4,25 +4,20 @@
 // on 1 % of the segments uploaded per frame. The segment frame reports its
 // time as a ratio to the empty frame and the bytes it uploaded.
 
-#include "xvfb_display.h"
+#include "gfx_bench_renderer.h"
 
 #include "map/render/gfx/zgfx.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr uint16_t kWidth = 1024;
-constexpr uint16_t kHeight = 768;
+using zarvo::bench::kGfxHeight;
+using zarvo::bench::kGfxWidth;
 constexpr uint32_t kSegments = 100000;
 constexpr uint32_t kChangedSegments = kSegments / 100;
 constexpr uint32_t kVerticesPerSegment = 8;
@@ -61,77 +56,6 @@ struct LineVertex {
     float otherX, otherY;
     float side, halfWidth;
 };
-
-// One display, application, window and running renderer for the process.
-class Renderer {
-public:
-    static Renderer& instance()
-    {
-        static Renderer renderer;
-        return renderer;
-    }
-
-    bool ready() const { return ready_; }
-
-private:
-    Renderer()
-    {
-        if (!display_.running())
-            return;
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
-        application_ = std::make_unique<QGuiApplication>(argc_, argv_);
-        window_ = std::make_unique<QWindow>();
-        window_->setSurfaceType(QSurface::OpenGLSurface);
-        window_->resize(kWidth, kHeight);
-        window_->show();
-        QElapsedTimer waited;
-        waited.start();
-        while (!window_->isExposed() && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        zgfx::Init init;
-        init.type = zgfx::RendererType::OpenGL;
-        init.platformData.nwh = window_.get();
-        init.resolution.width = kWidth;
-        init.resolution.height = kHeight;
-        init.resolution.reset = zgfx::RESET_MSAA_X4;
-        init.limits.transientVbSize = 16 << 20;
-        init.limits.transientIbSize = 8 << 20;
-        ready_ = window_->isExposed() && zgfx::init(init);
-    }
-
-    zarvo::test::XvfbDisplay display_;
-    int argc_ = 1;
-    char name_[16] = "zarvo-bench";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> application_;
-    std::unique_ptr<QWindow> window_;
-    bool ready_ = false;
-};
-
-void beginFrame()
-{
-    zgfx::setViewRect(0, 0, 0, kWidth, kHeight);
-    zgfx::setViewClear(0, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH, 0x16324aff, 1.0f, 0);
-    zgfx::setViewMode(0, zgfx::ViewMode::Sequential);
-    zgfx::touch(0);
-}
-
-double emptyFrameSeconds()
-{
-    static const double seconds = [] {
-        constexpr int kFrames = 60;
-        beginFrame();
-        zgfx::frame();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFrames; ++i) {
-            beginFrame();
-            zgfx::frame();
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames;
-    }();
-    return seconds;
-}
 
 // Segments on a grid across the view, in clip space.
 std::vector<LineVertex> segmentVertices()
@@ -176,12 +100,12 @@ zgfx::ProgramHandle lineProgram()
 
 void BM_GfxEmptyFrame(benchmark::State& state)
 {
-    if (!Renderer::instance().ready()) {
+    if (!zarvo::bench::gfxRendererReady()) {
         state.SkipWithError("no OpenGL renderer under Xvfb");
         return;
     }
     for (auto _ : state) {
-        beginFrame();
+        zarvo::bench::beginGfxFrame();
         zgfx::frame();
     }
 }
@@ -189,11 +113,11 @@ BENCHMARK(BM_GfxEmptyFrame)->Unit(benchmark::kMillisecond);
 
 void BM_GfxLineSegments(benchmark::State& state)
 {
-    if (!Renderer::instance().ready()) {
+    if (!zarvo::bench::gfxRendererReady()) {
         state.SkipWithError("no OpenGL renderer under Xvfb");
         return;
     }
-    const double empty = emptyFrameSeconds();
+    const double empty = zarvo::bench::emptyGfxFrameSeconds();
     zgfx::VertexLayout lineLayout;
     lineLayout.begin()
         .add(zgfx::Attrib::Position, 2, zgfx::AttribType::Float)
@@ -215,7 +139,7 @@ void BM_GfxLineSegments(benchmark::State& state)
     zgfx::update(lineColors, 0, zgfx::copy(colors.data(), vertexCount * 4));
     const zgfx::ProgramHandle program = lineProgram();
     const zgfx::UniformHandle pixel = zgfx::createUniform("u_line_pixel", zgfx::UniformType::Vec4);
-    const float pixelSize[4] = {2.0f / kWidth, -2.0f / kHeight, 0, 0};
+    const float pixelSize[4] = {2.0f / kGfxWidth, -2.0f / kGfxHeight, 0, 0};
     const std::vector<uint32_t> changed(size_t(kChangedSegments) * kVerticesPerSegment, 0xff2040ff);
 
     uint64_t frames = 0;
@@ -227,7 +151,7 @@ void BM_GfxLineSegments(benchmark::State& state)
         const auto bytes = uint32_t(changed.size() * 4);
         zgfx::update(lineColors, first * kVerticesPerSegment, zgfx::copy(changed.data(), bytes));
         uploadedBytes += bytes;
-        beginFrame();
+        zarvo::bench::beginGfxFrame();
         zgfx::setUniform(pixel, pixelSize);
         zgfx::setVertexBuffer(0, lines);
         zgfx::setVertexBuffer(1, lineColors);

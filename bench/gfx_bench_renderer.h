@@ -1,0 +1,21 @@
+#pragma once
+
+// The graphics benchmarks' OpenGL renderer: Mesa's software OpenGL on a
+// private Xvfb server, one display, application, window and renderer for
+// the whole process.
+
+#include <cstdint>
+
+namespace zarvo::bench {
+
+inline constexpr uint16_t kGfxWidth = 1024;
+inline constexpr uint16_t kGfxHeight = 768;
+
+// Starts the renderer on first use; false when it could not start.
+bool gfxRendererReady();
+// View 0 over the whole window, cleared, run in submission order.
+void beginGfxFrame();
+// Seconds of a frame with nothing drawn, measured once.
+double emptyGfxFrameSeconds();
+
+} // namespace zarvo::bench

@@ -1,0 +1,45 @@
+#pragma once
+
+// World coordinates of the 2D map: normalised Web Mercator, x from 0 at
+// longitude -180 eastwards to 1 one world further, y from 0 at the northern
+// limit of the projection to 1 at the southern one.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace MapBgfx2d {
+
+struct WorldPoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The 2D view of one frame. A world point (x, y) lies on screen at
+// ((x' - centerX) * scale + viewportWidth / 2, (y - centerY) * scale +
+// viewportHeight / 2), x' being the copy of x, whole worlds away, nearest to
+// centerX: the world repeats horizontally only.
+struct Camera {
+    double centerX = 0.0;
+    double centerY = 0.0;
+    // Logical pixels per world unit: 256 * 2^zoom, zoom clamped to -4..24.
+    double scale = 256.0;
+    // At least 1 each.
+    double viewportWidth = 1.0;
+    double viewportHeight = 1.0;
+};
+
+inline constexpr double kMaxLatitude = 85.05112878;
+
+inline WorldPoint worldFromWgs84(double longitude, double latitude)
+{
+    double wrapped = std::fmod(longitude + 180.0, 360.0);
+    if (wrapped < 0.0)
+        wrapped += 360.0;
+    const double clampedLatitude = std::clamp(latitude, -kMaxLatitude, kMaxLatitude);
+    const double s = std::sin(clampedLatitude * std::numbers::pi / 180.0);
+    const double y = 0.5 - std::log((1.0 + s) / (1.0 - s)) / (4.0 * std::numbers::pi);
+    return WorldPoint{wrapped / 360.0, std::clamp(y, 0.0, 1.0)};
+}
+
+} // namespace MapBgfx2d

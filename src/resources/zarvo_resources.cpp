@@ -1,0 +1,12 @@
+#include "resources/zarvo_resources.h"
+
+#include <QtGlobal>
+
+void zarvoRegisterResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(zarvo_bgfx_shaders_glsl);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
