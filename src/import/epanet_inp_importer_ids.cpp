@@ -2,8 +2,8 @@
 #include "import/epanet_inp_source_text.h"
 
 #include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_text_defects.h"
 
-#include <algorithm>
 #include <array>
 
 using namespace HydraulicSimulationStatusEnums;
@@ -11,17 +11,6 @@ using namespace HydraulicSimulationStatusEnums;
 namespace epanet_inp_import {
 
 namespace {
-
-// The reader takes a quoted ID with blanks; a network built by calls takes
-// none with a blank, a ';', a leading '"' or a control character.
-bool buildableId(const QString& id)
-{
-    if (id.startsWith(QLatin1Char('"')))
-        return false;
-    return std::none_of(id.cbegin(), id.cend(), [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char(';') || c.category() == QChar::Other_Control;
-    });
-}
 
 // "Line n: text" of the first line that holds the ID in quotes.
 QString lineOf(const QString& path, const QString& id)
@@ -55,7 +44,7 @@ HydraulicSimulationStatus checkKind(const EpanetProject& project, const QString&
                              QStringLiteral("EN_get%1id").arg(QLatin1String(kind.name)),
                              QStringLiteral("Failed to read an EPANET ID"), kind.entityType);
         const QString id = engineText(buffer.data(), buffer.size());
-        if (status.ok && !buildableId(id)) {
+        if (status.ok && !epanetIdDefect(id).isEmpty()) {
             status = importFailure(
                 kind.entityType, id, QUuid(),
                 QStringLiteral("The %1 ID \"%2\" holds a blank, a ';', a leading '\"' or a control "
