@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
-  qt6-positioning-dev qt6-serialport-dev
+  qt6-positioning-dev qt6-serialport-dev gpsd gpsd-clients
   libgl-dev libgl1-mesa-dri mesa-utils fonts-dejavu-core
   libgeographiclib-dev libtiff-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
