@@ -7,14 +7,8 @@
 #include <cmath>
 #include <limits>
 
-// Reaches the scene's derived members and stands in for the symbology
-// update, which the scene does not own yet.
+// Reaches the scene's derived members.
 struct MapGlobeNetworkSceneTestAccess {
-    static void useSymbology(MapGlobeNetworkScene& scene, const MapNetworkRenderSymbology& s)
-    {
-        scene.m_symbology = s;
-        scene.rebuildNetworkGeometry();
-    }
     static const QList<MapGlobeNetworkScene::IconMarker>& iconMarkers(const MapGlobeNetworkScene& s)
     {
         return s.m_iconMarkers;

@@ -1,0 +1,7 @@
+#pragma once
+
+// Registers the "resources" collection (3D model textures and other
+// generated artwork) with Qt's resource system. A static library's
+// resources are not registered by themselves; calling this more than once
+// is harmless.
+void registerResourcesCollection();
