@@ -4,15 +4,6 @@
 
 #include <cmath>
 
-// Stands in for the symbology update, which the scene does not own yet.
-struct MapGlobeNetworkSceneTestAccess {
-    static void useSymbology(MapGlobeNetworkScene& scene, const MapNetworkRenderSymbology& s)
-    {
-        scene.m_symbology = s;
-        scene.rebuildNetworkGeometry();
-    }
-};
-
 namespace {
 
 // A square grid of junctions 50 m apart, each joined to its right and lower
@@ -90,7 +81,7 @@ void flowDirectionsThroughZoom(benchmark::State& state)
     MapNetworkRenderSymbology symbology;
     for (const NetworkRenderLink& link : snapshot.links)
         symbology.linkFlowDirections.insert(quint32(link.renderIndex), 1);
-    MapGlobeNetworkSceneTestAccess::useSymbology(scene, symbology);
+    scene.setSymbology(symbology);
     constexpr int frames = 60;
     for (auto _ : state) {
         for (int frame = 0; frame < frames; ++frame)
@@ -100,5 +91,40 @@ void flowDirectionsThroughZoom(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * frames);
 }
 BENCHMARK(flowDirectionsThroughZoom)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Result playback: every time step brings new colours for the same network
+// and sizes, so the scene recolours in place and rebuilds icons and flow.
+void playbackSymbology(benchmark::State& state)
+{
+    const int links = int(state.range(0));
+    MapGlobeNetworkScene scene;
+    const NetworkRenderSnapshot snapshot = gridSnapshot(links);
+    scene.setNetworkSnapshot(snapshot);
+    MapNetworkRenderSymbology steps[2];
+    for (int step = 0; step < 2; ++step) {
+        for (const NetworkRenderLink& link : snapshot.links) {
+            const QRgb colour = 0xff000000u | quint32(step * 0x40 + link.renderIndex % 200);
+            steps[step].linkColors.insert(quint32(link.renderIndex), colour);
+            steps[step].linkFlowDirections.insert(quint32(link.renderIndex), 1);
+        }
+        for (const NetworkRenderNode& node : snapshot.nodes)
+            steps[step].nodeColors.insert(quint32(node.renderIndex), 0xff00ff00u + step);
+    }
+    scene.setSymbology(steps[0]);
+    const qsizetype vertices = scene.linkVertices().size() + scene.nodeVertices().size();
+    int step = 0;
+    for (auto _ : state) {
+        step = 1 - step;
+        scene.setSymbology(steps[step]);
+        benchmark::DoNotOptimize(scene.linkVertices().data());
+    }
+    state.SetComplexityN(vertices);
+    state.SetItemsProcessed(state.iterations() * vertices);
+}
+BENCHMARK(playbackSymbology)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

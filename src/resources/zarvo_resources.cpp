@@ -6,6 +6,7 @@ void zarvoRegisterResources()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(zarvo_bgfx_shaders_glsl);
+        Q_INIT_RESOURCE(resources);
         return true;
     }();
     Q_UNUSED(registered);

@@ -81,6 +81,10 @@ public:
     bool setRenderOriginEcef(const GeoWgs84Ellipsoid::EcefPositionD& origin);
     void rebuildNetworkGeometry();
 
+    // Stores the symbology and brings the layers up to date: colours are
+    // rewritten in place, only the layers whose input changed are rebuilt.
+    void setSymbology(const MapNetworkRenderSymbology& symbology);
+
     // Highlights of the selection and of simulation errors.
     void setSimulationErrorEntities(const QHash<QUuid, InfrastructureEntity>& errors,
                                     const QSet<QUuid>& staleUuids);

@@ -4,17 +4,14 @@
 
 #include <GeographicLib/Geodesic.hpp>
 
+#include <QStringList>
+
 #include <cmath>
+#include <utility>
 #include <limits>
 
-// Reaches the scene's derived members and stands in for the symbology
-// update, which the scene does not own yet.
+// Reaches the scene's derived members.
 struct MapGlobeNetworkSceneTestAccess {
-    static void useSymbology(MapGlobeNetworkScene& scene, const MapNetworkRenderSymbology& s)
-    {
-        scene.m_symbology = s;
-        scene.rebuildNetworkGeometry();
-    }
     static const QList<MapGlobeNetworkScene::IconMarker>& iconMarkers(const MapGlobeNetworkScene& s)
     {
         return s.m_iconMarkers;
@@ -32,9 +29,90 @@ struct MapGlobeNetworkSceneTestAccess {
         return s.m_nodeVertexIndices;
     }
     static double groundOffsetM(const MapGlobeNetworkScene& s) { return s.m_groundOffsetM; }
+
+    // Marks every layer so that a test can tell which ones a call rewrote:
+    // a stand-in record at the end of each list that a rebuild empties, and
+    // a stand-in colour on every vertex that recolouring would touch.
+    static void markLayers(MapGlobeNetworkScene& s)
+    {
+        for (auto* list : {&s.m_linkVertices, &s.m_undergroundLinkVertices,
+                           &s.m_flowDirectionVertices, &s.m_selectedLinkVertices}) {
+            list->append(MapNetworkLinkVertex {});
+            list->last().renderIndex = kMarker;
+            for (MapNetworkLinkVertex& v : *list)
+                v.color = markerColour();
+        }
+        s.m_nodeVertices.append(MapNetworkNodeVertex {});
+        for (MapNetworkNodeVertex& v : s.m_nodeVertices)
+            v.color = markerColour();
+        s.m_nodeVertices.last().renderIndex = kMarker;
+        s.m_iconVertices.append(MapNetworkIconVertex {});
+        s.m_iconVertices.last().renderIndex = kMarker;
+        s.m_tankInstances.append(MapGlobeTankInstance {});
+        s.m_tankInstances.last().entityIndex = kMarker;
+        s.m_reservoirInstances.append(MapGlobeReservoirInstance {});
+        s.m_reservoirInstances.last().entityIndex = kMarker;
+        for (auto* list : {&s.m_junctionInstances, &s.m_undergroundJunctionInstances}) {
+            list->append(MapGlobeJunctionInstance {});
+            list->last().entityIndex = kMarker;
+        }
+    }
+
+    // The layers rewritten since markLayers: "geometry" (the full rebuild),
+    // the recoloured "links", "xray links" and "nodes", and the rebuilt
+    // "icons", "tanks", "reservoirs", "junctions", "xray", "flow" and
+    // "highlights".
+    static QStringList rewrittenLayers(const MapGlobeNetworkScene& s)
+    {
+        QStringList layers;
+        if (!marked(s.m_linkVertices) || !marked(s.m_nodeVertices))
+            layers << QStringLiteral("geometry");
+        if (marked(s.m_linkVertices) && recoloured(s.m_linkVertices))
+            layers << QStringLiteral("links");
+        if (marked(s.m_undergroundLinkVertices) && recoloured(s.m_undergroundLinkVertices))
+            layers << QStringLiteral("xray links");
+        if (marked(s.m_nodeVertices) && recoloured(s.m_nodeVertices))
+            layers << QStringLiteral("nodes");
+        const std::pair<const char*, bool> rebuilt[] = {
+            {"icons", !marked(s.m_iconVertices)},
+            {"tanks", !marked(s.m_tankInstances)},
+            {"reservoirs", !marked(s.m_reservoirInstances)},
+            {"junctions", !marked(s.m_junctionInstances)},
+            {"xray", !marked(s.m_undergroundJunctionInstances)},
+            {"flow", !marked(s.m_flowDirectionVertices)},
+            {"highlights", !marked(s.m_selectedLinkVertices)}};
+        for (const auto& [name, yes] : rebuilt) {
+            if (yes)
+                layers << QString::fromLatin1(name);
+        }
+        return layers;
+    }
     static double verticalExaggeration(const MapGlobeNetworkScene& s)
     {
         return s.m_verticalExaggeration;
+    }
+
+private:
+    static constexpr quint32 kMarker = 0xfeedbeefu;
+    static QVector4D markerColour() { return QVector4D(0.125f, 0.25f, 0.375f, 0.5f); }
+    template <typename Record>
+    static bool marked(const QList<Record>& list)
+    {
+        if (list.isEmpty())
+            return false;
+        if constexpr (requires { list.last().renderIndex; })
+            return list.last().renderIndex == kMarker;
+        else
+            return list.last().entityIndex == kMarker;
+    }
+    template <typename Vertex>
+    static bool recoloured(const QList<Vertex>& list)
+    {
+        for (const Vertex& v : list) {
+            if (v.color != markerColour())
+                return true;
+        }
+        return false;
     }
 };
 

@@ -30,7 +30,7 @@ void loadFlowingLink(MapGlobeNetworkScene& scene, InfrastructureEntity kind, dou
 {
     scene.setNetworkSnapshot(straightLink(kind, lengthM));
     symbology.linkFlowDirections = {{1, direction}};
-    Access::useSymbology(scene, symbology);
+    scene.setSymbology(symbology);
     scene.setFlowDirectionPixelsPerMeter(pixelsPerMeter);
 }
 

@@ -45,7 +45,7 @@ TEST(MapGlobeNetworkSceneIcons, IconColourFollowsTheSymbologyAndTheSelection)
     symbology.linkVisual = VisualLink::FlowRate;
     symbology.nodeVisual = VisualNode::Pressure;
     symbology.nodeColors = {{1, 0xff112233}, {2, 0xff000000}};
-    Access::useSymbology(scene, symbology);
+    scene.setSymbology(symbology);
     EXPECT_EQ(iconColours(scene, InfrastructureEntity::Pump).value(0), mapVertexColor(0xff70787e));
     EXPECT_EQ(iconColours(scene, InfrastructureEntity::Tank).value(0), mapVertexColor(0xff112233));
     // Opaque black means "no colour".
@@ -81,7 +81,7 @@ TEST(MapGlobeNetworkSceneIcons, ModelsReplaceTankAndReservoirIcons)
     MapNetworkRenderSymbology symbology;
     symbology.iconSizeUnit = NetworkSymbologySizeUnit::Metres;
     symbology.iconSizeM = 100.0;
-    Access::useSymbology(scene, symbology);
+    scene.setSymbology(symbology);
     scene.setSelectedEntity(InfrastructureEntity::Tank, s.nodes.at(0).uuid);
 
     EXPECT_TRUE(scene.setUse3dIconModels(true));
@@ -105,7 +105,7 @@ TEST(MapGlobeNetworkSceneIcons, ModelsReplaceTankAndReservoirIcons)
     EXPECT_TRUE(scene.selectedNodeVertices().isEmpty());
 
     symbology.iconsVisible = false;
-    Access::useSymbology(scene, symbology);
+    scene.setSymbology(symbology);
     EXPECT_TRUE(scene.tankInstances().isEmpty());
     EXPECT_TRUE(scene.iconVertices().isEmpty());
 }
@@ -151,7 +151,7 @@ TEST(MapGlobeNetworkSceneIcons, JunctionInstancesCarryTheirSize)
     MapNetworkRenderSymbology symbology;
     symbology.nodeSizeUnit = NetworkSymbologySizeUnit::Metres;
     symbology.nodeSizeM = 30.0;
-    Access::useSymbology(scene, symbology);
+    scene.setSymbology(symbology);
     EXPECT_EQ(scene.junctionInstances().at(0).size, 15.0f);
 }
 

@@ -71,7 +71,7 @@ TEST(MapGlobeNetworkScenePlacement, ColoursComeFromTheSymbologyWithFallbacks)
     MapNetworkRenderSymbology symbology;
     symbology.nodeColors = {{1, 0x80ff0000}, {3, 0xff00ff00}};
     symbology.linkColors = {{1, 0xff0000ff}};
-    Access::useSymbology(scene, symbology);
+    scene.setSymbology(symbology);
 
     auto linkColour = [&](int renderIndex, InfrastructureEntity kind) {
         for (const MapNetworkLinkVertex& v : scene.linkVertices()) {
@@ -96,7 +96,7 @@ TEST(MapGlobeNetworkScenePlacement, ColoursComeFromTheSymbologyWithFallbacks)
     EXPECT_FLOAT_EQ(nodeColour(1).w(), 0.0f);
     EXPECT_FLOAT_EQ(nodeColour(3).w(), 0.0f);
     symbology.iconsVisible = false;
-    Access::useSymbology(scene, symbology);
+    scene.setSymbology(symbology);
     EXPECT_NEAR(nodeColour(1).w(), 128.0f / 255.0f, 1e-6f);
     EXPECT_FLOAT_EQ(nodeColour(1).x(), 1.0f);
     EXPECT_EQ(nodeColour(2), QVector4D(0, 0, 0, 1)); // no entry: opaque black

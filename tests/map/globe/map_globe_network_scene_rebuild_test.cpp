@@ -129,7 +129,7 @@ TEST(MapGlobeNetworkSceneRebuild, AttachmentLinesAreDrawnOnePointFiveMetresWide)
         MapNetworkRenderSymbology symbology;
         symbology.linkThicknessUnit = c.unit;
         symbology.linkThicknessPx = c.thicknessPx;
-        Access::useSymbology(scene, symbology);
+        scene.setSymbology(symbology);
         // Link ribbons first, then the attachment line.
         const auto& vertices = scene.linkVertices();
         ASSERT_EQ(segmentCount(vertices), 3);
