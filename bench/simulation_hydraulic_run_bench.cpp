@@ -1,103 +1,148 @@
-// A 24 h hydraulic run of KY4 through the model: preparation, engine build,
-// run configuration, the solver loop and the reading of every hydraulic
-// time. Counters: the engine's own stepping time (the same prepared project
-// stepped without reading), the share of that time which reading adds, and
-// the share of the whole run spent outside the engine's stepping.
+// A whole hydraulic run through EpanetRunner (preparation, engine build,
+// configuration, the solver loop, the reading of every hydraulic time and
+// the report) against the engine's own run of the same network: the engine
+// reads the input text that the run configures, solves and saves the
+// hydraulics and writes its report and output file. Both are timed in every
+// iteration, in CPU time of this thread, as other processes share the
+// machine; run_ratio is their quotient. Networks: KY4 and a generated day of
+// a 100 x 100 grid.
+
+#include "day_network.h"
 
 #include "import/epanet_inp_importer.h"
-#include "simulation/epanet_hydraulic_run_configuration.h"
-#include "simulation/epanet_hydraulic_solver.h"
-#include "simulation/epanet_prepared_project.h"
-#include "simulation/epanet_result_reader.h"
+#include "simulation/epanet_runner.h"
+
+#include "engine/epanet.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <ctime>
+#include <fstream>
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
+double threadSeconds()
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-const NetworkHydraulic& ky4()
+NetworkHydraulic imported(const QString& path)
 {
-    static const NetworkHydraulic network = [] {
-        EpanetResultImport imported = importEpanetInp(QStringLiteral(ZARVO_TEST_NETWORKS_DIR "/ky4.inp"));
-        if (!imported.status.ok)
-            throw std::runtime_error(imported.status.message.toStdString());
-        imported.network.durationS = 24 * 3600;
-        return std::move(imported.network);
+    EpanetResultImport result = importEpanetInp(path);
+    if (!result.status.ok)
+        throw std::runtime_error(result.status.message.toStdString());
+    return std::move(result.network);
+}
+
+// The network of one benchmark and the input file the run would hand the
+// engine for it.
+struct RunCase {
+    EpanetRunRequest request;
+    QByteArray inpPath;
+    QByteArray reportPath;
+    QByteArray outputPath;
+};
+
+RunCase runCase(NetworkHydraulic network, const QTemporaryDir& dir, const QString& name)
+{
+    RunCase run;
+    run.request.network = std::move(network);
+    const EpanetResultInp inp = EpanetRunner().retrieveInp(run.request);
+    if (!inp.status.ok)
+        throw std::runtime_error(inp.status.message.toStdString());
+    const QString path = dir.filePath(name + QStringLiteral(".inp"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(inp.inpText.toUtf8()) < 0)
+        throw std::runtime_error("could not write the input file");
+    run.inpPath = path.toLocal8Bit();
+    run.reportPath = dir.filePath(name + QStringLiteral(".rpt")).toLocal8Bit();
+    run.outputPath = dir.filePath(name + QStringLiteral(".out")).toLocal8Bit();
+    // Measured in steady state: the memory a first run gets from the system
+    // is kept for the runs after it.
+    EpanetRunner().run(run.request);
+    return run;
+}
+
+const QTemporaryDir& temporaryDir()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
+const RunCase& ky4()
+{
+    static const RunCase run = runCase(
+        imported(QStringLiteral(ZARVO_TEST_NETWORKS_DIR "/ky4.inp")), temporaryDir(), "ky4");
+    return run;
+}
+
+const RunCase& grid10k()
+{
+    static const RunCase run = [] {
+        const QString path = temporaryDir().filePath(QStringLiteral("grid-source.inp"));
+        {
+            std::ofstream out(path.toStdString());
+            zarvo::bench::writedaynetwork(out, 100);
+        }
+        return runCase(imported(path), temporaryDir(), "grid");
     }();
-    return network;
+    return run;
 }
 
-void prepare(EpanetPreparedProject& prepared)
+// The engine alone, as it runs a project on its own.
+double engineRunSeconds(const RunCase& run)
 {
-    HydraulicSimulationStatus status = prepared.prepare(ky4());
-    if (status.ok)
-        status = configureEpanetHydraulicRun(prepared.project(), prepared.network(), prepared.indices());
-    if (!status.ok)
-        throw std::runtime_error(status.message.toStdString());
+    const double start = threadSeconds();
+    EN_Project project = nullptr;
+    EN_createproject(&project);
+    const int code = EN_runproject(project, run.inpPath.constData(), run.reportPath.constData(),
+                                   run.outputPath.constData(), nullptr);
+    EN_deleteproject(project);
+    if (code > 100)
+        throw std::runtime_error("the engine's own run failed");
+    return threadSeconds() - start;
 }
 
-// Steps the engine as the solver does, reading nothing.
-double engineSeconds(EpanetPreparedProject& prepared)
+void runRatio(benchmark::State& state, const RunCase& run)
 {
-    const EN_Project handle = prepared.project().handle();
-    const Clock::time_point start = Clock::now();
-    EN_openH(handle);
-    EN_initH(handle, EN_SAVE_AND_INIT);
-    long time = 0;
-    long step = 0;
-    do {
-        EN_runH(handle, &time);
-        EN_nextH(handle, &step);
-    } while (step > 0);
-    EN_closeH(handle);
-    return secondsSince(start);
-}
-
-void BM_Ky4HydraulicRunThroughTheModel(benchmark::State& state)
-{
-    ky4();
+    double runner = 0.0;
     double engine = 0.0;
-    double loop = 0.0;
-    double total = 0.0;
     qsizetype results = 0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        EpanetPreparedProject prepared;
-        prepare(prepared);
-        const EpanetResultReader reader(prepared.project(), prepared.network(), prepared.indices());
-        EpanetHydraulicSolver solver(prepared.project(), prepared.network(), reader);
-        HydraulicSimulationResultTimeline timeline;
-        bool cancelled = false;
-        const Clock::time_point loopStart = Clock::now();
-        if (!solver.run(timeline, {}, cancelled).ok)
+        const double start = threadSeconds();
+        const EpanetResultRun result = EpanetRunner().run(run.request);
+        runner += threadSeconds() - start;
+        if (result.state != EpanetRunState::Completed
+            && result.state != EpanetRunState::CompletedWithWarnings)
             state.SkipWithError("the run failed");
-        loop += secondsSince(loopStart);
-        total += secondsSince(start);
-        results = timeline.results.size();
-
-        state.PauseTiming();
-        EpanetPreparedProject bare;
-        prepare(bare);
-        engine += engineSeconds(bare);
-        state.ResumeTiming();
+        results = result.hydraulic.results.size();
+        engine += engineRunSeconds(run);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["results"] = static_cast<double>(results);
+    state.counters["runner_ms"] = runner / n * 1000.0;
     state.counters["engine_ms"] = engine / n * 1000.0;
-    state.counters["reading_share_of_engine"] = (loop - engine) / engine;
-    state.counters["outside_engine_share"] = (total - engine) / total;
+    state.counters["run_ratio"] = runner / engine;
+}
+
+void BM_RunRatioKy4(benchmark::State& state)
+{
+    runRatio(state, ky4());
+}
+
+void BM_RunRatioGrid10k(benchmark::State& state)
+{
+    runRatio(state, grid10k());
 }
 
 } // namespace
 
-BENCHMARK(BM_Ky4HydraulicRunThroughTheModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunRatioKy4)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RunRatioGrid10k)->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -1,10 +1,12 @@
 #include "config/gui_configuration.h"
+#include "config/process_memory.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
+    keepFreedMemoryForReuse();
     QApplication application(argc, argv);
     // Creates, completes and loads the settings file before any widget reads it.
     guiConfiguration();

@@ -12,10 +12,12 @@
 #include "toolkit.h"
 #include "tokens.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zarvo::engine {
 namespace {
@@ -550,9 +552,13 @@ void InpWriter::qualityoption()
 {
     const QualityState& q = p_->quality;
     switch (q.qualityType) {
-    case QualityType::Chemical:
-        put(std::string("\n QUALITY             ") + q.chemName + " " + q.chemUnits);
+    case QualityType::Chemical: {
+        // The reader takes a quoted word whole, so a name with blanks is quoted.
+        const std::string name = q.chemName;
+        const bool quoted = name.find_first_of(" \t") != std::string::npos;
+        put("\n QUALITY             " + (quoted ? "\"" + name + "\"" : name) + " " + q.chemUnits);
         break;
+    }
     case QualityType::Age: put("\n QUALITY             AGE"); break;
     case QualityType::Trace: put("\n QUALITY             TRACE " + left(nodeid(q.traceNode), 31)); break;
     default: put("\n QUALITY             NONE"); break;
@@ -619,13 +625,27 @@ void InpWriter::selection(const char* keyword, int selected, bool nodes)
     if (selected == 1) put(prefix + "ALL");
     if (selected != 2) return;
     const int count = nodes ? net_.nodeCount : net_.linkCount;
-    int written = 0;
+    std::vector<const char*> ids;
     for (int i = 1; i <= count; ++i) {
-        const bool marked = nodes ? net_.nodes[i].reportFlag : net_.links[i].reportFlag;
-        if (!marked) continue;
-        if (written % 5 == 0) put(prefix);
-        put(std::string(nodes ? net_.nodes[i].id : net_.links[i].id) + " ");
-        ++written;
+        if (nodes ? net_.nodes[i].reportFlag : net_.links[i].reportFlag)
+            ids.push_back(nodes ? net_.nodes[i].id : net_.links[i].id);
+    }
+    // The reader takes a line whose first ID begins with NONE or ALL as that
+    // keyword; such a line starts with a selected ID that does not, repeated.
+    const auto keywordlike = [](const char* id) { return match(id, "NONE") || match(id, "ALL"); };
+    const auto anchor = std::find_if_not(ids.begin(), ids.end(), keywordlike);
+    int onLine = 0;
+    for (const char* id : ids) {
+        if (onLine == 5) onLine = 0;
+        if (onLine == 0) {
+            put(prefix);
+            if (keywordlike(id) && anchor != ids.end()) {
+                put(std::string(*anchor) + " ");
+                ++onLine;
+            }
+        }
+        put(std::string(id) + " ");
+        ++onLine;
     }
 }
 

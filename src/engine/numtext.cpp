@@ -46,6 +46,20 @@ bool underflows(const char* text, const char* stop)
 
 } // namespace
 
+const char* scanfloat(const char* begin, const char* end, double* value)
+{
+    double parsed = 0.0;
+    const auto [stop, error] = std::from_chars(begin, end, parsed);
+    if (stop == begin)
+        return nullptr;
+    if (error == std::errc::result_out_of_range && underflows(begin, stop))
+        parsed = 0.0;
+    else if (error != std::errc())
+        return nullptr;
+    *value = parsed;
+    return stop;
+}
+
 int getfloat(const char* text, double* value)
 {
     const char* begin = text;
@@ -58,12 +72,8 @@ int getfloat(const char* text, double* value)
     if (*begin == '+' && begin + 1 != end && begin[1] != '+' && begin[1] != '-')
         ++begin;
     double parsed = 0.0;
-    const auto [stop, error] = std::from_chars(begin, end, parsed);
-    if (stop == begin)
-        return 0;
-    if (error == std::errc::result_out_of_range && underflows(begin, stop))
-        parsed = 0.0;
-    else if (error != std::errc())
+    const char* stop = scanfloat(begin, end, &parsed);
+    if (stop == nullptr)
         return 0;
     // A byte from 0x80 up after the number ends it, as a trailing non-ASCII
     // character did for the older reader.

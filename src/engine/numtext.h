@@ -11,6 +11,11 @@ namespace zarvo::engine {
 // 1 and the value when text is a number, else 0. An empty text is 0.
 int getfloat(const char* text, double* value);
 
+// Reads the number at the start of [begin, end) (no leading '+'): the end
+// of the number, or null when none starts there or it overflows. An
+// underflow reads as 0.
+const char* scanfloat(const char* begin, const char* end, double* value);
+
 // value with the given number of decimals, like "%.*f" in the "C" locale.
 std::string fixedtext(double value, int decimals);
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace epanet_inp_export {
@@ -66,6 +67,37 @@ QString joinLines(const QStringList& lines)
 QString number(double value, int digits)
 {
     return QString::number(value, 'g', digits);
+}
+
+// The longest line the engine's reader takes whole, line feed excluded.
+constexpr qsizetype kMaxLineBytes = 1022;
+
+// A model text that sits between prefix and suffix on one line, shortened at
+// a character boundary where the line would not fit; a warning says so.
+QString fitLine(const QString& prefix, const QString& text, const QString& suffix,
+                const TextOwner& owner, QList<HydraulicSimulationDiagnostic>& cuts)
+{
+    const QByteArray bytes = text.toUtf8();
+    const qsizetype room = kMaxLineBytes - prefix.toUtf8().size() - suffix.toUtf8().size();
+    if (bytes.size() <= room)
+        return text;
+    qsizetype end = std::max<qsizetype>(room, 0);
+    while (end > 0 && (uchar(bytes.at(end)) & 0xC0) == 0x80)
+        --end;
+    HydraulicSimulationDiagnostic cut;
+    cut.severity = HydraulicSimulationDiagnosticSeverity::Warning;
+    cut.stage = HydraulicSimulationStatusEnums::Stage::GenerateReport;
+    cut.operation = HydraulicSimulationStatusEnums::Operation::GenerateReport;
+    cut.entityType = owner.entityType;
+    cut.entityId = owner.entityId;
+    cut.entityUuid = owner.entityUuid;
+    cut.message = QStringLiteral("%1 was cut to %2 of its %3 bytes to fit one line of the EPANET INP file")
+                      .arg(owner.what)
+                      .arg(end)
+                      .arg(bytes.size());
+    cut.backend = QStringLiteral("EPANET");
+    cuts.append(cut);
+    return QString::fromUtf8(bytes.left(end));
 }
 
 // Label text stands between double quotes, which the format cannot escape.
@@ -136,7 +168,7 @@ QString constantPatternName(const NetworkHydraulic& network)
     return name;
 }
 
-QStringList demandLines(const NetworkHydraulic& network)
+QStringList demandLines(const NetworkHydraulic& network, QList<HydraulicSimulationDiagnostic>& cuts)
 {
     QHash<QUuid, QString> patternIds;
     for (const HydraulicPatternTime& pattern : network.timePatterns)
@@ -151,8 +183,13 @@ QStringList demandLines(const NetworkHydraulic& network)
             QString line =
                 QStringLiteral(" %1\t%2\t%3")
                     .arg(junction.id, QString::number(demand.baseDemandM3PerH, 'f', 6), pattern);
-            if (!demand.categoryName.isEmpty())
-                line += QStringLiteral("\t;%1").arg(epanetSingleLineText(demand.categoryName));
+            if (!demand.categoryName.isEmpty()) {
+                line += QStringLiteral("\t;");
+                line += fitLine(line, epanetSingleLineText(demand.categoryName), QString(),
+                                {HydraulicSimulationStatusEnums::EntityType::Junction, junction.id,
+                                 junction.uuid, QStringLiteral("A demand category name")},
+                                cuts);
+            }
             lines.append(line);
         }
     }
@@ -227,7 +264,7 @@ void removeSection(QStringList& lines, const QString& header)
         lines.remove(section.header, section.end - section.header);
 }
 
-QStringList mapLines(const NetworkHydraulic& network)
+QStringList mapLines(const NetworkHydraulic& network, QList<HydraulicSimulationDiagnostic>& cuts)
 {
     QHash<QUuid, QString> nodeIds;
     for (const HydraulicNodeJunction& node : network.junctions)
@@ -240,12 +277,18 @@ QStringList mapLines(const NetworkHydraulic& network)
     if (!network.mapLabels.isEmpty()) {
         lines.append(QStringLiteral("[LABELS]"));
         for (const HydraulicMapLabel& label : network.mapLabels) {
-            QString line = QStringLiteral("%1 %2 \"%3\"")
-                               .arg(number(label.coordinate.longitude, 15),
-                                    number(label.coordinate.latitude, 15), labelText(label.text));
+            const QString position = QStringLiteral("%1 %2 \"")
+                                         .arg(number(label.coordinate.longitude, 15),
+                                              number(label.coordinate.latitude, 15));
+            QString end = QStringLiteral("\"");
             if (!label.anchorNodeUuid.isNull() && nodeIds.contains(label.anchorNodeUuid))
-                line += QStringLiteral(" %1").arg(nodeIds.value(label.anchorNodeUuid));
-            lines.append(line);
+                end += QStringLiteral(" %1").arg(nodeIds.value(label.anchorNodeUuid));
+            lines.append(position
+                         + fitLine(position, labelText(label.text), end,
+                                   {HydraulicSimulationStatusEnums::EntityType::None, label.id,
+                                    label.uuid, QStringLiteral("A map label text")},
+                                   cuts)
+                         + end);
         }
         lines.append(QString());
     }
@@ -260,7 +303,12 @@ QStringList mapLines(const NetworkHydraulic& network)
     }
     lines.append(QStringLiteral("UNITS DEGREES"));
     if (backdrop.present) {
-        lines.append(QStringLiteral("FILE %1").arg(epanetSingleLineText(backdrop.imageFile)));
+        const QString file = QStringLiteral("FILE ");
+        lines.append(file
+                     + fitLine(file, epanetSingleLineText(backdrop.imageFile), QString(),
+                               {HydraulicSimulationStatusEnums::EntityType::Network, network.name,
+                                network.uuid, QStringLiteral("The backdrop file name")},
+                               cuts));
         lines.append(QStringLiteral("OFFSET %1 %2")
                          .arg(number(backdrop.offsetX, 15), number(backdrop.offsetY, 15)));
     }
@@ -345,13 +393,14 @@ QString normalizeSavedRuleFillDrainTimes(const QString& text)
     return joinLines(lines);
 }
 
-QString preserveDemandCategories(const QString& text, const NetworkHydraulic& network)
+QString preserveDemandCategories(const QString& text, const NetworkHydraulic& network,
+                                 QList<HydraulicSimulationDiagnostic>& cuts)
 {
     QStringList lines = splitLines(text);
     const Section demands = findSection(lines, QStringLiteral("[DEMANDS]"));
     if (demands.header < 0)
         return text;
-    return joinLines(replaceLines(lines, demands.first, demands.end, demandLines(network)));
+    return joinLines(replaceLines(lines, demands.first, demands.end, demandLines(network, cuts)));
 }
 
 QString insertDefaultPatternSentinel(const QString& text, const QString& sentinel)
@@ -433,7 +482,8 @@ QString preserveFrictionReportField(const QString& text,
     return joinLines(lines);
 }
 
-QString preserveMapLayoutSections(const QString& text, const NetworkHydraulic& network)
+QString preserveMapLayoutSections(const QString& text, const NetworkHydraulic& network,
+                                  QList<HydraulicSimulationDiagnostic>& cuts)
 {
     QStringList lines = splitLines(text);
     removeSection(lines, QStringLiteral("[LABELS]"));
@@ -441,7 +491,7 @@ QString preserveMapLayoutSections(const QString& text, const NetworkHydraulic& n
     qsizetype at = findSection(lines, QStringLiteral("[END]")).header;
     if (at < 0)
         at = lines.size();
-    return joinLines(replaceLines(lines, at, at, mapLines(network)));
+    return joinLines(replaceLines(lines, at, at, mapLines(network, cuts)));
 }
 
 } // namespace epanet_inp_export

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/hydraulic_report_options.h"
+#include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 
 #include <QString>
@@ -11,11 +12,21 @@
 // the new one; a missing section leaves the text as it was.
 namespace epanet_inp_export {
 
+// A model text whose line would not fit the engine's reader is shortened to
+// fit, with a warning in cuts that names what the text belongs to.
+struct TextOwner {
+    HydraulicSimulationStatusEnums::EntityType entityType;
+    QString entityId;
+    QUuid entityUuid;
+    QString what;
+};
+
 // FILLTIME and DRAINTIME premises written as clock times become decimal hours.
 QString normalizeSavedRuleFillDrainTimes(const QString& text);
 
 // [DEMANDS] regenerated from the junction demand categories.
-QString preserveDemandCategories(const QString& text, const NetworkHydraulic& network);
+QString preserveDemandCategories(const QString& text, const NetworkHydraulic& network,
+                                 QList<HydraulicSimulationDiagnostic>& cuts);
 
 // A PATTERN line naming the sentinel first in [OPTIONS].
 QString insertDefaultPatternSentinel(const QString& text, const QString& sentinel);
@@ -35,6 +46,7 @@ QString preserveFrictionReportField(const QString& text,
 QString preciseMapCoordinates(const QString& text, const NetworkHydraulic& network);
 
 // [LABELS] and [BACKDROP] written from the network, in degrees.
-QString preserveMapLayoutSections(const QString& text, const NetworkHydraulic& network);
+QString preserveMapLayoutSections(const QString& text, const NetworkHydraulic& network,
+                                  QList<HydraulicSimulationDiagnostic>& cuts);
 
 } // namespace epanet_inp_export

@@ -96,7 +96,8 @@ HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
         status = readWriterOutput(path, text);
     if (!status.ok)
         return status;
-    text = preserveDemandCategories(normalizeSavedRuleFillDrainTimes(text), network);
+    QList<HydraulicSimulationDiagnostic> cuts;
+    text = preserveDemandCategories(normalizeSavedRuleFillDrainTimes(text), network, cuts);
     if (std::lround(defaultPattern) == 0) {
         QString sentinel;
         status = unusedSentinel(project, sentinel);
@@ -107,7 +108,9 @@ HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
     const HydraulicSimulationReportOptions& report = network.reportOptions;
     if (!report.backendCommands.isEmpty())
         text = mergeReportCommands(text, report.backendCommands);
-    text = preserveMapLayoutSections(preserveFrictionReportField(text, report), network);
+    text = preserveMapLayoutSections(preserveFrictionReportField(text, report), network, cuts);
     text = preciseMapCoordinates(text, network);
+    for (const HydraulicSimulationDiagnostic& cut : cuts)
+        project.appendDiagnostic(cut);
     return makeEpanetSuccess();
 }

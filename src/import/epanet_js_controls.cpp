@@ -20,18 +20,12 @@ void appendError(EpanetJsProjectConversionResult& result, const QString& code, c
         QStringLiteral("controls"), std::nullopt);
 }
 
-// A JSON number or a numeric string; no value otherwise.
-std::optional<qint64> jsonId(const QJsonValue& value)
-{
-    return integerValue(value.toVariant());
-}
-
 // The pump and the tank of a level-setting control; no value after reporting.
 std::optional<std::pair<QUuid, QUuid>> levelSettingEnds(const QJsonObject& control, const QString& sourceId,
     EpanetJsProjectConversionResult& result)
 {
     const auto uuidOf = [&](const char* member, const char* table) {
-        const std::optional<qint64> id = jsonId(control.value(QLatin1String(member)));
+        const std::optional<qint64> id = jsonIntegerValue(control.value(QLatin1String(member)));
         return id ? result.idMap.uuidFor(QLatin1String(table), *id) : QUuid();
     };
     const QUuid pump = uuidOf("linkId", "pumps");

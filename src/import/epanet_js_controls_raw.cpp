@@ -43,7 +43,7 @@ std::optional<qint64> assetId(const QJsonArray& references, int placeholder, boo
     if (placeholder < 0 || placeholder >= references.size() || !references.at(placeholder).isObject())
         return fail("reference", "references missing asset placeholder");
     const QJsonObject reference = references.at(placeholder).toObject();
-    const std::optional<qint64> id = integerValue(reference.value(QStringLiteral("assetId")).toVariant());
+    const std::optional<qint64> id = jsonIntegerValue(reference.value(QStringLiteral("assetId")));
     if (!id || *id <= 0)
         return fail("reference", "has an invalid asset id at placeholder");
     if (reference.value(QStringLiteral("isActionTarget")).toBool(false) != expectActionTarget)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -120,8 +121,65 @@ QString checkIntegrity(const QSqlDatabase& database)
     return QStringLiteral("The SQLite database is damaged: %1").arg(verdict);
 }
 
-QString readTable(const QSqlDatabase& database, const QString& name, EpanetJsTableSnapshot& table)
+// What a read may hold: a database yields no more than its files store,
+// except where it computes values or repeats a column default in every row,
+// so a crafted file cannot make a small read take without limit. A value
+// counts its bytes and one more, as its record stores at least its type.
+class ReadBudget {
+public:
+    explicit ReadBudget(qint64 bytes) : m_left(bytes) {}
+
+    // False once the values taken exceed the budget.
+    bool take(const QVariant& value)
+    {
+        qint64 size = 1;
+        if (value.typeId() == QMetaType::QString)
+            size += value.toString().size();
+        else if (value.typeId() == QMetaType::QByteArray)
+            size += value.toByteArray().size();
+        m_left -= size;
+        return m_left >= 0;
+    }
+
+private:
+    qint64 m_left;
+};
+
+// Twice the bytes of the database and its write-ahead log leaves room for
+// column defaults that older rows do not store.
+qint64 readBudgetFor(const QString& path)
 {
+    return 2 * (QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size());
+}
+
+QString tableError(const QString& name, const QString& reason)
+{
+    return QStringLiteral("Could not read table '%1': %2").arg(name, reason);
+}
+
+// Empty text when no column of the table is computed as it is read, else
+// the error for the user.
+QString checkStoredColumns(const QSqlDatabase& database, const QString& name)
+{
+    // The hidden flag of a column: 2 for one computed on every read.
+    constexpr int virtual_generated = 2;
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA table_xinfo(%1)").arg(quotedIdentifier(name))))
+        return tableError(name, query.lastError().text());
+    const int hidden = query.record().indexOf(QStringLiteral("hidden"));
+    while (query.next()) {
+        if (hidden >= 0 && query.value(hidden).toInt() == virtual_generated)
+            return tableError(name, QStringLiteral("computed columns are not supported in epanet-js projects."));
+    }
+    return query.lastError().isValid() ? tableError(name, query.lastError().text()) : QString();
+}
+
+QString readTable(const QSqlDatabase& database, const QString& name, ReadBudget& budget,
+    EpanetJsTableSnapshot& table)
+{
+    if (const QString error = checkStoredColumns(database, name); !error.isEmpty())
+        return error;
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (query.exec(QStringLiteral("SELECT * FROM %1").arg(quotedIdentifier(name)))) {
@@ -131,18 +189,22 @@ QString readTable(const QSqlDatabase& database, const QString& name, EpanetJsTab
             table.columns.append(record.fieldName(column));
         while (query.next()) {
             EpanetJsRow row;
-            for (int column = 0; column < table.columns.size(); ++column)
-                row.insert(table.columns.at(column), query.value(column));
+            for (int column = 0; column < table.columns.size(); ++column) {
+                const QVariant value = query.value(column);
+                if (!budget.take(value))
+                    return tableError(name, QStringLiteral("it yields more data than the project file holds."));
+                row.insert(table.columns.at(column), value);
+            }
             table.rows.append(row);
         }
         if (!query.lastError().isValid())
             return {};
     }
-    return QStringLiteral("Could not read table '%1': %2").arg(name, query.lastError().text());
+    return tableError(name, query.lastError().text());
 }
 
 // A failure leaves nothing of the partly read database behind.
-void readOpenDatabase(const QSqlDatabase& database, EpanetJsProjectReadResult& result)
+void readOpenDatabase(const QSqlDatabase& database, ReadBudget& budget, EpanetJsProjectReadResult& result)
 {
     EpanetJsProjectSnapshot snapshot;
     snapshot.userVersion = readUserVersion(database);
@@ -154,7 +216,7 @@ void readOpenDatabase(const QSqlDatabase& database, EpanetJsProjectReadResult& r
         return;
     for (const QString& name : std::as_const(names)) {
         EpanetJsTableSnapshot table;
-        result.error = readTable(database, name, table);
+        result.error = readTable(database, name, budget, table);
         if (!result.error.isEmpty())
             return;
         snapshot.tables.insert(name, table);
@@ -172,6 +234,7 @@ EpanetJsProjectReadResult readDatabasePath(const QString& path)
         return failure(QStringLiteral("Qt SQLite driver QSQLITE is not available."));
 
     EpanetJsProjectReadResult result;
+    ReadBudget budget(readBudgetFor(path));
     const QString connection = QStringLiteral("zarvo_epanet_js_%1")
                                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     {
@@ -179,7 +242,7 @@ EpanetJsProjectReadResult readDatabasePath(const QString& path)
         database.setDatabaseName(path);
         database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (database.open()) {
-            readOpenDatabase(database, result);
+            readOpenDatabase(database, budget, result);
             database.close();
         } else {
             result.error = QStringLiteral("Could not open SQLite project: %1")
@@ -188,6 +251,36 @@ EpanetJsProjectReadResult readDatabasePath(const QString& path)
     }
     QSqlDatabase::removeDatabase(connection);
     return result;
+}
+
+bool writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size()
+        && file.flush();
+}
+
+// Reads a database from a private copy of its bytes and of its write-ahead
+// log (none when empty); the copy is gone when this returns.
+EpanetJsProjectReadResult readCopy(const QByteArray& bytes, const QByteArray& log)
+{
+    if (!EpanetJsProjectReader::hasSqliteHeader(bytes))
+        return failure(QStringLiteral("The selected file is not a SQLite database."));
+
+    // The system picks the unique name as it creates the file.
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/zarvo-epanet-js-XXXXXX.ejsdb"));
+    copy.setAutoRemove(true);
+    if (!copy.open())
+        return failure(QStringLiteral("Could not create temporary storage for the epanet-js project."));
+    const SqliteSideFilesRemoval sideFiles(copy.fileName());
+    const QString prepareFailed = QStringLiteral("Could not prepare the epanet-js project for SQLite import.");
+    if (copy.write(bytes) != bytes.size() || !copy.flush())
+        return failure(prepareFailed);
+    const QString path = copy.fileName();
+    if (!log.isEmpty() && !writeNewFile(path + QStringLiteral("-wal"), log))
+        return failure(prepareFailed);
+    copy.close();
+    return readDatabasePath(path);
 }
 
 } // namespace
@@ -212,25 +305,22 @@ EpanetJsProjectReadResult readFile(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return failure(unreadable);
-    return readBytes(bytes);
+    // Commits of a project in WAL mode may still sit in the log beside it.
+    QFile log(path + QStringLiteral("-wal"));
+    QByteArray logBytes;
+    if (log.exists()) {
+        if (!log.open(QIODevice::ReadOnly))
+            return failure(unreadable);
+        logBytes = log.readAll();
+        if (log.error() != QFileDevice::NoError)
+            return failure(unreadable);
+    }
+    return readCopy(bytes, logBytes);
 }
 
 EpanetJsProjectReadResult readBytes(const QByteArray& bytes)
 {
-    if (!hasSqliteHeader(bytes))
-        return failure(QStringLiteral("The selected file is not a SQLite database."));
-
-    // The system picks the unique name as it creates the file.
-    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/zarvo-epanet-js-XXXXXX.ejsdb"));
-    copy.setAutoRemove(true);
-    if (!copy.open())
-        return failure(QStringLiteral("Could not create temporary storage for the epanet-js project."));
-    const SqliteSideFilesRemoval sideFiles(copy.fileName());
-    if (copy.write(bytes) != bytes.size() || !copy.flush())
-        return failure(QStringLiteral("Could not prepare the epanet-js project for SQLite import."));
-    const QString path = copy.fileName();
-    copy.close();
-    return readDatabasePath(path);
+    return readCopy(bytes, {});
 }
 
 } // namespace EpanetJsProjectReader

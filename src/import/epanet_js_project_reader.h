@@ -15,10 +15,12 @@ struct EpanetJsProjectReadResult {
 
 // Reads an epanet-js project database whole into memory. The database is
 // only ever opened read-only, and always through a private temporary copy,
-// so neither the user's file nor its directory is touched by SQLite.
+// so neither the user's file nor its directory is touched by SQLite; a read
+// takes no more than the database's files store.
 namespace EpanetJsProjectReader {
 
 bool hasSqliteHeader(const QByteArray& bytes);
+// The write-ahead log beside the file, when there is one, joins the copy.
 EpanetJsProjectReadResult readFile(const QString& path);
 EpanetJsProjectReadResult readBytes(const QByteArray& bytes);
 

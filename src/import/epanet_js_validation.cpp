@@ -4,6 +4,7 @@
 #include "import/epanet_js_project_identity.h"
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_settings.h"
+#include "simulation/adapter/epanet_text_defects.h"
 
 #include <QMap>
 #include <QSet>
@@ -133,6 +134,31 @@ void validateReferenceDomains(const EpanetJsProjectSnapshot& snapshot, EpanetJsP
 {
     validateDomain(snapshot, EpanetJsProjectIdentity::nodeTables(), QStringLiteral("node"), result);
     validateDomain(snapshot, EpanetJsProjectIdentity::linkTables(), QStringLiteral("link"), result);
+}
+
+void warnUnusableEngineLabels(const EpanetJsProjectSnapshot& snapshot,
+    EpanetJsProjectConversionResult& result)
+{
+    const QList<QString> tables = EpanetJsProjectIdentity::nodeTables()
+        + EpanetJsProjectIdentity::linkTables() + QList<QString> {"patterns", "curves"};
+    for (const QString& name : tables) {
+        const EpanetJsTableSnapshot* table = EpanetJsSchema::tableByName(snapshot, name);
+        if (!table)
+            continue;
+        for (const EpanetJsRow& row : table->rows) {
+            // The label as the converters take it; an empty one gets a generated id.
+            const QString label = row.value(QStringLiteral("label")).toString().trimmed();
+            const QString defect = label.isEmpty() ? QString() : epanetIdDefect(label);
+            if (defect.isEmpty())
+                continue;
+            const std::optional<qint64> id = integerValue(row.value(id_column));
+            appendDiagnostic(result, Severity::Warning, QStringLiteral("unusable-engine-id"),
+                QStringLiteral("epanet-js %1 id %2 is labelled '%3', which EPANET cannot take as an ID: %4. "
+                               "Rename it before running or exporting the network.")
+                    .arg(name, id ? QString::number(*id) : QStringLiteral("?"), label, defect),
+                name, id);
+        }
+    }
 }
 
 void validateLinkEndpointReferences(const EpanetJsProjectSnapshot& snapshot,

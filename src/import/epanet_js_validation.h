@@ -16,6 +16,10 @@ void validateReferenceDomains(const EpanetJsProjectSnapshot& snapshot, EpanetJsP
 // Both ends of every link must name exactly one registered node.
 void validateLinkEndpointReferences(const EpanetJsProjectSnapshot& snapshot,
     EpanetJsProjectConversionResult& result);
+// A warning for each node, link, pattern or curve label that the engine
+// cannot take as an ID, so that it can be renamed before the first run.
+void warnUnusableEngineLabels(const EpanetJsProjectSnapshot& snapshot,
+    EpanetJsProjectConversionResult& result);
 // Whether stored coordinates can be taken as WGS 84 longitude/latitude.
 void validateProjectCoordinateStorage(const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result);

@@ -1,7 +1,5 @@
 #include "import/epanet_result_import.h"
 
-#include "simulation/adapter/epanet_diagnostic_helpers.h"
-
 using namespace HydraulicSimulationStatusEnums;
 
 void appendEpanetImportDiagnostic(EpanetResultImport& result,
@@ -19,7 +17,7 @@ void appendEpanetImportDiagnostic(EpanetResultImport& result,
     diagnostic.details = details;
     diagnostic.backend = QStringLiteral("EPANET");
     diagnostic.backendFunction = backendFunction;
-    appendEpanetDiagnosticIfUnique(result.diagnostics, diagnostic);
+    result.diagnosticIndex.appendIfUnique(result.diagnostics, diagnostic);
     if (lossy)
         result.clean = false;
 }

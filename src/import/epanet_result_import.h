@@ -4,6 +4,7 @@
 #include "model/multi_species_simulation_result.h"
 #include "model/network_hydraulic.h"
 #include "model/water_quality_solver_options.h"
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
 
 #include <QHash>
 #include <QList>
@@ -53,6 +54,8 @@ struct EpanetResultImport {
     HydraulicSimulationStatus status;
     // Never two equivalent entries.
     QList<HydraulicSimulationDiagnostic> diagnostics;
+    // Finds equivalents in diagnostics for appendEpanetImportDiagnostic.
+    EpanetDiagnosticIndex diagnosticIndex;
 
     EpanetImportMapUnits sourceMapUnits = EpanetImportMapUnits::None;
     QString sourceMapUnitsText;

@@ -65,10 +65,12 @@ InterfaceServerMapStandalone::InterfaceServerMapStandalone(
 InterfaceServerMapStandalone::~InterfaceServerMapStandalone()
 {
     terrainPool.clear();
-    // A running terrain job may be waiting on a download; end it first so
-    // that closing a view does not block for the download's whole timeout.
+    // A running terrain job may be downloading, waiting on another filler's
+    // lock or not yet at its fetch; closing the store ends the first two and
+    // keeps the last from downloading, so that closing a view does not block
+    // for a download's whole timeout.
     if (terrainData)
-        terrainData->cancelUpstreamDownloads();
+        terrainData->close();
     terrainPool.waitForDone();
     mapTileThread.quit();
     mapTileThread.wait();

@@ -14,7 +14,8 @@ std::uint64_t CopernicusDownloadRegistry::generation() const
 
 bool CopernicusDownloadRegistry::isCancelledSince(std::uint64_t startGeneration) const
 {
-    return generation() != startGeneration;
+    const QMutexLocker lock(&mutex_);
+    return closed_ || cancelGeneration_ != startGeneration;
 }
 
 int CopernicusDownloadRegistry::activeCount() const
@@ -27,7 +28,7 @@ void CopernicusDownloadRegistry::add(QNetworkReply* reply, std::uint64_t startGe
 {
     const QMutexLocker lock(&mutex_);
     activeReplies_.insert(reply);
-    if (cancelGeneration_ != startGeneration)
+    if (closed_ || cancelGeneration_ != startGeneration)
         reply->abort();
 }
 
@@ -35,6 +36,15 @@ void CopernicusDownloadRegistry::remove(QNetworkReply* reply)
 {
     const QMutexLocker lock(&mutex_);
     activeReplies_.remove(reply);
+}
+
+void CopernicusDownloadRegistry::close()
+{
+    {
+        const QMutexLocker lock(&mutex_);
+        closed_ = true;
+    }
+    cancel();
 }
 
 void CopernicusDownloadRegistry::cancel()

@@ -10,7 +10,8 @@ class QNetworkReply;
 namespace Zarvo::Map {
 
 // The source-tile downloads of one provider that are in flight, and the
-// cancel generation that every cancel increments. Thread-safe: downloads
+// cancel generation that every cancel increments; once closed, every
+// download counts as cancelled, also one that starts later. Thread-safe: downloads
 // register from the fetching thread while the map server's thread counts
 // and cancels them.
 class CopernicusDownloadRegistry {
@@ -26,11 +27,14 @@ public:
 
     // Increments the generation and aborts every registered reply on its own thread.
     void cancel();
+    // Cancels for good.
+    void close();
 
 private:
     mutable QMutex mutex_;
     QSet<QNetworkReply*> activeReplies_;
     std::uint64_t cancelGeneration_ = 0;
+    bool closed_ = false;
 };
 
 } // namespace Zarvo::Map

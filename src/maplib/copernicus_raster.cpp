@@ -1,9 +1,11 @@
 #include "maplib/copernicus_raster.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -35,6 +37,20 @@ bool setError(QString* error, const QString& text)
     return false;
 }
 
+// No codec of the source tiles unpacks a byte of the file into more: LZW
+// at its limit comes to about 2730, DEFLATE to 1032.
+constexpr std::uint64_t kLargestUnpackRatio = 4096;
+
+// Tiles are multiples of 16 pixels wide and long.
+std::uint64_t paddedTo16(std::uint32_t pixels)
+{
+    return (std::uint64_t{pixels} + 15) / 16 * 16;
+}
+
+// A tile of 1024 x 1024 pixels, the largest the source tiles use, may
+// exceed a small raster.
+constexpr std::uint64_t kCommonTileBytes = 1024 * 1024 * 4;
+
 } // namespace
 
 std::unique_ptr<CopernicusRaster> CopernicusRaster::open(const QString& filePath,
@@ -47,6 +63,7 @@ std::unique_ptr<CopernicusRaster> CopernicusRaster::open(const QString& filePath
         return nullptr;
     }
     std::unique_ptr<CopernicusRaster> raster(new CopernicusRaster(handle, reportedPath));
+    raster->fileLength_ = static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(filePath).size(), 0));
     if (!raster->readLayout(error))
         return nullptr;
     return raster;
@@ -79,8 +96,11 @@ bool CopernicusRaster::readLayout(QString* error)
                         QStringLiteral("Copernicus GeoTIFF is missing required raster metadata: %1")
                             .arg(path_));
     }
+    // A crafted header may claim far more pixels than its file could unpack to.
+    const std::uint64_t rasterBytes = paddedTo16(width_) * paddedTo16(height_) * 4;
+    largestBlockBytes_ = std::max(rasterBytes, kCommonTileBytes);
     if (width_ == 0 || height_ == 0 || bits != 32 || samples != 1 || format != SAMPLEFORMAT_IEEEFP
-        || planar != PLANARCONFIG_CONTIG) {
+        || planar != PLANARCONFIG_CONTIG || rasterBytes > fileLength_ * kLargestUnpackRatio) {
         return setError(
             error, QStringLiteral("Unsupported Copernicus GeoTIFF layout in %1 (width=%2 height=%3 "
                                   "bits=%4 samples=%5 format=%6 planar=%7)")
@@ -143,7 +163,9 @@ const QByteArray* CopernicusRaster::block(std::uint32_t index, QString* error)
     if (const auto found = blocks_.constFind(index); found != blocks_.cend())
         return &found.value();
     const tmsize_t size = tiled_ ? TIFFTileSize(tiff_) : TIFFStripSize(tiff_);
-    if (size < 1 || size > std::numeric_limits<std::int32_t>::max()) {
+    // No block holds more than the whole raster or a common tile.
+    if (size < 1 || size > std::numeric_limits<std::int32_t>::max()
+        || static_cast<std::uint64_t>(size) > largestBlockBytes_) {
         setError(error,
                  (tiled_ ? QStringLiteral("Copernicus GeoTIFF tile buffer size is invalid: %1")
                          : QStringLiteral("Copernicus GeoTIFF strip buffer size is invalid: %1"))

@@ -45,6 +45,9 @@ private:
     std::uint32_t tileLength_ = 0;
     std::uint32_t rowsPerStrip_ = 0;
     bool tiled_ = false;
+    std::uint64_t fileLength_ = 0;
+    // The whole raster padded to 16-pixel tiles, or a common tile when larger.
+    std::uint64_t largestBlockBytes_ = 0;
     QHash<std::uint32_t, QByteArray> blocks_;
 };
 

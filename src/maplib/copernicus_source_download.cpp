@@ -1,5 +1,6 @@
 #include "maplib/copernicus_source_download.h"
 
+#include "maplib/cancellable_lock_wait.h"
 #include "maplib/copernicus_download_registry.h"
 #include "maplib/copernicus_raster.h"
 
@@ -234,7 +235,12 @@ CopernicusSourceDownload downloadSourceTile(
     }
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(settings.staleLockMs);
-    if (!lock.tryLock(settings.lockWaitMs)) {
+    const LockWait wait = waitForLock(lock, settings.lockWaitMs, [&] {
+        return registry && registry->isCancelledSince(generationAtStart);
+    });
+    if (wait == LockWait::Stopped)
+        return cancelled(path);
+    if (wait == LockWait::Failed) {
         return outcome(
             path, Status::StorageFailed,
             QStringLiteral("Timed out waiting for Copernicus provider cache fill: %1").arg(path));

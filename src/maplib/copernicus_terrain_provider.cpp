@@ -128,4 +128,9 @@ void CopernicusTerrainProvider::cancelUpstreamDownloads()
     downloads_.cancel();
 }
 
+void CopernicusTerrainProvider::close()
+{
+    downloads_.close();
+}
+
 } // namespace Zarvo::Map

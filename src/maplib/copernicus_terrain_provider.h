@@ -27,6 +27,7 @@ public:
                                          bool allowRemoteFetch) override;
     TerrainUpstreamActivity upstreamActivity() const override;
     void cancelUpstreamDownloads() override;
+    void close() override;
 
 private:
     CopernicusSourceSettings settings_;

@@ -1,5 +1,6 @@
 #include "maplib/terrain_data.h"
 
+#include "maplib/cancellable_lock_wait.h"
 #include "maplib/copernicus_terrain_provider.h"
 #include "maplib/terrain_point_interpolation.h"
 #include "maplib/terrain_tile_codec.h"
@@ -339,7 +340,11 @@ TerrainTileLookupResult TerrainData::terrainTile(const QString& dataset,
         return tileResult(TerrainTileLookupStatus::TileReadError, error);
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(config_.staleLockMs);
-    if (!lock.tryLock(config_.lockWaitMs)) {
+    const LockWait wait = waitForLock(lock, config_.lockWaitMs, [this] { return closed_.load(); });
+    // A closed store asks no provider any more, also with the lock free.
+    if (wait == LockWait::Stopped)
+        return tileResult(TerrainTileLookupStatus::RemoteFetchError, QStringLiteral("Terrain store is closed"));
+    if (wait == LockWait::Failed) {
         return tileResult(
             TerrainTileLookupStatus::ProviderError,
             QStringLiteral("Timed out waiting for normalized terrain cache fill: %1").arg(path));
@@ -484,6 +489,13 @@ void TerrainData::cancelUpstreamDownloads()
 {
     for (const std::unique_ptr<TerrainProvider>& provider : providers_)
         provider->cancelUpstreamDownloads();
+}
+
+void TerrainData::close()
+{
+    closed_ = true;
+    for (const std::unique_ptr<TerrainProvider>& provider : providers_)
+        provider->close();
 }
 
 } // namespace Zarvo::Map

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,6 +73,9 @@ public:
     // Safe to call from another thread while a lookup runs.
     TerrainUpstreamActivity upstreamActivity() const;
     void cancelUpstreamDownloads();
+    // For good: a lookup waiting on another filler's lock gives up, and
+    // no provider is asked for a tile any more, so nothing downloads.
+    void close();
 
 private:
     bool ensureStorageDirectory(const QString& path, const QString& label, QString* error) const;
@@ -92,6 +96,7 @@ private:
     std::vector<std::unique_ptr<TerrainProvider>> providers_;
     mutable QMutex cacheFillMutex_;
     bool initialized_ = false;
+    std::atomic<bool> closed_ = false;
 };
 
 } // namespace Zarvo::Map

@@ -27,8 +27,8 @@ struct TerrainUpstreamActivity {
 
 // Produces normalized terrain tiles of its datasets from source data it keeps
 // below the directory the terrain store hands it. fetchTile runs on the
-// store's worker thread; upstreamActivity and cancelUpstreamDownloads are
-// called from other threads while a fetch may run.
+// store's worker thread; upstreamActivity, cancelUpstreamDownloads and close
+// are called from other threads while a fetch may run.
 class TerrainProvider {
 public:
     virtual ~TerrainProvider() = default;
@@ -46,6 +46,9 @@ public:
     virtual TerrainUpstreamActivity upstreamActivity() const = 0;
     // Interrupted fetches end with the status cancelled.
     virtual void cancelUpstreamDownloads() = 0;
+    // Cancels as above and starts no download from now on: later fetches
+    // that would need one end cancelled too.
+    virtual void close() = 0;
 };
 
 } // namespace Zarvo::Map

@@ -64,11 +64,11 @@ std::optional<InfrastructureEntity> HydraulicData::nodeEntityType(const QUuid& u
 {
     if (uuid.isNull())
         return std::nullopt;
-    if (containsUuid(network_.junctions, uuid))
+    if (containsUuid(editor_.entityIndex(), network_.junctions, uuid))
         return InfrastructureEntity::Junction;
-    if (containsUuid(network_.reservoirs, uuid))
+    if (containsUuid(editor_.entityIndex(), network_.reservoirs, uuid))
         return InfrastructureEntity::Reservoir;
-    if (containsUuid(network_.tanks, uuid))
+    if (containsUuid(editor_.entityIndex(), network_.tanks, uuid))
         return InfrastructureEntity::Tank;
     return std::nullopt;
 }
@@ -77,11 +77,11 @@ std::optional<InfrastructureEntity> HydraulicData::linkEntityType(const QUuid& u
 {
     if (uuid.isNull())
         return std::nullopt;
-    if (containsUuid(network_.pipes, uuid))
+    if (containsUuid(editor_.entityIndex(), network_.pipes, uuid))
         return InfrastructureEntity::Pipe;
-    if (containsUuid(network_.pumps, uuid))
+    if (containsUuid(editor_.entityIndex(), network_.pumps, uuid))
         return InfrastructureEntity::Pump;
-    if (containsUuid(network_.valves, uuid))
+    if (containsUuid(editor_.entityIndex(), network_.valves, uuid))
         return InfrastructureEntity::Valve;
     return std::nullopt;
 }
@@ -172,6 +172,7 @@ void HydraulicData::replaceNetworkHydraulic(NetworkHydraulic network,
     clearSimulationResultTimeline();
     // Moved into the same object, so the editor stays bound to it.
     network_ = std::move(network);
+    editor_.entityIndex().invalidate();
     qualityRunOptions_ = std::move(options);
     sourceTraceOrigin_ = QUuid();
     for (const WaterQualitySolverOptions& option : std::as_const(qualityRunOptions_)) {

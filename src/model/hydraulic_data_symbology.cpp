@@ -9,34 +9,25 @@ namespace {
 
 using Quantity = SymbologyQuantity;
 
-// Folds the finite values into the range; with none counted the ends stay.
-void updateSymbologyValuesMinimumMaximum(const QHash<QUuid, double>& values, double& minimum,
-                                         double& maximum, bool& found)
-{
-    SymbologyValueRange range {minimum, maximum, found};
-    for (const double value : values)
-        range.include(value);
-    minimum = range.minimum;
-    maximum = range.maximum;
-    found = range.found;
-}
-
 struct LayerRange {
     double minimum = 0.0;
     double maximum = 0.0;
 };
 
-LayerRange folded(const QHash<QUuid, double>& values)
-{
-    LayerRange range;
-    bool found = false;
-    updateSymbologyValuesMinimumMaximum(values, range.minimum, range.maximum, found);
-    return range;
-}
-
 LayerRange toLayerRange(const SymbologyValueRange& range)
 {
     return LayerRange {range.minimum, range.maximum};
+}
+
+// Folds the finite values of the quantity in the result into a range, entity
+// by entity; with none counted the ends stay 0.
+template <typename Visual, typename VisitValues>
+LayerRange folded(const HydraulicSimulationResult& result, Visual quantity,
+                  VisitValues visitValues)
+{
+    SymbologyValueRange range {0.0, 0.0, false};
+    visitValues(result, quantity, [&range](const QUuid&, double value) { range.include(value); });
+    return toLayerRange(range);
 }
 
 template <typename Record>
@@ -108,7 +99,7 @@ LayerRange nodeRange(const RangeSources& sources, VisualNode quantity)
     case VisualNode::Leakage:
     case VisualNode::Head:
     case VisualNode::Pressure:
-        return sources.result ? folded(hydraulicNodeSymbologyValues(*sources.result, quantity))
+        return sources.result ? folded(*sources.result, quantity, visitHydraulicNodeSymbologyValues)
                               : LayerRange();
     case VisualNode::Chlorine:
         return sources.storedRange(Quantity::NodeChlorineMgPerL);
@@ -155,7 +146,7 @@ LayerRange linkRange(const RangeSources& sources, VisualLink quantity)
     case VisualLink::Velocity:
     case VisualLink::HeadLoss:
     case VisualLink::Leakage:
-        return sources.result ? folded(hydraulicLinkSymbologyValues(*sources.result, quantity))
+        return sources.result ? folded(*sources.result, quantity, visitHydraulicLinkSymbologyValues)
                               : LayerRange();
     case VisualLink::Chlorine:
         return sources.storedRange(Quantity::LinkChlorineMgPerL);

@@ -31,37 +31,37 @@ HydraulicNetworkEditor::HydraulicNetworkEditor(NetworkHydraulic& network) : netw
 
 std::optional<HydraulicNodeJunction> HydraulicNetworkEditor::junction(const QUuid& uuid) const
 {
-    return copyByUuid(std::as_const(network_).junctions, uuid);
+    return copyByUuid(index_, std::as_const(network_).junctions, uuid);
 }
 
 std::optional<HydraulicNodeReservoir> HydraulicNetworkEditor::reservoir(const QUuid& uuid) const
 {
-    return copyByUuid(std::as_const(network_).reservoirs, uuid);
+    return copyByUuid(index_, std::as_const(network_).reservoirs, uuid);
 }
 
 std::optional<HydraulicNodeTank> HydraulicNetworkEditor::tank(const QUuid& uuid) const
 {
-    return copyByUuid(std::as_const(network_).tanks, uuid);
+    return copyByUuid(index_, std::as_const(network_).tanks, uuid);
 }
 
 std::optional<HydraulicLinkPipe> HydraulicNetworkEditor::pipe(const QUuid& uuid) const
 {
-    return copyByUuid(std::as_const(network_).pipes, uuid);
+    return copyByUuid(index_, std::as_const(network_).pipes, uuid);
 }
 
 std::optional<HydraulicLinkPump> HydraulicNetworkEditor::pump(const QUuid& uuid) const
 {
-    return copyByUuid(std::as_const(network_).pumps, uuid);
+    return copyByUuid(index_, std::as_const(network_).pumps, uuid);
 }
 
 std::optional<HydraulicLinkValve> HydraulicNetworkEditor::valve(const QUuid& uuid) const
 {
-    return copyByUuid(std::as_const(network_).valves, uuid);
+    return copyByUuid(index_, std::as_const(network_).valves, uuid);
 }
 
 std::optional<HydraulicDemandPoint> HydraulicNetworkEditor::demandPoint(const QUuid& uuid) const
 {
-    return copyByUuid(std::as_const(network_).demandPoints, uuid);
+    return copyByUuid(index_, std::as_const(network_).demandPoints, uuid);
 }
 
 std::optional<CoordinateWGS84> HydraulicNetworkEditor::nodeCoordinate(const QUuid& uuid) const
@@ -69,11 +69,11 @@ std::optional<CoordinateWGS84> HydraulicNetworkEditor::nodeCoordinate(const QUui
     if (uuid.isNull())
         return std::nullopt;
     const NetworkHydraulic& network = network_;
-    if (const qsizetype i = indexOfUuid(network.junctions, uuid); i >= 0)
+    if (const qsizetype i = indexOfUuid(index_, network.junctions, uuid); i >= 0)
         return network.junctions.at(i).coordinate;
-    if (const qsizetype i = indexOfUuid(network.reservoirs, uuid); i >= 0)
+    if (const qsizetype i = indexOfUuid(index_, network.reservoirs, uuid); i >= 0)
         return network.reservoirs.at(i).coordinate;
-    if (const qsizetype i = indexOfUuid(network.tanks, uuid); i >= 0)
+    if (const qsizetype i = indexOfUuid(index_, network.tanks, uuid); i >= 0)
         return network.tanks.at(i).coordinate;
     return std::nullopt;
 }
@@ -85,7 +85,7 @@ bool HydraulicNetworkEditor::hasNode(const QUuid& uuid) const
 
 bool HydraulicNetworkEditor::nodeIsJunction(const QUuid& uuid) const
 {
-    return containsUuid(std::as_const(network_).junctions, uuid);
+    return containsUuid(index_, std::as_const(network_).junctions, uuid);
 }
 
 double HydraulicNetworkEditor::pipeLengthMeters(const QUuid& node1, const QUuid& node2,

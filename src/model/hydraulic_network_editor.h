@@ -2,6 +2,7 @@
 
 #include "config/coordinate_wgs84.h"
 #include "model/hydraulic_geometry_batch.h"
+#include "model/network_entity_access.h"
 #include "model/network_hydraulic.h"
 
 #include <QDate>
@@ -12,9 +13,9 @@
 
 #include <optional>
 
-// The only code that changes a NetworkHydraulic in place. It holds nothing but
-// the bound network: every operation searches the lists afresh, by UUID, and
-// the first match in list order wins. Setters return false, and leave the
+// The only code that changes a NetworkHydraulic in place. It holds the bound
+// network and an index of its entity lists by UUID; look-ups answer as a
+// search of the lists would, the first match in list order winning. Setters return false, and leave the
 // network unchanged, when the entity is missing or a condition fails. Values
 // are stored as they come, without range checks or comparison with the old
 // value. Searches read the lists through const access, so a failed lookup or
@@ -22,6 +23,10 @@
 class HydraulicNetworkEditor {
 public:
     explicit HydraulicNetworkEditor(NetworkHydraulic& network);
+
+    // The index of the bound network's entity lists, for look-ups of the
+    // network's owner. Invalidate it after replacing the network as a whole.
+    network_entity_access::NetworkEntityIndex& entityIndex() const { return index_; }
 
     // Lookups: copies; empty for a null UUID.
     std::optional<HydraulicNodeJunction> junction(const QUuid& uuid) const;
@@ -249,4 +254,6 @@ private:
     bool nodeIsJunction(const QUuid& uuid) const;
 
     NetworkHydraulic& network_;
+    // Look-ups are const, yet bring the index up to date.
+    mutable network_entity_access::NetworkEntityIndex index_;
 };

@@ -28,24 +28,25 @@ Entity newEntity(const QString& id)
 }
 
 template <typename Node>
-QUuid appendNode(QList<Node>& list, const QString& id, const CoordinateWGS84& coordinate)
+QUuid appendNode(NetworkEntityIndex& index, QList<Node>& list, const QString& id,
+                 const CoordinateWGS84& coordinate)
 {
     Node node = newEntity<Node>(id);
     node.coordinate = coordinate;
-    list.append(node);
+    appendEntity(index, list, node);
     return node.uuid;
 }
 
 // A pump or valve is drawn at its centre, its first vertex; it has no length.
 template <typename Link>
-QUuid appendCentredLink(QList<Link>& links, const QString& id, const QUuid& node1,
-                        const QUuid& node2, const CoordinateWGS84& centre)
+QUuid appendCentredLink(NetworkEntityIndex& index, QList<Link>& links, const QString& id,
+                        const QUuid& node1, const QUuid& node2, const CoordinateWGS84& centre)
 {
     Link link = newEntity<Link>(id);
     link.node1Uuid = node1;
     link.node2Uuid = node2;
     link.vertices = {HydraulicLinkVertex {centre}};
-    links.append(link);
+    appendEntity(index, links, link);
     return link.uuid;
 }
 
@@ -57,7 +58,7 @@ bool joinsTwoNodes(const HydraulicNetworkEditor& editor, const QUuid& node1, con
 // Removes every link of the list that starts or ends at the node, scanning
 // from the last to the first; returns the removed UUIDs.
 template <typename Link>
-QList<QUuid> removeLinksOfNode(QList<Link>& links, const QUuid& node)
+QList<QUuid> removeLinksOfNode(NetworkEntityIndex& index, QList<Link>& links, const QUuid& node)
 {
     QList<QUuid> removed;
     for (qsizetype i = links.size() - 1; i >= 0; --i) {
@@ -67,6 +68,8 @@ QList<QUuid> removeLinksOfNode(QList<Link>& links, const QUuid& node)
             links.removeAt(i);
         }
     }
+    if (!removed.isEmpty())
+        index.of(links).invalidate();
     return removed;
 }
 
@@ -89,22 +92,22 @@ bool isTriggeredByNode(const HydraulicControlSimple& control, const QUuid& node)
 
 QUuid HydraulicNetworkEditor::addJunction(const CoordinateWGS84& coordinate)
 {
-    return appendNode(network_.junctions, nextNodeId(QStringLiteral("J")), coordinate);
+    return appendNode(index_, network_.junctions, nextNodeId(QStringLiteral("J")), coordinate);
 }
 
 QUuid HydraulicNetworkEditor::addReservoir(const CoordinateWGS84& coordinate)
 {
-    return appendNode(network_.reservoirs, nextNodeId(QStringLiteral("R")), coordinate);
+    return appendNode(index_, network_.reservoirs, nextNodeId(QStringLiteral("R")), coordinate);
 }
 
 QUuid HydraulicNetworkEditor::addTank(const CoordinateWGS84& coordinate)
 {
-    return appendNode(network_.tanks, nextNodeId(QStringLiteral("T")), coordinate);
+    return appendNode(index_, network_.tanks, nextNodeId(QStringLiteral("T")), coordinate);
 }
 
 QUuid HydraulicNetworkEditor::addDemandPoint(const CoordinateWGS84& coordinate)
 {
-    return appendNode(network_.demandPoints, nextDemandPointId(), coordinate);
+    return appendNode(index_, network_.demandPoints, nextDemandPointId(), coordinate);
 }
 
 QUuid HydraulicNetworkEditor::addPipe(const QUuid& node1, const QUuid& node2,
@@ -119,7 +122,7 @@ QUuid HydraulicNetworkEditor::addPipe(const QUuid& node1, const QUuid& node2,
     pipe.node2Uuid = node2;
     pipe.vertices = toVertices(vertices);
     pipe.lengthM = lengthAlong(*start, pipe.vertices, *end);
-    network_.pipes.append(pipe);
+    appendEntity(index_, network_.pipes, pipe);
     return pipe.uuid;
 }
 
@@ -128,7 +131,7 @@ QUuid HydraulicNetworkEditor::addPump(const QUuid& node1, const QUuid& node2,
 {
     if (!joinsTwoNodes(*this, node1, node2))
         return {};
-    return appendCentredLink(network_.pumps, nextLinkId(QStringLiteral("PU")), node1, node2,
+    return appendCentredLink(index_, network_.pumps, nextLinkId(QStringLiteral("PU")), node1, node2,
                              centre);
 }
 
@@ -137,23 +140,23 @@ QUuid HydraulicNetworkEditor::addValve(const QUuid& node1, const QUuid& node2,
 {
     if (!joinsTwoNodes(*this, node1, node2))
         return {};
-    return appendCentredLink(network_.valves, nextLinkId(QStringLiteral("V")), node1, node2,
+    return appendCentredLink(index_, network_.valves, nextLinkId(QStringLiteral("V")), node1, node2,
                              centre);
 }
 
 bool HydraulicNetworkEditor::addJunctionDemand(const QUuid& junction, const HydraulicDemand& demand)
 {
-    return writeEntity(network_.junctions, junction, [&](auto& j) { j.demands.append(demand); });
+    return writeEntity(index_, network_.junctions, junction, [&](auto& j) { j.demands.append(demand); });
 }
 
 bool HydraulicNetworkEditor::addDemandPointDemand(const QUuid& point, const HydraulicDemand& demand)
 {
-    return writeEntity(network_.demandPoints, point, [&](auto& p) { p.demands.append(demand); });
+    return writeEntity(index_, network_.demandPoints, point, [&](auto& p) { p.demands.append(demand); });
 }
 
 bool HydraulicNetworkEditor::addDemandPointMeter(const QUuid& point)
 {
-    const qsizetype index = indexOfUuid(std::as_const(network_).demandPoints, point);
+    const qsizetype index = indexOfUuid(index_, std::as_const(network_).demandPoints, point);
     if (index < 0 || network_.demandPoints.at(index).meter)
         return false;
     const WaterMeter meter = newEntity<WaterMeter>(nextWaterMeterId());
@@ -165,7 +168,7 @@ QUuid HydraulicNetworkEditor::addPumpSimpleControl(const QUuid& pump,
                                                    HydraulicControlSimpleType type,
                                                    const QUuid& triggerNode)
 {
-    if (!containsUuid(std::as_const(network_).pumps, pump))
+    if (!containsUuid(index_, std::as_const(network_).pumps, pump))
         return {};
     HydraulicControlSimple control;
     control.id = nextSimpleControlId();
@@ -184,7 +187,7 @@ QUuid HydraulicNetworkEditor::addPumpSimpleControl(const QUuid& pump,
 
 bool HydraulicNetworkEditor::deleteJunction(const QUuid& uuid)
 {
-    if (!removeByUuid(network_.junctions, uuid))
+    if (!removeByUuid(index_, network_.junctions, uuid))
         return false;
     clearDemandPointAttachmentsToJunction(uuid);
     deleteConnectedLinks(uuid);
@@ -194,7 +197,7 @@ bool HydraulicNetworkEditor::deleteJunction(const QUuid& uuid)
 
 bool HydraulicNetworkEditor::deleteReservoir(const QUuid& uuid)
 {
-    if (!removeByUuid(network_.reservoirs, uuid))
+    if (!removeByUuid(index_, network_.reservoirs, uuid))
         return false;
     deleteConnectedLinks(uuid);
     removeReferencesToNode(uuid);
@@ -203,7 +206,7 @@ bool HydraulicNetworkEditor::deleteReservoir(const QUuid& uuid)
 
 bool HydraulicNetworkEditor::deleteTank(const QUuid& uuid)
 {
-    if (!removeByUuid(network_.tanks, uuid))
+    if (!removeByUuid(index_, network_.tanks, uuid))
         return false;
     deleteConnectedLinks(uuid);
     removeReferencesToNode(uuid);
@@ -212,12 +215,12 @@ bool HydraulicNetworkEditor::deleteTank(const QUuid& uuid)
 
 bool HydraulicNetworkEditor::deleteDemandPoint(const QUuid& uuid)
 {
-    return removeByUuid(network_.demandPoints, uuid);
+    return removeByUuid(index_, network_.demandPoints, uuid);
 }
 
 bool HydraulicNetworkEditor::deletePipe(const QUuid& uuid)
 {
-    if (!removeByUuid(network_.pipes, uuid))
+    if (!removeByUuid(index_, network_.pipes, uuid))
         return false;
     clearDemandPointAttachmentsToPipe(uuid);
     removeSimpleControlsOfLink(uuid);
@@ -226,7 +229,7 @@ bool HydraulicNetworkEditor::deletePipe(const QUuid& uuid)
 
 bool HydraulicNetworkEditor::deletePump(const QUuid& uuid)
 {
-    if (!removeByUuid(network_.pumps, uuid))
+    if (!removeByUuid(index_, network_.pumps, uuid))
         return false;
     removeSimpleControlsOfLink(uuid);
     return true;
@@ -234,7 +237,7 @@ bool HydraulicNetworkEditor::deletePump(const QUuid& uuid)
 
 bool HydraulicNetworkEditor::deleteValve(const QUuid& uuid)
 {
-    if (!removeByUuid(network_.valves, uuid))
+    if (!removeByUuid(index_, network_.valves, uuid))
         return false;
     removeSimpleControlsOfLink(uuid);
     return true;
@@ -242,13 +245,13 @@ bool HydraulicNetworkEditor::deleteValve(const QUuid& uuid)
 
 void HydraulicNetworkEditor::deleteConnectedLinks(const QUuid& node)
 {
-    for (const QUuid& pipe : removeLinksOfNode(network_.pipes, node)) {
+    for (const QUuid& pipe : removeLinksOfNode(index_, network_.pipes, node)) {
         clearDemandPointAttachmentsToPipe(pipe);
         removeSimpleControlsOfLink(pipe);
     }
-    for (const QUuid& pump : removeLinksOfNode(network_.pumps, node))
+    for (const QUuid& pump : removeLinksOfNode(index_, network_.pumps, node))
         removeSimpleControlsOfLink(pump);
-    for (const QUuid& valve : removeLinksOfNode(network_.valves, node))
+    for (const QUuid& valve : removeLinksOfNode(index_, network_.valves, node))
         removeSimpleControlsOfLink(valve);
 }
 

@@ -17,103 +17,103 @@ bool isPipeEnd(const HydraulicLinkPipe& pipe, const QUuid& node)
 
 bool HydraulicNetworkEditor::setDemandPointId(const QUuid& uuid, const QString& value)
 {
-    return writeEntity(network_.demandPoints, uuid, [&](auto& p) { p.id = value; });
+    return writeEntity(index_, network_.demandPoints, uuid, [&](auto& p) { p.id = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointModelRole(const QUuid& uuid, EntityModelRole value)
 {
-    return writeEntity(network_.demandPoints, uuid, [&](auto& p) { p.metadata.modelRole = value; });
+    return writeEntity(index_, network_.demandPoints, uuid, [&](auto& p) { p.metadata.modelRole = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointDateAdded(const QUuid& uuid,
                                                      const std::optional<QDate>& value)
 {
-    return writeEntity(network_.demandPoints, uuid, [&](auto& p) { p.metadata.dateAdded = value; });
+    return writeEntity(index_, network_.demandPoints, uuid, [&](auto& p) { p.metadata.dateAdded = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointDateInstalled(const QUuid& uuid,
                                                          const std::optional<QDate>& value)
 {
-    return writeEntity(network_.demandPoints, uuid,
+    return writeEntity(index_, network_.demandPoints, uuid,
                        [&](auto& p) { p.metadata.dateInstalled = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointEnabled(const QUuid& uuid, bool value)
 {
-    return writeEntity(network_.demandPoints, uuid, [&](auto& p) { p.metadata.enabled = value; });
+    return writeEntity(index_, network_.demandPoints, uuid, [&](auto& p) { p.metadata.enabled = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointDescription(const QUuid& uuid, const QString& value)
 {
-    return writeEntity(network_.demandPoints, uuid,
+    return writeEntity(index_, network_.demandPoints, uuid,
                        [&](auto& p) { p.metadata.description = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointComment(const QUuid& uuid, const QString& value)
 {
-    return writeEntity(network_.demandPoints, uuid, [&](auto& p) { p.metadata.comment = value; });
+    return writeEntity(index_, network_.demandPoints, uuid, [&](auto& p) { p.metadata.comment = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointTags(const QUuid& uuid, const QStringList& value)
 {
-    return writeEntity(network_.demandPoints, uuid, [&](auto& p) { p.metadata.tags = value; });
+    return writeEntity(index_, network_.demandPoints, uuid, [&](auto& p) { p.metadata.tags = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointCoordinate(const QUuid& uuid,
                                                       const CoordinateWGS84& value)
 {
-    return writeEntity(network_.demandPoints, uuid, [&](auto& p) { p.coordinate = value; });
+    return writeEntity(index_, network_.demandPoints, uuid, [&](auto& p) { p.coordinate = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointDemandCategoryName(const QUuid& uuid, int index,
                                                               const QString& value)
 {
-    return writeDemand(network_.demandPoints, uuid, index,
+    return writeDemand(index_, network_.demandPoints, uuid, index,
                        [&](auto& d) { d.categoryName = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointDemandBaseDemandM3PerH(const QUuid& uuid, int index,
                                                                   double value)
 {
-    return writeDemand(network_.demandPoints, uuid, index,
+    return writeDemand(index_, network_.demandPoints, uuid, index,
                        [&](auto& d) { d.baseDemandM3PerH = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointDemandPatternMode(const QUuid& uuid, int index,
                                                              HydraulicTimePatternMode value)
 {
-    return writeDemand(network_.demandPoints, uuid, index,
+    return writeDemand(index_, network_.demandPoints, uuid, index,
                        [&](auto& d) { d.patternMode = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointDemandPatternUuid(const QUuid& uuid, int index,
                                                              const QUuid& value)
 {
-    return writeDemand(network_.demandPoints, uuid, index,
+    return writeDemand(index_, network_.demandPoints, uuid, index,
                        [&](auto& d) { d.patternUuid = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointDemandSourceMethod(const QUuid& uuid, int index,
                                                               HydraulicDemandSourceMethod value)
 {
-    return writeDemand(network_.demandPoints, uuid, index,
+    return writeDemand(index_, network_.demandPoints, uuid, index,
                        [&](auto& d) { d.sourceMethod = value; });
 }
 
 bool HydraulicNetworkEditor::setDemandPointDemandNote(const QUuid& uuid, int index,
                                                       const QString& value)
 {
-    return writeDemand(network_.demandPoints, uuid, index, [&](auto& d) { d.note = value; });
+    return writeDemand(index_, network_.demandPoints, uuid, index, [&](auto& d) { d.note = value; });
 }
 
 bool HydraulicNetworkEditor::removeDemandPointDemand(const QUuid& uuid, int index)
 {
-    return removeDemand(network_.demandPoints, uuid, index);
+    return removeDemand(index_, network_.demandPoints, uuid, index);
 }
 
 bool HydraulicNetworkEditor::setDemandPointMeter(const QUuid& uuid, const WaterMeter& meter)
 {
-    const qsizetype index = indexOfUuid(std::as_const(network_).demandPoints, uuid);
+    const qsizetype index = indexOfUuid(index_, std::as_const(network_).demandPoints, uuid);
     if (index < 0)
         return false;
     const std::optional<WaterMeter>& present = network_.demandPoints.at(index).meter;
@@ -125,7 +125,7 @@ bool HydraulicNetworkEditor::setDemandPointMeter(const QUuid& uuid, const WaterM
 
 bool HydraulicNetworkEditor::removeDemandPointMeter(const QUuid& uuid)
 {
-    const qsizetype index = indexOfUuid(std::as_const(network_).demandPoints, uuid);
+    const qsizetype index = indexOfUuid(index_, std::as_const(network_).demandPoints, uuid);
     if (index < 0 || !network_.demandPoints.at(index).meter)
         return false;
     network_.demandPoints[index].meter.reset();
@@ -158,8 +158,8 @@ bool HydraulicNetworkEditor::attachDemandPointToPipe(const QUuid& point, const Q
     if (!std::isfinite(position) || position < 0.0 || position > 1.0)
         return false;
     const NetworkHydraulic& network = network_;
-    const qsizetype index = indexOfUuid(network.demandPoints, point);
-    const HydraulicLinkPipe* attached = findByUuid(network.pipes, pipe);
+    const qsizetype index = indexOfUuid(index_, network.demandPoints, point);
+    const HydraulicLinkPipe* attached = findByUuid(index_, network.pipes, pipe);
     if (index < 0 || attached == nullptr)
         return false;
 
@@ -186,7 +186,7 @@ bool HydraulicNetworkEditor::setDemandPointPipeAllocationMode(
     const QUuid& point, HydraulicDemandPointPipeAllocationMode mode)
 {
     const NetworkHydraulic& network = network_;
-    const qsizetype index = indexOfUuid(network.demandPoints, point);
+    const qsizetype index = indexOfUuid(index_, network.demandPoints, point);
     if (index < 0
         || network.demandPoints.at(index).attachmentType != HydraulicDemandPointAttachmentType::Pipe)
         return false;
@@ -196,7 +196,7 @@ bool HydraulicNetworkEditor::setDemandPointPipeAllocationMode(
     if (mode == HydraulicDemandPointPipeAllocationMode::SplitByPipePosition) {
         updated.assignedJunctionUuid = QUuid();
     } else {
-        const HydraulicLinkPipe* attached = findByUuid(network.pipes, updated.attachedPipeUuid);
+        const HydraulicLinkPipe* attached = findByUuid(index_, network.pipes, updated.attachedPipeUuid);
         if (attached == nullptr)
             return false;
         const bool keepsAssigned = isPipeEnd(*attached, updated.assignedJunctionUuid)
@@ -212,14 +212,14 @@ bool HydraulicNetworkEditor::setDemandPointPipeAssignedJunction(const QUuid& poi
                                                                 const QUuid& junction)
 {
     const NetworkHydraulic& network = network_;
-    const qsizetype index = indexOfUuid(network.demandPoints, point);
+    const qsizetype index = indexOfUuid(index_, network.demandPoints, point);
     if (index < 0)
         return false;
     const HydraulicDemandPoint& current = network.demandPoints.at(index);
     if (current.attachmentType != HydraulicDemandPointAttachmentType::Pipe
         || !usesAssignedJunction(current) || !nodeIsJunction(junction))
         return false;
-    const HydraulicLinkPipe* attached = findByUuid(network.pipes, current.attachedPipeUuid);
+    const HydraulicLinkPipe* attached = findByUuid(index_, network.pipes, current.attachedPipeUuid);
     if (attached == nullptr || !isPipeEnd(*attached, junction))
         return false;
     network_.demandPoints[index].assignedJunctionUuid = junction;
@@ -231,7 +231,7 @@ bool HydraulicNetworkEditor::attachDemandPointToJunction(const QUuid& point,
 {
     if (!nodeIsJunction(junction))
         return false;
-    return writeEntity(network_.demandPoints, point, [&](HydraulicDemandPoint& target) {
+    return writeEntity(index_, network_.demandPoints, point, [&](HydraulicDemandPoint& target) {
         resetAttachment(target);
         target.attachmentType = HydraulicDemandPointAttachmentType::Junction;
         target.attachedJunctionUuid = junction;
@@ -240,5 +240,5 @@ bool HydraulicNetworkEditor::attachDemandPointToJunction(const QUuid& point,
 
 bool HydraulicNetworkEditor::clearDemandPointAttachment(const QUuid& point)
 {
-    return writeEntity(network_.demandPoints, point, resetAttachment);
+    return writeEntity(index_, network_.demandPoints, point, resetAttachment);
 }

@@ -35,7 +35,7 @@ QUuid HydraulicNetworkEditor::splitPipeAtVertex(const QUuid& pipe, int vertexInd
 {
     if (!hasNode(node))
         return {};
-    const qsizetype index = indexOfUuid(std::as_const(network_).pipes, pipe);
+    const qsizetype index = indexOfUuid(index_, std::as_const(network_).pipes, pipe);
     if (index < 0)
         return {};
     const HydraulicLinkPipe original = network_.pipes.at(index);
@@ -68,6 +68,7 @@ QUuid HydraulicNetworkEditor::splitPipeAtVertex(const QUuid& pipe, int vertexInd
 
     network_.pipes[index] = first;
     network_.pipes.insert(index + 1, second);
+    index_.of(network_.pipes).invalidate();
 
     const bool cutAtJunction = nodeIsJunction(node);
     QList<HydraulicDemandPoint>& points = network_.demandPoints;
@@ -128,7 +129,8 @@ bool HydraulicNetworkEditor::undoPipeSplit(const QUuid& firstPipe, const QUuid& 
     joined.lengthM = pipeLengthMeters(joined.node1Uuid, joined.node2Uuid, joined.vertices);
 
     network_.pipes.removeAt(secondIndex);
-    network_.pipes[indexOfUuid(std::as_const(network_).pipes, firstPipe)] = joined;
+    index_.of(network_.pipes).invalidate();
+    network_.pipes[indexOfUuid(index_, std::as_const(network_).pipes, firstPipe)] = joined;
 
     const double f = first.lengthM / total;
     QList<HydraulicDemandPoint>& points = network_.demandPoints;

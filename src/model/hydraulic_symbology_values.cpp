@@ -2,17 +2,19 @@
 
 namespace {
 
+using Visit = SymbologyValueVisit;
+
 template <typename Record, typename Value>
-void take(const QList<Record>& records, Value value, QHash<QUuid, double>& values)
+void take(const QList<Record>& records, Value value, const Visit& values)
 {
     for (const Record& record : records)
-        values.insert(record.uuid, value(record));
+        values(record.uuid, value(record));
 }
 
 // Head and pressure have the same member name on all three node kinds.
 template <typename Value>
 void takeAllNodes(const HydraulicSimulationResult& result, Value value,
-                  QHash<QUuid, double>& values)
+                  const Visit& values)
 {
     take(result.junctions, value, values);
     take(result.reservoirs, value, values);
@@ -21,7 +23,7 @@ void takeAllNodes(const HydraulicSimulationResult& result, Value value,
 
 template <typename Value>
 void takeAllLinks(const HydraulicSimulationResult& result, Value value,
-                  QHash<QUuid, double>& values)
+                  const Visit& values)
 {
     take(result.pipes, value, values);
     take(result.pumps, value, values);
@@ -30,11 +32,9 @@ void takeAllLinks(const HydraulicSimulationResult& result, Value value,
 
 } // namespace
 
-QHash<QUuid, double> hydraulicNodeSymbologyValues(const HydraulicSimulationResult& result,
-                                                  VisualNode quantity)
+void visitHydraulicNodeSymbologyValues(const HydraulicSimulationResult& result,
+                                       VisualNode quantity, const SymbologyValueVisit& values)
 {
-    QHash<QUuid, double> values;
-    values.reserve(result.junctions.size() + result.reservoirs.size() + result.tanks.size());
     switch (quantity) {
     case VisualNode::TotalDemand: {
         take(result.junctions, [](const auto& r) { return r.totalDemandM3PerH; }, values);
@@ -61,14 +61,11 @@ QHash<QUuid, double> hydraulicNodeSymbologyValues(const HydraulicSimulationResul
     default:
         break;
     }
-    return values;
 }
 
-QHash<QUuid, double> hydraulicLinkSymbologyValues(const HydraulicSimulationResult& result,
-                                                  VisualLink quantity)
+void visitHydraulicLinkSymbologyValues(const HydraulicSimulationResult& result,
+                                       VisualLink quantity, const SymbologyValueVisit& values)
 {
-    QHash<QUuid, double> values;
-    values.reserve(result.pipes.size() + result.pumps.size() + result.valves.size());
     switch (quantity) {
     case VisualLink::FlowRate:
         takeAllLinks(result, [](const auto& r) { return r.flowM3PerH; }, values);
@@ -89,5 +86,26 @@ QHash<QUuid, double> hydraulicLinkSymbologyValues(const HydraulicSimulationResul
     default:
         break;
     }
+}
+
+QHash<QUuid, double> hydraulicNodeSymbologyValues(const HydraulicSimulationResult& result,
+                                                  VisualNode quantity)
+{
+    QHash<QUuid, double> values;
+    values.reserve(result.junctions.size() + result.reservoirs.size() + result.tanks.size());
+    visitHydraulicNodeSymbologyValues(result, quantity, [&values](const QUuid& uuid, double value) {
+        values.insert(uuid, value);
+    });
+    return values;
+}
+
+QHash<QUuid, double> hydraulicLinkSymbologyValues(const HydraulicSimulationResult& result,
+                                                  VisualLink quantity)
+{
+    QHash<QUuid, double> values;
+    values.reserve(result.pipes.size() + result.pumps.size() + result.valves.size());
+    visitHydraulicLinkSymbologyValues(result, quantity, [&values](const QUuid& uuid, double value) {
+        values.insert(uuid, value);
+    });
     return values;
 }

@@ -2,6 +2,7 @@
 
 #include "model/network_hydraulic.h"
 
+#include <QHash>
 #include <QList>
 #include <QUuid>
 
@@ -12,7 +13,8 @@
 // so only a hit that is about to be written detaches a shared list.
 namespace network_entity_access {
 
-// Index of the first element with the UUID, or -1.
+// Index of the first element with the UUID, or -1: the reference answer,
+// used as it is for the short lists that have no index.
 template <typename Entity>
 qsizetype indexOfUuid(const QList<Entity>& list, const QUuid& uuid)
 {
@@ -31,36 +33,139 @@ const Entity* findByUuid(const QList<Entity>& list, const QUuid& uuid)
     return index < 0 ? nullptr : &list.at(index);
 }
 
+// The position of the first element with each UUID in one list, so that a
+// look-up answers as indexOfUuid does without the scan. It notes the list's
+// size and storage and indexes the list afresh when either differs at the
+// next use. Appends made through append() are indexed in place; any other
+// change to which entities the list holds, or to their order, must be
+// followed by invalidate().
+class UuidPositions {
+public:
+    template <typename Entity>
+    qsizetype indexOf(const QList<Entity>& list, const QUuid& uuid)
+    {
+        sync(list);
+        const auto found = first_.constFind(uuid);
+        if (found == first_.cend())
+            return -1;
+        return *found;
+    }
+
+    template <typename Entity>
+    void append(QList<Entity>& list, const Entity& entity)
+    {
+        sync(list);
+        list.append(entity);
+        // An earlier element with the same UUID stays the first match.
+        if (!first_.contains(entity.uuid))
+            first_.insert(entity.uuid, list.size() - 1);
+        noteStorage(list);
+    }
+
+    void invalidate() { valid_ = false; }
+
+private:
+    template <typename Entity>
+    void sync(const QList<Entity>& list)
+    {
+        if (valid_ && data_ == list.constData() && size_ == list.size())
+            return;
+        first_.clear();
+        first_.reserve(list.size());
+        for (qsizetype i = list.size() - 1; i >= 0; --i)
+            first_.insert(list.at(i).uuid, i);
+        valid_ = true;
+        noteStorage(list);
+    }
+
+    template <typename Entity>
+    void noteStorage(const QList<Entity>& list)
+    {
+        data_ = list.constData();
+        size_ = list.size();
+    }
+
+    QHash<QUuid, qsizetype> first_;
+    const void* data_ = nullptr;
+    qsizetype size_ = 0;
+    bool valid_ = false;
+};
+
+// One UuidPositions per entity list of a network.
+class NetworkEntityIndex {
+public:
+    UuidPositions& of(const QList<HydraulicNodeJunction>&) { return junctions_; }
+    UuidPositions& of(const QList<HydraulicNodeReservoir>&) { return reservoirs_; }
+    UuidPositions& of(const QList<HydraulicNodeTank>&) { return tanks_; }
+    UuidPositions& of(const QList<HydraulicDemandPoint>&) { return demandPoints_; }
+    UuidPositions& of(const QList<HydraulicLinkPipe>&) { return pipes_; }
+    UuidPositions& of(const QList<HydraulicLinkPump>&) { return pumps_; }
+    UuidPositions& of(const QList<HydraulicLinkValve>&) { return valves_; }
+
+    // After the network was replaced as a whole.
+    void invalidate()
+    {
+        for (UuidPositions* positions :
+             {&junctions_, &reservoirs_, &tanks_, &demandPoints_, &pipes_, &pumps_, &valves_})
+            positions->invalidate();
+    }
+
+private:
+    UuidPositions junctions_;
+    UuidPositions reservoirs_;
+    UuidPositions tanks_;
+    UuidPositions demandPoints_;
+    UuidPositions pipes_;
+    UuidPositions pumps_;
+    UuidPositions valves_;
+};
+
+// The look-ups below answer as the scan does, through the index.
+
 template <typename Entity>
-bool containsUuid(const QList<Entity>& list, const QUuid& uuid)
+qsizetype indexOfUuid(NetworkEntityIndex& index, const QList<Entity>& list, const QUuid& uuid)
 {
-    return indexOfUuid(list, uuid) >= 0;
+    return index.of(list).indexOf(list, uuid);
+}
+
+template <typename Entity>
+const Entity* findByUuid(NetworkEntityIndex& index, const QList<Entity>& list, const QUuid& uuid)
+{
+    const qsizetype position = indexOfUuid(index, list, uuid);
+    return position < 0 ? nullptr : &list.at(position);
+}
+
+template <typename Entity>
+bool containsUuid(NetworkEntityIndex& index, const QList<Entity>& list, const QUuid& uuid)
+{
+    return indexOfUuid(index, list, uuid) >= 0;
 }
 
 // A copy of the first element with the UUID; no search for a null UUID.
 template <typename Entity>
-std::optional<Entity> copyByUuid(const QList<Entity>& list, const QUuid& uuid)
+std::optional<Entity> copyByUuid(NetworkEntityIndex& index, const QList<Entity>& list,
+                                 const QUuid& uuid)
 {
     if (uuid.isNull())
         return std::nullopt;
-    const qsizetype index = indexOfUuid(list, uuid);
-    if (index < 0)
+    const Entity* entity = findByUuid(index, list, uuid);
+    if (entity == nullptr)
         return std::nullopt;
-    return list.at(index);
+    return *entity;
 }
 
 // The first element with the UUID for writing, or null.
 template <typename Entity>
-Entity* entityByUuid(QList<Entity>& list, const QUuid& uuid)
+Entity* entityByUuid(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& uuid)
 {
-    const qsizetype index = indexOfUuid(std::as_const(list), uuid);
-    return index < 0 ? nullptr : &list[index];
+    const qsizetype position = indexOfUuid(index, std::as_const(list), uuid);
+    return position < 0 ? nullptr : &list[position];
 }
 
 template <typename Entity, typename Write>
-bool writeEntity(QList<Entity>& list, const QUuid& uuid, Write&& write)
+bool writeEntity(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& uuid, Write&& write)
 {
-    Entity* entity = entityByUuid(list, uuid);
+    Entity* entity = entityByUuid(index, list, uuid);
     if (entity == nullptr)
         return false;
     write(*entity);
@@ -69,50 +174,62 @@ bool writeEntity(QList<Entity>& list, const QUuid& uuid, Write&& write)
 
 // The junction, else the reservoir, else the tank with the UUID.
 template <typename Write>
-bool writeNode(NetworkHydraulic& network, const QUuid& uuid, Write&& write)
+bool writeNode(NetworkEntityIndex& index, NetworkHydraulic& network, const QUuid& uuid,
+               Write&& write)
 {
-    return writeEntity(network.junctions, uuid, write) || writeEntity(network.reservoirs, uuid, write)
-        || writeEntity(network.tanks, uuid, write);
+    return writeEntity(index, network.junctions, uuid, write)
+        || writeEntity(index, network.reservoirs, uuid, write)
+        || writeEntity(index, network.tanks, uuid, write);
 }
 
 // The pipe, else the pump, else the valve with the UUID.
 template <typename Write>
-bool writeLink(NetworkHydraulic& network, const QUuid& uuid, Write&& write)
+bool writeLink(NetworkEntityIndex& index, NetworkHydraulic& network, const QUuid& uuid,
+               Write&& write)
 {
-    return writeEntity(network.pipes, uuid, write) || writeEntity(network.pumps, uuid, write)
-        || writeEntity(network.valves, uuid, write);
+    return writeEntity(index, network.pipes, uuid, write)
+        || writeEntity(index, network.pumps, uuid, write)
+        || writeEntity(index, network.valves, uuid, write);
 }
 
 // One demand of a junction or demand point; the index must name a demand.
 template <typename Entity, typename Write>
-bool writeDemand(QList<Entity>& list, const QUuid& uuid, int index, Write&& write)
+bool writeDemand(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& uuid, int demand,
+                 Write&& write)
 {
-    const qsizetype position = indexOfUuid(std::as_const(list), uuid);
-    if (position < 0 || index < 0 || index >= list.at(position).demands.size())
+    const qsizetype position = indexOfUuid(index, std::as_const(list), uuid);
+    if (position < 0 || demand < 0 || demand >= list.at(position).demands.size())
         return false;
-    write(list[position].demands[index]);
+    write(list[position].demands[demand]);
     return true;
 }
 
 template <typename Entity>
-bool removeDemand(QList<Entity>& list, const QUuid& uuid, int index)
+bool removeDemand(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& uuid, int demand)
 {
-    const qsizetype position = indexOfUuid(std::as_const(list), uuid);
-    if (position < 0 || index < 0 || index >= list.at(position).demands.size())
+    const qsizetype position = indexOfUuid(index, std::as_const(list), uuid);
+    if (position < 0 || demand < 0 || demand >= list.at(position).demands.size())
         return false;
-    list[position].demands.removeAt(index);
+    list[position].demands.removeAt(demand);
     return true;
 }
 
 // Removes the first element with the UUID.
 template <typename Entity>
-bool removeByUuid(QList<Entity>& list, const QUuid& uuid)
+bool removeByUuid(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& uuid)
 {
-    const qsizetype index = indexOfUuid(std::as_const(list), uuid);
-    if (index < 0)
+    const qsizetype position = indexOfUuid(index, std::as_const(list), uuid);
+    if (position < 0)
         return false;
-    list.removeAt(index);
+    list.removeAt(position);
+    index.of(list).invalidate();
     return true;
+}
+
+template <typename Entity>
+void appendEntity(NetworkEntityIndex& index, QList<Entity>& list, const Entity& entity)
+{
+    index.of(list).append(list, entity);
 }
 
 // All six attachment fields back to zero: not attached.

@@ -48,7 +48,7 @@ QString uniqueProfileName(const UnitProfileManager& manager, const QString& netw
         taken.insert(profile.name);
     QString name = suggestion;
     for (int number = 2; taken.contains(name); ++number)
-        name = QStringLiteral("%1 (%2)").arg(suggestion).arg(number);
+        name = QStringLiteral("%1 (%2)").arg(suggestion, QString::number(number));
     return name;
 }
 

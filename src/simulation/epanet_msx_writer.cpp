@@ -3,6 +3,7 @@
 #include "model/network_hydraulic.h"
 #include "simulation/epanet_msx_units.h"
 #include "simulation/adapter/epanet_msx_validator.h"
+#include "simulation/adapter/epanet_single_line_text.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QHash>
@@ -352,7 +353,7 @@ HydraulicSimulationStatus retrieveEpanetMsxText(
 
     QStringList lines;
     if (!network.titleLine1.isEmpty())
-        lines << "[TITLE]" << network.titleLine1 << QString();
+        lines << "[TITLE]" << epanetSingleLineText(network.titleLine1) << QString();
     appendOptionsSection(lines, model.options);
     appendSpeciesSection(lines, network);
     appendCoefficientsSection(lines, model);

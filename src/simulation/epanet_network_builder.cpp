@@ -5,6 +5,10 @@
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QByteArray>
+#include <QSet>
+
+#include <functional>
+#include <utility>
 
 using namespace HydraulicSimulationStatusEnums;
 using namespace EpanetNetworkBuilderSupport;
@@ -27,31 +31,46 @@ constexpr KindInfo pipeKind{Stage::AddPipe, EntityType::Pipe, "Pipe", "pipe"};
 constexpr KindInfo pumpKind{Stage::AddPump, EntityType::Pump, "Pump", "pump"};
 constexpr KindInfo valveKind{Stage::AddValve, EntityType::Valve, "Valve", "valve"};
 
+using StopCheck = std::function<bool()>;
+
 template <typename Entity>
-void registerAll(QHash<QUuid, QString>& ids, const QList<Entity>& entities, Stage stage,
-                 EntityType entityType, const char* label, const EpanetProject& project,
-                 HydraulicSimulationStatus& result)
+void registerAll(QHash<QUuid, QString>& ids, QSet<QString>& registeredIds,
+                 const QList<Entity>& entities, Stage stage, EntityType entityType,
+                 const char* label, const EpanetProject& project,
+                 HydraulicSimulationStatus& result, const StopCheck& stopped)
 {
-    for (const Entity& entity : entities)
+    ids.reserve(ids.size() + entities.size());
+    registeredIds.reserve(registeredIds.size() + entities.size());
+    const QString kindLabel = QString::fromLatin1(label);
+    for (const Entity& entity : entities) {
+        if (stopped())
+            return;
         collectBuildFailure(project,
-                            registerBackendId(ids, entity.uuid, entity.id, stage, entityType,
-                                              QString::fromLatin1(label)),
+                            registerBackendId(ids, registeredIds, entity.uuid, entity.id, stage,
+                                              entityType, kindLabel),
                             result);
+    }
 }
 
 template <typename Entity>
-void registerKind(QHash<QUuid, QString>& ids, const QList<Entity>& entities, const KindInfo& kind,
-                  const EpanetProject& project, HydraulicSimulationStatus& result)
+void registerKind(QHash<QUuid, QString>& ids, QSet<QString>& registeredIds,
+                  const QList<Entity>& entities, const KindInfo& kind,
+                  const EpanetProject& project, HydraulicSimulationStatus& result,
+                  const StopCheck& stopped)
 {
-    registerAll(ids, entities, kind.stage, kind.entityType, kind.label, project, result);
+    registerAll(ids, registeredIds, entities, kind.stage, kind.entityType, kind.label, project,
+                result, stopped);
 }
 
 template <typename Entity, typename Adder>
 void addAll(const QList<Entity>& entities, Adder adder, const EpanetProject& project,
-            HydraulicSimulationStatus& result)
+            HydraulicSimulationStatus& result, const StopCheck& stopped)
 {
-    for (const Entity& entity : entities)
+    for (const Entity& entity : entities) {
+        if (stopped())
+            return;
         collectBuildFailure(project, adder(entity), result);
+    }
 }
 
 using IndexLookup = int (*)(EN_Project, const char*, int*);
@@ -87,9 +106,11 @@ void keepFirstFailure(HydraulicSimulationStatus& result, const HydraulicSimulati
 template <typename Entity>
 void writeMetadata(const EpanetProject& project, const QList<Entity>& entities,
                    const QHash<QUuid, int>& indices, int objectType, const KindInfo& kind,
-                   HydraulicSimulationStatus& result)
+                   HydraulicSimulationStatus& result, const StopCheck& stopped)
 {
     for (const Entity& entity : entities) {
+        if (stopped())
+            return;
         const auto found = indices.constFind(entity.uuid);
         if (found == indices.cend())
             continue;
@@ -103,27 +124,41 @@ void writeMetadata(const EpanetProject& project, const QList<Entity>& entities,
 
 } // namespace
 
-EpanetNetworkBuilder::EpanetNetworkBuilder(EpanetProject& project, EpanetIndexRegistry& registry)
+EpanetNetworkBuilder::EpanetNetworkBuilder(EpanetProject& project, EpanetIndexRegistry& registry,
+                                           std::function<bool()> stopRequest)
     : project(project)
     , registry(registry)
+    , stopRequest(std::move(stopRequest))
 {
 }
 
 HydraulicSimulationStatus EpanetNetworkBuilder::build(const NetworkHydraulic& network)
 {
+    stopSeen = false;
     HydraulicSimulationStatus result = makeEpanetSuccess();
     collectBuildFailure(project, validateSupportedFeatures(network), result);
     clearMaps();
     registerIds(network, result);
     addPatternsAndCurves(network, result);
     addNodes(network, result);
+    if (stopped())
+        return result;
     // The refresh has appended its own diagnostics already.
     keepFirstFailure(result, refreshNodeIndices(network));
     addLinks(network, result);
+    if (stopped())
+        return result;
     keepFirstFailure(result, refreshLinkIndices(network));
     addMetadata(network, result);
     addControls(network, result);
     return result;
+}
+
+bool EpanetNetworkBuilder::stopped()
+{
+    if (!stopSeen && stopRequest)
+        stopSeen = stopRequest();
+    return stopSeen;
 }
 
 void EpanetNetworkBuilder::clearMaps()
@@ -150,105 +185,138 @@ void EpanetNetworkBuilder::clearMaps()
 void EpanetNetworkBuilder::registerIds(const NetworkHydraulic& network,
                                        HydraulicSimulationStatus& result)
 {
-    registerKind(nodeIds, network.junctions, junctionKind, project, result);
-    registerKind(nodeIds, network.reservoirs, reservoirKind, project, result);
-    registerKind(nodeIds, network.tanks, tankKind, project, result);
-    registerAll(patternIds, network.timePatterns, Stage::AddPattern, EntityType::Pattern,
-                "Time pattern", project, result);
-    registerAll(tankVolumeCurveIds, network.curvesTankVolume, Stage::AddCurve, EntityType::Curve,
-                "Tank volume curve", project, result);
+    const StopCheck stop = [this] { return stopped(); };
+    // The IDs of each map, for the duplicate test; the node kinds share one.
+    QSet<QString> nodeIdSet;
+    registerKind(nodeIds, nodeIdSet, network.junctions, junctionKind, project, result, stop);
+    registerKind(nodeIds, nodeIdSet, network.reservoirs, reservoirKind, project, result, stop);
+    registerKind(nodeIds, nodeIdSet, network.tanks, tankKind, project, result, stop);
+    QSet<QString> idSet;
+    registerAll(patternIds, idSet, network.timePatterns, Stage::AddPattern, EntityType::Pattern,
+                "Time pattern", project, result, stop);
+    idSet.clear();
+    registerAll(tankVolumeCurveIds, idSet, network.curvesTankVolume, Stage::AddCurve,
+                EntityType::Curve, "Tank volume curve", project, result, stop);
+    idSet.clear();
     for (const HydraulicCurvePumpHead& curve : network.curvesPumpHead) {
+        if (stopped())
+            return;
         const HydraulicSimulationStatus status =
-            registerBackendId(pumpHeadCurveIds, curve.uuid, curve.id, Stage::AddCurve,
+            registerBackendId(pumpHeadCurveIds, idSet, curve.uuid, curve.id, Stage::AddCurve,
                               EntityType::Curve, QStringLiteral("Pump head curve"));
         if (status.ok)
             pumpHeadCurvePointCounts.insert(curve.uuid, int(curve.points.size()));
         collectBuildFailure(project, status, result);
     }
-    registerAll(pumpEfficiencyCurveIds, network.curvesPumpEfficiency, Stage::AddCurve,
-                EntityType::Curve, "Pump efficiency curve", project, result);
-    registerAll(valveHeadlossCurveIds, network.curvesValveHeadloss, Stage::AddCurve,
-                EntityType::Curve, "Valve head-loss curve", project, result);
-    registerAll(valveCharacteristicCurveIds, network.curvesValveCharacteristic, Stage::AddCurve,
-                EntityType::Curve, "Valve characteristic curve", project, result);
-    registerAll(genericCurveIds, network.curvesGeneric, Stage::AddCurve, EntityType::Curve,
-                "Generic curve", project, result);
-    registerKind(pipeIds, network.pipes, pipeKind, project, result);
-    registerKind(pumpIds, network.pumps, pumpKind, project, result);
+    idSet.clear();
+    registerAll(pumpEfficiencyCurveIds, idSet, network.curvesPumpEfficiency, Stage::AddCurve,
+                EntityType::Curve, "Pump efficiency curve", project, result, stop);
+    idSet.clear();
+    registerAll(valveHeadlossCurveIds, idSet, network.curvesValveHeadloss, Stage::AddCurve,
+                EntityType::Curve, "Valve head-loss curve", project, result, stop);
+    idSet.clear();
+    registerAll(valveCharacteristicCurveIds, idSet, network.curvesValveCharacteristic,
+                Stage::AddCurve, EntityType::Curve, "Valve characteristic curve", project,
+                result, stop);
+    idSet.clear();
+    registerAll(genericCurveIds, idSet, network.curvesGeneric, Stage::AddCurve, EntityType::Curve,
+                "Generic curve", project, result, stop);
+    idSet.clear();
+    registerKind(pipeIds, idSet, network.pipes, pipeKind, project, result, stop);
+    idSet.clear();
+    registerKind(pumpIds, idSet, network.pumps, pumpKind, project, result, stop);
+    idSet.clear();
     for (const HydraulicLinkValve& valve : network.valves) {
+        if (stopped())
+            return;
         const HydraulicSimulationStatus status =
-            registerBackendId(valveIds, valve.uuid, valve.id, valveKind.stage,
+            registerBackendId(valveIds, idSet, valve.uuid, valve.id, valveKind.stage,
                               valveKind.entityType, QString::fromLatin1(valveKind.label));
         if (status.ok)
             valveTypes.insert(valve.uuid, valve.valveType);
         collectBuildFailure(project, status, result);
     }
-    registerAll(simpleControlIds, network.controlsSimple, Stage::AddControl, EntityType::Control,
-                "Simple control", project, result);
-    registerAll(ruleIds, network.controlRules, Stage::AddRule, EntityType::Rule, "Control rule",
-                project, result);
+    idSet.clear();
+    registerAll(simpleControlIds, idSet, network.controlsSimple, Stage::AddControl,
+                EntityType::Control, "Simple control", project, result, stop);
+    idSet.clear();
+    registerAll(ruleIds, idSet, network.controlRules, Stage::AddRule, EntityType::Rule,
+                "Control rule", project, result, stop);
 }
 
 void EpanetNetworkBuilder::addPatternsAndCurves(const NetworkHydraulic& network,
                                                 HydraulicSimulationStatus& result)
 {
+    const StopCheck stop = [this] { return stopped(); };
     addAll(network.timePatterns, [this](const auto& p) { return addPatternTime(p); }, project,
-           result);
+           result, stop);
+    if (stopped())
+        return;
     collectBuildFailure(project, configureConstantDemandPattern(network), result);
     collectBuildFailure(project, configureDefaultDemandPattern(network), result);
     collectBuildFailure(project, configureGlobalEnergyPattern(network), result);
     addAll(network.curvesTankVolume, [this](const auto& c) { return addCurveTankVolume(c); },
-           project, result);
+           project, result, stop);
     addAll(network.curvesPumpHead, [this](const auto& c) { return addCurvePumpHead(c); }, project,
-           result);
+           result, stop);
     addAll(network.curvesPumpEfficiency,
-           [this](const auto& c) { return addCurvePumpEfficiency(c); }, project, result);
+           [this](const auto& c) { return addCurvePumpEfficiency(c); }, project, result, stop);
     addAll(network.curvesValveHeadloss, [this](const auto& c) { return addCurveValveHeadloss(c); },
-           project, result);
+           project, result, stop);
     addAll(network.curvesValveCharacteristic,
-           [this](const auto& c) { return addCurveValveCharacteristic(c); }, project, result);
+           [this](const auto& c) { return addCurveValveCharacteristic(c); }, project, result,
+           stop);
     addAll(network.curvesGeneric, [this](const auto& c) { return addCurveGeneric(c); }, project,
-           result);
+           result, stop);
 }
 
 void EpanetNetworkBuilder::addNodes(const NetworkHydraulic& network,
                                     HydraulicSimulationStatus& result)
 {
+    const StopCheck stop = [this] { return stopped(); };
     addAll(network.junctions, [this](const auto& n) { return addNodeJunction(n); }, project,
-           result);
+           result, stop);
     addAll(network.reservoirs, [this](const auto& n) { return addNodeReservoir(n); }, project,
-           result);
-    addAll(network.tanks, [this](const auto& n) { return addNodeTank(n); }, project, result);
+           result, stop);
+    addAll(network.tanks, [this](const auto& n) { return addNodeTank(n); }, project, result,
+           stop);
 }
 
 void EpanetNetworkBuilder::addLinks(const NetworkHydraulic& network,
                                     HydraulicSimulationStatus& result)
 {
-    addAll(network.pipes, [this](const auto& l) { return addLinkPipe(l); }, project, result);
-    addAll(network.pumps, [this](const auto& l) { return addLinkPump(l); }, project, result);
-    addAll(network.valves, [this](const auto& l) { return addLinkValve(l); }, project, result);
+    const StopCheck stop = [this] { return stopped(); };
+    addAll(network.pipes, [this](const auto& l) { return addLinkPipe(l); }, project, result,
+           stop);
+    addAll(network.pumps, [this](const auto& l) { return addLinkPump(l); }, project, result,
+           stop);
+    addAll(network.valves, [this](const auto& l) { return addLinkValve(l); }, project, result,
+           stop);
 }
 
 void EpanetNetworkBuilder::addMetadata(const NetworkHydraulic& network,
                                        HydraulicSimulationStatus& result)
 {
+    const StopCheck stop = [this] { return stopped(); };
     writeMetadata(project, network.junctions, registry.junctionIndices, EN_NODE, junctionKind,
-                  result);
+                  result, stop);
     writeMetadata(project, network.reservoirs, registry.reservoirIndices, EN_NODE, reservoirKind,
-                  result);
-    writeMetadata(project, network.tanks, registry.tankIndices, EN_NODE, tankKind, result);
-    writeMetadata(project, network.pipes, registry.pipeIndices, EN_LINK, pipeKind, result);
-    writeMetadata(project, network.pumps, registry.pumpIndices, EN_LINK, pumpKind, result);
-    writeMetadata(project, network.valves, registry.valveIndices, EN_LINK, valveKind, result);
+                  result, stop);
+    writeMetadata(project, network.tanks, registry.tankIndices, EN_NODE, tankKind, result, stop);
+    writeMetadata(project, network.pipes, registry.pipeIndices, EN_LINK, pipeKind, result, stop);
+    writeMetadata(project, network.pumps, registry.pumpIndices, EN_LINK, pumpKind, result, stop);
+    writeMetadata(project, network.valves, registry.valveIndices, EN_LINK, valveKind, result,
+                  stop);
 }
 
 void EpanetNetworkBuilder::addControls(const NetworkHydraulic& network,
                                        HydraulicSimulationStatus& result)
 {
+    const StopCheck stop = [this] { return stopped(); };
     addAll(network.controlsSimple, [this](const auto& c) { return addControlSimple(c); },
-           project, result);
+           project, result, stop);
     addAll(network.controlRules, [this](const auto& r) { return addControlRule(r); }, project,
-           result);
+           result, stop);
 }
 
 // The engine keeps junctions ahead of reservoirs and tanks and renumbers

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
+
 class EpanetProject;
 
 // Model UUID to 1-based engine index, per entity kind. Filled by one build,
@@ -34,10 +36,12 @@ struct EpanetIndexRegistry {
 // Builds one prepared network into a created and initialised engine project
 // and fills the registry. Every entity is tried; every failure becomes an
 // error diagnostic on the project and the first one is the result. Serves one
-// build.
+// build. A stop request, polled between entities, ends the build early with
+// the result so far; the engine project is then incomplete.
 class EpanetNetworkBuilder {
 public:
-    EpanetNetworkBuilder(EpanetProject& project, EpanetIndexRegistry& registry);
+    EpanetNetworkBuilder(EpanetProject& project, EpanetIndexRegistry& registry,
+                         std::function<bool()> stopRequest = {});
     EpanetNetworkBuilder(const EpanetNetworkBuilder&) = delete;
     EpanetNetworkBuilder& operator=(const EpanetNetworkBuilder&) = delete;
 
@@ -78,6 +82,7 @@ public:
     bool resolveRulePremiseValue(const HydraulicControlRulePremise& premise, double& value) const;
 
 private:
+    bool stopped();
     void clearMaps();
     void registerIds(const NetworkHydraulic& network, HydraulicSimulationStatus& result);
     void addPatternsAndCurves(const NetworkHydraulic& network, HydraulicSimulationStatus& result);
@@ -130,4 +135,7 @@ private:
     QHash<QUuid, QString> simpleControlIds;
     QHash<QUuid, QString> ruleIds;
     QString constantDemandPatternId;
+    std::function<bool()> stopRequest;
+    // Once a poll asked to stop, the build does not ask again.
+    bool stopSeen = false;
 };

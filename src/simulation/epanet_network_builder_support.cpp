@@ -64,7 +64,8 @@ QString tableText(int value, const char* const (&table)[N])
 
 } // namespace
 
-HydraulicSimulationStatus registerBackendId(QHash<QUuid, QString>& ids, const QUuid& uuid,
+HydraulicSimulationStatus registerBackendId(QHash<QUuid, QString>& ids,
+                                            QSet<QString>& registeredIds, const QUuid& uuid,
                                             const QString& id, Stage stage, EntityType entityType,
                                             const QString& label)
 {
@@ -76,12 +77,11 @@ HydraulicSimulationStatus registerBackendId(QHash<QUuid, QString>& ids, const QU
     if (ids.contains(uuid))
         return contextStatus(context, Operation::ResolveEntity,
                              QStringLiteral("%1 UUID is duplicated"));
-    for (const QString& registered : std::as_const(ids)) {
-        if (registered == id)
-            return contextStatus(context, Operation::ResolveEntity,
-                                 QStringLiteral("%1 ID is duplicated"));
-    }
+    if (registeredIds.contains(id))
+        return contextStatus(context, Operation::ResolveEntity,
+                             QStringLiteral("%1 ID is duplicated"));
     ids.insert(uuid, id);
+    registeredIds.insert(id);
     return makeEpanetSuccess();
 }
 

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -19,8 +20,11 @@ class EpanetProject;
 // tables of the engine's rule language.
 namespace EpanetNetworkBuilderSupport {
 
-// label names the entity kind in messages ("Junction").
-HydraulicSimulationStatus registerBackendId(QHash<QUuid, QString>& ids, const QUuid& uuid,
+// label names the entity kind in messages ("Junction"). registeredIds holds
+// the IDs of the map, so that a duplicate is found without a scan; both
+// change together or not at all.
+HydraulicSimulationStatus registerBackendId(QHash<QUuid, QString>& ids,
+                                            QSet<QString>& registeredIds, const QUuid& uuid,
                                             const QString& id,
                                             HydraulicSimulationStatusEnums::Stage stage,
                                             HydraulicSimulationStatusEnums::EntityType entityType,

@@ -11,8 +11,10 @@ EpanetPreparedProject::EpanetPreparedProject(EpanetReferenceDateClock clock)
 {
 }
 
-HydraulicSimulationStatus EpanetPreparedProject::prepare(const NetworkHydraulic& source)
+HydraulicSimulationStatus EpanetPreparedProject::prepare(const NetworkHydraulic& source,
+                                                   const std::function<bool()>& stopRequest)
 {
+    const auto stopped = [&stopRequest] { return stopRequest && stopRequest(); };
     QList<HydraulicSimulationStatus> failures;
     const HydraulicSimulationStatus prepared =
         prepareEpanetNetwork(source, network_, &failures, clock_);
@@ -21,14 +23,14 @@ HydraulicSimulationStatus EpanetPreparedProject::prepare(const NetworkHydraulic&
     // Advisories describe the network as the user drew it, disabled parts too.
     for (const HydraulicSimulationDiagnostic& advisory : collectEpanetNetworkAdvisories(source))
         project_.appendDiagnostic(advisory);
-    if (!prepared.ok)
+    if (!prepared.ok || stopped())
         return prepared;
     HydraulicSimulationStatus status = project_.create();
     if (!status.ok)
         return status;
     status = initializeEpanetProject(project_, network_, reportCollector_);
-    if (!status.ok)
+    if (!status.ok || stopped())
         return status;
-    EpanetNetworkBuilder builder(project_, indices_);
+    EpanetNetworkBuilder builder(project_, indices_, stopRequest);
     return builder.build(network_);
 }

@@ -7,6 +7,8 @@
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_report_collector.h"
 
+#include <functional>
+
 // What one run or one input-file export works on: the prepared copy of the
 // network, the report collector, the engine project and the registry between
 // UUIDs and engine indices. The engine keeps the collector's address, so the
@@ -19,8 +21,11 @@ public:
 
     // Prepares the network, records preparation failures and advisories as
     // diagnostics, then creates, initialises and builds the engine project.
-    // Returns the first failure. Called once.
-    HydraulicSimulationStatus prepare(const NetworkHydraulic& source);
+    // Returns the first failure. Called once. A stop request, polled between
+    // the steps and between the entities of the build, ends it early; the
+    // caller that asked to stop must not use the project then.
+    HydraulicSimulationStatus prepare(const NetworkHydraulic& source,
+                                      const std::function<bool()>& stopRequest = {});
 
     EpanetProject& project() { return project_; }
     const EpanetProject& project() const { return project_; }

@@ -2,6 +2,7 @@
 
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_report_collector.h"
+#include "simulation/adapter/epanet_single_line_text.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QByteArray>
@@ -113,9 +114,10 @@ private:
 
     HydraulicSimulationStatus setTitle()
     {
-        const QByteArray line1 = network_.titleLine1.toUtf8();
-        const QByteArray line2 = network_.titleLine2.toUtf8();
-        const QByteArray line3 = network_.titleLine3.toUtf8();
+        // Each title line is one line of an input file.
+        const QByteArray line1 = epanetSingleLineText(network_.titleLine1).toUtf8();
+        const QByteArray line2 = epanetSingleLineText(network_.titleLine2).toUtf8();
+        const QByteArray line3 = epanetSingleLineText(network_.titleLine3).toUtf8();
         return processEpanetReturnCode(
             project_,
             EN_settitle(project_.handle(), line1.constData(), line2.constData(),

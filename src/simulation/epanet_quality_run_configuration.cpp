@@ -2,6 +2,7 @@
 
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_single_line_text.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QByteArray>
@@ -245,8 +246,9 @@ HydraulicSimulationStatus configureQualityAnalysis(const EpanetProject& project,
                                     EntityType::QualitySolver, QString(),
                                     QStringLiteral("Failed to resolve the source-trace node"));
     }
-    const QByteArray chemical =
-        options.chemicalName.isEmpty() ? QByteArray("Chemical") : options.chemicalName.toUtf8();
+    const QByteArray chemical = options.chemicalName.isEmpty()
+                                    ? QByteArray("Chemical")
+                                    : epanetSingleLineText(options.chemicalName).toUtf8();
     HydraulicSimulationStatus status = engineResult(
         project,
         EN_setqualtype(project.handle(), analysisType, chemical.constData(), "mg/L",

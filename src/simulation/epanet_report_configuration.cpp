@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 using namespace HydraulicSimulationStatusEnums;
@@ -43,7 +44,17 @@ QHash<QUuid, QString> linkIds(const NetworkHydraulic& network)
     return ids;
 }
 
-QStringList selectionLines(const QString& keyword, const QStringList& ids)
+// The engine and the importer take a selection line whose first ID begins
+// with NONE or ALL as that keyword.
+bool readsAsKeyword(const QString& id)
+{
+    return id.startsWith(QLatin1String("NONE"), Qt::CaseInsensitive)
+           || id.startsWith(QLatin1String("ALL"), Qt::CaseInsensitive);
+}
+
+// A line that would start with such an ID starts with the anchor, a selected
+// ID that cannot be read so; naming it twice marks it once.
+QStringList selectionLines(const QString& keyword, const QStringList& ids, const QString& anchor)
 {
     QStringList lines;
     QString line;
@@ -54,8 +65,13 @@ QStringList selectionLines(const QString& keyword, const QStringList& ids)
             lines.append(line);
             count = 0;
         }
-        if (count == 0)
+        if (count == 0) {
             line = keyword;
+            if (readsAsKeyword(id)) {
+                line += QLatin1Char(' ') + anchor;
+                ++count;
+            }
+        }
         line += QLatin1Char(' ') + id;
         ++count;
     }
@@ -83,7 +99,14 @@ HydraulicSimulationStatus reportSelectionCommand(const QString& keyword, EntityT
                                     QStringLiteral("Could not resolve a selected report entity UUID"));
         ids.append(found.value());
     }
-    commands = selectionLines(keyword, ids);
+    const auto anchor = std::find_if_not(ids.cbegin(), ids.cend(), readsAsKeyword);
+    if (anchor == ids.cend())
+        return makeEpanetStatus(Stage::ConfigureOptions, Operation::ConfigureReport, entityType, ids.value(0),
+                                selection.entityUuids.value(0),
+                                QStringLiteral("A report selection of only IDs beginning with NONE or ALL cannot "
+                                               "be written: EPANET reads such an ID as that keyword. Select "
+                                               "another entity or rename one."));
+    commands = selectionLines(keyword, ids, *anchor);
     return makeEpanetSuccess();
 }
 

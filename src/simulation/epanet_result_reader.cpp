@@ -110,19 +110,23 @@ HydraulicSimulationStatus readEntities(const EpanetProject& project, const Entit
                                        ReadOne readOne)
 {
     records.reserve(records.size() + entities.size());
+    HydraulicSimulationStatus failure;
     for (const auto& entity : entities) {
         const int index = indices.value(entity.uuid, 0);
         if (index == 0)
             return makeEpanetStatus(kind.stage, Operation::ResolveEntity, kind.entityType, entity.id, entity.uuid,
                                     QLatin1String(kind.missingMessage));
         const EntityContext context {project, kind.node, index, kind.stage, kind.entityType, entity.id, entity.uuid};
-        typename Records::value_type record;
+        // Filled where it is stored, so that each value is written once; a
+        // record whose reading failed is taken out again.
+        records.emplaceBack();
+        typename Records::value_type& record = records.last();
         record.id = entity.id;
         record.uuid = entity.uuid;
-        HydraulicSimulationStatus failure;
-        if (!readOne(context, entity, record, failure))
+        if (!readOne(context, entity, record, failure)) {
+            records.removeLast();
             return failure;
-        records.append(record);
+        }
     }
     return makeEpanetSuccess();
 }

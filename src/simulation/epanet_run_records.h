@@ -71,4 +71,6 @@ struct EpanetResultInp {
     QString inpText;
     HydraulicSimulationStatus status;
     QStringList reportLines;
+    // The engine project's, such as a model text shortened to fit its line.
+    QList<HydraulicSimulationDiagnostic> diagnostics;
 };

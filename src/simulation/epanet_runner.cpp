@@ -133,7 +133,7 @@ EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request,
             return failedRun(std::move(result), valid, prepared, request.network);
     }
 
-    const HydraulicSimulationStatus preparation = prepared.prepare(request.network);
+    const HydraulicSimulationStatus preparation = prepared.prepare(request.network, cancel);
     if (cancelRequested(cancel))
         return finishCancelled(std::move(result), prepared, request.network);
     if (!preparation.ok)

@@ -4,9 +4,13 @@
 
 #include "simulation/epanet_hydraulic_run_configuration.h"
 #include "simulation/adapter/epanet_network_validator.h"
+#include "simulation/adapter/epanet_text_defects.h"
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_quality_run_configuration.h"
 #include "simulation/epanet_report_configuration.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -19,7 +23,35 @@ EpanetResultInp finishInp(EpanetResultInp result, const HydraulicSimulationStatu
 {
     result.status = status;
     result.reportLines = prepared.reportCollector().lines();
+    result.diagnostics = prepared.project().diagnostics();
     return result;
+}
+
+// Texts the file would give back as something else: a title line read as a
+// section, a chemical name read as another analysis.
+HydraulicSimulationStatus checkTexts(const EpanetRunRequest& request)
+{
+    const NetworkHydraulic& network = request.network;
+    const QString titles[] = {network.titleLine1, network.titleLine2, network.titleLine3};
+    for (int i = 0; i < 3; ++i) {
+        const QString defect = epanetTitleLineDefect(titles[i]);
+        if (!defect.isEmpty())
+            return makeEpanetStatus(Stage::ConfigureOptions, Operation::SetEntityMetadata, EntityType::Network,
+                                    network.name, network.uuid,
+                                    QStringLiteral("Title line %1 \"%2\" cannot be written to an EPANET INP file: %3")
+                                        .arg(QString::number(i + 1), titles[i], defect));
+    }
+    if (request.qualityRuns.isEmpty()
+        || request.qualityRuns.constFirst().analysisType != WaterQualityAnalysisType::Chemical)
+        return makeEpanetSuccess();
+    const QString name = request.qualityRuns.constFirst().chemicalName;
+    const QString defect = epanetChemicalNameDefect(name);
+    if (defect.isEmpty())
+        return makeEpanetSuccess();
+    return makeEpanetStatus(Stage::ConfigureOptions, Operation::ConfigureQuality, EntityType::QualitySolver,
+                            QString(),
+                            QStringLiteral("The chemical name \"%1\" cannot be written to an EPANET INP file: %2")
+                                .arg(name, defect));
 }
 
 // What an input file cannot hold is refused before anything is built.
@@ -37,7 +69,35 @@ HydraulicSimulationStatus checkRepresentable(const EpanetRunRequest& request)
             Stage::ConfigureOptions, Operation::ConfigureQuality, EntityType::QualitySolver,
             network.name, network.uuid,
             QStringLiteral("An EPANET INP file can contain only one water-quality analysis configuration"));
-    return makeEpanetSuccess();
+    return checkTexts(request);
+}
+
+// An export is only as good as its import: a text the importer refuses is
+// never handed out as a success.
+HydraulicSimulationStatus checkReadBack(const QString& text)
+{
+    const auto failure = [](const QString& reason) {
+        return makeEpanetStatus(Stage::GenerateReport, Operation::GenerateReport, EntityType::Project, QString(),
+                                QStringLiteral("The exported INP text cannot be read back: %1").arg(reason));
+    };
+    const QTemporaryDir directory;
+    QFile file(directory.filePath(QStringLiteral("export-check.inp")));
+    if (!directory.isValid() || !file.open(QIODevice::WriteOnly))
+        return failure(QStringLiteral("no scratch file to read it from"));
+    const QByteArray bytes = text.toUtf8();
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    if (!written)
+        return failure(file.errorString());
+    HydraulicSimulationStatus imported = importEpanetInp(file.fileName()).status;
+    if (imported.ok)
+        return makeEpanetSuccess();
+    HydraulicSimulationStatus status = failure(imported.message);
+    status.details = imported.details;
+    status.backendCode = imported.backendCode;
+    status.backendFunction = imported.backendFunction;
+    status.backendMessage = imported.backendMessage;
+    return status;
 }
 
 HydraulicSimulationStatus configureQuality(EpanetPreparedProject& prepared,
@@ -76,7 +136,13 @@ HydraulicSimulationStatus writeConfiguredInp(const EpanetRunRequest& request,
         return makeEpanetStatus(Stage::GenerateReport, Operation::GenerateReport, EntityType::Project,
                                 QString(),
                                 QStringLiteral("No writer of the configured INP text is available"));
-    return writer(prepared.project(), prepared.network(), text);
+    status = writer(prepared.project(), prepared.network(), text);
+    if (!status.ok)
+        return status;
+    status = checkReadBack(text);
+    if (!status.ok)
+        text.clear();
+    return status;
 }
 
 } // namespace

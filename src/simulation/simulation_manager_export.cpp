@@ -32,8 +32,27 @@ bool isInpTarget(const QString& path)
            && info.suffix().compare(QStringLiteral("inp"), Qt::CaseInsensitive) == 0;
 }
 
+// What the export itself warned of, such as a text shortened to fit its line.
+void showExportWarnings(const QList<HydraulicSimulationDiagnostic>& diagnostics, QWidget* parent)
+{
+    QStringList messages;
+    for (const HydraulicSimulationDiagnostic& diagnostic : diagnostics) {
+        if (diagnostic.stage == HydraulicSimulationStatusEnums::Stage::GenerateReport
+            && diagnostic.severity == HydraulicSimulationDiagnosticSeverity::Warning)
+            messages.append(diagnostic.entityId.isEmpty()
+                                ? diagnostic.message
+                                : QStringLiteral("%1: %2").arg(diagnostic.entityId, diagnostic.message));
+    }
+    if (messages.isEmpty())
+        return;
+    showMessageBox(parent, QMessageBox::Warning,
+        QCoreApplication::translate("SimulationManager", "EPANET export warnings"),
+        QCoreApplication::translate("SimulationManager", "The network was exported with these changes:\n%1")
+            .arg(messages.join(QLatin1Char('\n'))));
+}
+
 // Through a save file, so that a failed write never leaves a partial file.
-void writeInpDocument(const QString& target, const QByteArray& bytes, QWidget* parent)
+bool writeInpDocument(const QString& target, const QByteArray& bytes, QWidget* parent)
 {
     const QString title = QCoreApplication::translate("SimulationManager", "EPANET export failed");
     QSaveFile file(target);
@@ -42,7 +61,7 @@ void writeInpDocument(const QString& target, const QByteArray& bytes, QWidget* p
             QCoreApplication::translate("SimulationManager",
                                         "Could not open the selected file for writing:\n%1")
                 .arg(file.errorString()));
-        return;
+        return false;
     }
     if (file.write(bytes) != bytes.size()) {
         const QString error = file.errorString();
@@ -51,13 +70,15 @@ void writeInpDocument(const QString& target, const QByteArray& bytes, QWidget* p
             QCoreApplication::translate("SimulationManager",
                                         "Could not write the complete INP document:\n%1")
                 .arg(error));
-        return;
+        return false;
     }
-    if (!file.commit())
-        showMessageBox(parent, QMessageBox::Critical, title,
-            QCoreApplication::translate("SimulationManager",
-                                        "Could not finalize the exported INP file:\n%1")
-                .arg(file.errorString()));
+    if (file.commit())
+        return true;
+    showMessageBox(parent, QMessageBox::Critical, title,
+        QCoreApplication::translate("SimulationManager",
+                                    "Could not finalize the exported INP file:\n%1")
+            .arg(file.errorString()));
+    return false;
 }
 
 } // namespace
@@ -97,5 +118,6 @@ void SimulationManager::exportEpanetNetwork()
         showMessageBox(parent, QMessageBox::Critical, tr("EPANET export failed"), text);
         return;
     }
-    writeInpDocument(target, inp.inpText.toUtf8(), parent);
+    if (writeInpDocument(target, inp.inpText.toUtf8(), parent))
+        showExportWarnings(inp.diagnostics, parent);
 }

@@ -109,6 +109,49 @@ TEST_F(WrittenNetwork, LinesFollowTheFileFormat)
     EXPECT_EQ(linesof(text).back(), "[END]");
 }
 
+TEST_F(WrittenNetwork, SelectionLinesNeverStartWithAnIdReadAsNoneOrAll)
+{
+    for (const char* id : {"ALLEY", "Nonesuch", "all3", "ALL4", "NONE5", "aLL6"})
+        project.addNode(id, EN_JUNCTION);
+    ASSERT_EQ(EN_setreport(project, "NODES T1 ALLEY Nonesuch all3 ALL4 NONE5 aLL6"), 0);
+    const std::string text = written();
+    const auto selection = [this](const std::string& written) {
+        std::vector<std::string> lines;
+        for (const std::string& line : sectionLines(written, "[REPORT]"))
+            if (line.rfind(" NODES", 0) == 0) lines.push_back(line);
+        return lines;
+    };
+    const std::string head = " " + pad("NODES", 20);
+    EXPECT_EQ(selection(text),
+              (std::vector<std::string>{head + "T1 ALLEY Nonesuch all3 ALL4 ", head + "T1 NONE5 aLL6 T1 "}));
+
+    // Read back, the same nodes are marked: writing again gives the same lines.
+    const auto file = directory.file("selection.inp");
+    ASSERT_EQ(EN_saveinpfile(project, file.c_str()), 0);
+    ToolkitProject again;
+    ASSERT_EQ(EN_open(again, file.c_str(), directory.file("selection.rpt").c_str(), ""), 0);
+    const auto rewritten = directory.file("rewritten.inp");
+    ASSERT_EQ(EN_saveinpfile(again, rewritten.c_str()), 0);
+    EXPECT_EQ(selection(zarvo::test::readTextFile(rewritten)), selection(text));
+}
+
+TEST_F(WrittenNetwork, AChemicalNameWithBlanksComesBackWhole)
+{
+    ASSERT_EQ(EN_setqualtype(project, EN_CHEM, "Free Chlorine", "mg/L", ""), 0);
+    const auto file = directory.file("chemical.inp");
+    ASSERT_EQ(EN_saveinpfile(project, file.c_str()), 0);
+    ToolkitProject again;
+    ASSERT_EQ(EN_open(again, file.c_str(), directory.file("chemical.rpt").c_str(), ""), 0);
+    int type = 0;
+    int trace = 0;
+    char name[32] = {};
+    char units[32] = {};
+    ASSERT_EQ(EN_getqualinfo(again, &type, name, units, &trace), 0);
+    EXPECT_EQ(type, EN_CHEM);
+    EXPECT_STREQ(name, "Free Chlorine");
+    EXPECT_STREQ(units, "mg/L");
+}
+
 TEST_F(WrittenNetwork, NumbersUseAPointUnderADecimalCommaLocale)
 {
     DecimalCommaLocale locale;

@@ -59,15 +59,17 @@ TEST(EpanetInpExportRewrites, DemandCategoriesAreWrittenFromTheModel)
     };
     network.junctions = {junction};
     const QString text = lines({"[DEMANDS]", ";old", " J1 9 X", "", "[END]"});
-    EXPECT_EQ(preserveDemandCategories(text, network),
+    QList<HydraulicSimulationDiagnostic> cuts;
+    EXPECT_EQ(preserveDemandCategories(text, network, cuts),
               lines({"[DEMANDS]", ";;Junction\tDemand\tPattern\tCategory",
                      " J1\t1.500000\t__ZARVO_CONSTANT_1\t;Residential", " J1\t0.000000\tDAILY",
                      " J1\t2.000000\t\t;Bad line", "", "[END]"}));
 
     network.defaultDemandPatternUuid = QUuid();
     EXPECT_TRUE(
-        preserveDemandCategories(text, network).contains(QStringLiteral(" J1\t1.500000\t\t;")));
-    EXPECT_EQ(preserveDemandCategories(lines({"[JUNCTIONS]"}), network), lines({"[JUNCTIONS]"}));
+        preserveDemandCategories(text, network, cuts).contains(QStringLiteral(" J1\t1.500000\t\t;")));
+    EXPECT_EQ(preserveDemandCategories(lines({"[JUNCTIONS]"}), network, cuts), lines({"[JUNCTIONS]"}));
+    EXPECT_TRUE(cuts.isEmpty());
 }
 
 TEST(EpanetInpExportRewrites, SentinelPatternLineOpensTheOptions)
@@ -124,7 +126,8 @@ TEST(EpanetInpExportRewrites, MapSectionsAreWrittenInDegreesAndCannotBeBrokenByT
     orphan.anchorNodeUuid = QUuid::createUuid();
     network.mapLabels = {anchored, orphan};
     const QString text = lines({"[LABELS]", " 1 2 \"old\"", "[BACKDROP]", " UNITS FEET", "[END]"});
-    EXPECT_EQ(preserveMapLayoutSections(text, network),
+    QList<HydraulicSimulationDiagnostic> cuts;
+    EXPECT_EQ(preserveMapLayoutSections(text, network, cuts),
               lines({"[LABELS]", "-85.123456789012 36.5 \"Say 'hi' [JUNCTIONS]\" J1",
                      "0 0 \"Orphan\"", "", "[BACKDROP]", "UNITS DEGREES", "", "[END]"}));
 
@@ -132,7 +135,66 @@ TEST(EpanetInpExportRewrites, MapSectionsAreWrittenInDegreesAndCannotBeBrokenByT
     empty.mapBackdrop.present = true;
     empty.mapBackdrop.imageFile = QStringLiteral("plan\r\n[END].png");
     empty.mapBackdrop.upperRight.longitude = 1.5;
-    EXPECT_EQ(preserveMapLayoutSections(lines({"[JUNCTIONS]"}), empty),
+    EXPECT_EQ(preserveMapLayoutSections(lines({"[JUNCTIONS]"}), empty, cuts),
               lines({"[JUNCTIONS]", "[BACKDROP]", "DIMENSIONS 0 0 1.5 0", "UNITS DEGREES",
                      "FILE plan  [END].png", "OFFSET 0 0", ""}));
+    EXPECT_TRUE(cuts.isEmpty());
+}
+
+TEST(EpanetInpExportRewrites, TextsTooLongForALineAreCutToFitWithAWarning)
+{
+    NetworkHydraulic network;
+    network.name = QStringLiteral("Net");
+    HydraulicNodeJunction junction;
+    junction.id = QStringLiteral("J1");
+    junction.uuid = QUuid::createUuid();
+    junction.demands = {demand(1.0, HydraulicTimePatternMode::Constant, QUuid(), ""),
+                        demand(2.0, HydraulicTimePatternMode::Constant, QUuid(), "")};
+    junction.demands[0].categoryName = QString(2000, QLatin1Char('c'));
+    junction.demands[1].categoryName = QString(1000, QLatin1Char('d'));   // its line fits
+    network.junctions = {junction};
+    HydraulicMapLabel label;
+    label.id = QStringLiteral("L1");
+    label.uuid = QUuid::createUuid();
+    label.text = QString(700, QChar(0xe9));   // 1400 bytes: never cut inside a character
+    label.anchorNodeUuid = junction.uuid;
+    network.mapLabels = {label};
+    network.mapBackdrop.present = true;
+    network.mapBackdrop.imageFile = QString(1017, QLatin1Char('f'));   // "FILE " + 1017 bytes fits
+
+    QList<HydraulicSimulationDiagnostic> cuts;
+    const QString text = preserveMapLayoutSections(
+        preserveDemandCategories(lines({"[DEMANDS]", "[END]"}), network, cuts), network, cuts);
+    const QStringList written = text.split(QLatin1Char('\n'));
+    for (const QString& line : written)
+        EXPECT_LE(line.toUtf8().size(), 1022) << line.left(20).toStdString();
+    const QString category = written.at(2);
+    EXPECT_TRUE(category.startsWith(QStringLiteral(" J1\t1.000000\t\t;cccc")));
+    EXPECT_EQ(category.toUtf8().size(), 1022);
+    EXPECT_TRUE(written.at(3).endsWith(QString(1000, QLatin1Char('d'))));
+    const QString labelLine = written.filter(QStringLiteral("\" J1")).value(0);
+    EXPECT_TRUE(labelLine.startsWith(QStringLiteral("0 0 \"") + QChar(0xe9)));
+    EXPECT_FALSE(labelLine.contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(labelLine.toUtf8().size(), 1021);   // one byte short of a two-byte character
+    EXPECT_TRUE(written.contains(QStringLiteral("FILE ") + QString(1017, QLatin1Char('f'))));
+
+    ASSERT_EQ(cuts.size(), 2);
+    EXPECT_EQ(cuts[0].message, QStringLiteral("A demand category name was cut to 1007 of its 2000 bytes to "
+                                              "fit one line of the EPANET INP file"));
+    EXPECT_EQ(cuts[0].entityType, HydraulicSimulationStatusEnums::EntityType::Junction);
+    EXPECT_EQ(cuts[0].entityUuid, junction.uuid);
+    EXPECT_EQ(cuts[1].message, QStringLiteral("A map label text was cut to 1012 of its 1400 bytes to fit "
+                                              "one line of the EPANET INP file"));
+    EXPECT_EQ(cuts[1].entityId, QStringLiteral("L1"));
+    for (const HydraulicSimulationDiagnostic& cut : cuts)
+        EXPECT_EQ(cut.severity, HydraulicSimulationDiagnosticSeverity::Warning);
+
+    network.mapBackdrop.imageFile += QStringLiteral("ff");
+    cuts.clear();
+    EXPECT_TRUE(preserveMapLayoutSections(lines({"[END]"}), network, cuts)
+                    .contains(QStringLiteral("FILE ") + QString(1017, QLatin1Char('f')) + QLatin1Char('\n')));
+    ASSERT_EQ(cuts.size(), 2);
+    EXPECT_EQ(cuts[1].entityType, HydraulicSimulationStatusEnums::EntityType::Network);
+    EXPECT_EQ(cuts[1].message, QStringLiteral("The backdrop file name was cut to 1017 of its 1019 bytes to "
+                                              "fit one line of the EPANET INP file"));
 }

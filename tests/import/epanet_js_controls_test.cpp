@@ -111,6 +111,26 @@ TEST(EpanetJsStructuredControls, LevelSettingControlsSwitchThePump)
     EXPECT_EQ(controls.at(3).action, Action::Close);
 }
 
+TEST(EpanetJsStructuredControls, IdsAreWholeNumbers)
+{
+    // 11.7 and 2.6 would round to pump 12 and tank 3.
+    const QString data = R"([
+        {"id": "A", "type": "level-setting", "linkId": 11.7, "tankId": 3, "on": {"level": 1}},
+        {"id": "B", "type": "level-setting", "linkId": 12, "tankId": 2.6, "on": {"level": 1}},
+        {"id": "C", "type": "level-setting", "linkId": 12, "tankId": true, "on": {"level": 1}},
+        {"id": "D", "type": "level-setting", "linkId": 12.0, "tankId": "3", "on": {"level": 1}}
+    ])";
+    const EpanetJsProjectConversionResult result = convertControls("controls", data, {{"level", "m"}});
+    EXPECT_EQ(messages(result),
+        QStringList({"missing-level-setting-link-reference: epanet-js level-setting control 'A' references a "
+                     "missing or non-pump link.",
+            "missing-level-setting-tank-reference: epanet-js level-setting control 'B' references a missing tank.",
+            "missing-level-setting-tank-reference: epanet-js level-setting control 'C' references a missing "
+            "tank."}));
+    ASSERT_EQ(result.network.controlsSimple.size(), 1);
+    EXPECT_EQ(result.network.controlsSimple.at(0).id, "D_ON");
+}
+
 TEST(EpanetJsStructuredControls, MissingOrBlankDataIsNoControl)
 {
     for (const QString& data : {QString(), QString("  ")})
@@ -185,6 +205,13 @@ TEST(EpanetJsRawControls, EveryTemplateFormAndItsFaults)
                 "invalid-raw-control-asset-reference: epanet-js raw simple control 'raw-simple-1' has an invalid "
                 "asset "
                 "id at placeholder 1."}},
+        {"ids that are no whole numbers",
+            rawSimple("LINK {{0}} OPEN IF NODE {{1}} ABOVE 6",
+                R"([{"assetId": 12.7, "isActionTarget": true}, {"assetId": true}])"),
+            {"invalid-raw-control-asset-reference: epanet-js raw simple control 'raw-simple-1' has an invalid "
+             "asset id at placeholder 0.",
+                "invalid-raw-control-asset-reference: epanet-js raw simple control 'raw-simple-1' has an invalid "
+                "asset id at placeholder 1."}},
         {"node as target", rawSimple("LINK {{0}} OPEN IF NODE {{1}} ABOVE 6", refs(12, "3", true)),
             {"invalid-raw-control-asset-role: epanet-js raw simple control 'raw-simple-1' has an unexpected asset "
              "role "

@@ -119,6 +119,41 @@ TEST(EpanetJsProjectConverter, IdentityFromSettings)
     EXPECT_EQ(EpanetJsProjectConverter::convert(snapshot).network.uuid, derived.network.uuid);
 }
 
+TEST(EpanetJsProjectConverter, OpeningTheProjectWarnsOfLabelsTheEngineCannotTake)
+{
+    EpanetJsProjectSnapshot snapshot = projectWith("");
+    snapshot.tables["junctions"].rows.append(
+        {{"id", qint64(2)}, {"label", "Main Street 1"}, {"coord_x", 0.0}, {"coord_y", 0.0}});
+    const EpanetJsProjectConversionResult result = EpanetJsProjectConverter::convert(snapshot);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(codes(result).count("unusable-engine-id"), 1);
+    ASSERT_EQ(result.network.junctions.size(), 2);
+    EXPECT_EQ(result.network.junctions.at(1).id, "Main Street 1");
+}
+
+TEST(EpanetJsProjectConverter, PipeReactionsReachTheConvertedPipes)
+{
+    // Reaction data is written into pipes the pipe step made before.
+    EpanetJsProjectSnapshot snapshot = projectWith(R"("units": {"flow": "l/s", "chemicalConcentration": "mg/L"})",
+        R"({"qualitySimulationType": "chemical", "qualityChemicalName": "Cl"})");
+    snapshot.tables["junctions"].rows.append({{"id", qint64(2)}, {"label", "K"}, {"coord_x", 0.001}, {"coord_y", 0.0}});
+    snapshot.tables.insert("pipes",
+        snapshotTable("pipes",
+            {"id", "label", "start_node_id", "end_node_id", "length", "diameter", "roughness", "bulk_reaction_coeff",
+                "wall_reaction_coeff"},
+            {{qint64(3), "P", qint64(1), qint64(2), 100.0, 200.0, 120.0, -0.5, -0.25}}));
+
+    const EpanetJsProjectConversionResult result = EpanetJsProjectConverter::convert(snapshot);
+
+    ASSERT_TRUE(result.success) << result.errorSummary().toStdString();
+    ASSERT_EQ(result.network.pipes.size(), 1);
+    const HydraulicLinkPipe& pipe = result.network.pipes.at(0);
+    EXPECT_TRUE(pipe.overrideBulkReaction);
+    EXPECT_DOUBLE_EQ(pipe.bulkReactionCoefficient, -0.5);
+    EXPECT_TRUE(pipe.overrideWallReaction);
+    EXPECT_DOUBLE_EQ(pipe.wallReactionCoefficient, -0.25);
+}
+
 TEST(EpanetJsProjectConverter, SuccessIsDecidedByErrorsAtTheEnd)
 {
     const EpanetJsProjectConversionResult warningsOnly = EpanetJsProjectConverter::convert(projectWith(""));

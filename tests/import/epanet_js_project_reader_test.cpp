@@ -254,6 +254,72 @@ TEST_F(EpanetJsProjectReaderTest, RecognisesAProjectByAnyOfThreeRules)
     }
 }
 
+TEST_F(EpanetJsProjectReaderTest, ReadsCommitsThatStillSitInTheWriteAheadLog)
+{
+    const zarvo::test::SqliteFiles files = zarvo::test::sqliteDatabaseWithOpenLog({
+        table("junctions", junction_columns), table("pipes", pipe_columns),
+        "INSERT INTO junctions VALUES (1, 'J1', 8.5, 47.25)"});
+    ASSERT_FALSE(files.log.isEmpty());
+    const QString path = writeFile("user.ejsdb", files.database);
+    writeFile("user.ejsdb-wal", files.log);
+
+    const EpanetJsProjectReadResult result = EpanetJsProjectReader::readFile(path);
+
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_TRUE(result.snapshot.hasTable("junctions"));
+    EXPECT_EQ(result.snapshot.table("junctions")->rows.at(0).value("label").toString(), "J1");
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList({"user.ejsdb", "user.ejsdb-wal"}));
+    QFile log(path + "-wal");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), files.log);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// Statements that fill a table "project" of 2000 rows.
+QStringList projectRows()
+{
+    return {"CREATE TABLE project (id INTEGER, settings TEXT)",
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO project (id) SELECT i FROM n"};
+}
+
+TEST_F(EpanetJsProjectReaderTest, RefusesAFileThatYieldsMoreThanItHolds)
+{
+    // A default added later is stored once and read in every row.
+    QStringList defaults = projectRows();
+    defaults << QString("ALTER TABLE project ADD COLUMN notes TEXT DEFAULT '%1'").arg(QString(1000, 'x'));
+    QStringList computed = projectRows();
+    computed << "CREATE TABLE junctions (id INTEGER, label TEXT GENERATED ALWAYS AS (hex(zeroblob(5000))) VIRTUAL)"
+             << "INSERT INTO junctions (id) VALUES (1)";
+    const struct {
+        const char* name;
+        QStringList statements;
+        QString error;
+    } cases[] = {
+        {"column default", defaults,
+            "Could not read table 'project': it yields more data than the project file holds."},
+        {"computed column", computed,
+            "Could not read table 'junctions': computed columns are not supported in epanet-js projects."},
+    };
+    for (const auto& crafted : cases) {
+        SCOPED_TRACE(crafted.name);
+        const QByteArray bytes = sqliteDatabase(crafted.statements);
+        for (const EpanetJsProjectReadResult& result : {EpanetJsProjectReader::readBytes(bytes),
+                 EpanetJsProjectReader::readFile(writeFile("crafted.ejsdb", bytes))}) {
+            expectRefused(result);
+            EXPECT_EQ(result.error, crafted.error);
+        }
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+    // The same rows with their text stored read whole.
+    QStringList stored = projectRows();
+    stored << QString("UPDATE project SET settings = '%1'").arg(QString(1000, 'x'));
+    const EpanetJsProjectReadResult result = EpanetJsProjectReader::readBytes(sqliteDatabase(stored));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.snapshot.totalRowCount(), 2000);
+}
+
 TEST_F(EpanetJsProjectReaderTest, ReadsOnTwoThreadsAtOnceWithoutLeavingConnections)
 {
     const QByteArray bytes = sqliteDatabase(minimal_project);

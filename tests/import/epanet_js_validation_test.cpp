@@ -170,6 +170,43 @@ TEST(EpanetJsValidation, DecidesWhetherCoordinatesAreLongitudeLatitude)
     }
 }
 
+TEST(EpanetJsValidation, WarnsForEachLabelTheEngineCannotTakeAsAnId)
+{
+    EpanetJsProjectConversionResult result;
+    EpanetJsValidation::warnUnusableEngineLabels(snapshotOf({
+        snapshotTable("junctions", {"id", "label"},
+            {{qint64(1), "Main Street 1"}, {qint64(2), "  J2  "}, {qint64(3), sqlNull()}, {qint64(4), ""}}),
+        snapshotTable("pipes", {"id", "label"}, {{qint64(5), "P;5"}, {qint64(6), QString(31, 'P')}}),
+        snapshotTable("patterns", {"id", "label"}, {{qint64(7), QString(32, 'D')}}),
+        snapshotTable("curves", {"id", "label"}, {{qint64(8), "\"C8"}}),
+        snapshotTable("valves", {"id", "label"}, {{qint64(9), "V\t9"}}),
+        // Customer points never become engine entities.
+        snapshotTable("customer_points", {"id", "label"}, {{qint64(10), "Point 10"}}),
+    }), result);
+    const QString tail = QStringLiteral(". Rename it before running or exporting the network.");
+    const QList<std::pair<QString, QString>> expected = {
+        {"junctions", "epanet-js junctions id 1 is labelled 'Main Street 1', which EPANET cannot take as an ID: "
+                      "it contains a blank" + tail},
+        {"pipes", "epanet-js pipes id 5 is labelled 'P;5', which EPANET cannot take as an ID: it contains a ';'"
+                      + tail},
+        {"valves", "epanet-js valves id 9 is labelled 'V\t9', which EPANET cannot take as an ID: it contains a "
+                   "control character such as a tab or a line break" + tail},
+        {"patterns", "epanet-js patterns id 7 is labelled '" + QString(32, 'D')
+                         + "', which EPANET cannot take as an ID: it is longer than 31 bytes" + tail},
+        {"curves", "epanet-js curves id 8 is labelled '\"C8', which EPANET cannot take as an ID: it begins "
+                   "with '\"'" + tail},
+    };
+    ASSERT_EQ(result.diagnostics.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const EpanetJsConversionDiagnostic& diagnostic = result.diagnostics.at(i);
+        EXPECT_EQ(diagnostic.severity, Severity::Warning);
+        EXPECT_EQ(diagnostic.code, "unusable-engine-id");
+        EXPECT_EQ(diagnostic.table, expected.at(i).first);
+        EXPECT_EQ(diagnostic.message, expected.at(i).second);
+    }
+    EXPECT_EQ(result.diagnostics.at(0).sourceId, 1);
+}
+
 TEST(EpanetJsValidation, WordsTheLocalGridRefusalForTheUser)
 {
     EpanetJsProjectConversionResult result;

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <functional>
 #include <stdexcept>
 
 namespace zarvo::test {
@@ -20,7 +21,17 @@ void run(QSqlDatabase& database, const QString& statement)
         throw std::runtime_error((statement + ": " + query.lastError().text()).toStdString());
 }
 
-void writeDatabase(const QString& path, const QStringList& statements, SqliteJournal journal)
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the test database");
+    return file.readAll();
+}
+
+// whileOpen runs after the statements, before the database is closed.
+void writeDatabase(const QString& path, const QStringList& statements, SqliteJournal journal,
+    const std::function<void()>& whileOpen = {})
 {
     const QString connection = "test_" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
@@ -34,6 +45,8 @@ void writeDatabase(const QString& path, const QStringList& statements, SqliteJou
             run(database, "PRAGMA journal_mode=WAL");
         for (const QString& statement : statements)
             run(database, statement);
+        if (whileOpen)
+            whileOpen();
         database.close();
     }
     QSqlDatabase::removeDatabase(connection);
@@ -46,10 +59,19 @@ QByteArray sqliteDatabase(const QStringList& statements, SqliteJournal journal)
     TemporaryDirectory directory;
     const QString path = QString::fromStdString(directory.file("project.ejsdb").string());
     writeDatabase(path, statements, journal);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read the test database");
-    return file.readAll();
+    return readAll(path);
+}
+
+SqliteFiles sqliteDatabaseWithOpenLog(const QStringList& statements)
+{
+    TemporaryDirectory directory;
+    const QString path = QString::fromStdString(directory.file("project.ejsdb").string());
+    SqliteFiles files;
+    writeDatabase(path, statements, SqliteJournal::Wal, [&] {
+        files.database = readAll(path);
+        files.log = readAll(path + "-wal");
+    });
+    return files;
 }
 
 } // namespace zarvo::test

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <thread>
 
 using namespace Zarvo::Map;
 using zarvo::test::LoopbackHttpRequest;
@@ -208,6 +209,32 @@ TEST_F(CopernicusDownloadTest, BusyLockTimesOut)
     EXPECT_EQ(result.message,
               "Timed out waiting for Copernicus provider cache fill: " + cachedPath());
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(CopernicusDownloadTest, CancelEndsTheWaitForAnotherFillersLock)
+{
+    QDir().mkpath(QFileInfo(cachedPath()).path());
+    zarvo::test::writeLiveLockFile(cachedPath() + ".lock", QDateTime::currentDateTimeUtc());
+    CopernicusSourceDownload waited;
+    const std::uint64_t generation = registry.generation();
+    std::thread waiter([&] {
+        waited = downloadSourceTile(providers(), kCell, true, &registry, generation, settings);
+    });
+    registry.cancel();
+    waiter.join();
+    EXPECT_EQ(waited.status, CopernicusSourceDownloadStatus::Cancelled);
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(CopernicusDownloadTest, AClosedRegistryStartsNoDownload)
+{
+    server.setRoute(remotePath(kCell), tiffAnswer(zarvo::test::sourceTileBytes(kCell, plane)));
+    registry.close();
+    // Also a download that takes its generation after the close.
+    const CopernicusSourceDownload result = download();
+    EXPECT_EQ(result.status, CopernicusSourceDownloadStatus::Cancelled);
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_TRUE(cacheEntries().isEmpty());
 }
 
 TEST_F(CopernicusDownloadTest, TwoThreadsShareOneDownload)

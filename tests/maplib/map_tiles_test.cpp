@@ -364,6 +364,23 @@ TEST_F(MapTilesTest, DeletedRunningDownloadIsDeliveredButNotStored)
     server.releaseStalled();
 }
 
+TEST_F(MapTilesTest, DeletedQueuedDownloadIsDeliveredButNotStored)
+{
+    auto tiles = makeTiles(1);
+    tiles->getTile("openstreetmap", 2, 0, 0, "running");
+    // Waits behind the running one when its range is deleted.
+    EXPECT_EQ(tiles->getTile("openstreetmap", 2, 1, 1, "queued").status, MapTiles::Pending);
+    EXPECT_EQ(tiles->upstreamActivity(), packed(1, 1));
+    EXPECT_EQ(tiles->deleteTiles("openstreetmap", 2, 1, 1, 1, 1), 0);
+
+    ASSERT_TRUE(waitForAnswers(2));
+    ASSERT_EQ(ready.size(), 2);
+    EXPECT_EQ(ready[1], std::make_pair(QString("queued"), pngTile("/osm/2/1/1.png")));
+    EXPECT_FALSE(QFile::exists(cacheFile("openstreetmap", 2, 1, 1)));
+    // Outside the range, a download is stored as usual.
+    EXPECT_TRUE(QFile::exists(cacheFile("openstreetmap", 2, 0, 0)));
+}
+
 TEST_F(MapTilesTest, RestartReadsTheDiskCacheWithoutDownloading)
 {
     auto first = makeTiles();

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <limits>
+#include <thread>
 
 using namespace Zarvo::Map;
 
@@ -48,6 +49,7 @@ public:
         QString dataset = kDataset;
         int fetches = 0;
         int cancels = 0;
+        int closes = 0;
         std::function<TerrainProviderFetchResult(const TerrainTileAddress&)> answer;
     };
 
@@ -73,6 +75,7 @@ public:
     }
     TerrainUpstreamActivity upstreamActivity() const override { return {2, 1}; }
     void cancelUpstreamDownloads() override { ++state_->cancels; }
+    void close() override { ++state_->closes; }
 
 private:
     State* state_;
@@ -363,6 +366,27 @@ TEST_F(TerrainDataTest, HeldLockTimesOutAndStaleLockIsTakenOver)
     zarvo::test::writeLiveLockFile(path + ".lock", QDateTime::currentDateTimeUtc().addSecs(-601));
     EXPECT_EQ(store->terrainTile(kDataset, address).status, TerrainTileLookupStatus::Ready);
     EXPECT_EQ(state.fetches, 1);
+}
+
+TEST_F(TerrainDataTest, ClosingEndsALockWaitAndAsksNoProviderAgain)
+{
+    auto store = makeStore(); // waits up to 180 s for a held lock
+    const QString path = store->normalizedTilePath(kDataset, address);
+    QDir().mkpath(QFileInfo(path).path());
+    zarvo::test::writeLiveLockFile(path + ".lock", QDateTime::currentDateTimeUtc());
+
+    TerrainTileLookupResult waited;
+    std::thread lookup([&] { waited = store->terrainTile(kDataset, address); });
+    store->close();
+    lookup.join();
+    EXPECT_EQ(waited.status, TerrainTileLookupStatus::RemoteFetchError);
+    EXPECT_EQ(waited.message, "Terrain store is closed");
+
+    // With the lock free again, the tile is still not fetched.
+    ASSERT_TRUE(QFile::remove(path + ".lock"));
+    EXPECT_EQ(store->terrainTile(kDataset, address).status, TerrainTileLookupStatus::RemoteFetchError);
+    EXPECT_EQ(state.fetches, 0);
+    EXPECT_EQ(state.closes, 1);
 }
 
 TEST_F(TerrainDataTest, ElevationRequestChecks)

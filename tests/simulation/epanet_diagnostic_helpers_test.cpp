@@ -207,3 +207,44 @@ TEST(EpanetDiagnosticCheckpoint, MergesOnlyWhatCameAfterIt)
     later.appendSince(untouched, numbered(3));
     EXPECT_TRUE(untouched.isEmpty());
 }
+
+// The index must give the scan's outcome: same list, same order, same
+// raised severities, also for lists that others append to in between.
+TEST(EpanetDiagnosticIndex, AnswersAsTheScanDoes)
+{
+    HydraulicSimulationDiagnostic renamed = sample(Severity::Error);
+    renamed.entityId = QStringLiteral("renamed");
+    HydraulicSimulationDiagnostic otherDetail = sample(Severity::Fatal);
+    otherDetail.details[1] = QStringLiteral("other");
+    const QList<HydraulicSimulationDiagnostic> incoming{
+        withMessage("b"), renamed, withMessage("a"), otherDetail, withMessage("b"), sample(Severity::Info)};
+    // The listed warning appears twice already: only the first is raised.
+    const QList<HydraulicSimulationDiagnostic> start{withMessage("a"), sample(), sample()};
+
+    QList<HydraulicSimulationDiagnostic> scanned = start;
+    QList<HydraulicSimulationDiagnostic> indexed = start;
+    EpanetDiagnosticIndex index;
+    for (qsizetype i = 0; i < incoming.size(); ++i) {
+        appendEpanetDiagnosticIfUnique(scanned, incoming[i]);
+        index.appendIfUnique(indexed, incoming[i]);
+        if (i == 2) {
+            // Appended past the index, then offered through it.
+            scanned.append(withMessage("c"));
+            indexed.append(withMessage("c"));
+            appendEpanetDiagnosticIfUnique(scanned, withMessage("c"));
+            index.appendIfUnique(indexed, withMessage("c"));
+        }
+    }
+    EXPECT_EQ(messages(indexed), messages(scanned));
+    ASSERT_EQ(indexed.size(), 6);
+    for (qsizetype i = 0; i < scanned.size(); ++i)
+        EXPECT_EQ(indexed[i].severity, scanned[i].severity) << i;
+    EXPECT_EQ(indexed[1].severity, Severity::Error);
+    EXPECT_EQ(indexed[2].severity, Severity::Warning);
+
+    // A list that shrank is indexed afresh.
+    indexed = {withMessage("z")};
+    index.appendIfUnique(indexed, withMessage("a"));
+    index.appendIfUnique(indexed, withMessage("z"));
+    EXPECT_EQ(messages(indexed), QStringList({"z", "a"}));
+}

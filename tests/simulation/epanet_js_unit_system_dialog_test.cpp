@@ -123,6 +123,15 @@ TEST_F(EpanetJsUnitSystemDialogTest, TheSuggestedNameAvoidsExistingProfilesAndAB
     EXPECT_EQ(manager.collection.activeId, "canonical");
 }
 
+TEST_F(EpanetJsUnitSystemDialogTest, APlaceholderInTheNetworkNameStaysText)
+{
+    const QJsonObject selections{{"length", "km"}};
+    ASSERT_TRUE(manager.createFromUnits("Zone %1 (EPANET-JS units)", selections, false, nullptr));
+
+    openEpanetJsUnitSystemDialog(nullptr, selections, {}, "Zone %1");
+    EXPECT_EQ(nameField()->text(), "Zone %1 (EPANET-JS units) (2)");
+}
+
 TEST_F(EpanetJsUnitSystemDialogTest, AMatchingBuiltInProfileIsOfferedFirst)
 {
     QJsonObject units;

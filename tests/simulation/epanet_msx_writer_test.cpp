@@ -79,6 +79,10 @@ TEST(EpanetMsxWriter, WritesOnlyTheFirstTitleLine)
     EXPECT_EQ(lines.mid(0, 4), QStringList({"[TITLE]", "Zone 4 chlorine", "", "[OPTIONS]"}));
     EXPECT_FALSE(lines.contains("second"));
     EXPECT_FALSE(lines.contains("third"));
+
+    // A line break cannot start a section of its own.
+    network.titleLine1 = "Zone 4\n[SPECIES]\nBULK X MG";
+    EXPECT_EQ(linesOf(network).mid(0, 4), QStringList({"[TITLE]", "Zone 4 [SPECIES] BULK X MG", "", "[OPTIONS]"}));
 }
 
 TEST(EpanetMsxWriter, ConvertsTolerancesAndQualitiesToTheDeclaredUnits)

@@ -15,10 +15,11 @@ using validator_fixture::uuid;
 
 namespace {
 
-HydraulicSimulationStatus registerJunction(QHash<QUuid, QString>& ids, const QUuid& uuid,
+HydraulicSimulationStatus registerJunction(QHash<QUuid, QString>& ids,
+                                           QSet<QString>& registeredIds, const QUuid& uuid,
                                            const QString& id)
 {
-    return registerBackendId(ids, uuid, id, Stage::AddJunction, EntityType::Junction,
+    return registerBackendId(ids, registeredIds, uuid, id, Stage::AddJunction, EntityType::Junction,
                              QStringLiteral("Junction"));
 }
 
@@ -56,7 +57,8 @@ protected:
 TEST(EpanetBuilderSupport, RegistrationRefusesTheFirstFaultOnly)
 {
     QHash<QUuid, QString> ids;
-    ASSERT_TRUE(registerJunction(ids, uuid(1), QStringLiteral("J1")).ok);
+    QSet<QString> registeredIds;
+    ASSERT_TRUE(registerJunction(ids, registeredIds, uuid(1), QStringLiteral("J1")).ok);
     struct Case {
         QUuid uuid;
         QString id;
@@ -69,7 +71,7 @@ TEST(EpanetBuilderSupport, RegistrationRefusesTheFirstFaultOnly)
         {uuid(3), QStringLiteral("J1"), "Junction ID is duplicated"},
     };
     for (const Case& c : cases) {
-        const HydraulicSimulationStatus status = registerJunction(ids, c.uuid, c.id);
+        const HydraulicSimulationStatus status = registerJunction(ids, registeredIds, c.uuid, c.id);
         EXPECT_FALSE(status.ok);
         EXPECT_EQ(status.message, c.message);
         EXPECT_EQ(status.operation, Operation::ResolveEntity);
@@ -77,9 +79,11 @@ TEST(EpanetBuilderSupport, RegistrationRefusesTheFirstFaultOnly)
         EXPECT_EQ(status.entityUuid, c.uuid);
     }
     EXPECT_EQ(ids.size(), 1);
+    EXPECT_EQ(registeredIds, QSet<QString>{QStringLiteral("J1")});
     // Letter case tells IDs apart; blanks are not empty.
-    EXPECT_TRUE(registerJunction(ids, uuid(4), QStringLiteral("j1")).ok);
-    EXPECT_TRUE(registerJunction(ids, uuid(5), QStringLiteral(" ")).ok);
+    EXPECT_TRUE(registerJunction(ids, registeredIds, uuid(4), QStringLiteral("j1")).ok);
+    EXPECT_TRUE(registerJunction(ids, registeredIds, uuid(5), QStringLiteral(" ")).ok);
+    EXPECT_EQ(registeredIds.size(), 3);
 }
 
 TEST(EpanetBuilderSupport, LookupsTellAbsentReferencesFromMissingOnes)

@@ -127,3 +127,19 @@ TEST(EpanetNetworkBuilder, CommentsAndTagsUseTheRefreshedIndices)
               0);
     EXPECT_STREQ(text.data(), "storage");
 }
+
+TEST(EpanetNetworkBuilder, AStopRequestEndsTheBuildBetweenEntities)
+{
+    BuilderFixture fixture;
+    const NetworkHydraulic network = buildableNetwork();
+    ASSERT_GT(network.junctions.size(), 2);
+    int polls = 0;
+    EpanetNetworkBuilder builder(fixture.project, fixture.registry, [&polls] { return ++polls >= 3; });
+    builder.build(network);
+    // Two junctions were registered, then the build asked no more and added nothing.
+    EXPECT_EQ(polls, 3);
+    int nodes = -1;
+    ASSERT_EQ(EN_getcount(fixture.project.handle(), EN_NODECOUNT, &nodes), 0);
+    EXPECT_EQ(nodes, 0);
+    EXPECT_TRUE(fixture.registry.junctionIndices.isEmpty());
+}

@@ -48,7 +48,27 @@ INSTANTIATE_TEST_SUITE_P(
                         n.junctions[0].metadata.enabled = false;
                         n.junctions[1].id = "J1";
                     },
-                    "Junction ID is duplicated in the EPANET node namespace | Duplicate ID: J1"}),
+                    "Junction ID is duplicated in the EPANET node namespace | Duplicate ID: J1"},
+        // IDs the engine refuses, or that would split their line in a file.
+        BrokenRule {"JunctionIdWithBlank", [](NetworkHydraulic& n) { n.junctions[0].id = "Main Street 1"; },
+                    "Junction ID \"Main Street 1\" cannot be used by EPANET: it contains a blank"},
+        BrokenRule {"PipeIdWithSemicolon", [](NetworkHydraulic& n) { n.pipes[0].id = "P;1"; },
+                    "Pipe ID \"P;1\" cannot be used by EPANET: it contains a ';'"},
+        BrokenRule {"PatternIdWithLeadingQuote", [](NetworkHydraulic& n) { n.timePatterns[0].id = "\"PAT"; },
+                    "Time pattern ID \"\"PAT\" cannot be used by EPANET: it begins with '\"'"},
+        BrokenRule {"CurveIdOf32Bytes", [](NetworkHydraulic& n) { n.curvesGeneric[0].id = QString(32, 'X'); },
+                    "Generic curve ID \"" + std::string(32, 'X')
+                        + "\" cannot be used by EPANET: it is longer than 31 bytes"},
+        BrokenRule {"TankIdOf16TwoByteCharacters",
+                    [](NetworkHydraulic& n) { n.tanks[0].id = QString(16, QChar(0xdc)); },
+                    "Tank ID \"" + QString(16, QChar(0xdc)).toStdString()
+                        + "\" cannot be used by EPANET: it is longer than 31 bytes"},
+        BrokenRule {"RuleIdWithTab", [](NetworkHydraulic& n) { n.controlRules[0].id = "R\t1"; },
+                    "Control rule ID \"R\t1\" cannot be used by EPANET: it contains a control character "
+                    "such as a tab or a line break"},
+        BrokenRule {"ValveIdWithLineFeed", [](NetworkHydraulic& n) { n.valves[0].id = "V\n1"; },
+                    "Valve ID \"V\n1\" cannot be used by EPANET: it contains a control character "
+                    "such as a tab or a line break"}),
     [](const ::testing::TestParamInfo<BrokenRule>& info) { return info.param.name; });
 
 TEST(IdentityValidation, SeparateNamespacesAndUnvisitedListsDoNotCollide)
@@ -58,10 +78,12 @@ TEST(IdentityValidation, SeparateNamespacesAndUnvisitedListsDoNotCollide)
     network.controlRules[0].id = "C1";             // rule and simple-control namespaces
     network.curvesGeneric[0].id = "PAT1";          // curve and pattern namespaces
     network.junctions[2].id = "j1";                // case matters
-    network.junctions[3].id = " J1";               // no trimming
-    network.junctions[4].id = QString(40, 'X');    // length is not checked here
+    network.junctions[3].id = QStringLiteral("J1\u00a0");  // no trimming
+    network.junctions[4].id = QString(31, 'X');    // the longest ID the engine takes
+    network.junctions[5].id = QString(15, QChar(0xdc));      // 30 bytes
+    network.controlsSimple[0].id = "C 1";          // simple controls are not named in the engine
     HydraulicDemandPoint point;
-    point.id = "J1";
+    point.id = "J1 main";
     point.uuid = uuid(2);
     network.demandPoints = {point, point};
     EXPECT_TRUE(validateIdentities(network).isEmpty());

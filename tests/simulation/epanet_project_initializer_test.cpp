@@ -55,6 +55,10 @@ TEST_F(ProjectInitializer, SetsUnitsTimesModelAndOptions)
     network.unbalancedMode = 1;
     network.unbalancedExtraTrials = 0;
     network.maximumTrials = 55;
+    network.checkFrequency = 3;
+    network.maximumCheck = 7;
+    network.dampingLimit = 0.25;
+    network.maximumHeadErrorM = 0.05;
     network.demandMultiplier = 1.25;
     network.energyGlobalEfficiencyPercent = 80.0;
     network.energyDemandCharge = 3.5;
@@ -83,6 +87,10 @@ TEST_F(ProjectInitializer, SetsUnitsTimesModelAndOptions)
     EXPECT_EQ(required, 20.0);
     EXPECT_EQ(option(EN_PRESS_UNITS), EN_METERS);
     EXPECT_EQ(option(EN_TRIALS), 55.0);
+    EXPECT_EQ(option(EN_CHECKFREQ), 3.0);
+    EXPECT_EQ(option(EN_MAXCHECK), 7.0);
+    EXPECT_EQ(option(EN_DAMPLIMIT), 0.25);
+    EXPECT_DOUBLE_EQ(option(EN_HEADERROR), 0.05);
     EXPECT_EQ(option(EN_UNBALANCED), 0.0);
     EXPECT_EQ(option(EN_DEMANDMULT), 1.25);
     EXPECT_EQ(option(EN_EMITEXPON), 0.6);

@@ -3,6 +3,8 @@
 #include "hydraulic_run_fixture.h"
 #include "validator_fixture.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -144,4 +146,56 @@ TEST(EpanetReportConfiguration, ALargeSelectionIsSpreadOverLinesAndEveryEntityIs
     const QString report = run.prepared.reportCollector().lines().join(QLatin1Char('\n'));
     for (const HydraulicNodeJunction& junction : network.junctions)
         EXPECT_TRUE(report.contains(junction.id)) << junction.id.toStdString();
+}
+
+TEST(EpanetReportConfiguration, NoSelectionLineStartsWithAnIdReadAsNoneOrAll)
+{
+    NetworkHydraulic network = networkFromInp(star(45));
+    for (qsizetype i = 0; i < network.junctions.size(); ++i)   // short IDs: 39 to a line
+        network.junctions[i].id = QStringLiteral("J%1").arg(i);
+    network.junctions[0].id = "ALLEY";
+    network.junctions[38].id = "none_38";   // would head the second line
+    network.junctions[39].id = "Allen";
+    network.reportOptions.nodes.mode = 2;
+    for (qsizetype i = 0; i < 44; ++i)   // the last junction stays out
+        network.reportOptions.nodes.entityUuids.append(network.junctions[i].uuid);
+    network.reportOptions.links.mode = 0;
+
+    const QString anchor = network.junctions[1].id;
+    const QStringList selection = commandsOf(network).filter(QRegularExpression(QStringLiteral("^NODES ")));
+    ASSERT_EQ(selection.size(), 2);
+    for (const QString& line : selection) {
+        EXPECT_EQ(line.split(QLatin1Char(' ')).at(1), anchor) << line.toStdString();
+        EXPECT_LE(line.split(QLatin1Char(' ')).size(), 40);
+    }
+
+    HydraulicRun run(network);
+    ASSERT_TRUE(run.solve().ok);
+    ASSERT_EQ(EN_saveH(run.prepared.project().handle()), 0);
+    ASSERT_EQ(EN_report(run.prepared.project().handle()), 0);
+    const QString report = run.prepared.reportCollector().lines().join(QLatin1Char('\n'));
+    const auto reported = [&report](const QString& id) {
+        return report.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(id)));
+    };
+    for (qsizetype i = 0; i < 44; ++i)
+        EXPECT_TRUE(reported(network.junctions[i].id)) << network.junctions[i].id.toStdString();
+    EXPECT_FALSE(reported(network.junctions[44].id));
+}
+
+TEST(EpanetReportConfiguration, ASelectionOfOnlyIdsReadAsNoneOrAllIsRefused)
+{
+    NetworkHydraulic network = networkFromInp(star(2));
+    network.junctions[0].id = "ALL_1";
+    network.junctions[1].id = "NONE_2";
+    network.reportOptions.nodes.mode = 2;
+    network.reportOptions.nodes.entityUuids = {network.junctions[1].uuid, network.junctions[0].uuid};
+    QStringList commands;
+    const HydraulicSimulationStatus status = epanetReportCommands(network, commands);
+    EXPECT_FALSE(status.ok);
+    EXPECT_TRUE(commands.isEmpty());
+    EXPECT_EQ(status.entityType, EntityType::Node);
+    EXPECT_EQ(status.entityId, QStringLiteral("NONE_2"));
+    EXPECT_EQ(status.message, QStringLiteral("A report selection of only IDs beginning with NONE or ALL cannot be "
+                                             "written: EPANET reads such an ID as that keyword. Select another "
+                                             "entity or rename one."));
 }

@@ -2,6 +2,7 @@
 
 #include "quality_network_fixture.h"
 #include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 using namespace HydraulicSimulationStatusEnums;
@@ -33,6 +35,18 @@ public:
     QTemporaryDir directory;
     int calls = 0;
 };
+
+// The importer's reading of an exported text.
+EpanetResultImport reimport(const QString& text)
+{
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("exported.inp"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text.toUtf8());
+    file.close();
+    return EpanetRunner().importInp(path);
+}
 
 } // namespace
 
@@ -184,4 +198,126 @@ TEST(EpanetRunnerExport, CommentsAndTagsCannotAddLinesToTheFile)
     const EpanetResultImport imported = runner.importInp(path);
     ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
     EXPECT_EQ(imported.network.pipes.size(), network.pipes.size());
+}
+
+TEST(EpanetRunnerExport, TitlesAndChemicalNamesComeBackAsTheyWere)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    network.titleLine1 = QStringLiteral("Plan\n[PIPES]\nPX J1 J3 10 100 100");
+    network.titleLine2 = QStringLiteral("Zone A; east");
+    const EpanetRunner runner;
+    for (const QString& name : {QStringLiteral("Free Chlorine"), QStringLiteral("Chemical"),
+                                QStringLiteral("Cl\nx"), QStringLiteral(" padded ")}) {
+        SCOPED_TRACE(name.toStdString());
+        const EpanetResultInp exported = runner.retrieveInp(requestFor(network, {chemical(name)}));
+        ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+        const QStringList lines = exported.inpText.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\s*\\[PIPES\\]"))).size(), 1);
+        const EpanetResultImport imported = reimport(exported.inpText);
+        ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+        EXPECT_EQ(imported.network.pipes.size(), network.pipes.size());
+        EXPECT_EQ(imported.network.titleLine1, QStringLiteral("Plan [PIPES] PX J1 J3 10 100 100"));
+        EXPECT_EQ(imported.network.titleLine2, network.titleLine2);
+        ASSERT_EQ(imported.qualityAnalyses.size(), 1);
+        EXPECT_EQ(imported.qualityAnalyses[0].analysisType, WaterQualityAnalysisType::Chemical);
+        // A line break becomes a blank, as in every other one-line text.
+        EXPECT_EQ(imported.qualityAnalyses[0].chemicalName, QString(name).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
+}
+
+TEST(EpanetRunnerExport, TextsTheFileWouldGiveBackAsSomethingElseAreRefused)
+{
+    const NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    struct Case {
+        const char* title;
+        const char* chemicalName;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[Draft] zone", "Chlorine",
+         "Title line 1 \"[Draft] zone\" cannot be written to an EPANET INP file: it begins with '[', which starts "
+         "a section"},
+        {"  ;note", "Chlorine",
+         "Title line 1 \"  ;note\" cannot be written to an EPANET INP file: it begins with ';', which starts a "
+         "comment"},
+        {"", "Agent X",
+         "The chemical name \"Agent X\" cannot be written to an EPANET INP file: it begins with AGE, which is read "
+         "as an analysis type"},
+        {"", "chemical B",
+         "The chemical name \"chemical B\" cannot be written to an EPANET INP file: it begins with CHEM, which is "
+         "read as an analysis type"},
+        {"", "Cl;2", "The chemical name \"Cl;2\" cannot be written to an EPANET INP file: it contains a ';'"},
+        {"", "Cl\"2", "The chemical name \"Cl\"2\" cannot be written to an EPANET INP file: it contains a '\"'"},
+        {"", "Monochloramine and free chlorine",
+         "The chemical name \"Monochloramine and free chlorine\" cannot be written to an EPANET INP file: it is "
+         "longer than 31 bytes"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.message);
+        NetworkHydraulic titled = network;
+        titled.titleLine1 = QString::fromUtf8(entry.title);
+        const EpanetResultInp result =
+            EpanetRunner().retrieveInp(requestFor(titled, {chemical(QString::fromUtf8(entry.chemicalName))}));
+        EXPECT_FALSE(result.status.ok);
+        EXPECT_EQ(result.status.message, QString::fromUtf8(entry.message));
+        EXPECT_TRUE(result.inpText.isEmpty());
+    }
+    NetworkHydraulic longTitle = network;
+    longTitle.titleLine3 = QString(80, QLatin1Char('t'));
+    EXPECT_EQ(EpanetRunner().retrieveInp(requestFor(longTitle, {})).status.message,
+              QStringLiteral("Title line 3 \"%1\" cannot be written to an EPANET INP file: it is longer than 79 "
+                             "bytes").arg(longTitle.titleLine3));
+    // Only a chemical analysis writes its name.
+    WaterQualitySolverOptions age = chemical(QStringLiteral("Agent X"));
+    age.analysisType = WaterQualityAnalysisType::WaterAge;
+    EXPECT_TRUE(EpanetRunner().retrieveInp(requestFor(network, {age})).status.ok);
+}
+
+TEST(EpanetRunnerExport, AnIdTheEngineCannotTakeIsNamedBeforeAnythingIsWritten)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    network.junctions[0].id = QStringLiteral("Main Street 1");
+    const EpanetResultInp result = EpanetRunner().retrieveInp(requestFor(network, {}));
+    EXPECT_FALSE(result.status.ok);
+    EXPECT_EQ(result.status.message,
+              QStringLiteral("Junction ID \"Main Street 1\" cannot be used by EPANET: it contains a blank"));
+    EXPECT_EQ(result.status.entityUuid, network.junctions[0].uuid);
+}
+
+TEST(EpanetRunnerExport, ALabelTooLongForItsLineIsCutWithAWarningAndTheFileImports)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    HydraulicMapLabel label;
+    label.id = QStringLiteral("L1");
+    label.uuid = uuid(900);
+    label.text = QString(1500, QLatin1Char('x'));
+    network.mapLabels = {label};
+    const EpanetResultInp exported = EpanetRunner().retrieveInp(requestFor(network, {}));
+    ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    const auto cut = std::find_if(exported.diagnostics.cbegin(), exported.diagnostics.cend(),
+                                  [](const HydraulicSimulationDiagnostic& d) { return d.entityId == "L1"; });
+    ASSERT_NE(cut, exported.diagnostics.cend());
+    EXPECT_EQ(cut->severity, HydraulicSimulationDiagnosticSeverity::Warning);
+    EXPECT_TRUE(cut->message.startsWith(QStringLiteral("A map label text was cut to ")));
+
+    const EpanetResultImport imported = reimport(exported.inpText);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    ASSERT_EQ(imported.network.mapLabels.size(), 1);
+    EXPECT_TRUE(label.text.startsWith(imported.network.mapLabels[0].text));
+    EXPECT_GT(imported.network.mapLabels[0].text.size(), 1000);
+}
+
+TEST(EpanetRunnerExport, ATextItsImporterRefusesIsNeverASuccess)
+{
+    const NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    const EpanetRunner runner([](EpanetProject&, const NetworkHydraulic&, QString& text) {
+        text = QStringLiteral("[JUNCTIONS]\nJ1 high\n[END]\n");
+        return makeEpanetSuccess();
+    });
+    const EpanetResultInp result = runner.retrieveInp(requestFor(network, {}));
+    EXPECT_FALSE(result.status.ok);
+    EXPECT_TRUE(result.status.message.startsWith(QStringLiteral("The exported INP text cannot be read back: ")))
+        << result.status.message.toStdString();
+    EXPECT_EQ(result.status.stage, Stage::GenerateReport);
+    EXPECT_TRUE(result.inpText.isEmpty());
 }

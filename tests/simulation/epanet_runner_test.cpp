@@ -214,6 +214,20 @@ TEST(EpanetRunner, ACancellationDuringAFailingPreparationIsACancellation)
     EXPECT_FALSE(run.diagnostics.isEmpty());
 }
 
+TEST(EpanetRunner, AStopRequestEndsThePreparationBetweenEntities)
+{
+    const NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    // Poll 1 comes before the preparation, 2 and 3 between its steps, 4 at
+    // the first entity of the build.
+    int polls = 0;
+    const EpanetResultRun run =
+        EpanetRunner().run(requestFor(network, {chemical()}), [&polls] { return ++polls >= 4; });
+    EXPECT_EQ(run.state, EpanetRunState::Cancelled);
+    // The build stopped at once; only the runner's own check followed.
+    EXPECT_EQ(polls, 5);
+    EXPECT_TRUE(run.hydraulic.results.isEmpty());
+}
+
 TEST(EpanetRunner, MultiSpeciesRequests)
 {
     NetworkHydraulic network = quality_network_fixture::chainNetwork();

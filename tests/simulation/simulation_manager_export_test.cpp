@@ -118,3 +118,25 @@ TEST_F(SimulationManagerExportTest, AnUnwritableTargetIsReported)
     EXPECT_EQ(boxes[0].title, "EPANET export failed");
     EXPECT_TRUE(boxes[0].text.startsWith("Could not open the selected file for writing:\n"));
 }
+
+TEST_F(SimulationManagerExportTest, TextsCutToFitTheirLinesAreShownAfterTheFileIsWritten)
+{
+    NetworkHydraulic network = data.networkHydraulic();
+    HydraulicMapLabel label;
+    label.id = "L1";
+    label.uuid = QUuid::createUuid();
+    label.text = QString(1500, QLatin1Char('x'));
+    network.mapLabels = {label};
+    data.replaceNetworkHydraulic(network, data.simulationQualityRunOptions());
+
+    exportAs("plan.inp");
+    EXPECT_TRUE(QFileInfo::exists(path("plan.inp")));
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "EPANET export warnings");
+    EXPECT_TRUE(boxes[0].text.startsWith("The network was exported with these changes:\nL1: A map label text was "
+                                         "cut to "))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.endsWith(" of its 1500 bytes to fit one line of the EPANET INP file"));
+    EXPECT_TRUE(importEpanetInp(path("plan.inp")).status.ok);
+}

@@ -26,6 +26,16 @@ SimulationStatisticsDialog* statisticsDialog(const QWidget& window)
     return window.findChild<SimulationStatisticsDialog*>();
 }
 
+// The engine log as the statistics dialog shows it.
+QString shownEpanetLog(const QWidget& window)
+{
+    QString log;
+    for (const QTextBrowser* browser : statisticsDialog(window)->findChildren<QTextBrowser*>())
+        if (!browser->placeholderText().isEmpty())
+            log = browser->toPlainText();
+    return log;
+}
+
 } // namespace
 
 TEST_F(SimulationManagerTest, ARunHandsCompleteTimelinesToTheModel)
@@ -62,12 +72,29 @@ TEST_F(SimulationManagerTest, ARunHandsCompleteTimelinesToTheModel)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->findChild<QTabWidget*>()->currentIndex(), 3);
-    QString log;
-    for (const QTextBrowser* browser : dialog->findChildren<QTextBrowser*>())
-        if (!browser->placeholderText().isEmpty())
-            log = browser->toPlainText();
+    const QString log = shownEpanetLog(window);
     EXPECT_TRUE(log.startsWith("=== Hydraulics ===\n\n")) << log.toStdString();
     EXPECT_TRUE(log.contains("\n\n=== Water quality: Water age ===\n\n")) << log.toStdString();
+}
+
+TEST_F(SimulationManagerTest, AnUnnamedChemicalRunsAndATraceStartsAtTheChosenOrigin)
+{
+    importContent("small.inp", smallNetworkInp());
+    // Neither analysis has stored options: the chemical has no name of its
+    // own and the trace takes the origin chosen on the map.
+    ASSERT_TRUE(data.setSourceTraceOriginNodeUuid(data.networkHydraulic().reservoirs.first().uuid));
+
+    manager->run({WaterQualityAnalysisType::Chemical, WaterQualityAnalysisType::SourceTrace});
+    ASSERT_TRUE(waitForFinish());
+
+    const QList<WaterQualitySimulationResultTimeline>& timelines = data.waterQualitySimulationResultTimelines();
+    ASSERT_EQ(timelines.size(), 2);
+    for (const WaterQualitySimulationResultTimeline& timeline : timelines)
+        EXPECT_EQ(timeline.state, 1) << timeline.status.message.toStdString();
+    ASSERT_EQ(timelines[1].analysisType, WaterQualityAnalysisType::SourceTrace);
+    ASSERT_FALSE(timelines[1].results.isEmpty());
+    const WaterQualitySimulationResult& last = timelines[1].results.last();
+    EXPECT_DOUBLE_EQ(last.reservoirs.at(0).sourceTracePercent, 100.0);
 }
 
 TEST_F(SimulationManagerTest, ASecondPressStopsTheRunOnceAndTheNextStartsAnew)

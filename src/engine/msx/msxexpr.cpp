@@ -1,9 +1,10 @@
 #include "msxexpr.h"
 
+#include "engine/numtext.h"
+
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 namespace zarvo::msx {
@@ -166,9 +167,9 @@ private:
     bool number()
     {
         const char* start = text_.c_str() + pos_;
-        char* end = nullptr;
-        const double value = std::strtod(start, &end);
-        if (end == start) return false;
+        double value = 0;
+        const char* end = zarvo::engine::scanfloat(start, text_.c_str() + text_.size(), &value);
+        if (end == nullptr) return false;
         pos_ += static_cast<std::size_t>(end - start);
         emit(Number, value);
         return true;

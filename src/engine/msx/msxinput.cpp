@@ -3,11 +3,10 @@
 #include "msxerrors.h"
 
 #include "engine/epanet2.h"
+#include "engine/numtext.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -73,11 +72,7 @@ bool readSections(const char* path, Sections& sections)
 
 bool toNumber(const std::string& text, double& value)
 {
-    const char* start = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(start, &end);
-    return end != start && *end == '\0' && errno == 0;
+    return zarvo::engine::getfloat(text.c_str(), &value) == 1;
 }
 
 template <class Record>

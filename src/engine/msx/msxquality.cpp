@@ -55,6 +55,22 @@ double massFactor(const Project& p, int link, int s, double volume)
     return volume * wallAreaPerVolume(p, link) * p.options.areaPerSquareFoot;
 }
 
+bool isStorage(const Project& p, int node, bool tank)
+{
+    const auto& net = network(p);
+    return node > net.junctionCount && (net.tanks[node - net.junctionCount].area > 0) == tank;
+}
+
+bool isTank(const Project& p, int node)
+{
+    return isStorage(p, node, true);
+}
+
+bool isReservoir(const Project& p, int node)
+{
+    return isStorage(p, node, false);
+}
+
 int upstreamNode(const Project& p, int link)
 {
     const auto& record = network(p).links[link];
@@ -314,26 +330,38 @@ bool mixNode(Project& p, int node, const NodeFlows& flows, double dt, std::vecto
 // concentration source elsewhere acts on external inflow (mixNode).
 void applySources(Project& p, int node, double outVolume, double dt, std::vector<double>& c)
 {
-    const bool reservoir = node > network(p).junctionCount
-        && network(p).tanks[node - network(p).junctionCount].area <= 0;
+    const bool reservoir = isReservoir(p, node);
+    // A booster doses the water passing the node; stagnant water gets nothing.
+    const bool passing = outVolume / dt > zarvo::engine::Q_STAGNANT;
     for (const Source& source : p.sources) {
         if (source.node != node || isWall(p, source.species)) continue;
         const double strength = source.strength * patternFactor(p, source.pattern, p.qualityTime);
         double& value = c[source.species];
         double added = 0;
+        if (source.type != SourceType::Concentration && !passing) continue;
         switch (source.type) {
         case SourceType::Concentration:
             if (reservoir) value = strength;
             continue;
-        case SourceType::Mass:
-            added = outVolume > 0 ? strength * dt / 60.0 / (outVolume * litresPerCubicFoot) : 0.0;
-            break;
+        case SourceType::Mass: added = strength * dt / 60.0 / (outVolume * litresPerCubicFoot); break;
         case SourceType::FlowPaced: added = strength; break;
         case SourceType::Setpoint: added = std::max(strength - value, 0.0); break;
         }
         value += added;
         if (!reservoir) p.balances[source.species].inflow += added * outVolume * litresPerCubicFoot;
     }
+}
+
+// Holds the equilibrium and formula species of the water at a junction or
+// reservoir: the pipe chemistry with the network's parameter values and no
+// pipe to give hydraulic variables.
+int settleNode(const Project& p, std::vector<double>& c)
+{
+    std::vector<double> parameters;
+    for (const NamedValue& parameter : p.parameters) parameters.push_back(parameter.value);
+    ReactionSite site;
+    site.parameters = &parameters;
+    return settle(p, site, c.data());
 }
 
 int routeNode(Project& p, int node, double dt)
@@ -349,14 +377,17 @@ int routeNode(Project& p, int node, double dt)
         else flows.outVolume += volume;
     }
     const double demand = node <= net.junctionCount ? std::max(p.engine->hydraulics.nodeDemand[node], 0.0) * dt : 0.0;
-    const bool tank = node > net.junctionCount && net.tanks[node - net.junctionCount].area > 0;
-    const bool reservoir = node > net.junctionCount && !tank;
+    const bool tank = isTank(p, node);
+    const bool reservoir = isReservoir(p, node);
     std::vector<double> c;
     if (!mixNode(p, node, flows, dt, c)) return Error::Memory;
     // A tank shows what it holds; other nodes show what leaves them.
     if (tank) p.nodeQuality[node] = c;
     applySources(p, node, flows.outVolume + demand, dt, c);
-    if (!tank) p.nodeQuality[node] = c;
+    if (!tank) {
+        if (const int error = settleNode(p, c)) return error;
+        p.nodeQuality[node] = c;
+    }
     for (int s = 0; s < speciesCount(p); ++s) {
         if (isWall(p, s)) continue;
         p.balances[s].outflow += c[s] * demand * litresPerCubicFoot;
@@ -414,6 +445,15 @@ int initSegments(Project& p)
     return 0;
 }
 
+int initNodes(Project& p)
+{
+    for (int n = 1; n <= network(p).nodeCount; ++n) {
+        if (isTank(p, n)) continue;
+        if (const int error = settleNode(p, p.nodeQuality[n])) return error;
+    }
+    return 0;
+}
+
 int initTanks(Project& p)
 {
     const auto& net = network(p);
@@ -461,6 +501,7 @@ int initQuality(Project& p)
     int error = readHydraulics(p);
     if (!error) error = initSegments(p);
     if (!error) error = initTanks(p);
+    if (!error) error = initNodes(p);
     if (error) {
         closeQuality(p);
         return error;

@@ -2,7 +2,27 @@
 
 #include "simulation/adapter/epanet_status_helpers.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
+
+namespace {
+
+// Hash of exactly the fields that epanetDiagnosticsEquivalent compares.
+size_t equivalenceHash(const HydraulicSimulationDiagnostic& d)
+{
+    return qHashMulti(0, int(d.stage), int(d.operation), d.entityUuid, int(d.entityType),
+                      d.backendCode, d.backendFunction, d.message, d.details, d.backendMessage);
+}
+
+void raiseSeverity(QList<HydraulicSimulationDiagnostic>& target, qsizetype position,
+                   HydraulicSimulationDiagnosticSeverity severity)
+{
+    if (target.at(position).severity < severity)
+        target[position].severity = severity;
+}
+
+} // namespace
 
 HydraulicSimulationDiagnostic epanetDiagnosticFromStatus(
     const HydraulicSimulationStatus& status, HydraulicSimulationDiagnosticSeverity severity)
@@ -48,12 +68,42 @@ void appendEpanetDiagnosticIfUnique(QList<HydraulicSimulationDiagnostic>& target
         target.cbegin(), target.cend(), [&diagnostic](const HydraulicSimulationDiagnostic& other) {
             return epanetDiagnosticsEquivalent(other, diagnostic);
         });
-    if (listed == target.cend()) {
+    if (listed == target.cend())
         target.append(diagnostic);
+    else
+        raiseSeverity(target, listed - target.cbegin(), diagnostic.severity);
+}
+
+void EpanetDiagnosticIndex::appendIfUnique(QList<HydraulicSimulationDiagnostic>& target,
+                                           const HydraulicSimulationDiagnostic& diagnostic)
+{
+    catchUp(target);
+    const size_t hash = equivalenceHash(diagnostic);
+    // The first equivalent in list order, as the scan finds it.
+    qsizetype first = -1;
+    const auto [begin, end] = positions_.equal_range(hash);
+    for (auto it = begin; it != end; ++it) {
+        const qsizetype position = *it;
+        if ((first < 0 || position < first)
+            && epanetDiagnosticsEquivalent(target.at(position), diagnostic))
+            first = position;
+    }
+    if (first >= 0) {
+        raiseSeverity(target, first, diagnostic.severity);
         return;
     }
-    if (listed->severity < diagnostic.severity)
-        target[listed - target.cbegin()].severity = diagnostic.severity;
+    target.append(diagnostic);
+    positions_.insert(hash, indexed_++);
+}
+
+void EpanetDiagnosticIndex::catchUp(const QList<HydraulicSimulationDiagnostic>& target)
+{
+    if (target.size() < indexed_) {
+        positions_.clear();
+        indexed_ = 0;
+    }
+    for (; indexed_ < target.size(); ++indexed_)
+        positions_.insert(equivalenceHash(target.at(indexed_)), indexed_);
 }
 
 void appendEpanetDiagnostics(QList<HydraulicSimulationDiagnostic>& target,
@@ -63,8 +113,11 @@ void appendEpanetDiagnostics(QList<HydraulicSimulationDiagnostic>& target,
     const qint64 size = source.size();
     const qint64 begin = std::max<qint64>(first, 0);
     const qint64 end = last < 0 ? size : std::min(last, size);
+    if (begin >= end)
+        return;
+    EpanetDiagnosticIndex index;
     for (qint64 i = begin; i < end; ++i)
-        appendEpanetDiagnosticIfUnique(target, source.at(i));
+        index.appendIfUnique(target, source.at(i));
 }
 
 EpanetDiagnosticCheckpoint::EpanetDiagnosticCheckpoint(

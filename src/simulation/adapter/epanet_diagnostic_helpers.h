@@ -3,6 +3,7 @@
 #include "model/hydraulic_simulation_status.h"
 
 #include <QList>
+#include <QMultiHash>
 #include <QtGlobal>
 
 HydraulicSimulationDiagnostic epanetDiagnosticFromStatus(
@@ -16,9 +17,26 @@ bool epanetDiagnosticsEquivalent(const HydraulicSimulationDiagnostic& a,
 
 // Appends the diagnostic unless an equivalent one is listed already; a listed
 // one of lower severity is raised to the new severity, so merging never
-// downgrades an error.
+// downgrades an error. One call reads the whole list: callers that append
+// many diagnostics to one list use EpanetDiagnosticIndex.
 void appendEpanetDiagnosticIfUnique(QList<HydraulicSimulationDiagnostic>& target,
                                     const HydraulicSimulationDiagnostic& diagnostic);
+
+// Finds the equivalent of a diagnostic in one list by hash, with the same
+// rule and outcome as appendEpanetDiagnosticIfUnique. It indexes what was
+// appended to the list since its last use, by whomever; a list that shrank
+// is indexed afresh. Keep one index per list.
+class EpanetDiagnosticIndex {
+public:
+    void appendIfUnique(QList<HydraulicSimulationDiagnostic>& target,
+                        const HydraulicSimulationDiagnostic& diagnostic);
+
+private:
+    void catchUp(const QList<HydraulicSimulationDiagnostic>& target);
+
+    QMultiHash<size_t, qsizetype> positions_;
+    qsizetype indexed_ = 0;
+};
 
 // Merges source[first, last); a negative first counts as 0, a negative last as
 // the size of source, and last is cut to that size.

@@ -1,6 +1,7 @@
 #include "simulation/adapter/epanet_network_validator_identity.h"
 
 #include "simulation/adapter/epanet_network_validator_support.h"
+#include "simulation/adapter/epanet_text_defects.h"
 
 #include <QHash>
 
@@ -66,24 +67,45 @@ namespace EpanetNetworkValidatorParts {
 
 namespace {
 
+// Simple controls are not named in the engine; every other visited ID is.
+enum class EngineId { Checked, Unused };
+
 // The working sets of one identity validation: one UUID set for the whole
 // model and one ID set per engine namespace.
 class IdentityWalk {
 public:
     template <typename Entity>
     void visit(const QList<Entity>& entities, const QString& namespaceName, EntityType entityType,
-               const QString& kindLabel)
+               const QString& kindLabel, EngineId engineId = EngineId::Checked)
     {
         QSet<QString>& ids = idsByNamespace_[namespaceName];
         for (const Entity& entity : entities) {
             EpanetNetworkValidatorSupport::collectIdentityFailures(
                 failures_, uuids_, ids, namespaceName, entityType, kindLabel, entity.id, entity.uuid);
+            if (engineId == EngineId::Checked)
+                checkIdText(entityType, kindLabel, entity.id, entity.uuid);
         }
     }
 
     QList<HydraulicSimulationStatus> failures() const { return failures_; }
 
 private:
+    // Caught here, the user can rename the entity before the first run fails
+    // inside the engine.
+    void checkIdText(EntityType entityType, const QString& kindLabel, const QString& id,
+                     const QUuid& uuid)
+    {
+        if (id.isEmpty())
+            return;
+        const QString defect = epanetIdDefect(id);
+        if (defect.isEmpty())
+            return;
+        failures_.append(EpanetNetworkValidatorSupport::validationStatus(
+            Operation::ResolveEntity, entityType, id, uuid,
+            QStringLiteral("%1 ID \"%2\" cannot be used by EPANET: %3").arg(kindLabel, id, defect),
+            {}));
+    }
+
     QList<HydraulicSimulationStatus> failures_;
     QSet<QUuid> uuids_;
     QHash<QString, QSet<QString>> idsByNamespace_;
@@ -116,7 +138,7 @@ QList<HydraulicSimulationStatus> validateIdentities(const NetworkHydraulic& netw
                QStringLiteral("Valve characteristic curve"));
     walk.visit(network.curvesGeneric, curve, EntityType::Curve, QStringLiteral("Generic curve"));
     walk.visit(network.controlsSimple, QStringLiteral("simple-control"), EntityType::Control,
-               QStringLiteral("Simple control"));
+               QStringLiteral("Simple control"), EngineId::Unused);
     walk.visit(network.controlRules, QStringLiteral("rule"), EntityType::Rule,
                QStringLiteral("Control rule"));
     return walk.failures();

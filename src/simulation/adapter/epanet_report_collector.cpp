@@ -55,6 +55,7 @@ HydraulicSimulationDiagnostic reportLineDiagnostic(HydraulicSimulationDiagnostic
 void appendEpanetReportDiagnostics(QList<HydraulicSimulationDiagnostic>& target,
                                    const QStringList& reportLines)
 {
+    EpanetDiagnosticIndex index;
     for (const QString& line : reportLines) {
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty())
@@ -62,6 +63,6 @@ void appendEpanetReportDiagnostics(QList<HydraulicSimulationDiagnostic>& target,
         const std::optional<HydraulicSimulationDiagnosticSeverity> severity =
             reportLineSeverity(trimmed);
         if (severity)
-            appendEpanetDiagnosticIfUnique(target, reportLineDiagnostic(*severity, trimmed));
+            index.appendIfUnique(target, reportLineDiagnostic(*severity, trimmed));
     }
 }

@@ -11,7 +11,7 @@ void DebugTextGrid::resize(uint32_t backBufferWidth, uint32_t backBufferHeight)
 
 void DebugTextGrid::clear(uint8_t attr)
 {
-    cells_.assign(cells_.size(), Cell{' ', attr});
+    cells_.assign(cells_.size(), Cell{' ', attr, false});
 }
 
 void DebugTextGrid::print(uint16_t column, uint16_t row, uint8_t attr, const std::string& text)
@@ -25,7 +25,7 @@ void DebugTextGrid::print(uint16_t column, uint16_t row, uint8_t attr, const std
             continue;
         }
         if (x < columns_ && y < rows_)
-            cells_[size_t(y) * size_t(columns_) + size_t(x)] = Cell{c, attr};
+            cells_[size_t(y) * size_t(columns_) + size_t(x)] = Cell{c, attr, true};
         ++x;
     }
 }

@@ -7,7 +7,10 @@
 namespace zgfx::detail {
 
 // The debug text's character grid: one cell per 8 x 16 pixels of the back
-// buffer, each holding a character and its colour attribute.
+// buffer, each holding a character and its colour attribute (text colour in
+// the low four bits, background in the high four). Printed text stands on
+// its background, black included; a cleared cell shows its background only
+// when that is not black, so that a cleared grid leaves the frame visible.
 class DebugTextGrid {
 public:
     static constexpr int kCellWidth = 8;
@@ -16,6 +19,9 @@ public:
     struct Cell {
         char character = ' ';
         uint8_t attr = 0;
+        bool printed = false;
+
+        bool paintsBackground() const { return printed || (attr >> 4) != 0; }
     };
 
     void resize(uint32_t backBufferWidth, uint32_t backBufferHeight);

@@ -161,7 +161,7 @@ void GlDebugText::draw(const DebugTextGrid& grid, uint32_t width, uint32_t heigh
     for (int row = 0; row < grid.rows(); ++row) {
         for (int column = 0; column < grid.columns(); ++column) {
             const DebugTextGrid::Cell& cell = grid.cell(column, row);
-            if (cell.attr >> 4)
+            if (cell.paintsBackground())
                 appendQuad(vertices, column, row, kSolidGlyph, debugTextColor(cell.attr >> 4));
             const auto glyph = uint8_t(cell.character);
             if (glyph > kFirstGlyph && glyph < kSolidGlyph)

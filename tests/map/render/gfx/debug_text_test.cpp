@@ -11,15 +11,45 @@ namespace {
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 
-// The cell's pixels that differ from the clear colour, as a bit string.
+const QColor kBlack(0, 0, 0);
+const QColor kFrame(0, 0, 255); // the scene's clear colour
+
+// The cell's pixels in text colour (neither the frame nor a black
+// background), as a bit string.
 std::string cellMask(const QImage& image, int column, int row)
 {
     std::string mask;
     for (int y = 0; y < kCellHeight; ++y) {
-        for (int x = 0; x < kCellWidth; ++x)
-            mask += image.pixelColor(column * kCellWidth + x, row * kCellHeight + y) == QColor(0, 0, 255) ? '0' : '1';
+        for (int x = 0; x < kCellWidth; ++x) {
+            const QColor pixel = image.pixelColor(column * kCellWidth + x, row * kCellHeight + y);
+            mask += pixel == kFrame || pixel == kBlack ? '0' : '1';
+        }
     }
     return mask;
+}
+
+// Whether every pixel of the cell has the colour.
+bool cellIs(const QImage& image, int column, int row, const QColor& color)
+{
+    for (int y = 0; y < kCellHeight; ++y) {
+        for (int x = 0; x < kCellWidth; ++x) {
+            if (image.pixelColor(column * kCellWidth + x, row * kCellHeight + y) != color)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether some pixel of the cell has the colour.
+bool cellHas(const QImage& image, int column, int row, const QColor& color)
+{
+    for (int y = 0; y < kCellHeight; ++y) {
+        for (int x = 0; x < kCellWidth; ++x) {
+            if (image.pixelColor(column * kCellWidth + x, row * kCellHeight + y) == color)
+                return true;
+        }
+    }
+    return false;
 }
 
 TEST(DebugText, GridReadsBackTheTextPrintedInItsColours)
@@ -54,14 +84,17 @@ TEST(DebugText, GridReadsBackTheTextPrintedInItsColours)
         decoded += it == glyphs.end() ? ' ' : it->second;
     }
     EXPECT_EQ(decoded, "  Links 42 (z9)     ");
-    // Text colour 0x0e is yellow; background colour 0 lets the frame show.
-    bool yellow = false;
-    for (int y = 2 * kCellHeight; y < 3 * kCellHeight; ++y)
-        yellow = yellow || image.pixelColor(2 * kCellWidth + 3, y) == QColor(0xff, 0xff, 0x55);
-    EXPECT_TRUE(yellow);
-    EXPECT_EQ(image.pixelColor(0, 2 * kCellHeight), QColor(0, 0, 255));
+    // 0x0f is white on black and 0x0e yellow on black, blanks of the text included.
+    EXPECT_TRUE(cellHas(image, 0, 0, Qt::white));
+    EXPECT_TRUE(cellHas(image, 0, 0, kBlack));
+    EXPECT_TRUE(cellHas(image, 2, 2, QColor(0xff, 0xff, 0x55)));
+    EXPECT_TRUE(cellHas(image, 2, 2, kBlack));
+    EXPECT_TRUE(cellIs(image, 7, 2, kBlack));
+    // Cells the clear left alone let the frame show.
+    EXPECT_TRUE(cellIs(image, 0, 2, kFrame));
+    EXPECT_TRUE(cellIs(image, 20, 2, kFrame));
     // Background colour 1 fills its cell, even under a blank.
-    EXPECT_EQ(image.pixelColor(4, 3 * kCellHeight + 8), QColor(0, 0, 0xaa));
+    EXPECT_TRUE(cellIs(image, 0, 3, QColor(0, 0, 0xaa)));
 }
 
 TEST(DebugText, RecordedFramesKeepTheGridRowsWhileDebugTextIsOn)

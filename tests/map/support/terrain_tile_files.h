@@ -33,6 +33,27 @@ inline QByteArray rampTile(const QString& dataset, int zoom, unsigned x, unsigne
     return Zarvo::Map::encodeTerrainTile(tile, nullptr);
 }
 
+// A tile whose heights form a plane: base at the north-west sample, rising
+// by the given metres per sample eastwards and southwards.
+inline QByteArray planeTile(const QString& dataset, int zoom, unsigned x, unsigned y, float base,
+                            float eastPerSample, float southPerSample,
+                            Zarvo::Map::TerrainVerticalDatum datum)
+{
+    Zarvo::Map::TerrainTile tile;
+    tile.zoom = zoom;
+    tile.x = x;
+    tile.y = y;
+    tile.datasetId = dataset;
+    tile.nominalResolutionM = 30.0;
+    tile.verticalDatum = datum;
+    for (int row = 0; row < Zarvo::Map::kTerrainTileGridSize; ++row) {
+        for (int column = 0; column < Zarvo::Map::kTerrainTileGridSize; ++column)
+            tile.elevationsM.append(base + eastPerSample * float(column)
+                                    + southPerSample * float(row));
+    }
+    return Zarvo::Map::encodeTerrainTile(tile, nullptr);
+}
+
 template <typename T> void setField(QByteArray& bytes, qsizetype offset, T value)
 {
     qToLittleEndian(value, bytes.data() + offset);

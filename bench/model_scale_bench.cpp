@@ -1,0 +1,192 @@
+// What the GUI does on networks of 10,000 and 100,000 entities, each
+// benchmark at both sizes: preparing and building the engine project, an
+// import that warns about every fifth entity (20,000 warnings at the large
+// size), selecting and editing one entity, and applying one result. The
+// counter time_per_entity must stay flat from the small to the large size.
+// Each is measured in steady state, after one untimed pass.
+
+#include "import/epanet_inp_importer.h"
+#include "model/hydraulic_data.h"
+#include "simulation/epanet_prepared_project.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// A tree of junctions fed by one reservoir: junction i hangs on junction
+// (i - 1) / 2 through pipe i. A junction, its pipe and, with labels, one
+// map label in five anchored to a node that does not exist.
+void writeTreeNetwork(std::ostream& out, int entities, bool labels)
+{
+    const int labelCount = labels ? entities / 5 : 0;
+    const int junctions = (entities - labelCount) / 2;
+    const auto parent = [](int i) { return i == 1 ? std::string("R1") : "J" + std::to_string(i / 2); };
+    out << "[JUNCTIONS]\n";
+    for (int i = 1; i <= junctions; ++i)
+        out << "J" << i << " 10 0.01\n";
+    out << "[RESERVOIRS]\nR1 60\n[PIPES]\n";
+    for (int i = 1; i <= junctions; ++i)
+        out << "P" << i << " " << parent(i) << " J" << i << " 100 300 120\n";
+    out << "[COORDINATES]\nR1 0 0\n";
+    for (int i = 1; i <= junctions; ++i)
+        out << "J" << i << " " << i % 1000 << " " << i / 1000 << "\n";
+    out << "[LABELS]\n";
+    for (int i = 1; i <= labelCount; ++i)
+        out << i % 1000 << " " << i / 1000 << " \"L" << i << "\" MISSING" << i << "\n";
+    out << "[OPTIONS]\nUNITS LPS\nHEADLOSS H-W\n[END]\n";
+}
+
+const QTemporaryDir& temporaryDir()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
+QString treeFile(int entities, bool labels)
+{
+    const QString path = temporaryDir().filePath(
+        QStringLiteral("tree-%1-%2.inp").arg(entities).arg(labels ? "labels" : "plain"));
+    std::ofstream out(path.toStdString());
+    writeTreeNetwork(out, entities, labels);
+    return path;
+}
+
+const NetworkHydraulic& treeNetwork(int entities)
+{
+    static std::map<int, NetworkHydraulic> networks;
+    auto found = networks.find(entities);
+    if (found == networks.end()) {
+        EpanetResultImport imported = importEpanetInp(treeFile(entities, false));
+        if (!imported.status.ok)
+            throw std::runtime_error(imported.status.message.toStdString());
+        found = networks.emplace(entities, std::move(imported.network)).first;
+    }
+    return found->second;
+}
+
+// Seconds of CPU time per entity.
+void reportPerEntity(benchmark::State& state, double entities)
+{
+    state.counters["time_per_entity"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * entities,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_PrepareAndBuild(benchmark::State& state)
+{
+    const int entities = static_cast<int>(state.range(0));
+    const NetworkHydraulic& network = treeNetwork(entities);
+    EpanetPreparedProject().prepare(network);
+    for (auto _ : state) {
+        EpanetPreparedProject prepared;
+        if (!prepared.prepare(network).ok)
+            state.SkipWithError("preparation failed");
+    }
+    reportPerEntity(state, entities);
+}
+
+void BM_ImportWithWarnings(benchmark::State& state)
+{
+    const int entities = static_cast<int>(state.range(0));
+    const QString path = treeFile(entities, true);
+    qsizetype warnings = 0;
+    importEpanetInp(path);
+    for (auto _ : state) {
+        const EpanetResultImport imported = importEpanetInp(path);
+        warnings = imported.diagnostics.size();
+    }
+    state.counters["warnings"] = static_cast<double>(warnings);
+    reportPerEntity(state, entities);
+}
+
+// The model as the GUI holds it. No event loop runs here, so the model's
+// start-up announcement stays queued.
+struct LoadedModel {
+    explicit LoadedModel(int entities)
+    {
+        model.replaceNetworkHydraulic(treeNetwork(entities), {});
+    }
+    HydraulicData model;
+};
+
+void BM_SelectAndEditOne(benchmark::State& state)
+{
+    const int entities = static_cast<int>(state.range(0));
+    LoadedModel loaded(entities);
+    const QList<HydraulicLinkPipe>& pipes = loaded.model.networkHydraulic().pipes;
+    QRandomGenerator random(11);
+    double diameter = 300.0;
+    for (auto _ : state) {
+        const QUuid pipe = pipes.at(random.bounded(pipes.size())).uuid;
+        loaded.model.setSelectedUuid(InfrastructureEntity::Pipe, pipe);
+        benchmark::DoNotOptimize(loaded.model.linkCommonData(InfrastructureEntity::Pipe, pipe));
+        diameter = diameter > 400.0 ? 300.0 : diameter + 1.0;
+        if (!loaded.model.setPipeDiameterMm(pipe, diameter))
+            state.SkipWithError("the edit was refused");
+    }
+    reportPerEntity(state, entities);
+}
+
+// One result for every node and link, with an error on every tenth node as a
+// run that went wrong leaves them.
+HydraulicSimulationResultTimeline oneResult(const NetworkHydraulic& network)
+{
+    HydraulicSimulationResultTimeline timeline;
+    timeline.validity = 0;
+    timeline.status.ok = true;
+    HydraulicSimulationResult result;
+    for (const HydraulicNodeJunction& junction : network.junctions) {
+        HydraulicSimulationResultNodeJunction record;
+        record.id = junction.id;
+        record.uuid = junction.uuid;
+        record.pressureM = 30.0;
+        result.junctions.append(record);
+    }
+    for (const HydraulicLinkPipe& pipe : network.pipes) {
+        HydraulicSimulationResultLinkPipe record;
+        record.id = pipe.id;
+        record.uuid = pipe.uuid;
+        record.flowM3PerH = 1.0;
+        result.pipes.append(record);
+    }
+    timeline.results.append(result);
+    for (qsizetype i = 0; i < network.junctions.size(); i += 10) {
+        HydraulicSimulationDiagnostic diagnostic;
+        diagnostic.severity = HydraulicSimulationDiagnosticSeverity::Error;
+        diagnostic.entityType = HydraulicSimulationStatusEnums::EntityType::Node;
+        diagnostic.entityUuid = network.junctions.at(i).uuid;
+        timeline.diagnostics.append(diagnostic);
+    }
+    return timeline;
+}
+
+void BM_ApplyOneResult(benchmark::State& state)
+{
+    const int entities = static_cast<int>(state.range(0));
+    LoadedModel loaded(entities);
+    const HydraulicSimulationResultTimeline timeline = oneResult(loaded.model.networkHydraulic());
+    NetworkSymbologySettings settings;
+    settings.nodeVisual = VisualNode::Pressure;
+    settings.linkVisual = VisualLink::FlowRate;
+    for (auto _ : state) {
+        loaded.model.setSimulationResultTimeline(timeline);
+        benchmark::DoNotOptimize(loaded.model.symbologyRanges(settings));
+        benchmark::DoNotOptimize(loaded.model.simulationErrorEntities());
+    }
+    reportPerEntity(state, entities);
+}
+
+} // namespace
+
+BENCHMARK(BM_PrepareAndBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ImportWithWarnings)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SelectAndEditOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyOneResult)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

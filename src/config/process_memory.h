@@ -1,0 +1,8 @@
+#pragma once
+
+// Runs and imports build and drop lists of many megabytes each time. Left to
+// the allocator's defaults, each such list is mapped fresh from the system
+// and handed back when freed, so every run pays again for faulting its pages
+// in. Called once at start-up, this keeps freed memory in the process for
+// the next run instead. Without glibc it does nothing.
+void keepFreedMemoryForReuse();

@@ -1,0 +1,81 @@
+#include "map/globe/map_globe_network_geodesy.h"
+
+#include <GeographicLib/Geodesic.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool finiteCoordinate(const CoordinateWGS84& c)
+{
+    return std::isfinite(c.longitude) && std::isfinite(c.latitude);
+}
+
+} // namespace
+
+bool geodesicSpanBetween(const CoordinateWGS84& a, const CoordinateWGS84& b,
+                         MapGlobeGeodesicSpan* span)
+{
+    if (!span || !finiteCoordinate(a) || !finiteCoordinate(b))
+        return false;
+    double distance = 0.0;
+    double azimuthA = 0.0;
+    double azimuthB = 0.0;
+    GeographicLib::Geodesic::WGS84().Inverse(a.latitude, a.longitude, b.latitude, b.longitude,
+                                             distance, azimuthA, azimuthB);
+    if (!std::isfinite(distance) || !std::isfinite(azimuthA) || distance < 0.0)
+        return false;
+    span->distanceM = distance;
+    span->azimuthDeg = azimuthA;
+    return true;
+}
+
+bool geodesicCoordinateAtDistance(const CoordinateWGS84& start, double azimuthDeg,
+                                  double distanceM, CoordinateWGS84* out)
+{
+    if (!out || !finiteCoordinate(start) || !std::isfinite(azimuthDeg)
+        || !std::isfinite(distanceM))
+        return false;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    GeographicLib::Geodesic::WGS84().Direct(start.latitude, start.longitude, azimuthDeg,
+                                            distanceM, latitude, longitude);
+    if (!std::isfinite(latitude) || !std::isfinite(longitude))
+        return false;
+    out->longitude = longitude;
+    out->latitude = latitude;
+    return true;
+}
+
+CoordinateWGS84 coordinateWithDeclutterOffset(const CoordinateWGS84& coordinate, QPointF offset)
+{
+    if (std::abs(offset.x()) <= 1e-12 && std::abs(offset.y()) <= 1e-12)
+        return coordinate;
+    CoordinateWGS84 moved = coordinate;
+    if (!GeoWgs84Ellipsoid::offsetGeodetic(coordinate.longitude, coordinate.latitude, offset.x(),
+                                           offset.y(), &moved.longitude, &moved.latitude))
+        return coordinate;
+    return moved;
+}
+
+int geodesicChordPieces(bool spanValid, const MapGlobeGeodesicSpan& span)
+{
+    if (!spanValid || !std::isfinite(span.distanceM) || span.distanceM <= 0.0)
+        return 1;
+    const double pieces = std::ceil(span.distanceM / kMapGlobeMaxChordM);
+    return static_cast<int>(std::clamp(pieces, 1.0, double(kMapGlobeMaxChordPieces)));
+}
+
+QVector3D ellipsoidNormalAtEcef(const GeoWgs84Ellipsoid::EcefPositionD& point)
+{
+    constexpr double a2 = 40680631590769.0;
+    constexpr double b2 = 40408299984661.445;
+    const double nx = point.x / a2;
+    const double ny = point.y / a2;
+    const double nz = point.z / b2;
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!std::isfinite(length) || length <= 0.0)
+        return {};
+    return QVector3D(float(nx / length), float(ny / length), float(nz / length));
+}

@@ -1,0 +1,146 @@
+#include "map/globe/map_globe_network_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Links shorter than this on screen carry no chevron.
+constexpr double kMinimumChevronLinkPx = 18.0;
+// One chevron per this many pixels of link, at most kMaxChevrons.
+constexpr double kChevronSpacingPx = 100.0;
+constexpr int kMaxChevrons = 32;
+
+int chevronCount(double lengthPx)
+{
+    return std::clamp(int(std::floor(lengthPx / kChevronSpacingPx)), 1, kMaxChevrons);
+}
+
+} // namespace
+
+bool MapGlobeNetworkScene::setFlowDirectionPixelsPerMeter(double pixelsPerMeter)
+{
+    const double scale = std::isfinite(pixelsPerMeter) ? std::max(pixelsPerMeter, 0.0) : 0.0;
+    if (qFuzzyCompare(m_flowDirectionPixelsPerMeter + 1.0, scale + 1.0))
+        return false;
+    m_flowDirectionPixelsPerMeter = scale;
+    rebuildFlowDirections();
+    // Pixel-sized models follow the screen scale too.
+    if (m_use3dIconModels && m_symbology.iconSizeUnit == NetworkSymbologySizeUnit::Pixels) {
+        rebuildTankInstances();
+        rebuildReservoirInstances();
+    }
+    return true;
+}
+
+QVector3D MapGlobeNetworkScene::ellipsoidNormalAt(const QVector3D& position) const
+{
+    return ellipsoidNormalAtEcef({double(position.x()) + m_renderOrigin.x,
+                                  double(position.y()) + m_renderOrigin.y,
+                                  double(position.z()) + m_renderOrigin.z});
+}
+
+QRgb MapGlobeNetworkScene::flowDirectionColor(quint32 linkRenderIndex) const
+{
+    const auto found = m_symbology.linkColors.constFind(linkRenderIndex);
+    // Uncoloured links are drawn black.
+    if (found == m_symbology.linkColors.constEnd())
+        return 0xffffffff;
+    const double luminance =
+        0.2126 * qRed(*found) + 0.7152 * qGreen(*found) + 0.0722 * qBlue(*found);
+    return luminance >= 150.0 ? 0xff000000 : 0xffffffff;
+}
+
+void MapGlobeNetworkScene::rebuildFlowDirections()
+{
+    m_flowDirectionVertices.clear();
+    const double p = m_flowDirectionPixelsPerMeter;
+    if (!m_symbology.flowDirectionsVisible || m_symbology.flowDirectionSizePx < 1
+        || m_symbology.linkFlowDirections.isEmpty() || !std::isfinite(p) || p <= 0.0)
+        return;
+
+    qsizetype chevrons = 0;
+    for (const LinkPath& path : m_linkPaths) {
+        if (path.totalLength * p >= kMinimumChevronLinkPx)
+            chevrons += chevronCount(path.totalLength * p);
+    }
+    m_flowDirectionVertices.reserve(chevrons * 12);
+
+    for (const LinkPath& path : m_linkPaths) {
+        const int direction = m_symbology.linkFlowDirections.value(path.renderIndex, 0);
+        const double length = path.totalLength;
+        if (direction == 0 || path.segments.isEmpty() || length * p < kMinimumChevronLinkPx
+            || length <= 0.0)
+            continue;
+        const int byLength = int(std::floor(length * p / kChevronSpacingPx));
+        const int count = chevronCount(length * p);
+        const QRgb colour = flowDirectionColor(path.renderIndex);
+        // A single chevron on a pump or valve keeps clear of its icon at the
+        // middle.
+        const bool spread = byLength > 1 || path.entityType == InfrastructureEntity::Pipe;
+        for (int i = 1; i <= count; ++i)
+            appendFlowChevron(path, spread ? i * length / (count + 1) : 0.3 * length, direction,
+                              colour);
+    }
+}
+
+void MapGlobeNetworkScene::appendFlowChevron(const LinkPath& path, double distance,
+                                             int direction, QRgb colour)
+{
+    const double p = m_flowDirectionPixelsPerMeter;
+    const double sizePx = m_symbology.flowDirectionSizePx;
+    const double thicknessPx = m_symbology.linkThicknessPx;
+    const float lift = float(std::max(thicknessPx * 0.5 + 2.0, 4.0) / p);
+    const float halfWidthPx = float(std::max(sizePx * 0.2, 1.0) * 0.5);
+    const float halfLength = float(0.5 * sizePx / p);
+    const float halfSpread = float(0.4 * sizePx / p);
+
+    double along = 0.0;
+    for (const SceneSegment& segment : path.segments) {
+        if (segment.length <= 0.0f)
+            continue;
+        if (distance > along + segment.length) {
+            along += segment.length;
+            continue;
+        }
+        const float t = float(std::clamp((distance - along) / segment.length, 0.0, 1.0));
+        const QVector3D v = segment.end - segment.start;
+        const QVector3D q = segment.start + t * v;
+        const QVector3D normal = ellipsoidNormalAt(q);
+        if (normal.isNull())
+            return;
+        QVector3D tangent = v - QVector3D::dotProduct(v, normal) * normal;
+        if (tangent.lengthSquared() <= 1e-12f)
+            return;
+        tangent.normalize();
+        if (direction < 0)
+            tangent = -tangent;
+        QVector3D side = QVector3D::crossProduct(normal, tangent);
+        if (side.lengthSquared() <= 1e-12f)
+            return;
+        side.normalize();
+        const QVector3D base = q + lift * normal;
+        const QVector3D tip = base + halfLength * tangent;
+        const QVector3D back = base - halfLength * tangent;
+        appendFlowDirectionStroke(back + halfSpread * side, tip, colour, halfWidthPx);
+        appendFlowDirectionStroke(back - halfSpread * side, tip, colour, halfWidthPx);
+        return;
+    }
+}
+
+void MapGlobeNetworkScene::appendFlowDirectionStroke(const QVector3D& start, const QVector3D& end,
+                                                     QRgb colour, float halfWidthPx)
+{
+    // Strokes are 2w px wide in both modes: in pixel mode the adjustment is
+    // added to the link's half width, in metre mode a negative value is the
+    // half width itself.
+    MapNetworkLinkVertex prototype;
+    prototype.position = start;
+    prototype.segmentEnd = end;
+    prototype.color = mapVertexColor(colour);
+    prototype.halfWidthAdjustmentPx =
+        m_symbology.linkThicknessUnit == NetworkSymbologySizeUnit::Pixels
+            ? halfWidthPx - float(m_symbology.linkThicknessPx) * 0.5f
+            : -halfWidthPx;
+    appendMapLinkQuad(m_flowDirectionVertices, prototype);
+}

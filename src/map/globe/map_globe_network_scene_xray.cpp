@@ -1,0 +1,210 @@
+#include "map/globe/map_globe_network_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A point counts as underground only when the drawn terrain lies this many
+// (exaggerated) metres above it.
+constexpr double kUndergroundMarginM = 0.1;
+// Sampling along a piece: half the terrain's own sample spacing, never
+// finer than kMinimumStepM, kDefaultStepM without spacing information.
+constexpr double kMinimumStepM = 0.25;
+constexpr double kDefaultStepM = 20.0;
+constexpr int kMaxSamples = 128;
+
+bool finiteCoordinate(const CoordinateWGS84& c)
+{
+    return std::isfinite(c.longitude) && std::isfinite(c.latitude);
+}
+
+// The point at a fraction of the piece: on the geodesic, or interpolated
+// in longitude and latitude when the span failed.
+CoordinateWGS84 pieceCoordinate(const CoordinateWGS84& from, const CoordinateWGS84& to,
+                                bool spanValid, const MapGlobeGeodesicSpan& span,
+                                double fraction)
+{
+    CoordinateWGS84 c = from;
+    if (spanValid
+        && geodesicCoordinateAtDistance(from, span.azimuthDeg, span.distanceM * fraction, &c))
+        return c;
+    c.longitude = from.longitude + (to.longitude - from.longitude) * fraction;
+    c.latitude = from.latitude + (to.latitude - from.latitude) * fraction;
+    return c;
+}
+
+} // namespace
+
+bool MapGlobeNetworkScene::setUndergroundXRayEnabled(bool on)
+{
+    if (on == m_undergroundXRayEnabled)
+        return false;
+    m_undergroundXRayEnabled = on;
+    if (on) {
+        rebuildUndergroundXRayGeometry();
+    } else {
+        m_undergroundLinkVertices.clear();
+        m_undergroundJunctionInstances.clear();
+    }
+    return true;
+}
+
+bool MapGlobeNetworkScene::refreshUndergroundXRayGeometry()
+{
+    // Terrain keeps arriving after the layer is switched on, so the renderer
+    // asks again while it does.
+    if (!m_undergroundXRayEnabled || !m_terrainElevationResolver
+        || (m_retainedScene.renderLinks.isEmpty() && m_retainedScene.renderNodes.isEmpty()))
+        return false;
+    rebuildUndergroundXRayGeometry();
+    return true;
+}
+
+void MapGlobeNetworkScene::rebuildUndergroundXRayGeometry()
+{
+    m_undergroundLinkVertices.clear();
+    m_undergroundJunctionInstances.clear();
+    if (!m_undergroundXRayEnabled || !m_terrainElevationResolver)
+        return;
+    appendUndergroundLinks();
+    if (!m_junctionInstances.isEmpty())
+        appendUndergroundJunctions();
+}
+
+bool MapGlobeNetworkScene::isUnderground(const CoordinateWGS84& coordinate, double heightM) const
+{
+    double terrain = 0.0;
+    double spacing = 0.0;
+    // Where no terrain is known the point counts as above ground.
+    if (!m_terrainElevationResolver(coordinate, &terrain, &spacing))
+        return false;
+    const double e = m_verticalExaggeration;
+    const double drawnTerrain = (std::isfinite(terrain) ? terrain : 0.0) * e;
+    const double drawnPoint = liftM() + (std::isfinite(heightM) ? heightM : 0.0) * e;
+    return drawnTerrain - drawnPoint > kUndergroundMarginM * e;
+}
+
+void MapGlobeNetworkScene::appendUndergroundLinks()
+{
+    for (const NetworkRenderLink& link : m_retainedScene.renderLinks) {
+        if (m_hiddenEntityUuids.contains(link.uuid) || link.vertices.size() < 2)
+            continue;
+        forEachLinkStep(link, [&](const PlacedPoint& from, const PlacedPoint& to) {
+            appendUndergroundSubdivisions(link.entityType, quint32(link.renderIndex),
+                                          from.coordinate, from.heightM, from.position,
+                                          to.coordinate, to.heightM, to.position);
+        });
+    }
+}
+
+void MapGlobeNetworkScene::appendUndergroundJunctions()
+{
+    QHash<quint32, MapGlobeJunctionInstance> instances;
+    instances.reserve(m_junctionInstances.size());
+    for (const MapGlobeJunctionInstance& instance : m_junctionInstances)
+        instances.insert(instance.entityIndex, instance);
+    m_undergroundJunctionInstances.reserve(m_junctionInstances.size());
+    for (const NetworkRenderNode& node : m_retainedScene.renderNodes) {
+        if (node.entityType != InfrastructureEntity::Junction
+            || m_hiddenEntityUuids.contains(node.uuid) || !finiteCoordinate(node.coordinate))
+            continue;
+        const double elevation =
+            std::isfinite(node.elevationM) ? node.elevationM : m_lowestNodeElevationM;
+        const CoordinateWGS84 c =
+            coordinateWithDeclutterOffset(node.coordinate, declutterOffset(node.renderIndex));
+        const auto instance = instances.constFind(quint32(node.renderIndex));
+        if (isUnderground(c, elevation) && instance != instances.constEnd())
+            m_undergroundJunctionInstances.append(*instance);
+    }
+}
+
+void MapGlobeNetworkScene::appendUndergroundSubdivisions(
+    InfrastructureEntity kind, quint32 renderIndex, const CoordinateWGS84& from,
+    double fromHeight, const QVector3D& fromPosition, const CoordinateWGS84& to, double toHeight,
+    const QVector3D& toPosition)
+{
+    GeodesicSpan span;
+    const bool spanValid = geodesicSpanBetween(from, to, &span);
+
+    // The terrain's finest sample spacing along the piece sets the step.
+    double spacing = std::numeric_limits<double>::infinity();
+    for (double fraction : {0.0, 0.5, 1.0}) {
+        const CoordinateWGS84 c = fraction == 0.0 ? from
+            : fraction == 1.0                     ? to
+                                                  : pieceCoordinate(from, to, spanValid, span, 0.5);
+        double terrain = 0.0;
+        double reported = 0.0;
+        if (m_terrainElevationResolver(c, &terrain, &reported) && std::isfinite(reported)
+            && reported > 0.0)
+            spacing = std::min(spacing, reported);
+    }
+    const double length = spanValid ? span.distanceM : double((toPosition - fromPosition).length());
+    const double step =
+        std::isfinite(spacing) ? std::max(spacing / 2.0, kMinimumStepM) : kDefaultStepM;
+    const int samples = int(std::clamp(std::ceil(length / step), 1.0, double(kMaxSamples)));
+
+    // A run opens one sample before the ground is entered and closes at the
+    // last sample below it.
+    bool runOpen = false;
+    PlacedPoint runStart;
+    PlacedPoint previous;
+    for (int j = 0; j <= samples; ++j) {
+        const double fraction = double(j) / samples;
+        PlacedPoint sample {from, fromHeight, fromPosition};
+        if (j == samples) {
+            sample = {to, toHeight, toPosition};
+        } else if (j > 0) {
+            sample.coordinate = pieceCoordinate(from, to, spanValid, span, fraction);
+            sample.heightM = fromHeight + (toHeight - fromHeight) * fraction;
+            sample.position = ecefPosition(sample.coordinate, sample.heightM);
+        }
+        const bool underground = isUnderground(sample.coordinate, sample.heightM);
+        if (underground && !runOpen) {
+            runOpen = true;
+            runStart = j == 0 ? sample : previous;
+        } else if (!underground && runOpen) {
+            runOpen = false;
+            appendUndergroundCurvedRun(kind, renderIndex, runStart.coordinate, runStart.heightM,
+                                       runStart.position, previous.coordinate, previous.heightM,
+                                       previous.position);
+        }
+        previous = sample;
+    }
+    if (runOpen)
+        appendUndergroundCurvedRun(kind, renderIndex, runStart.coordinate, runStart.heightM,
+                                   runStart.position, to, toHeight, toPosition);
+}
+
+void MapGlobeNetworkScene::appendUndergroundCurvedRun(
+    InfrastructureEntity kind, quint32 renderIndex, const CoordinateWGS84& from,
+    double fromHeight, const QVector3D& fromPosition, const CoordinateWGS84& to, double toHeight,
+    const QVector3D& toPosition)
+{
+    GeodesicSpan span;
+    const bool spanValid = geodesicSpanBetween(from, to, &span);
+    const int pieces = geodesicChordPieces(spanValid, span);
+    QVector3D pieceStart = fromPosition;
+    for (int i = 1; i <= pieces; ++i) {
+        const QVector3D pieceEnd = geodesicPieceEnd(from, fromHeight, fromPosition, toHeight,
+                                                    toPosition, span, i, pieces);
+        appendUndergroundLinkSegment(kind, renderIndex, pieceStart, pieceEnd);
+        pieceStart = pieceEnd;
+    }
+}
+
+void MapGlobeNetworkScene::appendUndergroundLinkSegment(InfrastructureEntity kind,
+                                                        quint32 renderIndex,
+                                                        const QVector3D& start,
+                                                        const QVector3D& end)
+{
+    MapNetworkLinkVertex prototype;
+    prototype.position = start;
+    prototype.segmentEnd = end;
+    prototype.widthDirection = linkWidthDirection(start, end);
+    prototype.renderIndex = renderIndex;
+    prototype.entityKind = quint8(kind);
+    applyLinkColor(&prototype);
+    appendMapLinkQuad(m_undergroundLinkVertices, prototype);
+}

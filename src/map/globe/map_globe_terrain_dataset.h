@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The terrain dataset of every globe surface tile.
+QString mapGlobeTerrainDatasetId();
+
+// Whether the surface can draw heights of a tile's vertical datum code: the
+// WGS 84 ellipsoid and the two EGM geoids (used as ellipsoidal heights), not
+// unknown or local heights.
+bool mapGlobeTerrainDatumUsable(std::int32_t verticalDatumCode);

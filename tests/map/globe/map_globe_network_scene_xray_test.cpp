@@ -1,0 +1,140 @@
+#include "map_globe_network_scene_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace globe_scene_test;
+
+namespace {
+
+// Terrain at a fixed height, with the given sample spacing; counts calls.
+struct FlatTerrain {
+    double heightM = 100.0;
+    double spacingM = 0.0;
+    int calls = 0;
+
+    MapGlobeNetworkScene::TerrainElevationResolver resolver()
+    {
+        return [this](const CoordinateWGS84&, double* elevation, double* spacing) {
+            ++calls;
+            *elevation = heightM;
+            *spacing = spacingM;
+            return true;
+        };
+    }
+};
+
+} // namespace
+
+TEST(MapGlobeNetworkSceneXRay, PiecesMoreThanTheMarginBelowTheTerrainAreCollected)
+{
+    struct Case {
+        double exaggeration;
+        double depthM; // of the nodes below the terrain
+        bool underground;
+    };
+    // The lift of 2 m is never exaggerated, the 0.1 m margin always is.
+    const Case cases[] = {{1.0, 1.0, false}, {1.0, 3.0, true}, {3.0, 1.0, true}, {3.0, 0.75, false}};
+    for (const Case& c : cases) {
+        FlatTerrain terrain;
+        MapGlobeNetworkScene scene;
+        scene.setTerrainElevationResolver(terrain.resolver());
+        scene.setVerticalExaggeration(c.exaggeration);
+        scene.setNetworkSnapshot(straightLink(InfrastructureEntity::Pipe, 200.0,
+                                              terrain.heightM - c.depthM));
+        EXPECT_TRUE(scene.undergroundLinkVertices().isEmpty());
+        EXPECT_TRUE(scene.setUndergroundXRayEnabled(true));
+        EXPECT_FALSE(scene.setUndergroundXRayEnabled(true));
+        const auto& vertices = scene.undergroundLinkVertices();
+        if (!c.underground) {
+            EXPECT_TRUE(vertices.isEmpty()) << c.exaggeration << " " << c.depthM;
+            EXPECT_TRUE(scene.undergroundJunctionInstances().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(segmentCount(vertices), 1) << c.exaggeration << " " << c.depthM;
+        EXPECT_EQ(vertices.at(0).position, scene.linkVertices().at(0).position);
+        EXPECT_EQ(vertices.at(0).segmentEnd, scene.linkVertices().at(0).segmentEnd);
+        EXPECT_EQ(vertices.at(0).widthDirection, scene.linkVertices().at(0).widthDirection);
+        EXPECT_EQ(scene.undergroundJunctionInstances().size(), 2);
+
+        EXPECT_TRUE(scene.setUndergroundXRayEnabled(false));
+        EXPECT_TRUE(scene.undergroundLinkVertices().isEmpty());
+        EXPECT_TRUE(scene.undergroundJunctionInstances().isEmpty());
+    }
+}
+
+TEST(MapGlobeNetworkSceneXRay, SamplingFollowsTheTerrainSpacing)
+{
+    struct Case {
+        double spacingM;
+        int intervals;
+    };
+    for (const Case& c : {Case {30.0, 7}, Case {0.0, 5}, Case {0.1, 128}}) {
+        FlatTerrain terrain;
+        terrain.spacingM = c.spacingM;
+        MapGlobeNetworkScene scene;
+        scene.setTerrainElevationResolver(terrain.resolver());
+        // Reservoir ends: no junction tests, only the pipe's samples.
+        scene.setNetworkSnapshot(
+            straightLink(InfrastructureEntity::Pipe, 100.0, 0.0, InfrastructureEntity::Reservoir));
+        scene.setUndergroundXRayEnabled(true);
+        terrain.calls = 0;
+        EXPECT_TRUE(scene.refreshUndergroundXRayGeometry());
+        // Three spacing queries, then one per sample.
+        EXPECT_EQ(terrain.calls, 3 + c.intervals + 1) << c.spacingM;
+    }
+}
+
+TEST(MapGlobeNetworkSceneXRay, RunsStartOneSampleEarlyAndEndAtTheLastSampleInside)
+{
+    // 100 m east, sampled every 20 m; the hill covers (hillFrom, hillTo) m.
+    struct Case {
+        double hillFromM;
+        double hillToM;
+        double runFromM;
+        double runToM;
+    };
+    const CoordinateWGS84 start = at(8.0, 47.0);
+    for (const Case& c : {Case {50.0, 70.0, 40.0, 60.0}, Case {50.0, 1000.0, 40.0, 100.0}}) {
+        MapGlobeNetworkScene scene;
+        scene.setTerrainElevationResolver(
+            [&](const CoordinateWGS84& p, double* elevation, double* spacing) {
+                double distance = 0.0;
+                GeographicLib::Geodesic::WGS84().Inverse(start.latitude, start.longitude,
+                                                         p.latitude, p.longitude, distance);
+                *elevation = distance > c.hillFromM && distance < c.hillToM ? 100.0 : 0.0;
+                *spacing = 0.0;
+                return true;
+            });
+        scene.setUndergroundXRayEnabled(true);
+        scene.setNetworkSnapshot(
+            straightLink(InfrastructureEntity::Pipe, 100.0, 0.0, InfrastructureEntity::Tank));
+        const auto& vertices = scene.undergroundLinkVertices();
+        ASSERT_EQ(segmentCount(vertices), 1) << c.hillToM;
+        EXPECT_LT((vertices.at(0).position - scene.ecefPosition(along(start, 90.0, c.runFromM), 0.0))
+                      .length(),
+                  1e-3f);
+        EXPECT_LT((vertices.at(0).segmentEnd - scene.ecefPosition(along(start, 90.0, c.runToM), 0.0))
+                      .length(),
+                  1e-3f);
+    }
+}
+
+TEST(MapGlobeNetworkSceneXRay, NothingWithoutTerrainOrNetwork)
+{
+    FlatTerrain terrain;
+    MapGlobeNetworkScene scene;
+    scene.setUndergroundXRayEnabled(true);
+    EXPECT_FALSE(scene.refreshUndergroundXRayGeometry()); // no resolver
+    scene.setTerrainElevationResolver(terrain.resolver());
+    EXPECT_FALSE(scene.refreshUndergroundXRayGeometry()); // no network
+    NetworkRenderSnapshot s = straightLink(InfrastructureEntity::Pipe, 200.0, 50.0);
+    scene.setNetworkSnapshot(s);
+    ASSERT_EQ(scene.undergroundJunctionInstances().size(), 2);
+    scene.setHiddenEntityUuids({s.nodes.at(0).uuid});
+    ASSERT_EQ(scene.undergroundJunctionInstances().size(), 1);
+    EXPECT_EQ(scene.undergroundJunctionInstances().at(0).entityIndex, 2u);
+    scene.setTerrainElevationResolver([](const CoordinateWGS84&, double*, double*) { return false; });
+    EXPECT_TRUE(scene.refreshUndergroundXRayGeometry());
+    EXPECT_TRUE(scene.undergroundLinkVertices().isEmpty());
+    EXPECT_TRUE(scene.undergroundJunctionInstances().isEmpty());
+}

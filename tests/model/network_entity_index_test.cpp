@@ -1,0 +1,88 @@
+#include "editor_test_network.h"
+
+#include "model/network_entity_access.h"
+
+#include <gtest/gtest.h>
+
+using namespace editor_test;
+using network_entity_access::NetworkEntityIndex;
+
+namespace {
+
+// Every UUID of the list, and one that is absent, must be found where the
+// first-match scan finds it.
+template <typename Entity>
+void expectScanAnswers(NetworkEntityIndex& index, const QList<Entity>& list, const char* what)
+{
+    QList<QUuid> wanted {QUuid::createUuid(), QUuid()};
+    for (const Entity& entity : list)
+        wanted.append(entity.uuid);
+    for (const QUuid& uuid : wanted)
+        EXPECT_EQ(network_entity_access::indexOfUuid(index, list, uuid),
+                  network_entity_access::indexOfUuid(list, uuid))
+            << what << " " << uuid.toString().toStdString();
+}
+
+void expectScanAnswers(EditedNetwork& n, const char* step)
+{
+    NetworkEntityIndex& index = n.editor.entityIndex();
+    const NetworkHydraulic& network = n.network;
+    expectScanAnswers(index, network.junctions, step);
+    expectScanAnswers(index, network.reservoirs, step);
+    expectScanAnswers(index, network.tanks, step);
+    expectScanAnswers(index, network.demandPoints, step);
+    expectScanAnswers(index, network.pipes, step);
+    expectScanAnswers(index, network.pumps, step);
+    expectScanAnswers(index, network.valves, step);
+}
+
+} // namespace
+
+// Imported data can repeat a UUID: the earlier entity must keep winning
+// through adds, deletes, splits and changes made beside the editor.
+TEST(NetworkEntityIndex, AnswersAsTheScanAcrossEditorOperations)
+{
+    EditedNetwork n;
+    const QUuid j1 = n.editor.addJunction(at(0.0));
+    const QUuid j2 = n.editor.addJunction(at(0.04));
+    const QUuid j3 = n.editor.addJunction(at(0.02));
+    const QUuid r1 = n.editor.addReservoir(at(-0.01));
+    const QUuid pipe = n.editor.addPipe(j1, j2, along({0.01, 0.02, 0.03}));
+    n.editor.addPipe(r1, j1, {});
+    n.editor.addPump(j2, j3, at(0.03));
+    n.editor.addValve(j1, j3, at(0.01));
+    n.editor.addDemandPoint(at(0.0, 0.001));
+    expectScanAnswers(n, "added");
+
+    const QUuid second = n.editor.splitPipeAtVertex(pipe, 1, j3);
+    ASSERT_FALSE(second.isNull());
+    expectScanAnswers(n, "split");
+    ASSERT_TRUE(n.editor.undoPipeSplit(pipe, second, j3));
+    EXPECT_FALSE(n.editor.pipe(second).has_value());
+    expectScanAnswers(n, "joined");
+
+    // Same size, other entities: the deleted pipe's place taken by a new one.
+    ASSERT_TRUE(n.editor.deletePipe(pipe));
+    const QUuid replacement = n.editor.addPipe(j1, j3, {});
+    EXPECT_FALSE(n.editor.pipe(pipe).has_value());
+    EXPECT_TRUE(n.editor.pipe(replacement).has_value());
+    expectScanAnswers(n, "replaced pipe");
+
+    // A second junction with J2's UUID, appended beside the editor.
+    HydraulicNodeJunction twin = *n.editor.junction(j2);
+    twin.id = QStringLiteral("twin");
+    n.network.junctions.append(twin);
+    EXPECT_EQ(n.editor.junction(j2)->id, QStringLiteral("J2"));
+    n.editor.addJunction(at(0.05));
+    expectScanAnswers(n, "twin appended");
+
+    // Deleting J2 removes the first of the two; the twin then answers.
+    ASSERT_TRUE(n.editor.deleteJunction(j2));
+    EXPECT_EQ(n.editor.junction(j2)->id, QStringLiteral("twin"));
+    expectScanAnswers(n, "deleted");
+
+    // Reordered beside the editor, at the same size and storage.
+    n.network.junctions.swapItemsAt(0, 1);
+    n.editor.entityIndex().invalidate();
+    expectScanAnswers(n, "reordered");
+}
