@@ -1,0 +1,123 @@
+#include "map_bgfx_hud_fixture.h"
+
+namespace {
+
+class MapBgfxHudControlsTest : public MapBgfxHudFixture {
+protected:
+    // The panel drawn along the top edge that is neither the top-left panel
+    // nor the joystick.
+    MapBgfxHudRect topCentrePanel() const
+    {
+        for (const MapBgfxHudRect& rect : hud.panelRects) {
+            if (rect.y == 12.0 && rect.x != 12.0 && rect.x != hud.joystickRect.x)
+                return rect;
+        }
+        return {};
+    }
+
+    void showGlobe(double headingDeg)
+    {
+        MapBgfxHud::Globe globe;
+        globe.active = true;
+        globe.headingDeg = headingDeg;
+        hud.setViewMode(false, true);
+        hud.setGlobe(globe);
+    }
+};
+
+TEST_F(MapBgfxHudControlsTest, DownloadStatusNamesQueuedOnlyWhenSomethingWaits)
+{
+    hud.setDownloadActivity(0, 3, 0, 0);
+    build();
+    EXPECT_TRUE(drewText(QStringLiteral("0 active · 3 queued")));
+    EXPECT_FALSE(topCentrePanel().isEmpty());
+    hud.setDownloadActivity(0, 0, 2, 0);
+    build();
+    EXPECT_TRUE(drewText(QStringLiteral("2 active")));
+    hud.setDownloadActivity(-4, 0, 0, 0);
+    build();
+    EXPECT_TRUE(topCentrePanel().isEmpty());
+}
+
+TEST_F(MapBgfxHudControlsTest, MeshPanelShowsProgressAfterItsDelay)
+{
+    showGlobe(0.0);
+    MapBgfxHud::Globe globe = hud.globe;
+    globe.meshBuilding = true;
+    globe.meshReady = 5;
+    globe.meshTotal = 20;
+    hud.setGlobe(globe);
+    build(0.0);
+    EXPECT_TRUE(topCentrePanel().isEmpty()) << "shown only after 0.6 s";
+    build(0.6);
+    const MapBgfxHudRect panel = topCentrePanel();
+    ASSERT_FALSE(panel.isEmpty());
+    EXPECT_TRUE(drewText(QStringLiteral("5 / 20")));
+    EXPECT_NEAR(colourBounds(palette.highlight, panel).width, 18.0, 1e-4);
+
+    globe.meshTotal = 0;
+    globe.meshReady = 0;
+    hud.setGlobe(globe);
+    build(0.7);
+    EXPECT_TRUE(drewText(QStringLiteral("building…")));
+}
+
+TEST_F(MapBgfxHudControlsTest, HeadingTextNamesTheBearing)
+{
+    for (const auto& [heading, text] : {std::pair{90.0, "W  270°"}, std::pair{-44.6, "NE  45°"},
+                                        std::pair{0.0, "N  0°"}}) {
+        showGlobe(heading);
+        build();
+        EXPECT_TRUE(drewText(QString::fromUtf8(text))) << heading;
+    }
+}
+
+TEST_F(MapBgfxHudControlsTest, ScaleBarLengthIsClampedToTheBar)
+{
+    double asked = 0.0;
+    for (const auto& [width, drawn] : {std::pair{0.4, 1.0}, std::pair{300.0, 104.0}, std::pair{57.6, 58.0}}) {
+        hud.scaleBarProvider = [&, width = width](double lon1, double lat1, double lon2, double lat2, double px) {
+            EXPECT_DOUBLE_EQ(lat1, lat2);
+            EXPECT_LT(lon1, lon2);
+            asked = px;
+            return MapBgfxHud::ScaleBar{true, width, QStringLiteral("100 m")};
+        };
+        build();
+        EXPECT_EQ(asked, 104.0);
+        const double y = std::max(12.0, inputs.size.height() - 54.0);
+        // The bar and its end ticks, 2 px wide, below the label.
+        const MapBgfxHudRect bar = colourBounds(palette.text, {12.0, y + 29.0, 116.0, 10.0});
+        EXPECT_NEAR(bar.width, drawn + 2.0, 1e-4) << width;
+    }
+}
+
+TEST_F(MapBgfxHudControlsTest, TooltipsNameKeysOrNone)
+{
+    hud.navigationKeys.zoomIn = QStringLiteral("Ctrl++");
+    hud.navigationKeys.panUp = QStringLiteral("W");
+    build();
+    EXPECT_TRUE(box({E::ZoomIn, -1, -1})->toolTip.endsWith(u"\n\nKey: Ctrl++"));
+    EXPECT_TRUE(box({E::ZoomOut, -1, -1})->toolTip.startsWith(u"Zoom out\n"));
+    EXPECT_TRUE(box({E::ZoomOut, -1, -1})->toolTip.endsWith(u"\n\nKey: none"));
+    const QString joystick = box({E::Joystick, -1, -1})->toolTip;
+    EXPECT_TRUE(joystick.contains(QString::fromUtf8("\nUp: W, ↑\nDown: ↓\n")));
+    EXPECT_TRUE(joystick.endsWith(u"\nFaster: hold Shift"));
+}
+
+TEST_F(MapBgfxHudControlsTest, TooltipAppearsAfterTheHoverDelayInsideTheWindow)
+{
+    build(0.0);
+    const QPointF zoom = centreOf({E::ZoomOut, -1, -1});
+    hud.mouseMove(zoom.x(), zoom.y());
+    build(1.0);
+    EXPECT_TRUE(hud.tooltipPending);
+    const qsizetype before = canvas.vertices.size();
+    build(1.7);
+    EXPECT_FALSE(hud.tooltipPending);
+    EXPECT_GT(canvas.vertices.size(), before);
+    const MapBgfxHudRect tip = colourBounds(palette.toolTipBase, {0, 0, inputs.size.width(), inputs.size.height()});
+    EXPECT_LE(tip.x + tip.width, inputs.size.width() - 2.0) << "flipped left of the pointer at the right edge";
+    EXPECT_GE(tip.x, 2.0);
+}
+
+} // namespace
