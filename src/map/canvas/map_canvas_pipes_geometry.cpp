@@ -22,27 +22,44 @@ constexpr double kPrefilterMargin = 8.0;
 
 using MapCanvasGeometry::GeoWindow;
 
-// Whether a pipe through these points may come near the window.
-bool pipeMayMeetWindow(const QList<CoordinateWGS84>& points, const GeoWindow& window)
-{
-    double latMin = points.first().latitude;
-    double latMax = latMin;
-    double relMin = window.relativeLongitude(points.first().longitude);
-    double relMax = relMin;
-    for (const CoordinateWGS84& point : points) {
+// Latitude and window-relative longitude bounds of a pipe's points.
+struct PipeBounds {
+    double latMin, latMax, relMin, relMax;
+
+    PipeBounds(const CoordinateWGS84& first, const GeoWindow& window)
+        : latMin(first.latitude),
+          latMax(first.latitude),
+          relMin(window.relativeLongitude(first.longitude)),
+          relMax(relMin)
+    {
+    }
+
+    void add(const CoordinateWGS84& point, const GeoWindow& window)
+    {
         latMin = std::min(latMin, point.latitude);
         latMax = std::max(latMax, point.latitude);
         const double relative = window.relativeLongitude(point.longitude);
         relMin = std::min(relMin, relative);
         relMax = std::max(relMax, relative);
     }
-    if (window.latitudeMin > latMax || latMin > window.latitudeMax)
+};
+
+// Whether a pipe through these points may come near the window; looks at
+// the points without copying them, as it runs for every pipe.
+bool pipeMayMeetWindow(const CoordinateWGS84& start, const CoordinateWGS84& end,
+                       const QList<CoordinateWGS84>& vertices, const GeoWindow& window)
+{
+    PipeBounds bounds(start, window);
+    bounds.add(end, window);
+    for (const CoordinateWGS84& vertex : vertices)
+        bounds.add(vertex, window);
+    if (window.latitudeMin > bounds.latMax || bounds.latMin > window.latitudeMax)
         return false;
     // A pipe spanning more than half the world crosses the seam opposite the
     // window centre and is kept.
-    if (window.halfSpan >= 180.0 || relMax - relMin > 180.0)
+    if (window.halfSpan >= 180.0 || bounds.relMax - bounds.relMin > 180.0)
         return true;
-    return relMax >= -window.halfSpan && relMin <= window.halfSpan;
+    return bounds.relMax >= -window.halfSpan && bounds.relMin <= window.halfSpan;
 }
 
 bool boxNearPoint(QPointF a, QPointF b, QPointF p)
@@ -139,9 +156,13 @@ MapCanvasPipes::PipeSegmentHit MapCanvasPipes::pipeSegmentAt(QPointF canvasPoint
         *mapModel, MapCanvasGeometry::viewportSize(canvasWidget), canvasPoint, kPrefilterMargin);
     double best = kSegmentRadiusSquared;
     for (const PipeCanvasItem& item : items_) {
-        const QList<CoordinateWGS84> points = pipeCoordinates(item, markers);
-        if (points.isEmpty() || !pipeMayMeetWindow(points, window))
+        const MapEntityMarker* start = markers.findMarker(item.geometry.startNode.uuid);
+        const MapEntityMarker* end = markers.findMarker(item.geometry.endNode.uuid);
+        if (!start || !end
+            || !pipeMayMeetWindow(start->coordinate, end->coordinate,
+                                  item.geometry.intermediateVertices, window))
             continue;
+        const QList<CoordinateWGS84> points = pipeCoordinates(item, markers);
         QPointF previous = screenFromWgs84(points.first());
         for (int k = 0; k + 1 < points.size(); ++k) {
             const QPointF next = screenFromWgs84(points[k + 1]);
