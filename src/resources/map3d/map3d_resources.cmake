@@ -1,5 +1,5 @@
-# The "resources" collection: the albedo atlases of the 3D tank and
-# reservoir models, painted by zarvo_map3d_artwork into the build tree.
+# The albedo atlases of the 3D tank and reservoir models in the
+# "resources" collection, painted by zarvo_map3d_artwork into the build tree.
 add_executable(zarvo_map3d_artwork
   "${CMAKE_CURRENT_LIST_DIR}/map3d_artwork.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/map3d_artwork.h"
@@ -7,7 +7,6 @@ add_executable(zarvo_map3d_artwork
 zarvo_warnings(zarvo_map3d_artwork)
 target_link_libraries(zarvo_map3d_artwork PRIVATE Qt6::Gui)
 
-set(zarvo_resources_dir "${CMAKE_CURRENT_BINARY_DIR}/resources")
 set(zarvo_map3d_images
   "${zarvo_resources_dir}/map-3d/tank_albedo.png"
   "${zarvo_resources_dir}/map-3d/reservoir_albedo.png")
@@ -15,12 +14,3 @@ add_custom_command(OUTPUT ${zarvo_map3d_images}
   COMMAND zarvo_map3d_artwork "${zarvo_resources_dir}/map-3d"
   DEPENDS zarvo_map3d_artwork
   COMMENT "Painting the 3D model albedo atlases")
-configure_file("${CMAKE_CURRENT_LIST_DIR}/resources.qrc"
-  "${zarvo_resources_dir}/resources.qrc" COPYONLY)
-set(zarvo_resources_cpp "${CMAKE_CURRENT_BINARY_DIR}/qrc_resources.cpp")
-add_custom_command(OUTPUT "${zarvo_resources_cpp}"
-  COMMAND Qt6::rcc --name resources --output "${zarvo_resources_cpp}"
-    "${zarvo_resources_dir}/resources.qrc"
-  DEPENDS "${zarvo_resources_dir}/resources.qrc" ${zarvo_map3d_images}
-  COMMENT "Compiling the resources collection")
-target_sources(zarvo_resources PRIVATE "${zarvo_resources_cpp}")

@@ -1,0 +1,192 @@
+#include "map/canvas/map_canvas_markers.h"
+
+#include "config/geo_web_mercator.h"
+#include "map/canvas/map_canvas_geometry.h"
+#include "map/canvas/map_entity_pixmap_renderer.h"
+#include "map/map_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMinIconPercent = 50;
+constexpr int kMaxIconPercent = 250;
+constexpr double kDotRadiusSquared = 225.0;
+
+} // namespace
+
+MapCanvasMarkers::MapCanvasMarkers(MapModel* model, QWidget* canvas,
+                                   MapEntityPixmapRenderer* renderer, QObject* parent)
+    : QObject(parent), mapModel(model), canvasWidget(canvas), pixmapRenderer(renderer)
+{
+    markerWidth_ = entityWidth();
+}
+
+void MapCanvasMarkers::setWrapReferenceLongitude(double longitude)
+{
+    wrapReferenceLongitude = GeoWebMercator::normalizeLongitude(longitude);
+}
+
+void MapCanvasMarkers::setIconSizePercent(int percent)
+{
+    iconSizePercent_ = std::clamp(percent, kMinIconPercent, kMaxIconPercent);
+}
+
+int MapCanvasMarkers::entityWidth() const
+{
+    const double zoom = mapModel ? mapModel->view2dContinuousZoom() : 0.0;
+    const double base = std::clamp((zoom - 16.0) * 10.0 + 10.0, 10.0, 40.0);
+    return std::max(1, int(std::round(base * iconSizePercent_ / 100.0)));
+}
+
+void MapCanvasMarkers::scaleMarkers(int width)
+{
+    markerWidth_ = width;
+}
+
+QString MapCanvasMarkers::pixmapPathForEntity(InfrastructureEntity entity) const
+{
+    return MapEntityPixmapRenderer::pixmapPathForEntity(entity);
+}
+
+MapEntityMarker MapCanvasMarkers::addMarker(const InfrastructureEntityReference& reference,
+                                            const CoordinateWGS84& coordinate,
+                                            const QString& pixmapPath, int width)
+{
+    markerWidth_ = width;
+    markers_.append(MapEntityMarker{reference, coordinate, pixmapPath});
+    uuidIndex.insert(reference.uuid, int(markers_.size()) - 1);
+    return markers_.last();
+}
+
+bool MapCanvasMarkers::removeMarker(const QUuid& uuid)
+{
+    const auto found = std::find_if(markers_.begin(), markers_.end(), [&](const auto& marker) {
+        return marker.reference.uuid == uuid;
+    });
+    if (found == markers_.end())
+        return false;
+    markers_.erase(found);
+    rebuildUuidIndex();
+    return true;
+}
+
+void MapCanvasMarkers::clear()
+{
+    markers_.clear();
+    uuidIndex.clear();
+}
+
+void MapCanvasMarkers::rebuildUuidIndex()
+{
+    uuidIndex.clear();
+    for (int i = 0; i < markers_.size(); ++i)
+        uuidIndex.insert(markers_[i].reference.uuid, i);
+}
+
+MapEntityMarker* MapCanvasMarkers::findMarker(const QUuid& uuid)
+{
+    return const_cast<MapEntityMarker*>(std::as_const(*this).findMarker(uuid));
+}
+
+const MapEntityMarker* MapCanvasMarkers::findMarker(const QUuid& uuid) const
+{
+    if (uuid.isNull())
+        return nullptr;
+    const auto found = uuidIndex.constFind(uuid);
+    return found == uuidIndex.constEnd() ? nullptr : &markers_[*found];
+}
+
+std::optional<MapEntityMarker> MapCanvasMarkers::markerByUuid(const QUuid& uuid) const
+{
+    const MapEntityMarker* marker = findMarker(uuid);
+    return marker ? std::optional(*marker) : std::nullopt;
+}
+
+bool MapCanvasMarkers::setCoordinate(const QUuid& uuid, const CoordinateWGS84& coordinate)
+{
+    MapEntityMarker* marker = findMarker(uuid);
+    if (!marker)
+        return false;
+    marker->coordinate = coordinate;
+    return true;
+}
+
+bool MapCanvasMarkers::moveByDelta(const QUuid& uuid, double deltaLongitude, double deltaLatitude)
+{
+    MapEntityMarker* marker = findMarker(uuid);
+    if (!marker)
+        return false;
+    marker->coordinate =
+        MapCanvasGeometry::shifted(marker->coordinate, deltaLongitude, deltaLatitude);
+    return true;
+}
+
+QPointF MapCanvasMarkers::screenFromWgs84(const CoordinateWGS84& coordinate) const
+{
+    return mapModel->screenFromWgs84(coordinate, MapCanvasGeometry::viewportSize(canvasWidget),
+                                     wrapReferenceLongitude);
+}
+
+QPointF MapCanvasMarkers::markerAnchorPosition(const MapEntityMarker& marker) const
+{
+    return screenFromWgs84(marker.coordinate);
+}
+
+QRectF MapCanvasMarkers::markerRect(const MapEntityMarker& marker) const
+{
+    if (!pixmapRenderer)
+        return {};
+    const QPoint anchor = MapCanvasGeometry::roundToPixel(markerAnchorPosition(marker));
+    return pixmapRenderer->bottomAnchoredRect(anchor, marker.pixmapPath, markerWidth_);
+}
+
+bool MapCanvasMarkers::dotHit(QPointF point, QPointF anchor)
+{
+    return MapCanvasGeometry::squaredDistance(point, anchor) <= kDotRadiusSquared;
+}
+
+bool MapCanvasMarkers::iconHit(const MapEntityMarker& marker, QPointF anchor, QPointF point) const
+{
+    const QRectF rect = pixmapRenderer->bottomAnchoredRect(
+        MapCanvasGeometry::roundToPixel(anchor), marker.pixmapPath, markerWidth_);
+    return pixmapRenderer->hitTest(marker.pixmapPath, markerWidth_, rect, point);
+}
+
+std::optional<InfrastructureEntityReference> MapCanvasMarkers::markerAt(QPointF point) const
+{
+    if (!pixmapRenderer || !mapModel || !canvasWidget)
+        return std::nullopt;
+    // The icon reaches up to one width right of and above the position.
+    const double margin = std::max(markerWidth_, 1) * 4.0 + 15.0;
+    const QSize viewport = canvasWidget->size();
+    const MapCanvasGeometry::GeoWindow window =
+        MapCanvasGeometry::geoWindowAround(*mapModel, viewport, point, margin);
+    for (auto marker = markers_.crbegin(); marker != markers_.crend(); ++marker) {
+        if (!window.contains(marker->coordinate))
+            continue;
+        const QPointF anchor = screenFromWgs84(marker->coordinate);
+        if (dotHit(point, anchor) || iconHit(*marker, anchor, point))
+            return marker->reference;
+    }
+    return std::nullopt;
+}
+
+std::optional<InfrastructureEntityReference>
+MapCanvasMarkers::nearestConnectionTarget(QPointF point, const QUuid& excludedUuid,
+                                          double radius) const
+{
+    double best = radius * radius;
+    std::optional<InfrastructureEntityReference> result;
+    for (const MapEntityMarker& marker : markers_) {
+        if (marker.reference.uuid == excludedUuid || !isNodeEntity(marker.reference.entity))
+            continue;
+        const double d = MapCanvasGeometry::squaredDistance(screenFromWgs84(marker.coordinate), point);
+        if (d <= best) {
+            result = marker.reference;
+            best = d;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "map/canvas/map_entity_marker.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QPointF>
+#include <QRectF>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+class MapEntityPixmapRenderer;
+class MapModel;
+
+// The editor's point markers (junctions, reservoirs, tanks, demand points):
+// positions, icons, hit tests and moves. Never writes the model and emits
+// nothing; the owner refreshes the canvas. Later markers win hit tests.
+class MapCanvasMarkers : public QObject {
+    Q_OBJECT
+
+public:
+    MapCanvasMarkers(MapModel* model, QWidget* canvas, MapEntityPixmapRenderer* renderer,
+                     QObject* parent = nullptr);
+
+    void setWrapReferenceLongitude(double longitude);
+    void setIconSizePercent(int percent);
+    int iconSizePercent() const { return iconSizePercent_; }
+    // The icon width for the current zoom and icon size.
+    int entityWidth() const;
+    void scaleMarkers(int width);
+    int markerWidth() const { return markerWidth_; }
+    QString pixmapPathForEntity(InfrastructureEntity entity) const;
+
+    // Refuses nothing: the caller rejects null and duplicate UUIDs.
+    MapEntityMarker addMarker(const InfrastructureEntityReference& reference,
+                              const CoordinateWGS84& coordinate, const QString& pixmapPath,
+                              int width);
+    bool removeMarker(const QUuid& uuid);
+    void clear();
+    void rebuildUuidIndex();
+    QList<MapEntityMarker> markers() const { return markers_; }
+    // Valid until the list next changes.
+    MapEntityMarker* findMarker(const QUuid& uuid);
+    const MapEntityMarker* findMarker(const QUuid& uuid) const;
+    std::optional<MapEntityMarker> markerByUuid(const QUuid& uuid) const;
+    bool setCoordinate(const QUuid& uuid, const CoordinateWGS84& coordinate);
+    bool moveByDelta(const QUuid& uuid, double deltaLongitude, double deltaLatitude);
+
+    QPointF screenFromWgs84(const CoordinateWGS84& coordinate) const;
+    QPointF markerAnchorPosition(const MapEntityMarker& marker) const;
+    QRectF markerRect(const MapEntityMarker& marker) const;
+    static bool dotHit(QPointF point, QPointF anchor);
+    std::optional<InfrastructureEntityReference> markerAt(QPointF point) const;
+    bool isMarkerAt(QPointF point) const { return markerAt(point).has_value(); }
+    // The nearest junction, reservoir or tank within the radius.
+    std::optional<InfrastructureEntityReference>
+    nearestConnectionTarget(QPointF point, const QUuid& excludedUuid, double radius) const;
+
+private:
+    bool iconHit(const MapEntityMarker& marker, QPointF anchor, QPointF point) const;
+
+    MapModel* mapModel;
+    QPointer<QWidget> canvasWidget;
+    MapEntityPixmapRenderer* pixmapRenderer;
+    double wrapReferenceLongitude = 0.0;
+    int iconSizePercent_ = 100;
+    int markerWidth_ = 1;
+    QList<MapEntityMarker> markers_;
+    QHash<QUuid, int> uuidIndex;
+};

@@ -1,0 +1,355 @@
+#include "map/canvas/map_canvas_pipes.h"
+
+#include "config/geo_web_mercator.h"
+#include "map/canvas/map_canvas_geometry.h"
+
+#include <algorithm>
+
+namespace {
+
+bool validPipeEnds(const InfrastructureEntityReference& startNode,
+                   const InfrastructureEntityReference& endNode)
+{
+    return !startNode.uuid.isNull() && !endNode.uuid.isNull() && startNode.uuid != endNode.uuid
+        && isNodeEntity(startNode.entity) && isNodeEntity(endNode.entity);
+}
+
+bool validPipeReference(const InfrastructureEntityReference& pipe)
+{
+    return pipe.entity == InfrastructureEntity::Pipe && !pipe.uuid.isNull();
+}
+
+} // namespace
+
+MapCanvasPipes::MapCanvasPipes(MapModel* model, QWidget* canvas, QObject* parent)
+    : QObject(parent), mapModel(model), canvasWidget(canvas)
+{
+}
+
+void MapCanvasPipes::setWrapReferenceLongitude(double longitude)
+{
+    wrapReferenceLongitude = GeoWebMercator::normalizeLongitude(longitude);
+}
+
+void MapCanvasPipes::clear()
+{
+    clearPlacement();
+    endVertexMove();
+    items_.clear();
+    uuidIndex.clear();
+    emit signalCanvasUpdateRequested();
+}
+
+void MapCanvasPipes::updateCanvas()
+{
+    emit signalCanvasUpdateRequested();
+}
+
+bool MapCanvasPipes::addPipe(const InfrastructureEntityReference& pipe,
+                             const InfrastructureEntityReference& startNode,
+                             const InfrastructureEntityReference& endNode,
+                             const QList<CoordinateWGS84>& vertices)
+{
+    if (!validPipeEnds(startNode, endNode) || !validPipeReference(pipe))
+        return false;
+    items_.append(PipeCanvasItem{pipe, PipeGeometry{startNode, endNode, vertices}, false});
+    uuidIndex.insert(pipe.uuid, int(items_.size()) - 1);
+    emit signalCanvasUpdateRequested();
+    return true;
+}
+
+bool MapCanvasPipes::removePipe(const QUuid& pipeUuid)
+{
+    const int index = pipeIndexByUuid(pipeUuid);
+    if (index < 0)
+        return false;
+    endVertexMoveOn(pipeUuid);
+    items_.removeAt(index);
+    rebuildUuidIndex();
+    emit signalCanvasUpdateRequested();
+    return true;
+}
+
+void MapCanvasPipes::removeConnectedToUuid(const QUuid& nodeUuid)
+{
+    if (nodeUuid.isNull())
+        return;
+    for (qsizetype i = items_.size() - 1; i >= 0; --i) {
+        const PipeGeometry& geometry = items_[i].geometry;
+        if (geometry.startNode.uuid != nodeUuid && geometry.endNode.uuid != nodeUuid)
+            continue;
+        endVertexMoveOn(items_[i].pipe.uuid);
+        items_.removeAt(i);
+    }
+    rebuildUuidIndex();
+    emit signalCanvasUpdateRequested();
+}
+
+bool MapCanvasPipes::setIntermediateVertices(const QUuid& pipeUuid,
+                                             const QList<CoordinateWGS84>& vertices)
+{
+    PipeCanvasItem* item = pipeByUuid(pipeUuid);
+    if (!item)
+        return false;
+    item->geometry.intermediateVertices = vertices;
+    emit signalCanvasUpdateRequested();
+    return true;
+}
+
+QList<CoordinateWGS84> MapCanvasPipes::intermediateVertices(const QUuid& pipeUuid) const
+{
+    const PipeCanvasItem* item = pipeByUuid(pipeUuid);
+    return item ? item->geometry.intermediateVertices : QList<CoordinateWGS84>();
+}
+
+std::optional<PipeGeometry> MapCanvasPipes::geometryByUuid(const QUuid& pipeUuid) const
+{
+    const PipeCanvasItem* item = pipeByUuid(pipeUuid);
+    return item ? std::optional(item->geometry) : std::nullopt;
+}
+
+std::optional<CoordinateWGS84> MapCanvasPipes::pipeVertexCoordinate(const QUuid& pipeUuid,
+                                                                    int vertexIndex) const
+{
+    const PipeCanvasItem* item = pipeByUuid(pipeUuid);
+    if (!item || vertexIndex < 0 || vertexIndex >= item->geometry.intermediateVertices.size())
+        return std::nullopt;
+    return item->geometry.intermediateVertices[vertexIndex];
+}
+
+int MapCanvasPipes::pipeIndexByUuid(const QUuid& pipeUuid) const
+{
+    return uuidIndex.value(pipeUuid, -1);
+}
+
+MapCanvasPipes::PipeCanvasItem* MapCanvasPipes::pipeByUuid(const QUuid& pipeUuid)
+{
+    return const_cast<PipeCanvasItem*>(std::as_const(*this).pipeByUuid(pipeUuid));
+}
+
+const MapCanvasPipes::PipeCanvasItem* MapCanvasPipes::pipeByUuid(const QUuid& pipeUuid) const
+{
+    const int index = pipeIndexByUuid(pipeUuid);
+    return index < 0 ? nullptr : &items_[index];
+}
+
+QList<QUuid> MapCanvasPipes::connectedPipeUuids(const QSet<QUuid>& nodeUuids) const
+{
+    QList<QUuid> result;
+    for (const PipeCanvasItem& item : items_) {
+        if (nodeUuids.contains(item.geometry.startNode.uuid)
+            || nodeUuids.contains(item.geometry.endNode.uuid))
+            result.append(item.pipe.uuid);
+    }
+    return result;
+}
+
+void MapCanvasPipes::rebuildUuidIndex()
+{
+    uuidIndex.clear();
+    for (int i = 0; i < items_.size(); ++i)
+        uuidIndex.insert(items_[i].pipe.uuid, i);
+}
+
+void MapCanvasPipes::startPipe(const QUuid& startNodeUuid)
+{
+    placementStartNodeUuid = startNodeUuid;
+    placementVertices.clear();
+    emit signalCanvasUpdateRequested();
+}
+
+void MapCanvasPipes::appendIntermediateVertex(const CoordinateWGS84& coordinate)
+{
+    placementVertices.append(coordinate);
+    emit signalCanvasUpdateRequested();
+}
+
+bool MapCanvasPipes::completePipe(const InfrastructureEntityReference& pipe,
+                                  const InfrastructureEntityReference& startNode,
+                                  const InfrastructureEntityReference& endNode)
+{
+    if (!hasStartNode() || startNode.uuid != placementStartNodeUuid)
+        return false;
+    if (!addPipe(pipe, startNode, endNode, placementVertices))
+        return false;
+    clearPlacement();
+    return true;
+}
+
+void MapCanvasPipes::clearPlacement()
+{
+    placementStartNodeUuid = QUuid();
+    placementVertices.clear();
+}
+
+std::optional<InfrastructureEntityReference> MapCanvasPipes::selectPipe(const QUuid& pipeUuid)
+{
+    PipeCanvasItem* item = pipeByUuid(pipeUuid);
+    if (!item)
+        return std::nullopt;
+    item->selected = true;
+    const InfrastructureEntityReference reference = item->pipe;
+    emit signalCanvasUpdateRequested();
+    return reference;
+}
+
+std::optional<InfrastructureEntityReference> MapCanvasPipes::togglePipe(const QUuid& pipeUuid)
+{
+    PipeCanvasItem* item = pipeByUuid(pipeUuid);
+    if (!item)
+        return std::nullopt;
+    item->selected = !item->selected;
+    const InfrastructureEntityReference reference = item->pipe;
+    emit signalCanvasUpdateRequested();
+    return reference;
+}
+
+void MapCanvasPipes::clearSelection()
+{
+    for (PipeCanvasItem& item : items_)
+        item.selected = false;
+}
+
+bool MapCanvasPipes::hasSelection() const
+{
+    return std::any_of(items_.cbegin(), items_.cend(), [](const auto& item) { return item.selected; });
+}
+
+QList<QUuid> MapCanvasPipes::selectedPipeUuids() const
+{
+    QList<QUuid> result;
+    for (const PipeCanvasItem& item : items_) {
+        if (item.selected)
+            result.append(item.pipe.uuid);
+    }
+    return result;
+}
+
+void MapCanvasPipes::selectPipesWithSelectedEndpoints(const QList<QUuid>& nodeUuids)
+{
+    const QSet<QUuid> nodes(nodeUuids.cbegin(), nodeUuids.cend());
+    for (PipeCanvasItem& item : items_) {
+        if (nodes.contains(item.geometry.startNode.uuid)
+            && nodes.contains(item.geometry.endNode.uuid))
+            item.selected = true;
+    }
+}
+
+bool MapCanvasPipes::addPipeVertex(const QUuid& pipeUuid, int insertIndex,
+                                   const CoordinateWGS84& coordinate)
+{
+    PipeCanvasItem* item = pipeByUuid(pipeUuid);
+    if (!item || insertIndex < 0 || insertIndex > item->geometry.intermediateVertices.size())
+        return false;
+    item->geometry.intermediateVertices.insert(insertIndex, coordinate);
+    emit signalCanvasUpdateRequested();
+    return true;
+}
+
+bool MapCanvasPipes::deletePipeVertex(const QUuid& pipeUuid, int vertexIndex)
+{
+    PipeCanvasItem* item = pipeByUuid(pipeUuid);
+    if (!item || vertexIndex < 0 || vertexIndex >= item->geometry.intermediateVertices.size())
+        return false;
+    item->geometry.intermediateVertices.removeAt(vertexIndex);
+    emit signalCanvasUpdateRequested();
+    return true;
+}
+
+void MapCanvasPipes::moveIntermediateVertices(const QList<QUuid>& pipeUuids,
+                                              double deltaLongitude, double deltaLatitude)
+{
+    for (const QUuid& uuid : pipeUuids) {
+        PipeCanvasItem* item = pipeByUuid(uuid);
+        if (!item)
+            continue;
+        for (CoordinateWGS84& vertex : item->geometry.intermediateVertices)
+            vertex = MapCanvasGeometry::shifted(vertex, deltaLongitude, deltaLatitude);
+    }
+}
+
+bool MapCanvasPipes::startPipeVertexMove(const QUuid& pipeUuid, int vertexIndex)
+{
+    if (!pipeVertexCoordinate(pipeUuid, vertexIndex))
+        return false;
+    vertexMovePipeUuid = pipeUuid;
+    vertexMoveIndex = vertexIndex;
+    vertexMoveActive = true;
+    return true;
+}
+
+bool MapCanvasPipes::updatePipeVertexMove(QPointF canvasPoint)
+{
+    if (!vertexMoveActive)
+        return false;
+    PipeCanvasItem* item = pipeByUuid(vertexMovePipeUuid);
+    if (!item || vertexMoveIndex >= item->geometry.intermediateVertices.size()) {
+        endVertexMove();
+        return false;
+    }
+    item->geometry.intermediateVertices[vertexMoveIndex] = mapFromScreen(canvasPoint);
+    emit signalCanvasUpdateRequested();
+    return true;
+}
+
+bool MapCanvasPipes::finishPipeVertexMove(QPointF canvasPoint)
+{
+    const bool written = updatePipeVertexMove(canvasPoint);
+    endVertexMove();
+    return written;
+}
+
+void MapCanvasPipes::cancelPipeVertexMove()
+{
+    endVertexMove();
+}
+
+std::optional<QUuid> MapCanvasPipes::activePipeVertexMoveUuid() const
+{
+    return vertexMoveActive ? std::optional(vertexMovePipeUuid) : std::nullopt;
+}
+
+bool MapCanvasPipes::splitPipeAtVertex(const QUuid& pipeUuid, int vertexIndex,
+                                       const InfrastructureEntityReference& junction,
+                                       const InfrastructureEntityReference& newPipe)
+{
+    const int index = pipeIndexByUuid(pipeUuid);
+    if (index < 0 || junction.uuid.isNull() || !validPipeReference(newPipe))
+        return false;
+    const PipeCanvasItem original = items_[index];
+    const QList<CoordinateWGS84>& vertices = original.geometry.intermediateVertices;
+    if (vertexIndex < 0 || vertexIndex >= vertices.size())
+        return false;
+    const PipeCanvasItem first{original.pipe,
+                               PipeGeometry{original.geometry.startNode, junction,
+                                            vertices.first(vertexIndex)},
+                               false};
+    const PipeCanvasItem second{newPipe,
+                                PipeGeometry{junction, original.geometry.endNode,
+                                             vertices.sliced(vertexIndex + 1)},
+                                false};
+    items_[index] = first;
+    items_.insert(index + 1, second);
+    rebuildUuidIndex();
+    endVertexMoveOn(pipeUuid);
+    emit signalCanvasUpdateRequested();
+    return true;
+}
+
+void MapCanvasPipes::endVertexMove()
+{
+    vertexMoveActive = false;
+    vertexMoveIndex = -1;
+}
+
+void MapCanvasPipes::endVertexMoveOn(const QUuid& pipeUuid)
+{
+    if (vertexMoveActive && vertexMovePipeUuid == pipeUuid)
+        endVertexMove();
+}
+
+CoordinateWGS84 MapCanvasPipes::mapFromScreen(QPointF canvasPoint) const
+{
+    return MapCanvasGeometry::mapFromScreen(*mapModel, canvasPoint,
+                                            MapCanvasGeometry::viewportSize(canvasWidget));
+}

@@ -1,0 +1,159 @@
+#include "map/canvas/map_canvas_selection.h"
+
+#include "config/geo_web_mercator.h"
+#include "map/canvas/map_canvas_devicelinks.h"
+#include "map/canvas/map_canvas_markers.h"
+#include "map/canvas/map_canvas_pipes.h"
+
+#include <QRectF>
+
+namespace {
+
+// Inclusive integer corners: the floating rectangle ends one pixel later.
+QRectF floatingRect(const QRect& rect)
+{
+    return QRectF(rect.left(), rect.top(), rect.right() - rect.left() + 1.0,
+                  rect.bottom() - rect.top() + 1.0);
+}
+
+} // namespace
+
+MapCanvasSelection::MapCanvasSelection(MapModel* model, QWidget* canvas,
+                                       MapCanvasMarkers* markers,
+                                       MapCanvasDeviceLinks* deviceLinks, MapCanvasPipes* pipes,
+                                       QObject* parent)
+    : QObject(parent),
+      mapModel(model),
+      canvasWidget(canvas),
+      markersLayer(markers),
+      deviceLinksLayer(deviceLinks),
+      pipesLayer(pipes)
+{
+}
+
+bool MapCanvasSelection::isMarkerSelected(const QUuid& uuid) const
+{
+    return !uuid.isNull() && selectedMarkerUuids_.contains(uuid);
+}
+
+bool MapCanvasSelection::hasSelection() const
+{
+    return !selectedMarkerUuids_.isEmpty() || (pipesLayer && pipesLayer->hasSelection());
+}
+
+void MapCanvasSelection::clear()
+{
+    selectedMarkerUuids_.clear();
+    if (pipesLayer)
+        pipesLayer->clearSelection();
+}
+
+void MapCanvasSelection::addMarker(const MapEntityMarker& marker)
+{
+    const QUuid& uuid = marker.reference.uuid;
+    if (!uuid.isNull() && !selectedMarkerUuids_.contains(uuid))
+        selectedMarkerUuids_.append(uuid);
+}
+
+void MapCanvasSelection::removeMarker(const QUuid& uuid)
+{
+    selectedMarkerUuids_.removeAll(uuid);
+}
+
+void MapCanvasSelection::toggleMarker(const MapEntityMarker& marker)
+{
+    const QUuid& uuid = marker.reference.uuid;
+    if (uuid.isNull())
+        return;
+    if (selectedMarkerUuids_.contains(uuid))
+        removeMarker(uuid);
+    else
+        addMarker(marker);
+}
+
+void MapCanvasSelection::replaceWithMarker(const MapEntityMarker& marker)
+{
+    clear();
+    addMarker(marker);
+}
+
+std::optional<InfrastructureEntityReference>
+MapCanvasSelection::replaceWithPipe(const QUuid& pipeUuid)
+{
+    selectedMarkerUuids_.clear();
+    if (!pipesLayer)
+        return std::nullopt;
+    pipesLayer->clearSelection();
+    return pipesLayer->selectPipe(pipeUuid);
+}
+
+std::optional<InfrastructureEntityReference> MapCanvasSelection::togglePipe(const QUuid& pipeUuid)
+{
+    return pipesLayer ? pipesLayer->togglePipe(pipeUuid) : std::nullopt;
+}
+
+void MapCanvasSelection::addPointMarkersInRectangle(const QRect& rect,
+                                                    const QList<MapEntityMarker>& markers)
+{
+    if (!markersLayer)
+        return;
+    const QRectF area = floatingRect(rect);
+    for (const MapEntityMarker& marker : markers) {
+        if (area.contains(markersLayer->markerAnchorPosition(marker)))
+            addMarker(marker);
+    }
+}
+
+void MapCanvasSelection::addDeviceMarkersInRectangle(const QRect& rect,
+                                                     const QList<MapEntityMarker>& deviceMarkers)
+{
+    if (!deviceLinksLayer)
+        return;
+    const QRectF area = floatingRect(rect);
+    for (const MapEntityMarker& marker : deviceMarkers) {
+        if (area.contains(deviceLinksLayer->markerCenterPosition(marker)))
+            addMarker(marker);
+    }
+}
+
+void MapCanvasSelection::selectInRectangle(const QRect& rect,
+                                           const QList<MapEntityMarker>& pointMarkers,
+                                           const QList<MapEntityMarker>& deviceMarkers,
+                                           bool replace)
+{
+    if (replace)
+        clear();
+    addPointMarkersInRectangle(rect, pointMarkers);
+    addDeviceMarkersInRectangle(rect, deviceMarkers);
+    if (pipesLayer)
+        pipesLayer->selectPipesWithSelectedEndpoints(selectedMarkerUuids_);
+}
+
+void MapCanvasSelection::moveSelected(const CoordinateWGS84& from, const CoordinateWGS84& to,
+                                      const QList<QUuid>& pipeUuids)
+{
+    if (!markersLayer || !deviceLinksLayer || !pipesLayer)
+        return;
+    // The short way round: 179.9 to -179.9 is +0.2 degrees.
+    const double deltaLongitude = GeoWebMercator::normalizeLongitude(to.longitude - from.longitude);
+    const double deltaLatitude = to.latitude - from.latitude;
+    for (const QUuid& uuid : selectedMarkerUuids_) {
+        if (!markersLayer->moveByDelta(uuid, deltaLongitude, deltaLatitude))
+            deviceLinksLayer->moveCenterByDelta(uuid, deltaLongitude, deltaLatitude);
+    }
+    pipesLayer->moveIntermediateVertices(pipeUuids, deltaLongitude, deltaLatitude);
+}
+
+QList<MapEntityMarker> MapCanvasSelection::selectedMarkers() const
+{
+    QList<MapEntityMarker> result;
+    for (const QUuid& uuid : selectedMarkerUuids_) {
+        std::optional<MapEntityMarker> marker =
+            markersLayer ? markersLayer->markerByUuid(uuid) : std::nullopt;
+        if (!marker && deviceLinksLayer)
+            marker = deviceLinksLayer->markerByUuid(uuid);
+        if (marker)
+            result.append(*marker);
+    }
+    return result;
+}

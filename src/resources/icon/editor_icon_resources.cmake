@@ -1,0 +1,19 @@
+# The editor's entity icons, painted by zarvo_editor_icon_artwork into the
+# build tree at the sizes the editor's hit rectangles are made for.
+add_executable(zarvo_editor_icon_artwork
+  "${CMAKE_CURRENT_LIST_DIR}/editor_icon_artwork.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/editor_icon_artwork.h"
+  "${CMAKE_CURRENT_LIST_DIR}/editor_icon_artwork_main.cpp")
+zarvo_warnings(zarvo_editor_icon_artwork)
+target_link_libraries(zarvo_editor_icon_artwork PRIVATE Qt6::Gui)
+
+set(zarvo_editor_icon_names junction reservoir tower pipe pump valve demand_point electricity
+  energy geomarker)
+set(zarvo_editor_icons "")
+foreach(icon ${zarvo_editor_icon_names})
+  list(APPEND zarvo_editor_icons "${zarvo_resources_dir}/icon/${icon}.png")
+endforeach()
+add_custom_command(OUTPUT ${zarvo_editor_icons}
+  COMMAND zarvo_editor_icon_artwork "${zarvo_resources_dir}/icon"
+  DEPENDS zarvo_editor_icon_artwork
+  COMMENT "Painting the editor's entity icons")
