@@ -1,6 +1,7 @@
 #include "map/globe/map_globe_surface_preparation.h"
 
 #include "config/geo_web_mercator.h"
+#include "map/globe/map_globe_tile_extent.h"
 #include "map/map_globe_screen_ray.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int kDeepestZoom = 19;
 constexpr double kParallelEpsilon = 1e-12;
-constexpr double kEarthRadiusM = 6378137.0;
 
 struct Box {
     QVector3D minimum;
@@ -260,13 +260,8 @@ bool MapGlobeSurfacePreparation::visibleTerrainSamplingAtCoordinate(
     if (!tile || tile->polarCap || tile->terrainKey.isEmpty() || tile->terrainZoom <= 7
         || tile->cellCount <= 0 || !tile->hasTerrainGeometry)
         return false;
-    const double northSouth = std::abs(GeoWebMercator::tileYToLat(tile->y, tile->zoom)
-                                       - GeoWebMercator::tileYToLat(tile->y + 1, tile->zoom))
-                              * GeoWebMercator::kDegreesToRadians * kEarthRadiusM;
-    const double eastWest =
-        std::max(std::cos(coordinate.latitude * GeoWebMercator::kDegreesToRadians), 0.0)
-        * GeoWebMercator::kEquatorialCircumference / std::ldexp(1.0, tile->zoom);
-    const double spacing = std::max(northSouth, eastWest) / tile->cellCount;
+    const double spacing =
+        mapGlobeTileGroundExtentM(tile->zoom, tile->y, coordinate.latitude) / tile->cellCount;
     if (!std::isfinite(spacing) || !(spacing > 0.0))
         return false;
     *terrainZoom = tile->terrainZoom;

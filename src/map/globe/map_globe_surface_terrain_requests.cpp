@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kMinimumTerrainZoom = 8;
 constexpr double kPriorityScale = 1000000.0;
 
 unsigned terrainColumn(const MapGlobeSurfaceTile& tile)
@@ -70,7 +69,7 @@ void MapGlobeSurfacePreparation::requestMissingTerrainTiles()
         return;
     QList<const MapGlobeSurfaceTile*> tiles;
     for (const MapGlobeSurfaceTile& tile : windowTiles_) {
-        if (tile.terrainZoom >= kMinimumTerrainZoom && !tile.terrainKey.isEmpty())
+        if (tile.terrainZoom >= kMapGlobeMinimumTerrainZoom && !tile.terrainKey.isEmpty())
             tiles.append(&tile);
     }
     sortByRequestPriority<const MapGlobeSurfaceTile>(&tiles, model_->centerLon(),
@@ -102,7 +101,7 @@ void MapGlobeSurfacePreparation::scheduleAncestorTerrainStandIns()
     QHash<std::uint64_t, const MapTerrainTile*> ancestors;
     for (MapGlobeSurfaceTile* tile : candidates) {
         const int ownZoom = tile->terrainZoom;
-        for (int a = ownZoom - 1; a >= kMinimumTerrainZoom && tile->standInZoom < a; --a) {
+        for (int a = ownZoom - 1; a >= kMapGlobeMinimumTerrainZoom && tile->standInZoom < a; --a) {
             const unsigned ax = terrainColumn(*tile) >> (ownZoom - a);
             const unsigned ay = terrainRow(*tile) >> (ownZoom - a);
             const std::uint64_t key = MapGlobeSurfaceScene::positionKey(a, int(ax), int(ay));

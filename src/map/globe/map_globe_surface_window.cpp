@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kMinimumTerrainZoom = 8;
 constexpr int kMaximumImmediateMeshCells = 15;
 constexpr qint64 kLodCheckIntervalMs = 120;
 
@@ -142,10 +141,10 @@ MapGlobeSurfaceTile MapGlobeSurfacePreparation::newWindowTile(
     tile.zoom = leaf.zoom;
     if (model_)
         tile.imageryKey = model_->tileCacheKey(leaf.x, leaf.y, leaf.zoom);
-    if (!terrainRepository_ || leaf.zoom < kMinimumTerrainZoom)
+    if (!terrainRepository_ || leaf.zoom < kMapGlobeMinimumTerrainZoom)
         return tile;
     const int maxDetail = guiConfiguration().mapPerformance.terrainMaxDetailZoom;
-    tile.terrainZoom = std::min(leaf.zoom, std::max(maxDetail, kMinimumTerrainZoom));
+    tile.terrainZoom = std::min(leaf.zoom, std::max(maxDetail, kMapGlobeMinimumTerrainZoom));
     const int shift = leaf.zoom - tile.terrainZoom;
     tile.terrainKey = mapTerrainTileKey(
         mapGlobeTerrainDatasetId(),

@@ -4,6 +4,7 @@
 #include "config/gui_configuration.h"
 #include "map/globe/map_globe_surface_preparation.h"
 #include "map/globe/map_globe_terrain_dataset.h"
+#include "map/globe/map_globe_tile_extent.h"
 #include "map/globe/map_terrain_mesh_builder.h"
 #include "map/map_globe_camera.h"
 #include "map/map_model.h"
@@ -17,12 +18,10 @@
 
 namespace {
 
-constexpr int kMinimumTerrainZoom = 8;
 constexpr int kFinestCachedZoom = 14;
 constexpr int kFinestCameraZoom = 19;
 constexpr int kFarViewZoom = 7;
 constexpr int kIntervals = Zarvo::Map::kTerrainTileGridSize - 1;
-constexpr double kEarthRadiusM = 6378137.0;
 constexpr double kRayStartHeightM = 46000.0;
 constexpr double kEyeClearanceM = 2.0;
 constexpr double kTargetTimeConstantS = 0.22;
@@ -89,13 +88,7 @@ bool sampleTerrainTileElevationAt(const MapTerrainTile& tile, double u, double v
 
 double tileSpacingM(const CoordinateWGS84& coordinate, int zoom, int row)
 {
-    const double northSouth = std::abs(GeoWebMercator::tileYToLat(row, zoom)
-                                       - GeoWebMercator::tileYToLat(row + 1, zoom))
-                              * GeoWebMercator::kDegreesToRadians * kEarthRadiusM;
-    const double eastWest =
-        std::max(std::cos(coordinate.latitude * GeoWebMercator::kDegreesToRadians), 0.0)
-        * GeoWebMercator::kEquatorialCircumference / std::ldexp(1.0, zoom);
-    return std::max(northSouth, eastWest) / kIntervals;
+    return mapGlobeTileGroundExtentM(zoom, row, coordinate.latitude) / kIntervals;
 }
 
 bool geodeticOf(const GeoWgs84Ellipsoid::EcefPositionD& point, CoordinateWGS84* coordinate,
@@ -139,9 +132,9 @@ bool MapGlobeTerrainNavigation::searchCachedElevation(const CoordinateWGS84& coo
     if (surface_)
         surface_->visibleTerrainSamplingAtCoordinate(coordinate, &drawnZoom, &drawnSpacing);
     QList<int> zooms;
-    if (drawnZoom >= kMinimumTerrainZoom)
+    if (drawnZoom >= kMapGlobeMinimumTerrainZoom)
         zooms.append(drawnZoom);
-    for (int z = kFinestCachedZoom; z >= kMinimumTerrainZoom; --z) {
+    for (int z = kFinestCachedZoom; z >= kMapGlobeMinimumTerrainZoom; --z) {
         if (z != drawnZoom)
             zooms.append(z);
     }
@@ -187,8 +180,8 @@ bool MapGlobeTerrainNavigation::cameraTerrainElevationAtCoordinate(
     }
     const int maxDetail = guiConfiguration().mapPerformance.terrainMaxDetailZoom;
     const int start = int(std::min<long>({zoom, long(kFinestCameraZoom),
-                                          long(std::max(maxDetail, kMinimumTerrainZoom))}));
-    for (int z = start; z >= kMinimumTerrainZoom; --z) {
+                                          long(std::max(maxDetail, kMapGlobeMinimumTerrainZoom))}));
+    for (int z = start; z >= kMapGlobeMinimumTerrainZoom; --z) {
         const MapTerrainTile* tile = nullptr;
         if (elevationAtZoom(coordinate, z, true, elevationM, &tile))
             return true;
