@@ -88,6 +88,13 @@ TEST_F(MapGlobeSurfaceTerrainTest, TerrainInMemoryIsNotRequested)
     surface.requestMissingTerrainTiles();
     EXPECT_EQ(terrain.backEndCalls().size(), loaded);
     EXPECT_FALSE(surface.requestTerrainForCurrentView(QSize(-1, 600)));
+    EXPECT_EQ(surface.windowTiles().size(), 1);
+
+    // The current view at once: a fresh window, and its terrain asked for.
+    ASSERT_TRUE(surface.requestTerrainForCurrentView(QSize(800, 600)));
+    EXPECT_GT(surface.windowTiles().size(), 1);
+    EXPECT_GT(terrain.backEndCalls().size(), loaded);
+    EXPECT_TRUE(surface.viewSelectionMatches(QSize(800, 600)));
 }
 
 TEST_F(MapGlobeSurfaceTerrainTest, TheUnusableDatumWarnsOnceAndCountsAsReady)

@@ -126,4 +126,22 @@ TEST_F(MapGlobeTerrainNavigationTest, QueriesFailOnUnusableInput)
     EXPECT_NEAR(hit.distanceM, kEyeM, 0.01);
 }
 
+TEST_F(MapGlobeTerrainNavigationTest, InTheMapThePixelCarriesTheCachedElevation)
+{
+    loadTerrainUnderCentre(float(kTerrainM));
+    model.setViewMode(MapViewMode::Map2d, QSize(1000, 1000));
+    model.setView2dContinuousZoom(16.0, QSize(1000, 1000));
+    model.setCenter(kLon, kLat, QSize(1000, 1000));
+    CoordinateWGS84 under;
+    ASSERT_TRUE(navigation.terrainCoordinateAtScreen(QPointF(499.6, 500.4), &under));
+    EXPECT_NEAR(under.longitude, kLon, 1e-4);
+    EXPECT_NEAR(under.latitude, kLat, 1e-4);
+    ASSERT_TRUE(under.altitude.has_value());
+    EXPECT_NEAR(*under.altitude, kTerrainM, 1e-9);
+
+    // Following stops outside the globe.
+    navigation.syncCameraHeight(false);
+    EXPECT_FALSE(navigation.following());
+}
+
 } // namespace
