@@ -19,6 +19,7 @@ inline qint64 mapSteadyClockMs()
 class MapStopwatch {
 public:
     bool isValid() const { return valid_; }
+    void invalidate() { valid_ = false; }
     void start(qint64 nowMs)
     {
         startMs_ = nowMs;

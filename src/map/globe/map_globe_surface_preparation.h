@@ -1,12 +1,15 @@
 #pragma once
 
+#include "config/coordinate_wgs84.h"
 #include "config/geo_wgs84_ellipsoid.h"
 #include "map/globe/map_globe_surface_records.h"
 #include "map/globe/map_globe_surface_scene.h"
 #include "map/globe/map_terrain_mesh_records.h"
+#include "map/map_stopwatch.h"
 
-#include <QElapsedTimer>
 #include <QHash>
+#include <QString>
+#include <QVector3D>
 #include <QList>
 #include <QSet>
 #include <QSize>
@@ -17,6 +20,13 @@
 class MapModel;
 class MapTerrainRepository;
 class MapTerrainMeshScheduler;
+
+// What the drawn surface says about the height under a coordinate.
+enum class MapGlobeDrawnHeight : int {
+    Found = 0,     // the height is written
+    NoTerrain = 1, // no drawn terrain there yet
+    Undecided = 2, // the caller may fall back to a ray test
+};
 
 // The ground surface of the globe, ready to draw: a window of one mesh per
 // selected Web Mercator tile (grid plus skirts, positions relative to a
@@ -51,6 +61,39 @@ public:
     bool currentTerrainLodMatches(QSize viewport) const;
     MapTerrainMeshRequest terrainMeshRequest(const MapGlobeSurfaceTile& tile,
                                              const MapTerrainTile& terrainTile) const;
+    // The clock of the level-of-detail re-check throttle.
+    void setMonotonicClock(MapMonotonicClock clock) { clock_ = std::move(clock); }
+    MapTerrainMeshScheduler& meshScheduler() { return *meshScheduler_; }
+
+    // Window: true when it was laid out anew and must be uploaded whole.
+    bool prepareVisibleWindow(QSize viewport);
+    void rebuildWindow(const QList<MapGlobeQuadtreeLeaf>& leaves, QSize viewport);
+    QList<MapGlobeQuadtreeLeaf> currentWindowLeaves() const;
+
+    // Terrain requests, nearest to the view centre first.
+    bool requestTerrainForCurrentView(QSize viewport);
+    void requestMissingTerrainTiles();
+    void scheduleAncestorTerrainStandIns();
+
+    // Terrain meshes: jobs out, finished meshes into the window.
+    void scheduleReadyTerrainMeshes();
+    // Patches, when given, receive the rewritten vertex ranges.
+    bool applyReadyTerrainMeshes(QList<MapGlobeSurfaceVertexPatch>* patches);
+    bool hasPendingTerrainMeshes() const;
+    void terrainMeshProgress(int* ready, int* total, bool* pending) const;
+    void invalidateTerrain();
+    void notifyTerrainTileAvailable(const QString& key);
+
+    // Queries against the drawn terrain only (no placeholders, skirts or caps).
+    void updateTerrainRayBounds(MapGlobeSurfaceTile* tile);
+    bool visibleTerrainRayIntersection(const GeoWgs84Ellipsoid::EcefPositionD& origin,
+                                       const QVector3D& direction,
+                                       GeoWgs84Ellipsoid::EcefPositionD* hit,
+                                       double* distance) const;
+    MapGlobeDrawnHeight drawnSurfaceHeightAt(const CoordinateWGS84& coordinate,
+                                             double startHeightM, double* heightM) const;
+    bool visibleTerrainSamplingAtCoordinate(const CoordinateWGS84& coordinate, int* terrainZoom,
+                                            double* spacingM) const;
 
     // Polar caps: built once per render origin; true when built now.
     bool ensureCapsBuilt();
@@ -94,6 +137,20 @@ private:
     void forgetViewSelection() { rememberedView_ = {}; }
     MapGlobeTerrainLodTile lodTile(const MapGlobeSurfaceTile& tile) const;
 
+    bool tileSetMatches(const QList<MapGlobeQuadtreeLeaf>& leaves) const;
+    MapGlobeSurfaceTile newWindowTile(const MapGlobeQuadtreeLeaf& leaf, QSize viewport,
+                                      const GeoWgs84Ellipsoid::OrbitCameraBasis* basis) const;
+    bool appendImmediateTerrainMesh(MapGlobeSurfaceTile* tile, int cells);
+    void appendFlatTile(const MapGlobeSurfaceTile& tile, int cells);
+    void appendTileIndices(int firstVertex, int cells);
+    void logEgmDatumWarningOnce(int verticalDatumCode);
+    void submitMeshJob(MapGlobeSurfaceTile* tile, MapTerrainMeshRequest request);
+    bool applyMeshResult(const MapTerrainMeshResult& result,
+                         QList<MapGlobeSurfaceVertexPatch>* patches);
+    const MapGlobeSurfaceTile* windowTileUnder(double tileU, double tileV) const;
+    void testTriangles(const QVector3D& origin, const QVector3D& direction, std::int64_t begin,
+                       std::int64_t end, double* nearest, bool* found) const;
+
     MapModel* model_ = nullptr;
     MapTerrainRepository* terrainRepository_ = nullptr;
     GeoWgs84Ellipsoid::EcefPositionD renderOrigin_;
@@ -114,7 +171,8 @@ private:
     std::int64_t nextRequestNumber_ = 1;
     bool datumWarningLogged_ = false;
     bool unusableDatumWarningLogged_ = false;
-    QElapsedTimer windowRebuildTimer_;
+    MapStopwatch windowRebuildTimer_;
     bool terrainLodCheckPending_ = false;
     RememberedViewSelection rememberedView_;
+    MapMonotonicClock clock_ = mapSteadyClockMs;
 };

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Globe tiles below this zoom have no terrain.
+inline constexpr int kMapGlobeMinimumTerrainZoom = 8;
+
 // The terrain dataset of every globe surface tile.
 QString mapGlobeTerrainDatasetId();
 

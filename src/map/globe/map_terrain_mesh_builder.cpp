@@ -2,6 +2,7 @@
 
 #include "config/geo_web_mercator.h"
 #include "config/geo_wgs84_ellipsoid.h"
+#include "map/globe/map_globe_tile_skirt.h"
 #include "maplib/terrain_tile.h"
 
 #include <QVector3D>
@@ -35,27 +36,10 @@ bool finiteSampleAt(const MapTerrainTile& tile, int column, int row, float* valu
     return std::isfinite(*value);
 }
 
-// The first valid sample in square rings around (column, row): top and bottom
-// rows west to east, then the rows between north to south, west before east.
 float nearestFiniteSample(const MapTerrainTile& tile, int column, int row)
 {
     float value = 0.0F;
-    if (finiteSampleAt(tile, column, row, &value))
-        return value;
-    for (int radius = 1; radius <= kIntervals; ++radius) {
-        const int top = row - radius;
-        const int bottom = row + radius;
-        for (int c = column - radius; c <= column + radius; ++c) {
-            if (finiteSampleAt(tile, c, top, &value) || finiteSampleAt(tile, c, bottom, &value))
-                return value;
-        }
-        for (int r = top + 1; r < bottom; ++r) {
-            if (finiteSampleAt(tile, column - radius, r, &value)
-                || finiteSampleAt(tile, column + radius, r, &value))
-                return value;
-        }
-    }
-    return 0.0F;
+    return mapTerrainNearestFiniteSample(tile, column, row, &value) ? value : 0.0F;
 }
 
 // Bilinear height at tile fractions (u, v), weighted over the valid corners
@@ -193,36 +177,6 @@ double tileRelief(const MapTerrainTile& tile)
     return std::isfinite(low) && std::isfinite(high) && high > low ? high - low : 0.0;
 }
 
-void appendSkirt(QList<MapTerrainMeshVertex>* vertices, int first, int step, int count,
-                 const GeoWgs84Ellipsoid::EcefPositionD& origin, double depth)
-{
-    for (int i = 0; i < count; ++i) {
-        const MapTerrainMeshVertex edge = vertices->at(first + i * step);
-        const double px = double(edge.x) + origin.x;
-        const double py = double(edge.y) + origin.y;
-        const double pz = double(edge.z) + origin.z;
-        const double length = std::sqrt(px * px + py * py + pz * pz);
-        MapTerrainMeshVertex skirt = edge;
-        if (length > 0.0) {
-            const double down = depth / length;
-            skirt.x = float(double(edge.x) - px * down);
-            skirt.y = float(double(edge.y) - py * down);
-            skirt.z = float(double(edge.z) - pz * down);
-        }
-        vertices->append(skirt);
-    }
-}
-
-void appendSkirts(QList<MapTerrainMeshVertex>* vertices, int cells,
-                  const MapTerrainMeshRequest& request, double depth)
-{
-    const int side = cells + 1;
-    appendSkirt(vertices, 0, 1, side, request.renderOrigin, depth);                 // north
-    appendSkirt(vertices, cells * side, 1, side, request.renderOrigin, depth);      // south
-    appendSkirt(vertices, 0, side, side, request.renderOrigin, depth);              // west
-    appendSkirt(vertices, cells, side, side, request.renderOrigin, depth);          // east
-}
-
 MapTerrainMeshResult buildOwnTerrainMesh(const MapTerrainMeshRequest& request)
 {
     MapTerrainMeshResult result;
@@ -268,7 +222,8 @@ MapTerrainMeshResult buildOwnTerrainMesh(const MapTerrainMeshRequest& request)
     const double depth = mapGlobeTileSkirtDepthM(request.zoom, request.y, cells,
                                                  request.verticalExaggeration,
                                                  tileRelief(request.terrainTile));
-    appendSkirts(&result.vertices, cells, request, depth);
+    mapGlobeAppendTileSkirt(&result.vertices, 0, cells, depth, request.renderOrigin.x,
+                            request.renderOrigin.y, request.renderOrigin.z);
     return result;
 }
 
@@ -329,4 +284,26 @@ MapTerrainMeshResult buildTerrainMeshResult(const MapTerrainMeshRequest& request
         request.terrainTile, {request.terrainZoom, shiftedDown(request.wrappedX, shift),
                               shiftedDown(request.y, shift)});
     return buildOwnTerrainMesh(resampled);
+}
+
+bool mapTerrainNearestFiniteSample(const MapTerrainTile& tile, int column, int row, float* value)
+{
+    if (!isFullTile(tile))
+        return false;
+    if (finiteSampleAt(tile, column, row, value))
+        return true;
+    for (int radius = 1; radius <= kIntervals; ++radius) {
+        const int top = row - radius;
+        const int bottom = row + radius;
+        for (int c = column - radius; c <= column + radius; ++c) {
+            if (finiteSampleAt(tile, c, top, value) || finiteSampleAt(tile, c, bottom, value))
+                return true;
+        }
+        for (int r = top + 1; r < bottom; ++r) {
+            if (finiteSampleAt(tile, column - radius, r, value)
+                || finiteSampleAt(tile, column + radius, r, value))
+                return true;
+        }
+    }
+    return false;
 }

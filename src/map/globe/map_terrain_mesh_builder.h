@@ -16,3 +16,8 @@ MapTerrainTile mapTerrainTileFromAncestor(const MapTerrainTile& ancestor,
 // How far a tile's skirts hang below its edges, in metres.
 double mapGlobeTileSkirtDepthM(int zoom, int y, int cells, double verticalExaggeration,
                                double extraDepthM);
+
+// The first valid sample at (column, row) or in square rings around it (top
+// and bottom rows west to east, then the rows between, west before east);
+// false for a tile that is not full or has no valid sample.
+bool mapTerrainNearestFiniteSample(const MapTerrainTile& tile, int column, int row, float* value);

@@ -48,17 +48,21 @@ public:
     }
 
     MapTerrainRepository& repository() { return repository_; }
+    // Terrain requests that reached the back end, in order.
+    const QList<RecordingMapServer::TileCall>& backEndCalls() const { return server->terrainCalls; }
 
 private:
     MapRepositoryServices services()
     {
         MapRepositoryServices result;
         result.serverFactory = [this](MapServerMode, QObject* parent) -> InterfaceServerMap* {
-            return new MemoryTerrainServer(parent, &files);
+            server = new MemoryTerrainServer(parent, &files);
+            return server;
         };
         return result;
     }
 
     QHash<QString, QByteArray> files;
+    MemoryTerrainServer* server = nullptr;
     MapTerrainRepository repository_;
 };

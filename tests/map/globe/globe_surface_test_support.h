@@ -1,0 +1,65 @@
+#pragma once
+
+#include "map/globe/map_globe_surface_preparation.h"
+#include "map/globe/map_globe_terrain_dataset.h"
+#include "map/map_terrain_tile.h"
+#include "maplib/terrain_tile.h"
+#include "memory_terrain_repository.h"
+#include "spin_until.h"
+#include "terrain_tile_files.h"
+
+#include <QStringList>
+#include <QtGlobal>
+
+// Collects the warnings logged while it lives.
+class WarningCatcher {
+public:
+    WarningCatcher() : previous_(qInstallMessageHandler(&WarningCatcher::handle))
+    {
+        lines_ = &lines;
+    }
+    ~WarningCatcher()
+    {
+        qInstallMessageHandler(previous_);
+        lines_ = nullptr;
+    }
+    WarningCatcher(const WarningCatcher&) = delete;
+    WarningCatcher& operator=(const WarningCatcher&) = delete;
+
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg && lines_)
+            lines_->append(message);
+    }
+    static inline QStringList* lines_ = nullptr;
+    QtMessageHandler previous_;
+};
+
+// Loads a plane terrain tile of the globe dataset into the repository.
+inline bool loadPlane(MemoryTerrainRepository& terrain, int zoom, unsigned x, unsigned y,
+                      float base, float east = 0.0F, float south = 0.0F,
+                      Zarvo::Map::TerrainVerticalDatum datum =
+                          Zarvo::Map::TerrainVerticalDatum::Wgs84Ellipsoid)
+{
+    return terrain.load(mapGlobeTerrainDatasetId(), zoom, x, y,
+                        terrain_tile_files::planeTile(mapGlobeTerrainDatasetId(), zoom, x, y,
+                                                      base, east, south, datum));
+}
+
+inline QString globeTerrainKey(int zoom, unsigned x, unsigned y)
+{
+    return mapTerrainTileKey(mapGlobeTerrainDatasetId(), {zoom, x, y});
+}
+
+// Applies finished meshes until no window tile waits for one.
+inline bool applyAllMeshes(MapGlobeSurfacePreparation& surface,
+                           QList<MapGlobeSurfaceVertexPatch>* patches = nullptr)
+{
+    return spinUntil([&] {
+        surface.applyReadyTerrainMeshes(patches);
+        return !surface.hasPendingTerrainMeshes();
+    });
+}
