@@ -5,8 +5,9 @@
 
 #include "map/render/map_bgfx_hud_text_cache.h"
 
+#include "config/map_legend_value_text.h"
+
 #include <QFontMetricsF>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -30,19 +31,7 @@ double rampValueAt(const MapBgfxHud::LegendRamp& ramp, double t)
 
 QString MapBgfxHud::formatLegendValue(double value)
 {
-    const QLocale locale;
-    if (!std::isfinite(value))
-        return QStringLiteral("—");
-    if (value == 0.0)
-        return locale.toString(value, 'f', 2);
-    const int p = int(std::floor(std::log10(std::abs(value))));
-    if (p >= -2 && p <= 2) {
-        const int decimals = 2 - p;
-        const double scale = std::pow(10.0, decimals);
-        if (std::abs(std::round(value * scale) / scale) < 1000.0)
-            return locale.toString(value, 'f', decimals);
-    }
-    return locale.toString(value, 'e', 2);
+    return mapLegendValueText(value);
 }
 
 quint32 MapBgfxHud::rampColor(const LegendRamp& ramp, double t)
