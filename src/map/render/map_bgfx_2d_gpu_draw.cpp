@@ -74,6 +74,29 @@ double cullMargin(const MapBgfx2dGpu::Style& style)
         + 2.0;
 }
 
+// Submits one pass for the listed chunks, or, without a list, for every
+// chunk visible with the margin.
+template <typename SetStyles>
+void submitChunks(const MapBgfx2dGpu& gpu, const MapBgfx2dMesh& mesh, const QList<Buffers>& buffers,
+                  const QList<qsizetype>* only, double margin, const MapBgfx2d::Camera& camera,
+                  ChunkStreams (*streams)(const Buffers&), zgfx::ProgramHandle program, uint64_t state,
+                  const SetStyles& setStyles, MapBgfx2dGpu::FrameStats& stats)
+{
+    const qsizetype count = only ? only->size() : buffers.size();
+    for (qsizetype n = 0; n < count; ++n) {
+        const qsizetype i = only ? only->at(n) : n;
+        const ChunkStreams s = streams(buffers[i]);
+        if (!drawable(s) || (!only && !MapBgfx2dChunking::chunkVisible(mesh.chunks[i], camera, margin)))
+            continue;
+        gpu.setCameraUniforms(mesh.chunks[i], camera);
+        setStyles();
+        bind(s);
+        zgfx::setState(state);
+        zgfx::submit(0, program);
+        ++stats.drawCalls;
+    }
+}
+
 } // namespace
 
 MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, const Style& style) const
@@ -101,44 +124,27 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
         selectionHasError ? float(std::max(style.linkWidth + 6.0, 3.0) / 2.0) : errorHalfWidth;
     const float selectionRadius = selectionHasError ? float(style.nodeRadius + 5.0) : errorRadius;
 
-    // One submit per visible chunk whose pass has something to draw.
-    const auto pass = [&](ChunkStreams (*streams)(const Buffers&), zgfx::ProgramHandle program, uint64_t state,
+    const auto pass = [&](ChunkStreams (*streams)(const Buffers&), zgfx::ProgramHandle program,
                           const auto& setStyles) {
-        for (qsizetype i : visible) {
-            const ChunkStreams s = streams(chunkBuffers[i]);
-            if (!drawable(s))
-                continue;
-            setCameraUniforms(mesh.chunks[i], camera);
-            setStyles();
-            bind(s);
-            zgfx::setState(state);
-            zgfx::submit(0, program);
-            ++stats.drawCalls;
-        }
+        submitChunks(*this, mesh, chunkBuffers, &visible, 0.0, camera, streams, program, kAlphaBlend, setStyles,
+                     stats);
     };
 
     if (style.heatmapRadius > 0.0 && style.heatmapIntensity > 0.0) {
-        for (qsizetype i = 0; i < mesh.chunks.size(); ++i) {
-            const ChunkStreams s = heatmapStreams(chunkBuffers[i]);
-            if (!drawable(s) || !MapBgfx2dChunking::chunkVisible(mesh.chunks[i], camera, style.heatmapRadius + 2.0))
-                continue;
-            setCameraUniforms(mesh.chunks[i], camera);
-            setStyle(markerStyleUniform, float(style.heatmapRadius));
-            setStyle(heatmapStyleUniform, float(style.heatmapIntensity), float(style.heatmapCore));
-            bind(s);
-            zgfx::setState(kPremultipliedBlend);
-            zgfx::submit(0, heatmapProgram);
-            ++stats.drawCalls;
-        }
+        submitChunks(*this, mesh, chunkBuffers, nullptr, style.heatmapRadius + 2.0, camera, heatmapStreams,
+                     heatmapProgram, kPremultipliedBlend, [&] {
+                         setStyle(markerStyleUniform, float(style.heatmapRadius));
+                         setStyle(heatmapStyleUniform, float(style.heatmapIntensity), float(style.heatmapCore));
+                     }, stats);
     }
     const auto attachmentHalf = float(std::max(0.5 * style.attachmentWidth, 0.5));
-    pass(attachmentStreams, lineProgram, kAlphaBlend,
+    pass(attachmentStreams, lineProgram,
          [&] { setStyle(lineStyleUniform, attachmentHalf, attachmentHalf); });
     const auto linkHalf = float(std::max(0.5 * style.linkWidth, 0.5));
-    pass(lineStreams, lineProgram, kAlphaBlend, [&] { setStyle(lineStyleUniform, linkHalf, linkHalf); });
+    pass(lineStreams, lineProgram, [&] { setStyle(lineStyleUniform, linkHalf, linkHalf); });
     if (style.flowArrowSize > 0.0) {
         const auto threshold = float(std::log2(kArrowSpacingPx / (MapBgfx2dMesh::kChevronBase * camera.scale)));
-        pass(chevronStreams, flowProgram, kAlphaBlend, [&] {
+        pass(chevronStreams, flowProgram, [&] {
             setStyle(flowStyleUniform, float(style.flowArrowSize), float(style.flowArrowHalfStroke), threshold,
                      float(camera.scale));
             setStyle(flowLimitsUniform, kMinArrowLinkPx);
@@ -146,10 +152,10 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
     }
     drawHighlightLines(selectionLayer, camera, selectionHalfWidth, stats);
     drawHighlightLines(errorLayer, camera, errorHalfWidth, stats);
-    pass(markerStreams, pointProgram, kAlphaBlend, [&] { setStyle(markerStyleUniform, float(style.nodeRadius)); });
+    pass(markerStreams, pointProgram, [&] { setStyle(markerStyleUniform, float(style.nodeRadius)); });
     drawHighlightNodes(selectionLayer, camera, selectionRadius, stats);
     drawHighlightNodes(errorLayer, camera, errorRadius, stats);
-    pass(iconStreams, iconProgram, kAlphaBlend, [&] {
+    pass(iconStreams, iconProgram, [&] {
         setStyle(iconStyleUniform, float(style.iconSize));
         zgfx::setTexture(0, iconAtlasSampler, iconAtlas, kAtlasSampling);
     });
@@ -161,17 +167,8 @@ void MapBgfx2dGpu::drawHighlightLines(const HighlightLayer& layer, const MapBgfx
 {
     if (layer.mesh.chunks.size() != layer.buffers.size())
         return;
-    for (qsizetype i = 0; i < layer.buffers.size(); ++i) {
-        const ChunkStreams s = lineStreams(layer.buffers[i]);
-        if (!drawable(s) || !MapBgfx2dChunking::chunkVisible(layer.mesh.chunks[i], camera, 2.0 * halfWidth + 2.0))
-            continue;
-        setCameraUniforms(layer.mesh.chunks[i], camera);
-        setStyle(lineStyleUniform, halfWidth, halfWidth);
-        bind(s);
-        zgfx::setState(kAlphaBlend);
-        zgfx::submit(0, lineProgram);
-        ++stats.drawCalls;
-    }
+    submitChunks(*this, layer.mesh, layer.buffers, nullptr, 2.0 * halfWidth + 2.0, camera, lineStreams, lineProgram,
+                 kAlphaBlend, [&] { setStyle(lineStyleUniform, halfWidth, halfWidth); }, stats);
 }
 
 void MapBgfx2dGpu::drawHighlightNodes(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float radius,
@@ -179,15 +176,6 @@ void MapBgfx2dGpu::drawHighlightNodes(const HighlightLayer& layer, const MapBgfx
 {
     if (layer.mesh.chunks.size() != layer.buffers.size())
         return;
-    for (qsizetype i = 0; i < layer.buffers.size(); ++i) {
-        const ChunkStreams s = markerStreams(layer.buffers[i]);
-        if (!drawable(s) || !MapBgfx2dChunking::chunkVisible(layer.mesh.chunks[i], camera, radius + 2.0))
-            continue;
-        setCameraUniforms(layer.mesh.chunks[i], camera);
-        setStyle(markerStyleUniform, radius);
-        bind(s);
-        zgfx::setState(kAlphaBlend);
-        zgfx::submit(0, pointProgram);
-        ++stats.drawCalls;
-    }
+    submitChunks(*this, layer.mesh, layer.buffers, nullptr, radius + 2.0, camera, markerStreams, pointProgram,
+                 kAlphaBlend, [&] { setStyle(markerStyleUniform, radius); }, stats);
 }
