@@ -249,15 +249,17 @@ TEST_F(Fixture, KeepsTwoPixelsOffSymbolsAndTheViewportEdge)
         EXPECT_EQ(atRight, c.right) << c.junctionX;
     }
 
-    network = {};
-    const double bw = block("J1").width();
-    const double atEdge = kWidth - 2 - std::ceil(bw) - 3; // right label ends within the last 2 px + 1
-    network.node(InfrastructureEntity::Junction, 1, "J1", atEdge + 1, 100);
-    in.scene = &network.scene;
-    in.snapshot = &network.snapshot;
-    build(in);
-    ASSERT_EQ(labels.placed.size(), 1);
-    EXPECT_LT(labels.placed[0].rect.x, atEdge) << "takes the left position";
+    // The right label ends exactly 2 px off the right edge, then 1 px later.
+    const double atEdge = kWidth - 2 - std::ceil(block("J1").width()) - 3;
+    for (const double x : {atEdge, atEdge + 1}) {
+        network = {};
+        network.node(InfrastructureEntity::Junction, 1, "J1", x, 100);
+        in.scene = &network.scene;
+        in.snapshot = &network.snapshot;
+        build(in);
+        ASSERT_EQ(labels.placed.size(), 1);
+        EXPECT_EQ(labels.placed[0].rect.x == x + 3, x == atEdge) << x;
+    }
 }
 
 TEST_F(Fixture, LabelsALinkOnceInTheMiddleOfItsVisiblePart)
