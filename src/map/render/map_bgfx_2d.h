@@ -15,6 +15,12 @@ struct WorldPoint {
     double y = 0.0;
 };
 
+// Logical pixels from the viewport's top-left corner, y down.
+struct ScreenPoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+
 // The 2D view of one frame. A world point (x, y) lies on screen at
 // ((x' - centerX) * scale + viewportWidth / 2, (y - centerY) * scale +
 // viewportHeight / 2), x' being the copy of x, whole worlds away, nearest to
@@ -40,6 +46,15 @@ inline WorldPoint worldFromWgs84(double longitude, double latitude)
     const double s = std::sin(clampedLatitude * std::numbers::pi / 180.0);
     const double y = 0.5 - std::log((1.0 + s) / (1.0 - s)) / (4.0 * std::numbers::pi);
     return WorldPoint{wrapped / 360.0, std::clamp(y, 0.0, 1.0)};
+}
+
+// Uses the copy of the world nearest the camera centre, so a point just
+// across the antimeridian from the centre lands beside it on screen.
+inline ScreenPoint screenFromWorld(const WorldPoint& point, const Camera& camera)
+{
+    const double shift = std::round(camera.centerX - point.x);
+    return ScreenPoint{(point.x + shift - camera.centerX) * camera.scale + camera.viewportWidth / 2.0,
+                       (point.y - camera.centerY) * camera.scale + camera.viewportHeight / 2.0};
 }
 
 } // namespace MapBgfx2d

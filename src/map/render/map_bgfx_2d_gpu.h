@@ -1,0 +1,119 @@
+#pragma once
+
+// Draws the 2D network: owns the network mesh and its GPU buffers, the
+// selection and error highlight layers, the network programs, their
+// uniforms and the icon atlas. Per frame: synchronize, updateColors when
+// colours changed, setHighlights on changes, then draw into view 0.
+
+#include "map/render/gfx/zgfx.h"
+#include "map/render/map_bgfx_2d_mesh.h"
+#include "map/render/map_bgfx_2d_symbology.h"
+
+#include <QList>
+
+class QImage;
+
+class MapBgfx2dGpu {
+public:
+    struct ChunkBuffers {
+        zgfx::VertexBufferHandle lineBuffer;
+        zgfx::IndexBufferHandle lineIndexBuffer;
+        quint32 lineIndexCount = 0;
+        zgfx::VertexBufferHandle attachmentBuffer;
+        zgfx::IndexBufferHandle attachmentIndexBuffer;
+        quint32 attachmentIndexCount = 0;
+        zgfx::VertexBufferHandle markerBuffer;
+        quint32 markerVertexCount = 0;
+        zgfx::VertexBufferHandle iconBuffer;
+        quint32 iconVertexCount = 0;
+        zgfx::VertexBufferHandle chevronBuffer;
+        zgfx::IndexBufferHandle chevronIndexBuffer;
+        quint32 chevronIndexCount = 0;
+        zgfx::DynamicVertexBufferHandle lineColorBuffer;
+        zgfx::DynamicVertexBufferHandle attachmentColorBuffer;
+        zgfx::DynamicVertexBufferHandle markerColorBuffer;
+        zgfx::DynamicVertexBufferHandle iconColorBuffer;
+        zgfx::DynamicVertexBufferHandle chevronAttributeBuffer;
+        zgfx::DynamicVertexBufferHandle heatmapColorBuffer;
+    };
+
+    struct HighlightLayer {
+        MapBgfx2dMesh mesh;
+        QList<ChunkBuffers> buffers;
+    };
+
+    // The frame's sizes; flowArrowSize 0 when arrows are off.
+    using Style = MapBgfx2dSymbology::Sizes;
+
+    struct FrameStats {
+        quint32 chunkCount = 0;
+        quint32 visibleChunkCount = 0;
+        quint32 drawCalls = 0;
+    };
+
+    MapBgfx2dMesh mesh;
+    QList<ChunkBuffers> chunkBuffers;
+    HighlightLayer selectionLayer;
+    HighlightLayer errorLayer;
+    bool selectionHasError = false;
+
+    zgfx::VertexLayout markerLayout;
+    zgfx::VertexLayout lineLayout;
+    zgfx::VertexLayout iconLayout;
+    zgfx::VertexLayout chevronLayout;
+    zgfx::VertexLayout colorLayout;
+    zgfx::VertexLayout chevronAttributeLayout;
+
+    zgfx::ProgramHandle pointProgram;
+    zgfx::ProgramHandle lineProgram;
+    zgfx::ProgramHandle iconProgram;
+    zgfx::ProgramHandle flowProgram;
+    zgfx::ProgramHandle heatmapProgram;
+
+    zgfx::UniformHandle cameraUniform;
+    zgfx::UniformHandle pixelUniform;
+    zgfx::UniformHandle lineStyleUniform;
+    zgfx::UniformHandle markerStyleUniform;
+    zgfx::UniformHandle iconStyleUniform;
+    zgfx::UniformHandle flowStyleUniform;
+    zgfx::UniformHandle flowLimitsUniform;
+    zgfx::UniformHandle heatmapStyleUniform;
+    zgfx::UniformHandle iconAtlasSampler;
+
+    zgfx::TextureHandle iconAtlas;
+
+    // Geometry is uploaded but its colours are not: nothing is drawn.
+    bool colorsPending = true;
+    quint64 colorUploads = 0;
+    quint64 meshUploads = 0;
+    quint64 uploadedBytes = 0;
+
+    bool initialize(const QImage& atlasImage);
+    bool createIconAtlas(const QImage& image);
+    // False only when an upload failed.
+    bool synchronize(const MapBgfx2dScene& scene, const MapBgfx2dIconSpriteFn& iconSprite);
+    bool updateColors(const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow);
+    bool setHighlights(const MapBgfx2dScene& selectionScene, const MapBgfx2dColorFn& selectionColour,
+                       bool hasError, const MapBgfx2dScene& errorScene, const MapBgfx2dColorFn& errorColour);
+    FrameStats draw(const MapBgfx2d::Camera& camera, const Style& style) const;
+    // Call while the device still runs.
+    void release();
+    void releaseChunks();
+
+    bool uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers, quint64& bytes) const;
+    static bool updateMeshColors(const MapBgfx2dMesh& source, const QList<ChunkBuffers>& buffers,
+                                 const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow);
+    static void releaseBuffers(QList<ChunkBuffers>& buffers);
+    bool setHighlightLayer(HighlightLayer& layer, const MapBgfx2dScene& scene, const MapBgfx2dColorFn& colour) const;
+    void drawHighlightLines(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float halfWidth,
+                            FrameStats& stats) const;
+    void drawHighlightNodes(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float radius,
+                            FrameStats& stats) const;
+    void setCameraUniforms(const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera) const;
+
+private:
+    void buildLayouts();
+    bool loadPrograms();
+    bool createUniforms();
+    void setStyle(zgfx::UniformHandle uniform, float x, float y = 0.0f, float z = 0.0f, float w = 0.0f) const;
+};

@@ -1,0 +1,181 @@
+#include "map/render/map_bgfx_2d_gpu.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr uint64_t kDrawState = zgfx::STATE_WRITE_RGB | zgfx::STATE_WRITE_A | zgfx::STATE_MSAA;
+constexpr uint64_t kAlphaBlend =
+    kDrawState | zgfx::STATE_BLEND_FUNC(zgfx::STATE_BLEND_SRC_ALPHA, zgfx::STATE_BLEND_INV_SRC_ALPHA);
+constexpr uint64_t kPremultipliedBlend =
+    kDrawState | zgfx::STATE_BLEND_FUNC(zgfx::STATE_BLEND_ONE, zgfx::STATE_BLEND_INV_SRC_ALPHA);
+constexpr uint32_t kAtlasSampling = zgfx::SAMPLER_U_CLAMP | zgfx::SAMPLER_V_CLAMP;
+// Arrows need this many pixels of link on screen.
+constexpr float kMinArrowLinkPx = 18.0f;
+// On-screen spacing in pixels at which a reveal level shows fully.
+constexpr double kArrowSpacingPx = 100.0;
+
+// What one pass binds of one chunk: geometry on stream 0, colours on 1.
+struct ChunkStreams {
+    zgfx::VertexBufferHandle geometry;
+    zgfx::DynamicVertexBufferHandle colors;
+    zgfx::IndexBufferHandle indices;
+    quint32 count = 0;
+    bool indexed = false;
+};
+
+using Buffers = MapBgfx2dGpu::ChunkBuffers;
+
+ChunkStreams heatmapStreams(const Buffers& b)
+{
+    return {b.markerBuffer, b.heatmapColorBuffer, {}, b.markerVertexCount, false};
+}
+ChunkStreams attachmentStreams(const Buffers& b)
+{
+    return {b.attachmentBuffer, b.attachmentColorBuffer, b.attachmentIndexBuffer, b.attachmentIndexCount, true};
+}
+ChunkStreams lineStreams(const Buffers& b)
+{
+    return {b.lineBuffer, b.lineColorBuffer, b.lineIndexBuffer, b.lineIndexCount, true};
+}
+ChunkStreams chevronStreams(const Buffers& b)
+{
+    return {b.chevronBuffer, b.chevronAttributeBuffer, b.chevronIndexBuffer, b.chevronIndexCount, true};
+}
+ChunkStreams markerStreams(const Buffers& b)
+{
+    return {b.markerBuffer, b.markerColorBuffer, {}, b.markerVertexCount, false};
+}
+ChunkStreams iconStreams(const Buffers& b)
+{
+    return {b.iconBuffer, b.iconColorBuffer, {}, b.iconVertexCount, false};
+}
+
+bool drawable(const ChunkStreams& s)
+{
+    return zgfx::isValid(s.geometry) && zgfx::isValid(s.colors) && s.count > 0
+        && (!s.indexed || zgfx::isValid(s.indices));
+}
+
+void bind(const ChunkStreams& s)
+{
+    zgfx::setVertexBuffer(0, s.geometry);
+    zgfx::setVertexBuffer(1, s.colors);
+    if (s.indexed)
+        zgfx::setIndexBuffer(s.indices, 0, s.count);
+}
+
+double cullMargin(const MapBgfx2dGpu::Style& style)
+{
+    return std::max({(0.5 * style.flowArrowSize + style.flowArrowHalfStroke + 1.0) * 1.5, style.iconSize,
+                     style.nodeRadius, 2.0 * std::max(0.5 * style.linkWidth, 0.5),
+                     2.0 * std::max(0.5 * style.attachmentWidth, 0.5)})
+        + 2.0;
+}
+
+// Submits one pass for the listed chunks, or, without a list, for every
+// chunk visible with the margin.
+template <typename SetStyles>
+void submitChunks(const MapBgfx2dGpu& gpu, const MapBgfx2dMesh& mesh, const QList<Buffers>& buffers,
+                  const QList<qsizetype>* only, double margin, const MapBgfx2d::Camera& camera,
+                  ChunkStreams (*streams)(const Buffers&), zgfx::ProgramHandle program, uint64_t state,
+                  const SetStyles& setStyles, MapBgfx2dGpu::FrameStats& stats)
+{
+    const qsizetype count = only ? only->size() : buffers.size();
+    for (qsizetype n = 0; n < count; ++n) {
+        const qsizetype i = only ? only->at(n) : n;
+        const ChunkStreams s = streams(buffers[i]);
+        if (!drawable(s) || (!only && !MapBgfx2dChunking::chunkVisible(mesh.chunks[i], camera, margin)))
+            continue;
+        gpu.setCameraUniforms(mesh.chunks[i], camera);
+        setStyles();
+        bind(s);
+        zgfx::setState(state);
+        zgfx::submit(0, program);
+        ++stats.drawCalls;
+    }
+}
+
+} // namespace
+
+MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, const Style& style) const
+{
+    FrameStats stats;
+    const bool programs = zgfx::isValid(pointProgram) && zgfx::isValid(lineProgram) && zgfx::isValid(iconProgram)
+        && zgfx::isValid(flowProgram) && zgfx::isValid(heatmapProgram);
+    if (!programs || colorsPending)
+        return stats;
+    stats.chunkCount = quint32(mesh.chunks.size());
+    if (mesh.chunks.size() != chunkBuffers.size())
+        return stats;
+
+    const double margin = cullMargin(style);
+    QList<qsizetype> visible;
+    for (qsizetype i = 0; i < mesh.chunks.size(); ++i) {
+        if (MapBgfx2dChunking::chunkVisible(mesh.chunks[i], camera, margin))
+            visible.append(i);
+    }
+    stats.visibleChunkCount = quint32(visible.size());
+
+    const float errorHalfWidth = float(std::max(style.linkWidth + 2.0, 3.0) / 2.0);
+    const float errorRadius = float(style.nodeRadius + 2.0);
+    const float selectionHalfWidth =
+        selectionHasError ? float(std::max(style.linkWidth + 6.0, 3.0) / 2.0) : errorHalfWidth;
+    const float selectionRadius = selectionHasError ? float(style.nodeRadius + 5.0) : errorRadius;
+
+    const auto pass = [&](ChunkStreams (*streams)(const Buffers&), zgfx::ProgramHandle program,
+                          const auto& setStyles) {
+        submitChunks(*this, mesh, chunkBuffers, &visible, 0.0, camera, streams, program, kAlphaBlend, setStyles,
+                     stats);
+    };
+
+    if (style.heatmapRadius > 0.0 && style.heatmapIntensity > 0.0) {
+        submitChunks(*this, mesh, chunkBuffers, nullptr, style.heatmapRadius + 2.0, camera, heatmapStreams,
+                     heatmapProgram, kPremultipliedBlend, [&] {
+                         setStyle(markerStyleUniform, float(style.heatmapRadius));
+                         setStyle(heatmapStyleUniform, float(style.heatmapIntensity), float(style.heatmapCore));
+                     }, stats);
+    }
+    const auto attachmentHalf = float(std::max(0.5 * style.attachmentWidth, 0.5));
+    pass(attachmentStreams, lineProgram,
+         [&] { setStyle(lineStyleUniform, attachmentHalf, attachmentHalf); });
+    const auto linkHalf = float(std::max(0.5 * style.linkWidth, 0.5));
+    pass(lineStreams, lineProgram, [&] { setStyle(lineStyleUniform, linkHalf, linkHalf); });
+    if (style.flowArrowSize > 0.0) {
+        const auto threshold = float(std::log2(kArrowSpacingPx / (MapBgfx2dMesh::kChevronBase * camera.scale)));
+        pass(chevronStreams, flowProgram, [&] {
+            setStyle(flowStyleUniform, float(style.flowArrowSize), float(style.flowArrowHalfStroke), threshold,
+                     float(camera.scale));
+            setStyle(flowLimitsUniform, kMinArrowLinkPx);
+        });
+    }
+    drawHighlightLines(selectionLayer, camera, selectionHalfWidth, stats);
+    drawHighlightLines(errorLayer, camera, errorHalfWidth, stats);
+    pass(markerStreams, pointProgram, [&] { setStyle(markerStyleUniform, float(style.nodeRadius)); });
+    drawHighlightNodes(selectionLayer, camera, selectionRadius, stats);
+    drawHighlightNodes(errorLayer, camera, errorRadius, stats);
+    pass(iconStreams, iconProgram, [&] {
+        setStyle(iconStyleUniform, float(style.iconSize));
+        zgfx::setTexture(0, iconAtlasSampler, iconAtlas, kAtlasSampling);
+    });
+    return stats;
+}
+
+void MapBgfx2dGpu::drawHighlightLines(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float halfWidth,
+                                      FrameStats& stats) const
+{
+    if (layer.mesh.chunks.size() != layer.buffers.size())
+        return;
+    submitChunks(*this, layer.mesh, layer.buffers, nullptr, 2.0 * halfWidth + 2.0, camera, lineStreams, lineProgram,
+                 kAlphaBlend, [&] { setStyle(lineStyleUniform, halfWidth, halfWidth); }, stats);
+}
+
+void MapBgfx2dGpu::drawHighlightNodes(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float radius,
+                                      FrameStats& stats) const
+{
+    if (layer.mesh.chunks.size() != layer.buffers.size())
+        return;
+    submitChunks(*this, layer.mesh, layer.buffers, nullptr, radius + 2.0, camera, markerStreams, pointProgram,
+                 kAlphaBlend, [&] { setStyle(markerStyleUniform, radius); }, stats);
+}

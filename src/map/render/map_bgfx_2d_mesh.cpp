@@ -1,0 +1,286 @@
+#include "map/render/map_bgfx_2d_mesh.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+constexpr float kQuadCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+
+struct PolylineStop {
+    MapBgfx2d::WorldPoint point;
+    MapBgfx2d::WorldPoint direction;
+};
+
+double polylineLength(const QList<MapBgfx2d::WorldPoint>& points)
+{
+    double length = 0.0;
+    for (qsizetype i = 1; i < points.size(); ++i)
+        length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+    return length;
+}
+
+// The point at a distance along the polyline, and the direction of its
+// segment; zero-length segments are skipped, and nothing is found when the
+// walk runs out of them.
+std::optional<PolylineStop> stopAt(const QList<MapBgfx2d::WorldPoint>& points, double distance)
+{
+    double walked = 0.0;
+    const qsizetype last = points.size() - 1;
+    for (qsizetype i = 1; i <= last; ++i) {
+        const MapBgfx2d::WorldPoint a = points[i - 1];
+        const double dx = points[i].x - a.x;
+        const double dy = points[i].y - a.y;
+        const double s = std::hypot(dx, dy);
+        if (s <= 0.0)
+            continue;
+        if (walked + s < distance && i != last) {
+            walked += s;
+            continue;
+        }
+        const double t = std::clamp((distance - walked) / s, 0.0, 1.0);
+        return PolylineStop{{a.x + t * dx, a.y + t * dy}, {dx / s, dy / s}};
+    }
+    return std::nullopt;
+}
+
+void appendQuadIndices(QList<quint32>& indices, quint32 c)
+{
+    indices.append({c, c + 1, c + 2, c, c + 2, c + 3});
+}
+
+float offsetOf(double value, double origin)
+{
+    return float(value - origin);
+}
+
+void grow(MapBgfx2dMeshChunk& chunk, const MapBgfx2d::WorldPoint& p)
+{
+    chunk.minX = std::min(chunk.minX, p.x);
+    chunk.minY = std::min(chunk.minY, p.y);
+    chunk.maxX = std::max(chunk.maxX, p.x);
+    chunk.maxY = std::max(chunk.maxY, p.y);
+}
+
+template <typename T>
+void appendTimes(QList<T>& list, const T& value, int times)
+{
+    for (int i = 0; i < times; ++i)
+        list.append(value);
+}
+
+} // namespace
+
+bool MapBgfx2dMesh::prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpriteFn& iconSprite)
+{
+    if (prepared && scene.preparationId == preparationId)
+        return false;
+    clear();
+    for (const MapBgfx2dPolyline& polyline : scene.polylines) {
+        for (qsizetype i = 1; i < polyline.points.size(); ++i)
+            appendLine(polyline.points[i - 1], polyline.points[i], polyline.index, false);
+        if (chevronsEnabled)
+            appendChevrons(polyline);
+        if (polyline.kind == InfrastructureEntity::Pipe || !iconSprite || polyline.points.size() < 2)
+            continue;
+        const MapBgfx2dIconSprite sprite = iconSprite(polyline.kind);
+        if (!sprite.valid)
+            continue;
+        if (const auto middle = stopAt(polyline.points, 0.5 * polylineLength(polyline.points)))
+            appendIcon(middle->point, sprite, polyline.index, polyline.kind, true);
+    }
+    for (const MapBgfx2dSegment& segment : scene.segments)
+        appendLine({segment.ax, segment.ay}, {segment.bx, segment.by}, segment.index, true);
+    for (const MapBgfx2dPoint& point : scene.points) {
+        appendMarker(point);
+        if (point.kind == InfrastructureEntity::Junction || !iconSprite)
+            continue;
+        const MapBgfx2dIconSprite sprite = iconSprite(point.kind);
+        if (sprite.valid)
+            appendIcon({point.x, point.y}, sprite, point.index, point.kind, false);
+    }
+    sourceRevision = scene.sourceRevision;
+    preparationId = scene.preparationId;
+    ++revision;
+    prepared = true;
+    return true;
+}
+
+void MapBgfx2dMesh::clear()
+{
+    chunks.clear();
+    chunkIndex.clear();
+    prepared = false;
+}
+
+QList<MapBgfx2dChunkColors> MapBgfx2dMesh::buildColors(const MapBgfx2dColorFn& colour,
+                                                       const MapBgfx2dFlowFn& flow) const
+{
+    QList<MapBgfx2dChunkColors> result;
+    result.reserve(chunks.size());
+    for (const MapBgfx2dMeshChunk& chunk : chunks) {
+        MapBgfx2dChunkColors colors;
+        colors.lineColors.reserve(chunk.lineVertices.size());
+        for (quint32 id : chunk.lineIds)
+            appendTimes(colors.lineColors, colour(MapBgfx2dPrimitive::LinkLine, id, InfrastructureEntity::None), 4);
+        colors.attachmentColors.reserve(chunk.attachmentVertices.size());
+        for (quint32 id : chunk.attachmentIds)
+            appendTimes(colors.attachmentColors,
+                        colour(MapBgfx2dPrimitive::AttachmentLine, id, InfrastructureEntity::DemandPoint), 4);
+        colors.markerColors.reserve(chunk.markerVertices.size());
+        colors.heatmapColors.reserve(chunk.markerVertices.size());
+        for (qsizetype j = 0; j < chunk.markerIds.size(); ++j) {
+            const quint32 id = chunk.markerIds[j];
+            const InfrastructureEntity kind = chunk.markerKinds[j];
+            appendTimes(colors.markerColors, colour(MapBgfx2dPrimitive::NodeMarker, id, kind), 6);
+            appendTimes(colors.heatmapColors, colour(MapBgfx2dPrimitive::HeatmapDisc, id, kind), 6);
+        }
+        colors.iconColors.reserve(chunk.iconVertices.size());
+        for (qsizetype j = 0; j < chunk.iconIds.size(); ++j) {
+            const auto primitive = chunk.iconOnLink[j] ? MapBgfx2dPrimitive::LinkIcon : MapBgfx2dPrimitive::NodeIcon;
+            appendTimes(colors.iconColors, colour(primitive, chunk.iconIds[j], chunk.iconKinds[j]), 6);
+        }
+        colors.chevronAttributes.reserve(chunk.chevronVertices.size());
+        for (quint32 id : chunk.chevronLinkIds)
+            appendTimes(colors.chevronAttributes, flow ? flow(id) : MapBgfx2dFlowAttribute(), 4);
+        result.append(colors);
+    }
+    return result;
+}
+
+qint64 MapBgfx2dMesh::chevronCount() const
+{
+    qint64 count = 0;
+    for (const MapBgfx2dMeshChunk& chunk : chunks)
+        count += chunk.chevronLinkIds.size();
+    return count;
+}
+
+MapBgfx2dMeshChunk& MapBgfx2dMesh::chunkFor(double x, double y)
+{
+    qint64 column = qint64(std::floor(x * kGrid)) % kGrid;
+    if (column < 0)
+        column += kGrid;
+    const qint64 row = std::clamp<qint64>(qint64(std::floor(std::clamp(y * kGrid, -1.0, double(kGrid)))), 0, kGrid - 1);
+    const quint64 key = (quint64(column) << 32) | quint64(row);
+    const auto found = chunkIndex.constFind(key);
+    if (found != chunkIndex.constEnd())
+        return chunks[*found];
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    MapBgfx2dMeshChunk chunk;
+    chunk.originX = (double(column) + 0.5) / kGrid;
+    chunk.originY = (double(row) + 0.5) / kGrid;
+    chunk.minX = inf;
+    chunk.minY = inf;
+    chunk.maxX = -inf;
+    chunk.maxY = -inf;
+    chunkIndex.insert(key, int(chunks.size()));
+    chunks.append(chunk);
+    return chunks.last();
+}
+
+MapBgfx2dMeshChunk& MapBgfx2dMesh::place(MapBgfx2d::WorldPoint& p)
+{
+    MapBgfx2dMeshChunk& chunk = chunkFor(p.x, p.y);
+    p.x += std::round(chunk.originX - p.x);
+    grow(chunk, p);
+    return chunk;
+}
+
+void MapBgfx2dMesh::appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment)
+{
+    b.x += std::round(a.x - b.x);
+    MapBgfx2dMeshChunk& chunk = chunkFor(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
+    a.x += std::round(chunk.originX - a.x);
+    b.x += std::round(a.x - b.x);
+    grow(chunk, a);
+    grow(chunk, b);
+    const float ax = offsetOf(a.x, chunk.originX), ay = offsetOf(a.y, chunk.originY);
+    const float bx = offsetOf(b.x, chunk.originX), by = offsetOf(b.y, chunk.originY);
+    QList<MapBgfx2dLineVertex>& vertices = attachment ? chunk.attachmentVertices : chunk.lineVertices;
+    const auto c = quint32(vertices.size());
+    vertices.append({{{ax, ay}, {bx, by}, 1.0f, 0.0f},
+                     {{ax, ay}, {bx, by}, -1.0f, 0.0f},
+                     {{bx, by}, {ax, ay}, 1.0f, 0.0f},
+                     {{bx, by}, {ax, ay}, -1.0f, 0.0f}});
+    appendQuadIndices(attachment ? chunk.attachmentIndices : chunk.lineIndices, c);
+    (attachment ? chunk.attachmentIds : chunk.lineIds).append(id);
+}
+
+void MapBgfx2dMesh::appendMarker(const MapBgfx2dPoint& point)
+{
+    MapBgfx2d::WorldPoint p{point.x, point.y};
+    MapBgfx2dMeshChunk& chunk = place(p);
+    const float x = offsetOf(p.x, chunk.originX), y = offsetOf(p.y, chunk.originY);
+    for (const auto& corner : kCorners)
+        chunk.markerVertices.append(MapBgfx2dGpuVertex{{x, y}, {corner[0], corner[1]}});
+    chunk.markerIds.append(point.index);
+    chunk.markerKinds.append(point.kind);
+}
+
+void MapBgfx2dMesh::appendIcon(MapBgfx2d::WorldPoint anchor, const MapBgfx2dIconSprite& sprite, quint32 id,
+                               InfrastructureEntity kind, bool onLink)
+{
+    MapBgfx2dMeshChunk& chunk = place(anchor);
+    const float x = offsetOf(anchor.x, chunk.originX), y = offsetOf(anchor.y, chunk.originY);
+    for (const auto& corner : kCorners)
+        chunk.iconVertices.append(MapBgfx2dIconVertex{{x, y},
+                                   {corner[0] * sprite.halfWidth, corner[1] * sprite.halfHeight},
+                                   corner[0] < 0 ? sprite.uMin : sprite.uMax,
+                                   corner[1] < 0 ? sprite.vMin : sprite.vMax});
+    chunk.iconIds.append(id);
+    chunk.iconKinds.append(kind);
+    chunk.iconOnLink.append(onLink);
+}
+
+void MapBgfx2dMesh::appendChevrons(const MapBgfx2dPolyline& polyline)
+{
+    const double length = polylineLength(polyline.points);
+    if (polyline.points.size() < 2 || !(length > 0.0))
+        return;
+    int k = 0;
+    while (k < 30 && length / 2.0 > 8.0 * kChevronBase * std::exp2(k))
+        ++k;
+    const double spacing = kChevronBase * std::exp2(k);
+    const double centre = (polyline.kind == InfrastructureEntity::Pipe ? 0.5 : 0.3) * length;
+    for (int m = -8; m <= 8; ++m) {
+        const double d = centre + m * spacing;
+        if (m != 0 && (d < 0.5 * spacing || d > length - 0.5 * spacing))
+            continue;
+        const float level = m == 0 ? kAlwaysShown : float(k + std::countr_zero(unsigned(std::abs(m))));
+        const auto stop = stopAt(polyline.points, d);
+        if (!stop)
+            continue;
+        MapBgfx2d::WorldPoint p = stop->point;
+        MapBgfx2dMeshChunk& chunk = place(p);
+        const float x = offsetOf(p.x, chunk.originX), y = offsetOf(p.y, chunk.originY);
+        const auto c = quint32(chunk.chevronVertices.size());
+        for (const auto& corner : kQuadCorners)
+            chunk.chevronVertices.append(MapBgfx2dChevronVertex{{x, y},
+                                          {float(stop->direction.x), float(stop->direction.y)},
+                                          {corner[0], corner[1]},
+                                          level,
+                                          float(length)});
+        appendQuadIndices(chunk.chevronIndices, c);
+        chunk.chevronLinkIds.append(polyline.index);
+    }
+}
+
+namespace MapBgfx2dChunking {
+
+bool chunkVisible(const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera, double margin)
+{
+    if (!(camera.scale > 0.0))
+        return false;
+    const double shift = std::round(camera.centerX - chunk.originX);
+    const double halfX = (0.5 * camera.viewportWidth + margin) / camera.scale;
+    const double halfY = (0.5 * camera.viewportHeight + margin) / camera.scale;
+    return chunk.maxX + shift >= camera.centerX - halfX && chunk.minX + shift <= camera.centerX + halfX
+        && chunk.maxY >= camera.centerY - halfY && chunk.minY <= camera.centerY + halfY;
+}
+
+} // namespace MapBgfx2dChunking

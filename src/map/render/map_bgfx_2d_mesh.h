@@ -1,0 +1,139 @@
+#pragma once
+
+// The 2D network as vertex and index streams, grouped in chunks of a
+// 4096 x 4096 grid over the world so that whole chunks can be culled and
+// positions, stored relative to the chunk centre, fit 32-bit floats.
+// Geometry and colours are separate streams: colours are rebuilt from
+// callbacks without touching geometry.
+
+#include "map/render/map_bgfx_2d_scene.h"
+
+#include <QHash>
+#include <QList>
+#include <QtGlobal>
+
+#include <functional>
+
+struct MapBgfx2dLineVertex {
+    float position[2] = {0.0f, 0.0f};
+    float otherEnd[2] = {0.0f, 0.0f};
+    // Which side of the centre line the shader pushes the vertex to.
+    float side = 0.0f;
+    float pad = 0.0f;
+};
+static_assert(sizeof(MapBgfx2dLineVertex) == 24);
+
+// A node marker corner.
+struct MapBgfx2dGpuVertex {
+    float position[2] = {0.0f, 0.0f};
+    float corner[2] = {0.0f, 0.0f};
+};
+static_assert(sizeof(MapBgfx2dGpuVertex) == 16);
+
+struct MapBgfx2dIconVertex {
+    float position[2] = {0.0f, 0.0f};
+    // Corner times the sprite's half extents, in icon sizes.
+    float offset[2] = {0.0f, 0.0f};
+    float u = 0.0f;
+    float v = 0.0f;
+};
+static_assert(sizeof(MapBgfx2dIconVertex) == 24);
+
+struct MapBgfx2dChevronVertex {
+    float position[2] = {0.0f, 0.0f};
+    // Unit vector from the link's first vertex towards its last.
+    float direction[2] = {0.0f, 0.0f};
+    float corner[2] = {0.0f, 0.0f};
+    // The arrow shows from this zoom level on.
+    float level = 0.0f;
+    // World units.
+    float linkLength = 0.0f;
+};
+static_assert(sizeof(MapBgfx2dChevronVertex) == 32);
+
+struct MapBgfx2dMeshChunk {
+    // Cell centre.
+    double originX = 0.0;
+    double originY = 0.0;
+    // Anchors placed in the chunk, in the chunk's copy of the world.
+    double minX = 0.0;
+    double minY = 0.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+    QList<MapBgfx2dLineVertex> lineVertices;
+    QList<quint32> lineIndices;
+    QList<MapBgfx2dLineVertex> attachmentVertices;
+    QList<quint32> attachmentIndices;
+    QList<MapBgfx2dGpuVertex> markerVertices;
+    QList<MapBgfx2dIconVertex> iconVertices;
+    QList<MapBgfx2dChevronVertex> chevronVertices;
+    QList<quint32> chevronIndices;
+    // One entry per primitive, parallel to the vertex lists.
+    QList<quint32> lineIds;
+    QList<quint32> attachmentIds;
+    QList<quint32> markerIds;
+    QList<InfrastructureEntity> markerKinds;
+    QList<quint32> iconIds;
+    QList<InfrastructureEntity> iconKinds;
+    QList<bool> iconOnLink;
+    QList<quint32> chevronLinkIds;
+};
+
+// One element per vertex of the matching geometry list.
+struct MapBgfx2dChunkColors {
+    QList<quint32> lineColors;
+    QList<quint32> attachmentColors;
+    QList<quint32> markerColors;
+    QList<quint32> iconColors;
+    QList<MapBgfx2dFlowAttribute> chevronAttributes;
+    // The heat-map discs reuse the marker geometry.
+    QList<quint32> heatmapColors;
+};
+
+using MapBgfx2dIconSpriteFn = std::function<MapBgfx2dIconSprite(InfrastructureEntity)>;
+using MapBgfx2dColorFn = std::function<quint32(MapBgfx2dPrimitive, quint32, InfrastructureEntity)>;
+using MapBgfx2dFlowFn = std::function<MapBgfx2dFlowAttribute(quint32)>;
+
+class MapBgfx2dMesh {
+public:
+    static constexpr int kGrid = 4096;
+    // Arrow spacing at level 0 in world units, about 30 m at the equator.
+    static constexpr double kChevronBase = 7.450580596923828e-07;
+    // The level of the centre arrow: always shown.
+    static constexpr float kAlwaysShown = 1000000.0f;
+
+    QList<MapBgfx2dMeshChunk> chunks;
+    QHash<quint64, int> chunkIndex;
+    quint64 sourceRevision = 0;
+    quint64 preparationId = 0;
+    quint64 revision = 0;
+    bool chevronsEnabled = true;
+    bool prepared = false;
+
+    // False when this scene is already built. No callback: no icons.
+    bool prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpriteFn& iconSprite);
+    // One entry per chunk; an empty flow callback gives zero attributes.
+    QList<MapBgfx2dChunkColors> buildColors(const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow) const;
+    qint64 chevronCount() const;
+    // Forgets the geometry so that the next prepare rebuilds.
+    void clear();
+
+    MapBgfx2dMeshChunk& chunkFor(double x, double y);
+    void appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment);
+    void appendMarker(const MapBgfx2dPoint& point);
+    void appendIcon(MapBgfx2d::WorldPoint anchor, const MapBgfx2dIconSprite& sprite, quint32 id,
+                    InfrastructureEntity kind, bool onLink);
+    void appendChevrons(const MapBgfx2dPolyline& polyline);
+
+private:
+    // Moves p into the chunk's world copy and grows its bounds.
+    MapBgfx2dMeshChunk& place(MapBgfx2d::WorldPoint& p);
+};
+
+namespace MapBgfx2dChunking {
+
+// Whether anything anchored in the chunk can show; the margin in pixels
+// covers what is drawn around the anchors.
+bool chunkVisible(const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera, double margin);
+
+} // namespace MapBgfx2dChunking

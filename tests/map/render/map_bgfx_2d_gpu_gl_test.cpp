@@ -1,0 +1,165 @@
+#include "map/render/map_bgfx_2d_gpu.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace zarvo::test {
+namespace {
+
+constexpr int kSide = 72;
+constexpr double kScale = 256.0 * 65536.0;
+constexpr double kCentre = 0.5;
+// Half a pixel in world units: puts anchors on pixel centres.
+constexpr double kHalfPixel = 0.5 / kScale;
+
+MapBgfx2dScene sceneOf(QList<MapBgfx2dPolyline> polylines, QList<MapBgfx2dPoint> points = {})
+{
+    MapBgfx2dScene scene;
+    scene.polylines = std::move(polylines);
+    scene.points = std::move(points);
+    scene.prepared = true;
+    scene.preparationId = MapBgfx2dScene::nextPreparationId();
+    return scene;
+}
+
+// A horizontal pipe across the whole view through the centre of row 36.
+MapBgfx2dScene pipeAcrossTheView()
+{
+    const double y = kCentre + kHalfPixel;
+    return sceneOf({MapBgfx2dPolyline{1, InfrastructureEntity::Pipe, {{kCentre - 40 / kScale, y}, {kCentre + 40 / kScale, y}}}});
+}
+
+MapBgfx2dColorFn constantColor(quint32 abgr)
+{
+    return [abgr](MapBgfx2dPrimitive, quint32, InfrastructureEntity) { return abgr; };
+}
+
+MapBgfx2dGpu::Style plainStyle(double linkWidth)
+{
+    MapBgfx2dGpu::Style style;
+    style.linkWidth = linkWidth;
+    style.nodeRadius = 1;
+    style.iconSize = 32;
+    return style;
+}
+
+// OpenGL on Mesa into a 72 x 72 back buffer cleared to black.
+class GlNetworkGpu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zgfx::Init init;
+        init.type = zgfx::RendererType::OpenGL;
+        init.resolution.width = kSide;
+        init.resolution.height = kSide;
+        ASSERT_TRUE(zgfx::init(init));
+    }
+
+    void TearDown() override
+    {
+        gpu.release();
+        zgfx::shutdown();
+    }
+
+    void start(const MapBgfx2dScene& scene, const MapBgfx2dColorFn& colour,
+               const QImage& atlas = QImage(4, 4, QImage::Format_ARGB32_Premultiplied),
+               const MapBgfx2dIconSpriteFn& sprites = {})
+    {
+        ASSERT_TRUE(gpu.initialize(atlas));
+        ASSERT_TRUE(gpu.synchronize(scene, sprites));
+        ASSERT_TRUE(gpu.updateColors(colour, {}));
+    }
+
+    QImage drawFrame(const MapBgfx2dGpu::Style& style)
+    {
+        zgfx::setViewRect(0, 0, 0, kSide, kSide);
+        zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x000000ff);
+        zgfx::touch(0);
+        gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, kScale, kSide, kSide}, style);
+        zgfx::frame();
+        return zgfx::readBackBuffer();
+    }
+
+    MapBgfx2dGpu gpu;
+};
+
+TEST_F(GlNetworkGpu, LinkColourIsReadAsAbgr)
+{
+    ASSERT_NO_FATAL_FAILURE(start(pipeAcrossTheView(), constantColor(0xFF332211)));
+    const QImage image = drawFrame(plainStyle(5));
+    EXPECT_EQ(image.pixelColor(36, 36), QColor(17, 34, 51));
+    EXPECT_EQ(image.pixelColor(36, 38), QColor(17, 34, 51));
+    EXPECT_EQ(image.pixelColor(36, 40), QColor(0, 0, 0));
+}
+
+TEST_F(GlNetworkGpu, ErrorHighlightShowsInsideTheWiderSelection)
+{
+    const MapBgfx2dScene scene = pipeAcrossTheView();
+    ASSERT_NO_FATAL_FAILURE(start(scene, constantColor(0)));
+    const QSet<quint64> keys{mapBgfx2dEntityKey(InfrastructureEntity::Pipe, 1)};
+    const MapBgfx2dColorFn orange = constantColor(0xFFFFBE00);
+    const MapBgfx2dColorFn red = constantColor(0xFF0000FF);
+
+    ASSERT_TRUE(gpu.setHighlights(MapBgfx2dScene(), orange, false, scene.filtered(keys), red));
+    QImage image = drawFrame(plainStyle(1));
+    for (int row = 35; row <= 37; ++row)
+        EXPECT_EQ(image.pixelColor(20, row), QColor(255, 0, 0)) << row;
+    EXPECT_EQ(image.pixelColor(20, 34), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(20, 38), QColor(0, 0, 0));
+
+    ASSERT_TRUE(gpu.setHighlights(scene.filtered(keys), orange, true, scene.filtered(keys), red));
+    image = drawFrame(plainStyle(1));
+    for (int row = 35; row <= 37; ++row)
+        EXPECT_EQ(image.pixelColor(20, row), QColor(255, 0, 0)) << row;
+    for (int row : {33, 34, 38, 39})
+        EXPECT_EQ(image.pixelColor(20, row), QColor(0, 190, 255)) << row;
+    EXPECT_EQ(image.pixelColor(20, 32), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(20, 40), QColor(0, 0, 0));
+}
+
+TEST_F(GlNetworkGpu, HeatmapDiscFadesFromCentreToRim)
+{
+    const MapBgfx2dScene scene =
+        sceneOf({}, {MapBgfx2dPoint{kCentre + kHalfPixel, kCentre + kHalfPixel, 1, InfrastructureEntity::Junction}});
+    ASSERT_NO_FATAL_FAILURE(start(scene, [](MapBgfx2dPrimitive primitive, quint32, InfrastructureEntity) {
+        return primitive == MapBgfx2dPrimitive::HeatmapDisc ? 0xFFFFFFFFu : 0u;
+    }));
+    MapBgfx2dGpu::Style style = plainStyle(1);
+    style.heatmapRadius = 32;
+    style.heatmapIntensity = 1;
+    style.heatmapCore = 0;
+    const QImage image = drawFrame(style);
+    EXPECT_EQ(image.pixelColor(36, 36), QColor(255, 255, 255));
+    EXPECT_LE(std::abs(image.pixelColor(36 + 14, 36).red() - 128), 2);
+    EXPECT_LE(std::abs(image.pixelColor(36, 36 - 14).green() - 128), 2);
+    EXPECT_EQ(image.pixelColor(36 + 32, 36), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(36, 36 + 32), QColor(0, 0, 0));
+}
+
+TEST_F(GlNetworkGpu, IconTakesTheEntityColourOnlyOnColouredTexels)
+{
+    QImage atlas(16, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x)
+            atlas.setPixelColor(x, y, x < 8 ? QColor(128, 128, 128) : QColor(255, 0, 0));
+    }
+    const MapBgfx2dScene scene =
+        sceneOf({}, {MapBgfx2dPoint{kCentre, kCentre, 1, InfrastructureEntity::Tank}});
+    const MapBgfx2dIconSpriteFn sprites = [](InfrastructureEntity) {
+        return MapBgfx2dIconSprite{true, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f, 0.25f};
+    };
+    ASSERT_NO_FATAL_FAILURE(start(scene, [](MapBgfx2dPrimitive primitive, quint32, InfrastructureEntity) {
+        return primitive == MapBgfx2dPrimitive::NodeIcon ? 0xFFFF0000u : 0u;
+    }, atlas, sprites));
+    // The icon spans 32 x 16 px round the centre: grey on the left, red on the right.
+    const QImage image = drawFrame(plainStyle(1));
+    EXPECT_EQ(image.pixelColor(26, 36), QColor(128, 128, 128));
+    EXPECT_EQ(image.pixelColor(46, 36), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(26, 46), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(56, 36), QColor(0, 0, 0));
+}
+
+} // namespace
+} // namespace zarvo::test

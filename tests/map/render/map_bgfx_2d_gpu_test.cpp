@@ -1,0 +1,253 @@
+#include "map/render/map_bgfx_2d_gpu.h"
+
+#include "map/render/gfx/zgfx_recording.h"
+#include "warning_catcher.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zarvo::test {
+namespace {
+
+const MapBgfx2dIconSprite kSprite{true, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f, 0.5f};
+
+MapBgfx2dScene everyPrimitive()
+{
+    MapBgfx2dScene scene;
+    scene.polylines = {MapBgfx2dPolyline{1, InfrastructureEntity::Pipe, {{0.5, 0.5}, {0.50001, 0.5}}}};
+    scene.segments = {MapBgfx2dSegment{0.5, 0.5, 0.500001, 0.500001, 2}};
+    scene.points = {MapBgfx2dPoint{0.500005, 0.5, 3, InfrastructureEntity::Tank}};
+    scene.prepared = true;
+    scene.preparationId = MapBgfx2dScene::nextPreparationId();
+    return scene;
+}
+
+quint32 opaqueRed(MapBgfx2dPrimitive, quint32, InfrastructureEntity)
+{
+    return 0xFF0000FFu;
+}
+
+MapBgfx2dFlowAttribute forwardFlow(quint32)
+{
+    return {0xFF00FF00u, 1.0f, 0.0f};
+}
+
+MapBgfx2dGpu::Style styleOf(double linkWidth, double nodeRadius)
+{
+    MapBgfx2dGpu::Style style;
+    style.linkWidth = linkWidth;
+    style.nodeRadius = nodeRadius;
+    style.iconSize = 20;
+    style.flowArrowSize = 10;
+    style.flowArrowHalfStroke = 1;
+    style.heatmapRadius = 30;
+    style.heatmapIntensity = 0.5;
+    style.heatmapCore = 0.2;
+    return style;
+}
+
+// The recording back end reporting OpenGL, so that the "glsl" shaders load.
+class RecordedNetworkGpu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zgfx::RecorderSettings settings;
+        settings.reportAs = zgfx::RendererType::OpenGL;
+        zgfx::installRecorder(settings);
+        ASSERT_TRUE(zgfx::init());
+    }
+
+    void TearDown() override
+    {
+        gpu.release();
+        zgfx::shutdown();
+        zgfx::removeRecorder();
+    }
+
+    const zgfx::RecordedFrame& drawFrame(const MapBgfx2dGpu::Style& style, MapBgfx2dGpu::FrameStats* stats = nullptr)
+    {
+        zgfx::touch(0);
+        const MapBgfx2dGpu::FrameStats result = gpu.draw(camera, style);
+        if (stats)
+            *stats = result;
+        zgfx::frame();
+        return zgfx::recordedFrames().back();
+    }
+
+    void startWithEverything()
+    {
+        ASSERT_TRUE(gpu.initialize(QImage(64, 32, QImage::Format_ARGB32_Premultiplied)));
+        scene = everyPrimitive();
+        ASSERT_TRUE(gpu.synchronize(scene, [](InfrastructureEntity) { return kSprite; }));
+        ASSERT_TRUE(gpu.updateColors(opaqueRed, forwardFlow));
+    }
+
+    // One name per draw: the program's role and its style value.
+    std::vector<std::string> passNames(const zgfx::RecordedFrame& frame) const
+    {
+        std::vector<std::string> names;
+        for (const zgfx::RecordedDraw& draw : frame.draws) {
+            const auto value = [&](const char* uniform) {
+                const zgfx::RecordedUniform* u = draw.uniform(uniform);
+                return u ? std::to_string(u->values.at(0)).substr(0, 4) : std::string("?");
+            };
+            if (draw.program == gpu.heatmapProgram.idx)
+                names.push_back("heatmap " + value("u_marker_style"));
+            else if (draw.program == gpu.lineProgram.idx)
+                names.push_back("line " + value("u_line_style"));
+            else if (draw.program == gpu.flowProgram.idx)
+                names.push_back("flow " + value("u_flow_style"));
+            else if (draw.program == gpu.pointProgram.idx)
+                names.push_back("point " + value("u_marker_style"));
+            else if (draw.program == gpu.iconProgram.idx)
+                names.push_back("icon " + value("u_icon_style"));
+        }
+        return names;
+    }
+
+    MapBgfx2dGpu gpu;
+    MapBgfx2dScene scene;
+    MapBgfx2d::Camera camera{0.500005, 0.5, 256.0 * 65536.0, 64.0, 48.0};
+};
+
+TEST_F(RecordedNetworkGpu, NothingIsDrawnUntilTheColoursOfANewMeshArrive)
+{
+    ASSERT_TRUE(gpu.initialize(QImage(8, 8, QImage::Format_ARGB32_Premultiplied)));
+    ASSERT_TRUE(gpu.synchronize(everyPrimitive(), {}));
+    EXPECT_TRUE(gpu.colorsPending);
+    EXPECT_EQ(gpu.meshUploads, 1u);
+    EXPECT_GT(gpu.uploadedBytes, 0u);
+
+    MapBgfx2dGpu::FrameStats stats;
+    EXPECT_TRUE(drawFrame(styleOf(1, 4), &stats).draws.empty());
+    EXPECT_EQ(stats.chunkCount, 0u);
+    EXPECT_EQ(stats.visibleChunkCount, 0u);
+    EXPECT_EQ(stats.drawCalls, 0u);
+
+    ASSERT_TRUE(gpu.updateColors(opaqueRed, {}));
+    EXPECT_FALSE(gpu.colorsPending);
+    EXPECT_EQ(gpu.colorUploads, 1u);
+    const zgfx::RecordedFrame& frame = drawFrame(styleOf(1, 4), &stats);
+    EXPECT_EQ(stats.drawCalls, frame.draws.size());
+    EXPECT_GT(stats.drawCalls, 0u);
+    EXPECT_EQ(stats.visibleChunkCount, stats.chunkCount);
+}
+
+TEST_F(RecordedNetworkGpu, EveryPrimitiveDrawsTheTenPassesInOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithEverything());
+    const QSet<quint64> pipe{mapBgfx2dEntityKey(InfrastructureEntity::Pipe, 1)};
+    const QSet<quint64> both{mapBgfx2dEntityKey(InfrastructureEntity::Pipe, 1),
+                             mapBgfx2dEntityKey(InfrastructureEntity::Tank, 3)};
+    const MapBgfx2dScene selection = scene.filtered(both);
+    ASSERT_TRUE(gpu.setHighlights(selection, opaqueRed, true, scene.filtered(both), opaqueRed));
+
+    MapBgfx2dGpu::FrameStats stats;
+    const zgfx::RecordedFrame& frame = drawFrame(styleOf(1, 4), &stats);
+    const std::vector<std::string> expected = {"heatmap 30.0", "line 0.75", "line 0.50", "flow 10.0", "line 3.50",
+                                               "line 1.50",    "point 4.00", "point 9.00", "point 6.00", "icon 20.0"};
+    EXPECT_EQ(passNames(frame), expected);
+    EXPECT_EQ(stats.drawCalls, 10u);
+
+    // Premultiplied heat map, alpha-blended rest, all into view 0.
+    ASSERT_EQ(frame.draws.size(), 10u);
+    constexpr uint64_t base = zgfx::STATE_WRITE_RGB | zgfx::STATE_WRITE_A | zgfx::STATE_MSAA;
+    EXPECT_EQ(frame.draws[0].state, base | zgfx::STATE_BLEND_FUNC(zgfx::STATE_BLEND_ONE, zgfx::STATE_BLEND_INV_SRC_ALPHA));
+    for (size_t i = 1; i < frame.draws.size(); ++i)
+        EXPECT_EQ(frame.draws[i].state, base | zgfx::STATE_BLEND_ALPHA) << i;
+    for (const zgfx::RecordedDraw& draw : frame.draws)
+        EXPECT_EQ(draw.view, 0);
+    // Colour streams ride on stream 1; lines are indexed.
+    EXPECT_EQ(frame.draws[2].streams[1].buffer, zgfx::RecordedBuffer::Dynamic);
+    EXPECT_EQ(frame.draws[2].indices.numIndices, 6u);
+    EXPECT_TRUE(frame.draws[2].indices.index32);
+    ASSERT_EQ(frame.draws[9].textures.size(), 1u);
+    EXPECT_EQ(frame.draws[9].textures[0].texture, gpu.iconAtlas.idx);
+
+    // Without the error flag the selection is as wide as the error layer.
+    ASSERT_TRUE(gpu.setHighlights(selection, opaqueRed, false, scene.filtered(pipe), opaqueRed));
+    const std::vector<std::string> names = passNames(drawFrame(styleOf(1, 4)));
+    ASSERT_EQ(names.size(), 9u);
+    EXPECT_EQ(names[4], "line 1.50");
+    EXPECT_EQ(names[7], "point 6.00");
+}
+
+TEST_F(RecordedNetworkGpu, ZeroFlowSizeOrHeatIntensityDropsThatPass)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithEverything());
+    MapBgfx2dGpu::Style noArrows = styleOf(1, 4);
+    noArrows.flowArrowSize = 0;
+    MapBgfx2dGpu::Style noHeat = styleOf(1, 4);
+    noHeat.heatmapIntensity = 0;
+    MapBgfx2dGpu::Style noRadius = styleOf(1, 4);
+    noRadius.heatmapRadius = 0;
+    EXPECT_EQ(passNames(drawFrame(noArrows)),
+              (std::vector<std::string>{"heatmap 30.0", "line 0.75", "line 0.50", "point 4.00", "icon 20.0"}));
+    EXPECT_EQ(passNames(drawFrame(noHeat)),
+              (std::vector<std::string>{"line 0.75", "line 0.50", "flow 10.0", "point 4.00", "icon 20.0"}));
+    EXPECT_EQ(passNames(drawFrame(noRadius)), passNames(drawFrame(noHeat)));
+}
+
+TEST_F(RecordedNetworkGpu, ChunksOutOfViewAreCulled)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithEverything());
+    camera.centerX += 0.01;
+    MapBgfx2dGpu::Style style = styleOf(1, 4);
+    style.heatmapRadius = 0;
+    MapBgfx2dGpu::FrameStats stats;
+    EXPECT_TRUE(drawFrame(style, &stats).draws.empty());
+    EXPECT_GT(stats.chunkCount, 0u);
+    EXPECT_EQ(stats.visibleChunkCount, 0u);
+}
+
+TEST_F(RecordedNetworkGpu, IconAtlasLimitsAndMipChain)
+{
+    {
+        WarningCatcher warnings;
+        EXPECT_FALSE(gpu.initialize(QImage(8193, 10, QImage::Format_ARGB32_Premultiplied)));
+        EXPECT_TRUE(warnings.lines.join('\n').contains("bgfx rejected the icon atlas texture"));
+    }
+    EXPECT_FALSE(gpu.createIconAtlas(QImage()));
+    ASSERT_TRUE(gpu.createIconAtlas(QImage(1280, 264, QImage::Format_ARGB32_Premultiplied)));
+    zgfx::frame();
+    const std::vector<zgfx::RecordedTextureCreation>& created = zgfx::recordedFrames().back().textureCreations;
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].width, 1280);
+    EXPECT_EQ(created[0].height, 264);
+    EXPECT_EQ(created[0].mips, 11);
+    EXPECT_TRUE(created[0].hasData);
+}
+
+TEST_F(RecordedNetworkGpu, ReleaseThenInitializeReuploadsTheSameScene)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithEverything());
+    EXPECT_TRUE(gpu.synchronize(scene, {}));
+    EXPECT_EQ(gpu.meshUploads, 1u);
+
+    gpu.release();
+    EXPECT_FALSE(zgfx::isValid(gpu.lineProgram));
+    EXPECT_TRUE(gpu.chunkBuffers.isEmpty());
+    EXPECT_TRUE(gpu.colorsPending);
+    ASSERT_TRUE(gpu.initialize(QImage(8, 8, QImage::Format_ARGB32_Premultiplied)));
+    ASSERT_TRUE(gpu.synchronize(scene, {}));
+    EXPECT_EQ(gpu.meshUploads, 2u);
+    EXPECT_EQ(gpu.chunkBuffers.size(), gpu.mesh.chunks.size());
+    EXPECT_TRUE(gpu.colorsPending);
+}
+
+TEST_F(RecordedNetworkGpu, EmptyHighlightSceneLeavesTheLayerEmpty)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithEverything());
+    ASSERT_TRUE(gpu.setHighlights(scene.filtered({mapBgfx2dEntityKey(InfrastructureEntity::Tank, 3)}), opaqueRed, false,
+                                  MapBgfx2dScene(), opaqueRed));
+    EXPECT_EQ(gpu.selectionLayer.buffers.size(), 1);
+    EXPECT_FALSE(gpu.selectionLayer.mesh.chevronsEnabled);
+    EXPECT_TRUE(gpu.errorLayer.buffers.isEmpty());
+    EXPECT_TRUE(gpu.errorLayer.mesh.chunks.isEmpty());
+}
+
+} // namespace
+} // namespace zarvo::test

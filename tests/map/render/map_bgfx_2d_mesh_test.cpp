@@ -1,0 +1,231 @@
+#include "map/render/map_bgfx_2d_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kBase = MapBgfx2dMesh::kChevronBase;
+
+MapBgfx2dScene sceneOf(QList<MapBgfx2dPolyline> polylines, QList<MapBgfx2dPoint> points = {},
+                       QList<MapBgfx2dSegment> segments = {})
+{
+    MapBgfx2dScene scene;
+    scene.polylines = std::move(polylines);
+    scene.points = std::move(points);
+    scene.segments = std::move(segments);
+    scene.prepared = true;
+    scene.preparationId = MapBgfx2dScene::nextPreparationId();
+    return scene;
+}
+
+// A horizontal link starting at the centre of a chunk, so its arrows are
+// read back at their distance along it.
+MapBgfx2dPolyline straightLink(InfrastructureEntity kind, double length)
+{
+    const double x0 = 0.5 / MapBgfx2dMesh::kGrid + 0.25;
+    const double y = 0.5 / MapBgfx2dMesh::kGrid + 0.25;
+    return MapBgfx2dPolyline{9, kind, {{x0, y}, {x0 + 0.4 * length, y}, {x0 + 0.4 * length, y}, {x0 + length, y}}};
+}
+
+struct Arrow {
+    double distance;
+    float level;
+};
+
+QList<Arrow> arrowsOf(const MapBgfx2dMesh& mesh, double startX)
+{
+    QList<Arrow> arrows;
+    for (const MapBgfx2dMeshChunk& chunk : mesh.chunks) {
+        for (qsizetype i = 0; i < chunk.chevronVertices.size(); i += 4) {
+            const MapBgfx2dChevronVertex& v = chunk.chevronVertices[i];
+            arrows.append({chunk.originX + v.position[0] - startX, v.level});
+        }
+    }
+    std::sort(arrows.begin(), arrows.end(), [](const Arrow& a, const Arrow& b) { return a.distance < b.distance; });
+    return arrows;
+}
+
+struct ChevronCase {
+    InfrastructureEntity kind;
+    double length;
+    QList<double> distances;
+    QList<float> levels;
+};
+
+TEST(MapBgfx2dMeshTest, ChevronsSitAtFixedSpacingWithRevealLevels)
+{
+    const ChevronCase cases[] = {
+        {InfrastructureEntity::Pipe, 6, {1, 2, 3, 4, 5}, {1, 0, MapBgfx2dMesh::kAlwaysShown, 0, 1}},
+        {InfrastructureEntity::Pump, 6, {0.8, 1.8, 2.8, 3.8, 4.8}, {0, MapBgfx2dMesh::kAlwaysShown, 0, 1, 0}},
+    };
+    for (const ChevronCase& c : cases) {
+        const MapBgfx2dPolyline link = straightLink(c.kind, c.length * kBase);
+        MapBgfx2dMesh mesh;
+        ASSERT_TRUE(mesh.prepare(sceneOf({link}), {}));
+        const QList<Arrow> arrows = arrowsOf(mesh, link.points[0].x);
+        ASSERT_EQ(arrows.size(), c.distances.size());
+        for (qsizetype i = 0; i < arrows.size(); ++i) {
+            EXPECT_NEAR(arrows[i].distance / kBase, c.distances[i], 1e-3) << i;
+            EXPECT_EQ(arrows[i].level, c.levels[i]) << i;
+        }
+        EXPECT_EQ(mesh.chevronCount(), c.distances.size());
+        const MapBgfx2dChevronVertex& v = mesh.chunks[0].chevronVertices[0];
+        EXPECT_FLOAT_EQ(v.direction[0], 1.0f);
+        EXPECT_FLOAT_EQ(v.direction[1], 0.0f);
+        EXPECT_FLOAT_EQ(v.linkLength, float(c.length * kBase));
+    }
+
+    MapBgfx2dMesh longLink;
+    ASSERT_TRUE(longLink.prepare(sceneOf({straightLink(InfrastructureEntity::Pipe, 1000 * kBase)}), {}));
+    const QList<Arrow> arrows = arrowsOf(longLink, straightLink(InfrastructureEntity::Pipe, 0).points[0].x);
+    ASSERT_EQ(arrows.size(), 15);
+    EXPECT_NEAR(arrows[1].distance - arrows[0].distance, 64 * kBase, 1e-9);
+    EXPECT_EQ(arrows[0].level, 6.0f);
+    EXPECT_EQ(arrows[1].level, 7.0f);
+    EXPECT_EQ(arrows[3].level, 8.0f);
+
+    MapBgfx2dMesh none;
+    none.chevronsEnabled = false;
+    ASSERT_TRUE(none.prepare(sceneOf({straightLink(InfrastructureEntity::Pipe, 6 * kBase)}), {}));
+    EXPECT_EQ(none.chevronCount(), 0);
+}
+
+TEST(MapBgfx2dMeshTest, SegmentAcrossTheAntimeridianLandsInColumnZero)
+{
+    MapBgfx2dMesh mesh;
+    mesh.chevronsEnabled = false;
+    ASSERT_TRUE(mesh.prepare(sceneOf({MapBgfx2dPolyline{1, InfrastructureEntity::Pipe, {{0.99990, 0.5}, {1.00010, 0.5}}}}),
+                             {}));
+    ASSERT_EQ(mesh.chunks.size(), 1);
+    const MapBgfx2dMeshChunk& chunk = mesh.chunks[0];
+    EXPECT_DOUBLE_EQ(chunk.originX, 0.5 / 4096);
+    EXPECT_TRUE(mesh.chunkIndex.contains(quint64(2048)));
+    ASSERT_EQ(chunk.lineVertices.size(), 4);
+    EXPECT_NEAR(chunk.originX + chunk.lineVertices[0].position[0], -0.0001, 1e-9);
+    EXPECT_NEAR(chunk.originX + chunk.lineVertices[0].otherEnd[0], 0.0001, 1e-9);
+    EXPECT_NEAR(chunk.minX, -0.0001, 1e-12);
+    EXPECT_NEAR(chunk.maxX, 0.0001, 1e-12);
+    EXPECT_EQ(chunk.lineIndices, (QList<quint32>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(chunk.lineVertices[2].side, 1.0f);
+    EXPECT_EQ(chunk.lineVertices[2].position[0], chunk.lineVertices[0].otherEnd[0]);
+}
+
+TEST(MapBgfx2dMeshTest, NodesGetMarkersAndIconsByKind)
+{
+    const MapBgfx2dIconSprite sprite{true, 0.25f, 0.5f, 0.75f, 1.0f, 0.5f, 0.25f};
+    int spriteCalls = 0;
+    const MapBgfx2dIconSpriteFn sprites = [&](InfrastructureEntity) {
+        ++spriteCalls;
+        return sprite;
+    };
+    const double y = 0.3;
+    const MapBgfx2dScene scene = sceneOf(
+        {MapBgfx2dPolyline{1, InfrastructureEntity::Pipe, {{0.3, y}, {0.3001, y}}},
+         MapBgfx2dPolyline{2, InfrastructureEntity::Valve, {{0.3, y}, {0.3, y}}},
+         MapBgfx2dPolyline{3, InfrastructureEntity::Pump, {{0.3, y}, {0.3002, y}, {0.3004, y}}}},
+        {MapBgfx2dPoint{0.3, y, 4, InfrastructureEntity::Junction}, MapBgfx2dPoint{0.3, y, 5, InfrastructureEntity::Tank}});
+    MapBgfx2dMesh mesh;
+    ASSERT_TRUE(mesh.prepare(scene, sprites));
+    EXPECT_EQ(spriteCalls, 3);  // valve, pump, tank
+    QList<quint32> iconIds, markerIds;
+    QList<bool> onLink;
+    for (const MapBgfx2dMeshChunk& chunk : mesh.chunks) {
+        iconIds += chunk.iconIds;
+        markerIds += chunk.markerIds;
+        onLink += chunk.iconOnLink;
+        EXPECT_EQ(chunk.iconVertices.size(), 6 * chunk.iconIds.size());
+    }
+    // The zero-length valve gets no icon; the pump's sits half-way.
+    EXPECT_EQ(iconIds, (QList<quint32>{3, 5}));
+    EXPECT_EQ(onLink, (QList<bool>{true, false}));
+    EXPECT_EQ(markerIds, (QList<quint32>{4, 5}));
+    const MapBgfx2dMeshChunk& pumpChunk = mesh.chunks[mesh.chunkIndex.value((quint64(qint64(0.3002 * 4096)) << 32) | quint64(y * 4096))];
+    ASSERT_EQ(pumpChunk.iconVertices.size(), 6);
+    EXPECT_NEAR(pumpChunk.originX + pumpChunk.iconVertices[0].position[0], 0.3002, 1e-9);
+    const MapBgfx2dIconVertex& corner = pumpChunk.iconVertices[2];  // (1, 1)
+    EXPECT_EQ(corner.offset[0], 0.5f);
+    EXPECT_EQ(corner.offset[1], 0.25f);
+    EXPECT_EQ(corner.u, 0.75f);
+    EXPECT_EQ(corner.v, 1.0f);
+    EXPECT_EQ(pumpChunk.iconVertices[0].u, 0.25f);
+    EXPECT_EQ(pumpChunk.iconVertices[0].v, 0.5f);
+
+    EXPECT_FALSE(mesh.prepare(scene, sprites));
+    EXPECT_EQ(mesh.revision, 1u);
+}
+
+TEST(MapBgfx2dMeshTest, BuildColorsCallsOncePerPrimitivePerVertexList)
+{
+    MapBgfx2dMesh mesh;
+    EXPECT_TRUE(mesh.buildColors([](MapBgfx2dPrimitive, quint32, InfrastructureEntity) { return 0u; }, {}).isEmpty());
+
+    ASSERT_TRUE(mesh.prepare(sceneOf({}, {MapBgfx2dPoint{0.2, 0.2, 7, InfrastructureEntity::Junction}}), {}));
+    QList<MapBgfx2dPrimitive> asked;
+    const QList<MapBgfx2dChunkColors> colors = mesh.buildColors(
+        [&](MapBgfx2dPrimitive primitive, quint32 id, InfrastructureEntity kind) {
+            asked.append(primitive);
+            EXPECT_EQ(id, 7u);
+            EXPECT_EQ(kind, InfrastructureEntity::Junction);
+            return primitive == MapBgfx2dPrimitive::NodeMarker ? 0xFF0000FFu : 0x800000FFu;
+        },
+        {});
+    ASSERT_EQ(colors.size(), 1);
+    EXPECT_EQ(colors[0].markerColors, QList<quint32>(6, 0xFF0000FFu));
+    EXPECT_EQ(colors[0].heatmapColors, QList<quint32>(6, 0x800000FFu));
+    EXPECT_TRUE(colors[0].lineColors.isEmpty());
+    EXPECT_TRUE(colors[0].attachmentColors.isEmpty());
+    EXPECT_TRUE(colors[0].iconColors.isEmpty());
+    EXPECT_TRUE(colors[0].chevronAttributes.isEmpty());
+    EXPECT_EQ(asked, (QList<MapBgfx2dPrimitive>{MapBgfx2dPrimitive::NodeMarker, MapBgfx2dPrimitive::HeatmapDisc}));
+
+    // Links, attachments and flow.
+    MapBgfx2dMesh links;
+    ASSERT_TRUE(links.prepare(sceneOf({MapBgfx2dPolyline{3, InfrastructureEntity::Pipe, {{0.6, 0.6}, {0.6001, 0.6}}}}, {},
+                                      {MapBgfx2dSegment{0.6, 0.6, 0.6, 0.60001, 8}}),
+                              {}));
+    const QList<MapBgfx2dChunkColors> linkColors = links.buildColors(
+        [](MapBgfx2dPrimitive primitive, quint32 id, InfrastructureEntity kind) {
+            return quint32(primitive) << 16 | id << 8 | quint32(kind);
+        },
+        [](quint32 id) { return MapBgfx2dFlowAttribute{id, -1.0f, 0.0f}; });
+    quint32 lineColor = 0, attachmentColor = 0;
+    qsizetype attributes = 0;
+    for (const MapBgfx2dChunkColors& c : linkColors) {
+        for (quint32 v : c.lineColors)
+            lineColor = v;
+        for (quint32 v : c.attachmentColors)
+            attachmentColor = v;
+        for (const MapBgfx2dFlowAttribute& a : c.chevronAttributes) {
+            EXPECT_EQ(a.color, 3u);
+            EXPECT_EQ(a.direction, -1.0f);
+            ++attributes;
+        }
+    }
+    EXPECT_EQ(lineColor, 0x000300u);
+    EXPECT_EQ(attachmentColor, 0x010807u);
+    EXPECT_EQ(attributes, 4 * links.chevronCount());
+}
+
+TEST(MapBgfx2dMeshTest, ChunkVisibleUsesTheMarginAndNearestWorldCopy)
+{
+    MapBgfx2dMesh mesh;
+    const double scale = 256.0 * 4096.0;
+    // Camera 40 px wide; the marker 21 px right of the centre.
+    const MapBgfx2d::Camera camera{0.5 + 0.1 / 4096, 0.5, scale, 40.0, 40.0};
+    const double markerX = camera.centerX + 21.0 / scale;
+    ASSERT_TRUE(mesh.prepare(sceneOf({}, {MapBgfx2dPoint{markerX, 0.5, 1, InfrastructureEntity::Junction}}), {}));
+    ASSERT_EQ(mesh.chunks.size(), 1);
+    EXPECT_FALSE(MapBgfx2dChunking::chunkVisible(mesh.chunks[0], camera, 0.0));
+    EXPECT_TRUE(MapBgfx2dChunking::chunkVisible(mesh.chunks[0], camera, 8.0));
+
+    // One world away still counts; no scale shows nothing.
+    MapBgfx2d::Camera shifted = camera;
+    shifted.centerX += 1.0;
+    EXPECT_TRUE(MapBgfx2dChunking::chunkVisible(mesh.chunks[0], shifted, 8.0));
+    shifted.scale = 0.0;
+    EXPECT_FALSE(MapBgfx2dChunking::chunkVisible(mesh.chunks[0], shifted, 8.0));
+}
+
+} // namespace
