@@ -1,3 +1,4 @@
+#include "chain_network.h"
 #include "map/globe/map_network_render_symbology_resolver.h"
 #include "map/globe/map_node_declutter.h"
 
@@ -22,32 +23,19 @@ void ensureApplication()
 void loadChainWithResult(HydraulicData& data, int entities)
 {
     const int pipeCount = entities / 2;
-    NetworkHydraulic network;
+    const NetworkHydraulic network = chainNetwork(pipeCount);
     HydraulicSimulationResult result;
-    network.junctions.reserve(pipeCount + 1);
     result.junctions.reserve(pipeCount + 1);
     for (int i = 0; i <= pipeCount; ++i) {
-        HydraulicNodeJunction junction;
-        junction.id = QStringLiteral("J%1").arg(i + 1);
-        junction.uuid = QUuid::createUuid();
-        junction.coordinate = CoordinateWGS84 {8.0 + i * 1e-4, 47.0, std::nullopt};
-        network.junctions.append(junction);
         HydraulicSimulationResultNodeJunction value;
-        value.uuid = junction.uuid;
+        value.uuid = network.junctions.at(i).uuid;
         value.pressureM = 20.0 + i % 40;
         result.junctions.append(value);
     }
-    network.pipes.reserve(pipeCount);
     result.pipes.reserve(pipeCount);
     for (int i = 0; i < pipeCount; ++i) {
-        HydraulicLinkPipe pipe;
-        pipe.id = QStringLiteral("P%1").arg(i + 1);
-        pipe.uuid = QUuid::createUuid();
-        pipe.node1Uuid = network.junctions.at(i).uuid;
-        pipe.node2Uuid = network.junctions.at(i + 1).uuid;
-        network.pipes.append(pipe);
         HydraulicSimulationResultLinkPipe value;
-        value.uuid = pipe.uuid;
+        value.uuid = network.pipes.at(i).uuid;
         value.flowM3PerH = (i % 2 ? 1.0 : -1.0) * (i % 50);
         result.pipes.append(value);
     }

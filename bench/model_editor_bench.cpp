@@ -1,3 +1,4 @@
+#include "chain_network.h"
 #include "model/hydraulic_network_editor.h"
 
 #include <benchmark/benchmark.h>
@@ -9,31 +10,6 @@ namespace {
 constexpr int kNetworkPipes = 100000;
 constexpr int kAddedPipes = 10000;
 constexpr int kLookups = 100000;
-
-// A chain of junctions joined by pipes, built directly so that setting it up
-// costs nothing worth measuring.
-NetworkHydraulic chainNetwork(int pipeCount)
-{
-    NetworkHydraulic network;
-    network.junctions.reserve(pipeCount + 1);
-    for (int i = 0; i <= pipeCount; ++i) {
-        HydraulicNodeJunction junction;
-        junction.id = QStringLiteral("J%1").arg(i + 1);
-        junction.uuid = QUuid::createUuid();
-        junction.coordinate = CoordinateWGS84 {8.0 + i * 1e-4, 47.0, std::nullopt};
-        network.junctions.append(junction);
-    }
-    network.pipes.reserve(pipeCount);
-    for (int i = 0; i < pipeCount; ++i) {
-        HydraulicLinkPipe pipe;
-        pipe.id = QStringLiteral("P%1").arg(i + 1);
-        pipe.uuid = QUuid::createUuid();
-        pipe.node1Uuid = network.junctions.at(i).uuid;
-        pipe.node2Uuid = network.junctions.at(i + 1).uuid;
-        network.pipes.append(pipe);
-    }
-    return network;
-}
 
 const NetworkHydraulic& largeNetwork()
 {

@@ -156,6 +156,7 @@ private:
     int matchZoomKey(const QKeyEvent* event) const;
     void announceKeyboardPan();
     void clearPanKeys();
+    void setShiftHeld(bool held);
     static NavigationKeyIdentity identityOf(const QKeyEvent* event);
     static bool sameNavigationKey(const NavigationKeyIdentity& a, const NavigationKeyIdentity& b);
 

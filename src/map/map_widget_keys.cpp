@@ -194,6 +194,16 @@ bool MapWidget::sameNavigationKey(const NavigationKeyIdentity& a, const Navigati
     return a.key == b.key;
 }
 
+// Shift switches held pan and zoom keys between normal and fast motion.
+void MapWidget::setShiftHeld(bool held)
+{
+    fast_ = held;
+    if (anyPanKeyHeld())
+        ensureAnimationRunning();
+    if (anyZoomKeyHeld())
+        synchronizeKeyboardZoomHold();
+}
+
 bool MapWidget::handleKeyPressEvent(QKeyEvent* event)
 {
     if (!event)
@@ -208,11 +218,7 @@ bool MapWidget::handleKeyPressEvent(QKeyEvent* event)
             return true;
         }
     } else if (event->key() == Qt::Key_Shift) {
-        fast_ = true;
-        if (anyPanKeyHeld())
-            ensureAnimationRunning();
-        if (anyZoomKeyHeld())
-            synchronizeKeyboardZoomHold();
+        setShiftHeld(true);
         event->accept();
         return true;
     }
@@ -255,13 +261,8 @@ bool MapWidget::handleKeyReleaseEvent(QKeyEvent* event)
         return true;
     }
     if (event->key() == Qt::Key_Shift) {
-        if (!repeat) {
-            fast_ = false;
-            if (anyPanKeyHeld())
-                ensureAnimationRunning();
-            if (anyZoomKeyHeld())
-                synchronizeKeyboardZoomHold();
-        }
+        if (!repeat)
+            setShiftHeld(false);
         event->accept();
         return true;
     }

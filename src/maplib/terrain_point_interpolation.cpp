@@ -38,6 +38,22 @@ TerrainTilePosition terrainTilePosition(double latitude, double longitude, int z
     return {{zoom, column.index, row.index}, column.fraction, row.fraction};
 }
 
+std::array<TerrainBilinearCorner, 4> terrainBilinearCorners(double gridColumn, double gridRow)
+{
+    const int column = std::clamp(static_cast<int>(std::floor(gridColumn)), 0, kLastGridIndex);
+    const int row = std::clamp(static_cast<int>(std::floor(gridRow)), 0, kLastGridIndex);
+    const int nextColumn = std::min(column + 1, kLastGridIndex);
+    const int nextRow = std::min(row + 1, kLastGridIndex);
+    const double tx = gridColumn - column;
+    const double ty = gridRow - row;
+    return {{
+        {column, row, (1 - tx) * (1 - ty)},
+        {nextColumn, row, tx * (1 - ty)},
+        {column, nextRow, (1 - tx) * ty},
+        {nextColumn, nextRow, tx * ty},
+    }};
+}
+
 std::optional<double> interpolateTerrainTile(const TerrainTile& tile, double columnFraction,
                                              double rowFraction)
 {
@@ -46,26 +62,8 @@ std::optional<double> interpolateTerrainTile(const TerrainTile& tile, double col
     if (tile.elevationsM.size() != kTerrainTileSampleCount || !std::isfinite(gx)
         || !std::isfinite(gy) || gx < 0 || gx > kLastGridIndex || gy < 0 || gy > kLastGridIndex)
         return std::nullopt;
-    const int ix = std::clamp(static_cast<int>(std::floor(gx)), 0, kLastGridIndex);
-    const int iy = std::clamp(static_cast<int>(std::floor(gy)), 0, kLastGridIndex);
-    const int ix1 = std::min(ix + 1, kLastGridIndex);
-    const int iy1 = std::min(iy + 1, kLastGridIndex);
-    const double tx = gx - ix;
-    const double ty = gy - iy;
-
-    struct Corner {
-        int column;
-        int row;
-        double weight;
-    };
-    const std::array<Corner, 4> corners{{
-        {ix, iy, (1 - tx) * (1 - ty)},
-        {ix1, iy, tx * (1 - ty)},
-        {ix, iy1, (1 - tx) * ty},
-        {ix1, iy1, tx * ty},
-    }};
     double height = 0.0;
-    for (const Corner& corner : corners) {
+    for (const TerrainBilinearCorner& corner : terrainBilinearCorners(gx, gy)) {
         if (corner.weight <= kSmallestWeight)
             continue;
         const float sample = tile.elevationsM[corner.row * kTerrainTileGridSize + corner.column];

@@ -2,6 +2,7 @@
 
 #include "loopback_http_server.h"
 #include "tile_images.h"
+#include "warning_catcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,31 +18,11 @@
 using zarvo::test::LoopbackHttpRequest;
 using zarvo::test::LoopbackHttpResponse;
 using zarvo::test::LoopbackHttpServer;
+using zarvo::test::WarningCatcher;
 
 namespace {
 
 const QString arcgisPrefix = "/ArcGIS/rest/services/World_Imagery/MapServer/tile/";
-
-// Collects the warnings logged while it lives.
-class WarningCatcher {
-public:
-    WarningCatcher() : previous_(qInstallMessageHandler(&WarningCatcher::handle)) { lines_ = &lines; }
-    ~WarningCatcher()
-    {
-        qInstallMessageHandler(previous_);
-        lines_ = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtWarningMsg && lines_)
-            lines_->append(message);
-    }
-    static inline QStringList* lines_ = nullptr;
-    QtMessageHandler previous_;
-};
 
 class MapTilesTest : public ::testing::Test {
 protected:

@@ -136,8 +136,11 @@ void MapGlobeNetworkScene::appendNode(InfrastructureEntity kind, quint32 renderI
     }
 }
 
-void MapGlobeNetworkScene::appendLinkSegment(InfrastructureEntity kind, quint32 renderIndex,
-                                             const QVector3D& start, const QVector3D& end)
+// One link segment's vertex before it is spread into the corners of its quad.
+MapNetworkLinkVertex MapGlobeNetworkScene::linkSegmentPrototype(InfrastructureEntity kind,
+                                                                quint32 renderIndex,
+                                                                const QVector3D& start,
+                                                                const QVector3D& end) const
 {
     MapNetworkLinkVertex prototype;
     prototype.position = start;
@@ -146,6 +149,13 @@ void MapGlobeNetworkScene::appendLinkSegment(InfrastructureEntity kind, quint32 
     prototype.renderIndex = renderIndex;
     prototype.entityKind = quint8(kind);
     applyLinkColor(&prototype);
+    return prototype;
+}
+
+void MapGlobeNetworkScene::appendLinkSegment(InfrastructureEntity kind, quint32 renderIndex,
+                                             const QVector3D& start, const QVector3D& end)
+{
+    const MapNetworkLinkVertex prototype = linkSegmentPrototype(kind, renderIndex, start, end);
     QList<int>& indices = m_linkVertexIndices[entityKey(kind, renderIndex)];
     for (int i = 0; i < int(kMapLinkQuadCorners.size()); ++i)
         indices.append(int(m_linkVertices.size()) + i);

@@ -122,6 +122,8 @@ public:
     double drapedHeightM(const CoordinateWGS84& coordinate, double* surfaceHeightM) const;
     QVector3D linkWidthDirection(const QVector3D& start, const QVector3D& end) const;
     void applyLinkColor(MapNetworkLinkVertex* vertex) const;
+    MapNetworkLinkVertex linkSegmentPrototype(InfrastructureEntity kind, quint32 renderIndex,
+                                              const QVector3D& start, const QVector3D& end) const;
     void applyNodeColor(MapNetworkNodeVertex* vertex) const;
     void appendNode(InfrastructureEntity kind, quint32 renderIndex, const QVector3D& position);
     void appendLinkSegment(InfrastructureEntity kind, quint32 renderIndex, const QVector3D& start,

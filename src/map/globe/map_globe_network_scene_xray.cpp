@@ -199,12 +199,6 @@ void MapGlobeNetworkScene::appendUndergroundLinkSegment(InfrastructureEntity kin
                                                         const QVector3D& start,
                                                         const QVector3D& end)
 {
-    MapNetworkLinkVertex prototype;
-    prototype.position = start;
-    prototype.segmentEnd = end;
-    prototype.widthDirection = linkWidthDirection(start, end);
-    prototype.renderIndex = renderIndex;
-    prototype.entityKind = quint8(kind);
-    applyLinkColor(&prototype);
+    const MapNetworkLinkVertex prototype = linkSegmentPrototype(kind, renderIndex, start, end);
     appendMapLinkQuad(m_undergroundLinkVertices, prototype);
 }

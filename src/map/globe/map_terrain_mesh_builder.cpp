@@ -3,6 +3,7 @@
 #include "config/geo_web_mercator.h"
 #include "config/geo_wgs84_ellipsoid.h"
 #include "map/globe/map_globe_tile_skirt.h"
+#include "maplib/terrain_point_interpolation.h"
 #include "maplib/terrain_tile.h"
 
 #include <QVector3D>
@@ -50,23 +51,9 @@ float bilinearTerrainSample(const MapTerrainTile& tile, double u, double v)
         return 0.0F;
     const double fx = std::clamp(u, 0.0, 1.0) * kIntervals;
     const double fy = std::clamp(v, 0.0, 1.0) * kIntervals;
-    const int c0 = std::min(int(std::floor(fx)), kIntervals);
-    const int r0 = std::min(int(std::floor(fy)), kIntervals);
-    const int c1 = std::min(c0 + 1, kIntervals);
-    const int r1 = std::min(r0 + 1, kIntervals);
-    const double tx = fx - c0;
-    const double ty = fy - r0;
-    const struct {
-        int column;
-        int row;
-        double weight;
-    } corners[] = {{c0, r0, (1.0 - tx) * (1.0 - ty)},
-                   {c1, r0, tx * (1.0 - ty)},
-                   {c0, r1, (1.0 - tx) * ty},
-                   {c1, r1, tx * ty}};
     double sum = 0.0;
     double weights = 0.0;
-    for (const auto& corner : corners) {
+    for (const auto& corner : Zarvo::Map::terrainBilinearCorners(fx, fy)) {
         const float sample = sampleAt(tile, corner.column, corner.row);
         if (std::isfinite(sample)) {
             sum += corner.weight * sample;

@@ -1,27 +1,10 @@
 #include "msx_network.h"
+#include "msx_two_sources_network.h"
 
 #include <cmath>
 
 namespace zarvo::msx::test {
 namespace {
-
-// Two reservoirs of different water feed one junction.
-const char* twoSourcesInp = R"([JUNCTIONS]
- J1  0  0
- J2  0  90
-[RESERVOIRS]
- R1  100
- R2  100
-[PIPES]
- P1  R1  J1  800   300  130
- P2  R2  J1  1500  250  130
- P3  J1  J2  500   400  130
-[TIMES]
- DURATION  24:00
-[OPTIONS]
- UNITS  CMH
-[END]
-)";
 
 TEST(MsxNodes, FormulaAndEquilibriumSpeciesHoldAfterMixingAndAtReservoirs)
 {

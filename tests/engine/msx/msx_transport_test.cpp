@@ -1,4 +1,5 @@
 #include "msx_network.h"
+#include "msx_two_sources_network.h"
 
 #include <cmath>
 
@@ -64,23 +65,7 @@ NODE R1 CL2 1.2
 
 TEST(MsxTransport, TwoTracedWatersMixInTheSharesOfTheirFlows)
 {
-    const char* inp = R"([JUNCTIONS]
- J1  0  0
- J2  0  90
-[RESERVOIRS]
- R1  100
- R2  100
-[PIPES]
- P1  R1  J1  800   300  130
- P2  R2  J1  1500  250  130
- P3  J1  J2  500   400  130
-[TIMES]
- DURATION  24:00
-[OPTIONS]
- UNITS  CMH
-[END]
-)";
-    MsxNetwork net(inp, R"([OPTIONS]
+    MsxNetwork net(twoSourcesInp, R"([OPTIONS]
 RATE_UNITS HR
 SOLVER EUL
 TIMESTEP 600

@@ -17,22 +17,6 @@ namespace terrain_tile_files {
 
 inline constexpr qsizetype fixedHeaderLength = 64;
 
-// A tile whose heights rise by a metre per sample from `base`.
-inline QByteArray rampTile(const QString& dataset, int zoom, unsigned x, unsigned y,
-                           float base = 100.0F)
-{
-    Zarvo::Map::TerrainTile tile;
-    tile.zoom = zoom;
-    tile.x = x;
-    tile.y = y;
-    tile.datasetId = dataset;
-    tile.nominalResolutionM = 30.0;
-    tile.verticalDatum = Zarvo::Map::TerrainVerticalDatum::Egm2008;
-    for (int i = 0; i < Zarvo::Map::kTerrainTileSampleCount; ++i)
-        tile.elevationsM.append(base + float(i));
-    return Zarvo::Map::encodeTerrainTile(tile, nullptr);
-}
-
 // A tile whose heights form a plane: base at the north-west sample, rising
 // by the given metres per sample eastwards and southwards.
 inline QByteArray planeTile(const QString& dataset, int zoom, unsigned x, unsigned y, float base,
@@ -52,6 +36,15 @@ inline QByteArray planeTile(const QString& dataset, int zoom, unsigned x, unsign
                                     + southPerSample * float(row));
     }
     return Zarvo::Map::encodeTerrainTile(tile, nullptr);
+}
+
+// A tile whose heights rise by a metre per sample, in storage order, from
+// `base`.
+inline QByteArray rampTile(const QString& dataset, int zoom, unsigned x, unsigned y,
+                           float base = 100.0F)
+{
+    return planeTile(dataset, zoom, x, y, base, 1.0F, float(Zarvo::Map::kTerrainTileGridSize),
+                     Zarvo::Map::TerrainVerticalDatum::Egm2008);
 }
 
 template <typename T> void setField(QByteArray& bytes, qsizetype offset, T value)
