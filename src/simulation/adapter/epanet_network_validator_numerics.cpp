@@ -58,7 +58,7 @@ void checkHydraulicAndEnergyOptions(Failures& failures, const NetworkHydraulic& 
     };
     NumericChecks check = networkChecks(failures, EntityType::HydraulicSolver, network);
     for (const auto& [path, value] : values)
-        check.finite(value, QLatin1String(path));
+        check.finite(value, QString(QLatin1String(path)));
 }
 
 void checkReportThresholds(Failures& failures, const NetworkHydraulic& network)

@@ -258,7 +258,7 @@ void checkControl(Failures& failures, const HydraulicControlSimple& control)
 
 void checkPremise(NumericChecks& check, const HydraulicControlRulePremise& premise, qsizetype index)
 {
-    const QString prefix = indexedPath(QStringLiteral("premises[%1]."), index);
+    const FieldPath prefix = indexedPath(QStringLiteral("premises[%1]."), index);
     check.finiteIfSet(premise.demandM3PerH, prefix + QStringLiteral("demand_m3_per_h"));
     check.finiteIfSet(premise.headM, prefix + QStringLiteral("hydraulic_head_m"));
     check.finiteIfSet(premise.levelM, prefix + QStringLiteral("water_level_m"));
