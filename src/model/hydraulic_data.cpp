@@ -156,7 +156,7 @@ void HydraulicData::markNetworkChanged(NetworkChange change, const QUuid& uuid)
 {
     if (hydraulicResults_)
         markSimulationResultTimelineStale(uuid);
-    rebuildSymbologyMinMaxValues();
+    symbologyValuesOutdated_ = true;
     ++visualRevision_;
     const bool geometry = change == NetworkChange::Geometry;
     if (geometry)

@@ -29,15 +29,15 @@
 
 // Getter and setter pairs of one stored symbology quantity.
 #define ZARVO_SYMBOLOGY_VALUE_ACCESSORS(stem, Stem)                                        \
-    double stem##Minimum() const { return symbologyValues_[SymbologyQuantity::Stem].minimum; } \
-    double stem##Maximum() const { return symbologyValues_[SymbologyQuantity::Stem].maximum; } \
+    double stem##Minimum() const { return storedSymbologyValues()[SymbologyQuantity::Stem].minimum; } \
+    double stem##Maximum() const { return storedSymbologyValues()[SymbologyQuantity::Stem].maximum; } \
     void set##Stem##Minimum(double value)                                                    \
     {                                                                                        \
-        symbologyValues_[SymbologyQuantity::Stem].minimum = value;                           \
+        storedSymbologyValues()[SymbologyQuantity::Stem].minimum = value;                    \
     }                                                                                        \
     void set##Stem##Maximum(double value)                                                    \
     {                                                                                        \
-        symbologyValues_[SymbologyQuantity::Stem].maximum = value;                           \
+        storedSymbologyValues()[SymbologyQuantity::Stem].maximum = value;                    \
     }
 
 // The live network model. It owns the one network the user works on and the
@@ -373,6 +373,8 @@ signals:
 
 private:
     void startUp();
+    const HydraulicSymbologyMinMaxValues& storedSymbologyValues() const;
+    HydraulicSymbologyMinMaxValues& storedSymbologyValues();
     bool hydraulicResultsShown() const;
     bool waterQualityTimelineShown(const WaterQualitySimulationResultTimeline& timeline) const;
     const WaterQualitySimulationResult* waterQualityResultAtCurrentTime(
@@ -407,7 +409,11 @@ private:
     quint64 visualRevision_ = 0;
     QDateTime timeChangedLast_;
     NetworkBoundingBoxWgs84 boundingBox_;
-    HydraulicSymbologyMinMaxValues symbologyValues_;
+    // Rebuilt when first read after a change, so that an edit costs no pass
+    // over the whole network; reads see what a rebuild at the change gives,
+    // as every change of the network is recorded by markNetworkChanged.
+    mutable HydraulicSymbologyMinMaxValues symbologyValues_;
+    mutable bool symbologyValuesOutdated_ = false;
     // Rebuilt by const readers, so it is a mutable cache.
     mutable NetworkRenderSnapshot renderSnapshot_;
 };

@@ -4,6 +4,7 @@
 #include "model/symbology_value_range.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -166,6 +167,22 @@ LayerRange linkRange(const RangeSources& sources, VisualLink quantity)
 void HydraulicData::rebuildSymbologyMinMaxValues()
 {
     symbologyValues_ = computeSymbologyMinMaxValues(network_);
+    symbologyValuesOutdated_ = false;
+}
+
+const HydraulicSymbologyMinMaxValues& HydraulicData::storedSymbologyValues() const
+{
+    if (symbologyValuesOutdated_) {
+        symbologyValues_ = computeSymbologyMinMaxValues(network_);
+        symbologyValuesOutdated_ = false;
+    }
+    return symbologyValues_;
+}
+
+HydraulicSymbologyMinMaxValues& HydraulicData::storedSymbologyValues()
+{
+    std::as_const(*this).storedSymbologyValues();
+    return symbologyValues_;
 }
 
 NetworkSymbologyRanges HydraulicData::symbologyRanges(
@@ -175,7 +192,7 @@ NetworkSymbologyRanges HydraulicData::symbologyRanges(
                            || settings.heatmapVisual == VisualHeatmap::WaterAge;
     const bool linkWaterAge = settings.linkVisual == VisualLink::WaterAge;
     const RangeSources sources {
-        symbologyValues_, currentSimulationResult(),
+        storedSymbologyValues(), currentSimulationResult(),
         waterAgeRanges(currentWaterQualitySimulationResult(WaterQualityAnalysisType::WaterAge),
                        nodeWaterAge, linkWaterAge),
         network_.headlossFormula};

@@ -156,8 +156,10 @@ void appendFailure(QList<HydraulicSimulationStatus>* failures,
 HydraulicSimulationStatus prepareEpanetNetwork(const NetworkHydraulic& source,
                                                NetworkHydraulic& target,
                                                QList<HydraulicSimulationStatus>* failures,
-                                               const EpanetReferenceDateClock& clock)
+                                               const EpanetReferenceDateClock& clock,
+                                               const std::function<bool()>& stopRequest)
 {
+    const auto stopped = [&stopRequest] { return stopRequest && stopRequest(); };
     const QDate referenceDate = clock ? clock() : QDate::currentDate();
     NetworkHydraulic resolved;
     HydraulicSimulationStatus status =
@@ -168,16 +170,18 @@ HydraulicSimulationStatus prepareEpanetNetwork(const NetworkHydraulic& source,
     }
     // Disabled entities are still present here, so references from enabled
     // ones to them are caught.
-    status = validateEpanetNetwork(resolved, failures);
-    if (!status.ok)
+    status = validateEpanetNetwork(resolved, failures, stopRequest);
+    if (!status.ok || stopped())
         return status;
-    status = buildHydraulicNodeDemandProjection(enabledOnly(resolved), target);
+    status = buildHydraulicNodeDemandProjection(enabledOnly(resolved), target, stopRequest);
     if (!status.ok) {
         appendFailure(failures, status);
         return status;
     }
+    if (stopped())
+        return status;
     QList<HydraulicSimulationStatus> secondFailures;
-    status = validateEpanetNetwork(target, &secondFailures);
+    status = validateEpanetNetwork(target, &secondFailures, stopRequest);
     if (!status.ok) {
         if (failures)
             failures->append(secondFailures);

@@ -16,8 +16,11 @@ using EpanetReferenceDateClock = std::function<QDate()>;
 // roughness by pipe age, validation, enabled entities only, demand points
 // projected onto junctions, validation again, report selections without the
 // left-out entities. The source is never changed. Failures are appended to
-// `failures` when given; the first one is returned.
+// `failures` when given; the first one is returned. A stop request, polled
+// between the steps and between entities of validation and projection, ends
+// the preparation early with the outcome so far; target is then incomplete.
 HydraulicSimulationStatus prepareEpanetNetwork(const NetworkHydraulic& source,
                                                NetworkHydraulic& target,
                                                QList<HydraulicSimulationStatus>* failures,
-                                               const EpanetReferenceDateClock& clock = {});
+                                               const EpanetReferenceDateClock& clock = {},
+                                               const std::function<bool()>& stopRequest = {});

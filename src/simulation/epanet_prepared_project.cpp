@@ -17,7 +17,7 @@ HydraulicSimulationStatus EpanetPreparedProject::prepare(const NetworkHydraulic&
     const auto stopped = [&stopRequest] { return stopRequest && stopRequest(); };
     QList<HydraulicSimulationStatus> failures;
     const HydraulicSimulationStatus prepared =
-        prepareEpanetNetwork(source, network_, &failures, clock_);
+        prepareEpanetNetwork(source, network_, &failures, clock_, stopRequest);
     for (const HydraulicSimulationStatus& failure : std::as_const(failures))
         project_.appendDiagnostic(epanetDiagnosticFromStatus(failure));
     // Advisories describe the network as the user drew it, disabled parts too.

@@ -104,31 +104,47 @@ constexpr EntityKind kValves {Stage::ReadValveResults, EntityType::Valve,
 
 // Reads every entity of one kind in list order; readOne fills one record from
 // the context, or returns false with the failure, which ends the kind.
+// indices holds the engine index of each entity, 0 for one the engine lacks.
 template <typename Entities, typename Records, typename ReadOne>
 HydraulicSimulationStatus readEntities(const EpanetProject& project, const EntityKind& kind,
-                                       const QHash<QUuid, int>& indices, const Entities& entities, Records& records,
+                                       const QList<int>& indices, const Entities& entities, Records& records,
                                        ReadOne readOne)
 {
-    records.reserve(records.size() + entities.size());
+    // Records are filled where they are stored, so that each value is
+    // written once; those from a failed entity on are taken out again.
+    const qsizetype start = records.size();
+    records.resize(start + entities.size());
+    typename Records::value_type* stored = records.data() + start;
     HydraulicSimulationStatus failure;
-    for (const auto& entity : entities) {
-        const int index = indices.value(entity.uuid, 0);
-        if (index == 0)
+    for (qsizetype i = 0; i < entities.size(); ++i) {
+        const auto& entity = entities.at(i);
+        const int index = indices.at(i);
+        if (index == 0) {
+            records.resize(start + i);
             return makeEpanetStatus(kind.stage, Operation::ResolveEntity, kind.entityType, entity.id, entity.uuid,
                                     QLatin1String(kind.missingMessage));
+        }
         const EntityContext context {project, kind.node, index, kind.stage, kind.entityType, entity.id, entity.uuid};
-        // Filled where it is stored, so that each value is written once; a
-        // record whose reading failed is taken out again.
-        records.emplaceBack();
-        typename Records::value_type& record = records.last();
+        typename Records::value_type& record = stored[i];
         record.id = entity.id;
         record.uuid = entity.uuid;
         if (!readOne(context, entity, record, failure)) {
-            records.removeLast();
+            records.resize(start + i);
             return failure;
         }
     }
     return makeEpanetSuccess();
+}
+
+// The engine index of each entity in list order, 0 where it has none.
+template <typename Entities>
+QList<int> listIndices(const QHash<QUuid, int>& indices, const Entities& entities)
+{
+    QList<int> list;
+    list.reserve(entities.size());
+    for (const auto& entity : entities)
+        list.append(indices.value(entity.uuid, 0));
+    return list;
 }
 
 bool flag(double value)
@@ -165,6 +181,12 @@ EpanetResultReader::EpanetResultReader(const EpanetProject& project, const Netwo
     : project_(project)
     , network_(network)
     , indices_(indices)
+    , junctionIndices_(listIndices(indices.junctionIndices, network.junctions))
+    , reservoirIndices_(listIndices(indices.reservoirIndices, network.reservoirs))
+    , tankIndices_(listIndices(indices.tankIndices, network.tanks))
+    , pipeIndices_(listIndices(indices.pipeIndices, network.pipes))
+    , pumpIndices_(listIndices(indices.pumpIndices, network.pumps))
+    , valveIndices_(listIndices(indices.valveIndices, network.valves))
 {
 }
 
@@ -189,7 +211,7 @@ HydraulicSimulationStatus EpanetResultReader::read(HydraulicSimulationResult& re
 
 HydraulicSimulationStatus EpanetResultReader::readNodesJunctions(HydraulicSimulationResult& result) const
 {
-    return readEntities(project_, kJunctions, indices_.junctionIndices, network_.junctions, result.junctions,
+    return readEntities(project_, kJunctions, junctionIndices_, network_.junctions, result.junctions,
                         [](const EntityContext& c, const HydraulicNodeJunction&,
                            HydraulicSimulationResultNodeJunction& r, HydraulicSimulationStatus& failure) {
                             double control = 0.0;
@@ -218,7 +240,7 @@ HydraulicSimulationStatus EpanetResultReader::readNodesJunctions(HydraulicSimula
 
 HydraulicSimulationStatus EpanetResultReader::readNodesReservoirs(HydraulicSimulationResult& result) const
 {
-    return readEntities(project_, kReservoirs, indices_.reservoirIndices, network_.reservoirs, result.reservoirs,
+    return readEntities(project_, kReservoirs, reservoirIndices_, network_.reservoirs, result.reservoirs,
                         [](const EntityContext& c, const HydraulicNodeReservoir&,
                            HydraulicSimulationResultNodeReservoir& r, HydraulicSimulationStatus& failure) {
                             double control = 0.0;
@@ -237,7 +259,7 @@ HydraulicSimulationStatus EpanetResultReader::readNodesReservoirs(HydraulicSimul
 
 HydraulicSimulationStatus EpanetResultReader::readNodesTanks(HydraulicSimulationResult& result) const
 {
-    return readEntities(project_, kTanks, indices_.tankIndices, network_.tanks, result.tanks,
+    return readEntities(project_, kTanks, tankIndices_, network_.tanks, result.tanks,
                         [](const EntityContext& c, const HydraulicNodeTank&, HydraulicSimulationResultNodeTank& r, HydraulicSimulationStatus& failure) {
                             double bottom = 0.0;
                             double control = 0.0;
@@ -262,7 +284,7 @@ HydraulicSimulationStatus EpanetResultReader::readLinksPipes(HydraulicSimulation
 {
     const int formula = static_cast<int>(network_.headlossFormula);
     return readEntities(
-        project_, kPipes, indices_.pipeIndices, network_.pipes, result.pipes,
+        project_, kPipes, pipeIndices_, network_.pipes, result.pipes,
         [formula](const EntityContext& c, const HydraulicLinkPipe& pipe, HydraulicSimulationResultLinkPipe& r,
                   HydraulicSimulationStatus& failure) {
             if (!c.readAll({
@@ -323,7 +345,7 @@ bool pumpOperatingState(double engineState, int& state)
 HydraulicSimulationStatus EpanetResultReader::readLinksPumps(HydraulicSimulationResult& result) const
 {
     return readEntities(
-        project_, kPumps, indices_.pumpIndices, network_.pumps, result.pumps,
+        project_, kPumps, pumpIndices_, network_.pumps, result.pumps,
         [](const EntityContext& c, const HydraulicLinkPump& pump, HydraulicSimulationResultLinkPump& r,
            HydraulicSimulationStatus& failure) {
             double headLoss = 0.0;
@@ -384,7 +406,7 @@ double* valveSetting(HydraulicSimulationResultLinkValve& r)
 HydraulicSimulationStatus EpanetResultReader::readLinksValves(HydraulicSimulationResult& result) const
 {
     return readEntities(
-        project_, kValves, indices_.valveIndices, network_.valves, result.valves,
+        project_, kValves, valveIndices_, network_.valves, result.valves,
         [](const EntityContext& c, const HydraulicLinkValve& valve, HydraulicSimulationResultLinkValve& r,
            HydraulicSimulationStatus& failure) {
             r.valveType = valve.valveType;

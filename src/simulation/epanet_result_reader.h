@@ -32,4 +32,11 @@ private:
     const EpanetProject& project_;
     const NetworkHydraulic& network_;
     const EpanetIndexRegistry& indices_;
+    // Engine indices in list order, looked up once for every time read.
+    QList<int> junctionIndices_;
+    QList<int> reservoirIndices_;
+    QList<int> tankIndices_;
+    QList<int> pipeIndices_;
+    QList<int> pumpIndices_;
+    QList<int> valveIndices_;
 };

@@ -226,11 +226,14 @@ HydraulicSimulationStatus aggregateProjectedDemands(const NetworkHydraulic& sour
 } // namespace
 
 HydraulicSimulationStatus buildHydraulicNodeDemandProjection(const NetworkHydraulic& source,
-                                                             NetworkHydraulic& target)
+                                                             NetworkHydraulic& target,
+                                                             const std::function<bool()>& stopRequest)
 {
     target = source;
     DemandProjector projector(target);
     for (const HydraulicDemandPoint& demandPoint : source.demandPoints) {
+        if (stopRequest && stopRequest())
+            return makeEpanetSuccess();
         if (!demandPoint.metadata.enabled || demandPoint.demands.isEmpty())
             continue;
         const HydraulicSimulationStatus status = projector.project(demandPoint, source);

@@ -64,6 +64,16 @@ TEST_F(HydraulicDataTest, MultiSpeciesRangesAreOnlyWhatTheirSettersStored)
 
     data.setPipeDiameterMm(p1, 120.0);
     EXPECT_EQ(data.nodeChlorineMgPerLMaximum(), 0.0) << "every edit rebuilds the stored values";
+
+    // A value stored right after an edit, before anything was read, outlives
+    // that edit's rebuild and is gone after the next edit.
+    data.setPipeDiameterMm(p1, 900.0);
+    data.setNodeChlorineMgPerLMaximum(0.7);
+    EXPECT_EQ(data.nodeChlorineMgPerLMaximum(), 0.7);
+    EXPECT_EQ(data.linkDiameterMmMaximum(), 900.0);
+    data.setPipeDiameterMm(p1, 120.0);
+    EXPECT_EQ(data.nodeChlorineMgPerLMaximum(), 0.0);
+    EXPECT_LT(data.linkDiameterMmMaximum(), 900.0);
 }
 
 TEST_F(HydraulicDataTest, ResultQuantitiesComeFromTheResultOnShow)

@@ -217,10 +217,13 @@ TEST(EpanetRunner, ACancellationDuringAFailingPreparationIsACancellation)
 {
     NetworkHydraulic network = quality_network_fixture::chainNetwork();
     network.pipes[1].node2Uuid = uuid(999);
+    // Poll 1 comes before the preparation, 2 after the identity checks, 3
+    // after the reference checks, which found the missing node; the runner's
+    // own check follows.
     int polls = 0;
     const EpanetResultRun run =
-        EpanetRunner().run(requestFor(network, {chemical()}), [&polls] { return ++polls == 2; });
-    EXPECT_EQ(polls, 2);
+        EpanetRunner().run(requestFor(network, {chemical()}), [&polls] { return ++polls >= 3; });
+    EXPECT_EQ(polls, 4);
     EXPECT_EQ(run.state, EpanetRunState::Cancelled);
     EXPECT_TRUE(run.status.ok);
     EXPECT_TRUE(run.hydraulic.status.ok);
@@ -232,14 +235,15 @@ TEST(EpanetRunner, ACancellationDuringAFailingPreparationIsACancellation)
 TEST(EpanetRunner, AStopRequestEndsThePreparationBetweenEntities)
 {
     const NetworkHydraulic network = quality_network_fixture::chainNetwork();
-    // Poll 1 comes before the preparation, 2 and 3 between its steps, 4 at
-    // the first entity of the build.
+    // Poll 1 comes before the preparation, 2 to 4 between the kinds of
+    // validation check, 5 at the first junction's numeric checks.
     int polls = 0;
     const EpanetResultRun run =
-        EpanetRunner().run(requestFor(network, {chemical()}), [&polls] { return ++polls >= 4; });
+        EpanetRunner().run(requestFor(network, {chemical()}), [&polls] { return ++polls >= 5; });
     EXPECT_EQ(run.state, EpanetRunState::Cancelled);
-    // The build stopped at once; only the runner's own check followed.
-    EXPECT_EQ(polls, 5);
+    // Validation stopped at once; the checks of the validation, the
+    // preparation, the prepared project and the runner followed, no build.
+    EXPECT_EQ(polls, 9);
     EXPECT_TRUE(run.hydraulic.results.isEmpty());
 }
 

@@ -128,6 +128,18 @@ TEST(DemandProjection, AssignedJunctionTakesTheWholeDemand)
     EXPECT_EQ(baseDemands(target.junctions.at(1)), (QList<double>{1.0}));
 }
 
+TEST(DemandProjection, AStopRequestEndsItBeforeTheNextDemandPoint)
+{
+    ProjectionNetwork fixture;
+    fixture.addOnJunction(1, {ProjectionNetwork::demand("a", 4.0)});
+    fixture.addOnJunction(1, {ProjectionNetwork::demand("b", 6.0)});
+    int polls = 0;
+    NetworkHydraulic target;
+    EXPECT_TRUE(buildHydraulicNodeDemandProjection(fixture.network, target, [&polls] { return ++polls == 2; }).ok);
+    EXPECT_EQ(polls, 2);
+    EXPECT_EQ(baseDemands(target.junctions.at(0)), (QList<double>{4.0})) << "only the first point was projected";
+}
+
 TEST(DemandProjection, RefusesAttachmentsThatReachNoJunction)
 {
     struct Case {

@@ -75,13 +75,23 @@ Failures validateQualityRunNumerics(const NetworkHydraulic& network, const Water
 
 } // namespace
 
-HydraulicSimulationStatus validateEpanetNetwork(const NetworkHydraulic& network, Failures* failures)
+HydraulicSimulationStatus validateEpanetNetwork(const NetworkHydraulic& network, Failures* failures,
+                                                const std::function<bool()>& stopRequest)
 {
+    const auto stopped = [&stopRequest] { return stopRequest && stopRequest(); };
     Failures collected;
     appendValidationFailures(collected, EpanetNetworkValidatorParts::validateIdentities(network));
+    if (stopped())
+        return finishValidation(collected, failures);
     appendValidationFailures(collected, EpanetNetworkValidatorParts::validateReferences(network));
+    if (stopped())
+        return finishValidation(collected, failures);
     appendValidationFailures(collected, EpanetNetworkValidatorParts::validateTopology(network));
-    appendValidationFailures(collected, EpanetNetworkValidatorParts::validateNumerics(network));
+    if (stopped())
+        return finishValidation(collected, failures);
+    appendValidationFailures(collected, EpanetNetworkValidatorParts::validateNumerics(network, stopRequest));
+    if (stopped())
+        return finishValidation(collected, failures);
     // Its returned status repeats the first entry of its list; only the list is kept.
     Failures multiSpecies;
     validateEpanetMultiSpeciesModel(network, &multiSpecies);

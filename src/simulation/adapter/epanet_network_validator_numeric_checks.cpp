@@ -10,9 +10,9 @@ using namespace EpanetNetworkValidatorSupport;
 
 namespace EpanetNetworkValidatorParts {
 
-QString indexedPath(const QString& pattern, qsizetype index)
+FieldPath indexedPath(const QString& pattern, qsizetype index)
 {
-    return pattern.arg(index);
+    return FieldPath(pattern, index);
 }
 
 NumericChecks::NumericChecks(QList<HydraulicSimulationStatus>& failures,
@@ -26,54 +26,58 @@ NumericChecks::NumericChecks(QList<HydraulicSimulationStatus>& failures,
 {
 }
 
-void NumericChecks::finite(double value, const QString& fieldPath)
+template <typename Validate>
+void NumericChecks::check(Validate validate, double value, const FieldPath& fieldPath)
 {
-    appendValidationFailure(failures_, validateFinite(value, entityType_, entityId_, entityUuid_, fieldPath));
+    if (validate(value, entityType_, entityId_, entityUuid_, QString()).ok)
+        return;
+    appendValidationFailure(failures_, validate(value, entityType_, entityId_, entityUuid_, fieldPath.text()));
 }
 
-void NumericChecks::finiteIfSet(const std::optional<double>& value, const QString& fieldPath)
+void NumericChecks::finite(double value, const FieldPath& fieldPath)
+{
+    check(validateFinite, value, fieldPath);
+}
+
+void NumericChecks::finiteIfSet(const std::optional<double>& value, const FieldPath& fieldPath)
 {
     if (value.has_value())
         finite(*value, fieldPath);
 }
 
-void NumericChecks::nonNegative(double value, const QString& fieldPath)
+void NumericChecks::nonNegative(double value, const FieldPath& fieldPath)
 {
-    appendValidationFailure(failures_,
-                            validateFiniteNonNegative(value, entityType_, entityId_, entityUuid_, fieldPath));
+    check(validateFiniteNonNegative, value, fieldPath);
 }
 
-void NumericChecks::positive(double value, const QString& fieldPath)
+void NumericChecks::positive(double value, const FieldPath& fieldPath)
 {
-    appendValidationFailure(failures_,
-                            validateFinitePositive(value, entityType_, entityId_, entityUuid_, fieldPath));
+    check(validateFinitePositive, value, fieldPath);
 }
 
-void NumericChecks::longitude(double value, const QString& fieldPath)
+void NumericChecks::longitude(double value, const FieldPath& fieldPath)
 {
-    appendValidationFailure(failures_,
-                            validateLongitudeDeg(value, entityType_, entityId_, entityUuid_, fieldPath));
+    check(validateLongitudeDeg, value, fieldPath);
 }
 
-void NumericChecks::latitude(double value, const QString& fieldPath)
+void NumericChecks::latitude(double value, const FieldPath& fieldPath)
 {
-    appendValidationFailure(failures_,
-                            validateLatitudeDeg(value, entityType_, entityId_, entityUuid_, fieldPath));
+    check(validateLatitudeDeg, value, fieldPath);
 }
 
-void NumericChecks::zeroOrOne(double value, const QString& fieldPath)
+void NumericChecks::zeroOrOne(double value, const FieldPath& fieldPath)
 {
     if (!std::isfinite(value) || (value != 0.0 && value != 1.0))
         invalid(fieldPath, QStringLiteral("must be either 0 or 1 for EPANET"));
 }
 
-void NumericChecks::zeroToOne(double value, const QString& fieldPath)
+void NumericChecks::zeroToOne(double value, const FieldPath& fieldPath)
 {
     if (!std::isfinite(value) || value < 0.0 || value > 1.0)
         invalid(fieldPath, QStringLiteral("must be finite and between 0 and 1"));
 }
 
-void NumericChecks::coordinate(const CoordinateWGS84& coordinate, const QString& prefix)
+void NumericChecks::coordinate(const CoordinateWGS84& coordinate, const FieldPath& prefix)
 {
     longitude(coordinate.longitude, prefix + QStringLiteral("longitude_deg"));
     latitude(coordinate.latitude, prefix + QStringLiteral("latitude_deg"));
@@ -93,7 +97,7 @@ void NumericChecks::qualitySource(const HydraulicNodeQualitySource& source)
     nonNegative(source.massFlowMgPerMin, QStringLiteral("quality_source.chemical_mass_flow_mg_per_min"));
 }
 
-void NumericChecks::linkSetting(const HydraulicControlLinkSetting& setting, const QString& prefix)
+void NumericChecks::linkSetting(const HydraulicControlLinkSetting& setting, const FieldPath& prefix)
 {
     finiteIfSet(setting.pumpSpeed, prefix + QStringLiteral("pump_speed_ratio"));
     finiteIfSet(setting.valvePressureHeadM, prefix + QStringLiteral("valve_pressure_head_m"));
@@ -107,9 +111,9 @@ void NumericChecks::inconsistent(Operation operation, const QString& message, co
     failures_.append(validationStatus(operation, entityType_, entityId_, entityUuid_, message, details));
 }
 
-void NumericChecks::invalid(const QString& fieldPath, const QString& reason)
+void NumericChecks::invalid(const FieldPath& fieldPath, const QString& reason)
 {
-    failures_.append(invalidNumeric(entityType_, entityId_, entityUuid_, fieldPath, reason));
+    failures_.append(invalidNumeric(entityType_, entityId_, entityUuid_, fieldPath.text(), reason));
 }
 
 } // namespace EpanetNetworkValidatorParts

@@ -58,7 +58,7 @@ void checkHydraulicAndEnergyOptions(Failures& failures, const NetworkHydraulic& 
     };
     NumericChecks check = networkChecks(failures, EntityType::HydraulicSolver, network);
     for (const auto& [path, value] : values)
-        check.finite(value, QLatin1String(path));
+        check.finite(value, QString(QLatin1String(path)));
 }
 
 void checkReportThresholds(Failures& failures, const NetworkHydraulic& network)
@@ -150,7 +150,8 @@ void collectReportThresholdFailures(Failures& failures,
     }
 }
 
-QList<HydraulicSimulationStatus> validateNumerics(const NetworkHydraulic& network)
+QList<HydraulicSimulationStatus> validateNumerics(const NetworkHydraulic& network,
+                                                  const std::function<bool()>& stopRequest)
 {
     Failures failures;
     checkReactionOptions(failures, network);
@@ -160,7 +161,7 @@ QList<HydraulicSimulationStatus> validateNumerics(const NetworkHydraulic& networ
     checkAllCurves(failures, network);
     checkMapLabels(failures, network);
     checkMapBackdrop(failures, network);
-    collectEntityNumericFailures(failures, network);
+    collectEntityNumericFailures(failures, network, stopRequest);
     return failures;
 }
 

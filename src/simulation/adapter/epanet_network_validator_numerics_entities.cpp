@@ -258,7 +258,7 @@ void checkControl(Failures& failures, const HydraulicControlSimple& control)
 
 void checkPremise(NumericChecks& check, const HydraulicControlRulePremise& premise, qsizetype index)
 {
-    const QString prefix = indexedPath(QStringLiteral("premises[%1]."), index);
+    const FieldPath prefix = indexedPath(QStringLiteral("premises[%1]."), index);
     check.finiteIfSet(premise.demandM3PerH, prefix + QStringLiteral("demand_m3_per_h"));
     check.finiteIfSet(premise.headM, prefix + QStringLiteral("hydraulic_head_m"));
     check.finiteIfSet(premise.levelM, prefix + QStringLiteral("water_level_m"));
@@ -283,25 +283,36 @@ void checkRule(Failures& failures, const HydraulicControlRule& rule)
 
 } // namespace
 
-void collectEntityNumericFailures(Failures& failures, const NetworkHydraulic& network)
+void collectEntityNumericFailures(Failures& failures, const NetworkHydraulic& network,
+                                  const std::function<bool()>& stopRequest)
 {
-    for (const HydraulicNodeJunction& junction : enabledEntities(network.junctions))
-        checkJunction(failures, junction);
+    // Checks each entity in list order; false when a stop request came first.
+    const auto each = [&stopRequest](const auto& entities, const auto& check) {
+        for (const auto& entity : entities) {
+            if (stopRequest && stopRequest())
+                return false;
+            check(entity);
+        }
+        return true;
+    };
+    if (!each(enabledEntities(network.junctions),
+              [&](const HydraulicNodeJunction& junction) { checkJunction(failures, junction); }))
+        return;
     checkCommonEmitterExponent(failures, network);
-    for (const HydraulicNodeReservoir& reservoir : enabledEntities(network.reservoirs))
-        checkReservoir(failures, reservoir);
-    for (const HydraulicNodeTank& tank : enabledEntities(network.tanks))
-        checkTank(failures, tank, network.reactionTankOrder);
-    for (const HydraulicLinkPipe& pipe : enabledEntities(network.pipes))
-        checkPipe(failures, pipe, network);
-    for (const HydraulicLinkPump& pump : enabledEntities(network.pumps))
-        checkPump(failures, pump);
-    for (const HydraulicLinkValve& valve : enabledEntities(network.valves))
-        checkValve(failures, valve);
-    for (const HydraulicControlSimple& control : network.controlsSimple)
-        checkControl(failures, control);
-    for (const HydraulicControlRule& rule : network.controlRules)
-        checkRule(failures, rule);
+    const bool nodesAndLinks =
+        each(enabledEntities(network.reservoirs),
+             [&](const HydraulicNodeReservoir& reservoir) { checkReservoir(failures, reservoir); })
+        && each(enabledEntities(network.tanks),
+                [&](const HydraulicNodeTank& tank) { checkTank(failures, tank, network.reactionTankOrder); })
+        && each(enabledEntities(network.pipes),
+                [&](const HydraulicLinkPipe& pipe) { checkPipe(failures, pipe, network); })
+        && each(enabledEntities(network.pumps), [&](const HydraulicLinkPump& pump) { checkPump(failures, pump); })
+        && each(enabledEntities(network.valves),
+                [&](const HydraulicLinkValve& valve) { checkValve(failures, valve); });
+    if (nodesAndLinks
+        && each(network.controlsSimple,
+                [&](const HydraulicControlSimple& control) { checkControl(failures, control); }))
+        each(network.controlRules, [&](const HydraulicControlRule& rule) { checkRule(failures, rule); });
 }
 
 } // namespace EpanetNetworkValidatorParts

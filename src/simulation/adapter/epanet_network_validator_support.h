@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
+
 // Builders of validation failures, so that failures of one kind always carry
 // the same stage, operation, message and detail lines.
 namespace EpanetNetworkValidatorSupport {
@@ -77,9 +79,13 @@ QSet<QUuid> entityUuids(const QList<Entity>& entities)
     return uuids;
 }
 
+// When all are enabled, as they mostly are, the list itself is shared.
 template <typename Entity>
 QList<Entity> enabledEntities(const QList<Entity>& entities)
 {
+    const auto isEnabled = [](const Entity& entity) { return entity.metadata.enabled; };
+    if (std::all_of(entities.cbegin(), entities.cend(), isEnabled))
+        return entities;
     QList<Entity> enabled;
     enabled.reserve(entities.size());
     for (const Entity& entity : entities) {
