@@ -7,36 +7,9 @@
 #include "memory_terrain_repository.h"
 #include "spin_until.h"
 #include "terrain_tile_files.h"
+#include "warning_catcher.h"
 
-#include <QStringList>
-#include <QtGlobal>
-
-// Collects the warnings logged while it lives.
-class WarningCatcher {
-public:
-    WarningCatcher() : previous_(qInstallMessageHandler(&WarningCatcher::handle))
-    {
-        lines_ = &lines;
-    }
-    ~WarningCatcher()
-    {
-        qInstallMessageHandler(previous_);
-        lines_ = nullptr;
-    }
-    WarningCatcher(const WarningCatcher&) = delete;
-    WarningCatcher& operator=(const WarningCatcher&) = delete;
-
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtWarningMsg && lines_)
-            lines_->append(message);
-    }
-    static inline QStringList* lines_ = nullptr;
-    QtMessageHandler previous_;
-};
+using zarvo::test::WarningCatcher;
 
 // Loads a plane terrain tile of the globe dataset into the repository.
 inline bool loadPlane(MemoryTerrainRepository& terrain, int zoom, unsigned x, unsigned y,
