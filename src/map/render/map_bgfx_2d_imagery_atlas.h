@@ -63,5 +63,5 @@ public:
 
 private:
     int pageWithRoom(int width, int height) const;
-    bool evictFor(int width, int height, quint64 frame, int* page);
+    int evictFor(int width, int height, quint64 frame);
 };
