@@ -1,5 +1,7 @@
 #include "globe_surface_fixture.h"
 
+#include "warning_catcher.h"
+
 #include <QImage>
 #include <QMatrix4x4>
 
@@ -235,6 +237,49 @@ TEST_F(GlobeSurfaceFrame, AWindowIsUploadedWholeOnceAndCapsOncePerOrigin)
     const zgfx::RecordedFrame& second = renderFrame(inputs());
     EXPECT_TRUE(second.bufferUpdates.empty());
     EXPECT_EQ(surface.geometryRevision, revision);
+
+    // A restart builds the buffers again from what the CPU side kept.
+    surface.release();
+    EXPECT_FALSE(zgfx::isValid(surface.windowVertexBuffer));
+    EXPECT_TRUE(surface.tileImagery.isEmpty());
+    ASSERT_TRUE(surface.initialize());
+    const zgfx::RecordedFrame& restarted = renderFrame(inputs());
+    EXPECT_EQ(std::count_if(restarted.bufferUpdates.begin(), restarted.bufferUpdates.end(),
+                            [&](const zgfx::RecordedBufferUpdate& update) {
+                                return !update.index && update.handle == surface.windowVertexBuffer.idx
+                                    && update.offset == 0;
+                            }),
+              1);
+}
+
+TEST(GlobeSurfaceWithoutShaders, InitializeFailsAndLeavesNothingBehind)
+{
+    usePrivateMapConfiguration();
+    zgfx::installRecorder(); // reports no renderer: no shader profile
+    ASSERT_TRUE(zgfx::init());
+    MapModel model;
+    MapBgfxGlobeSurface surface(&model);
+    {
+        WarningCatcher warnings;
+        EXPECT_FALSE(surface.initialize());
+        EXPECT_TRUE(warnings.lines.contains("bgfx globe heatmap unavailable"));
+        EXPECT_TRUE(warnings.lines.contains("bgfx globe sky unavailable"));
+        EXPECT_TRUE(warnings.lines.contains("bgfx globe surface unavailable: programs false false"));
+    }
+    EXPECT_FALSE(surface.ready());
+    EXPECT_FALSE(zgfx::isValid(surface.missingTileTexture));
+    EXPECT_FALSE(zgfx::isValid(surface.heatmapBakeProgram));
+    EXPECT_FALSE(zgfx::isValid(surface.skyVertexBuffer));
+    MapGlobeCamera camera;
+    MapBgfxGlobeSurface::FrameInputs inputs;
+    inputs.viewportSize = QSize(100, 100);
+    zgfx::touch(0);
+    const MapBgfxGlobeSurface::FrameResult result = surface.render(0, camera, nullptr, inputs);
+    zgfx::frame();
+    EXPECT_TRUE(zgfx::recordedFrames().back().draws.empty());
+    EXPECT_EQ(result.tilesDrawn, 0);
+    zgfx::shutdown();
+    zgfx::removeRecorder();
 }
 
 // Renderers with 0..1 clip depth and top-left texture origin.
