@@ -4,6 +4,7 @@
 #include "map/render/map_bgfx_gpu_handles.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -69,16 +70,15 @@ bool MapBgfx2dImageryGpu::atlasRect(const MapBgfx2dImagery::TileId& tile, zgfx::
 void MapBgfx2dImageryGpu::endFrame()
 {
     const int target = std::max(kTileBudget, atlas.tilesUsedIn(frame) + kSpareTiles);
-    for (const int page : atlas.trim(target, frame)) {
-        if (page < pageTextures.size())
-            destroyPage(page);
-    }
+    for (const int page : atlas.trim(target, frame))
+        destroyPage(page);
     ++frame;
 }
 
 void MapBgfx2dImageryGpu::destroyPage(int page)
 {
-    mapBgfxDestroyHandle(pageTextures[page]);
+    if (page >= 0 && page < pageTextures.size())
+        mapBgfxDestroyHandle(pageTextures[page]);
 }
 
 void MapBgfx2dImageryGpu::clearTextures()
