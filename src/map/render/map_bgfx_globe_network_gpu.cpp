@@ -48,6 +48,18 @@ quint64 byteSize(const QList<Record>& list)
     return quint64(list.size()) * sizeof(Record);
 }
 
+// Hands the list's bytes to the device without copying them: a shared copy
+// of the list keeps them unchanged until the device is done, however the
+// scene changes its own list meanwhile.
+template <typename Record>
+const zgfx::Memory* keptReference(const QList<Record>& list)
+{
+    auto* kept = new QList<Record>(list);
+    return zgfx::makeRef(
+        kept->constData(), uint32_t(byteSize(*kept)),
+        [](void*, void* userData) { delete static_cast<QList<Record>*>(userData); }, kept);
+}
+
 } // namespace
 
 bool MapBgfxGlobeNetwork::initialize()
@@ -327,7 +339,7 @@ void MapBgfxGlobeNetwork::uploadStream(Stream stream, FrameResult* result)
                 zgfx::createDynamicVertexBuffer(buffer.vertexCount, layout, zgfx::BUFFER_ALLOW_RESIZE);
         if (!zgfx::isValid(buffer.handle))
             return;
-        zgfx::update(buffer.handle, 0, zgfx::copy(list.constData(), uint32_t(bytes)));
+        zgfx::update(buffer.handle, 0, keptReference(list));
         result->uploadedBytes += bytes;
     };
     switch (stream) {
