@@ -144,11 +144,6 @@ bool MapBgfxGlobeNetwork::initialize()
 
 bool MapBgfxGlobeNetwork::ready() const
 {
-    return handlesValid();
-}
-
-bool MapBgfxGlobeNetwork::handlesValid() const
-{
     return std::all_of(programs.begin(), programs.end(),
                        [](zgfx::ProgramHandle p) { return zgfx::isValid(p); })
         && zgfx::isValid(viewProjUniform) && zgfx::isValid(viewportUniform)
@@ -186,7 +181,7 @@ MapBgfxGlobeNetwork::FrameResult MapBgfxGlobeNetwork::render(zgfx::ViewId view,
                                                              zgfx::TextureHandle iconTexture)
 {
     FrameResult result;
-    if (!handlesValid() || size.width() < 0 || size.height() < 0)
+    if (!ready() || size.width() < 0 || size.height() < 0)
         return result;
     synchronize();
     if (scene.setRenderOriginEcef(camera.renderOriginEcef()))
