@@ -105,35 +105,39 @@ void HydraulicEntityTableModel::rebuild()
     beginResetModel();
     columns.clear();
     rows.clear();
-    if (hydraulicData) {
-        EntityTableDiagnostics diagnostics = entityTableDiagnostics(*hydraulicData);
-        warningEntities = std::move(diagnostics.warningEntities);
-        warningTexts = std::move(diagnostics.warningTexts);
-        const NetworkHydraulic& network = hydraulicData->networkHydraulic();
-        const HydraulicSimulationResult* result = hydraulicData->currentSimulationResult();
-        const EntityKinds& errors = diagnostics.errorEntities;
-        const EntityTexts& texts = diagnostics.errorTexts;
-        switch (entity) {
-        case InfrastructureEntity::Junction:
-            buildJunctions(network, result, errors, texts);
-            break;
-        case InfrastructureEntity::Reservoir:
-            buildReservoirs(network, result, errors, texts);
-            break;
-        case InfrastructureEntity::Tank:
-            buildTanks(network, result, errors, texts);
-            break;
-        case InfrastructureEntity::Pipe:
-            buildPipes(network, result, errors, texts);
-            break;
-        case InfrastructureEntity::DemandPoint:
-            buildDemandPoints(network, errors, texts);
-            break;
-        default:
-            break;
-        }
-    }
+    EntityTableDiagnostics diagnostics;
+    if (hydraulicData)
+        diagnostics = entityTableDiagnostics(*hydraulicData);
+    warningEntities = std::move(diagnostics.warningEntities);
+    warningTexts = std::move(diagnostics.warningTexts);
+    if (hydraulicData)
+        buildRows(diagnostics.errorEntities, diagnostics.errorTexts);
     endResetModel();
+}
+
+void HydraulicEntityTableModel::buildRows(const EntityKinds& errorEntities, const EntityTexts& errorTexts)
+{
+    const NetworkHydraulic& network = hydraulicData->networkHydraulic();
+    const HydraulicSimulationResult* result = hydraulicData->currentSimulationResult();
+    switch (entity) {
+    case InfrastructureEntity::Junction:
+        buildJunctions(network, result, errorEntities, errorTexts);
+        break;
+    case InfrastructureEntity::Reservoir:
+        buildReservoirs(network, result, errorEntities, errorTexts);
+        break;
+    case InfrastructureEntity::Tank:
+        buildTanks(network, result, errorEntities, errorTexts);
+        break;
+    case InfrastructureEntity::Pipe:
+        buildPipes(network, result, errorEntities, errorTexts);
+        break;
+    case InfrastructureEntity::DemandPoint:
+        buildDemandPoints(network, errorEntities, errorTexts);
+        break;
+    default:
+        break;
+    }
 }
 
 void HydraulicEntityTableModel::finishRow(TableRow& row, const EntityKinds& errorEntities,

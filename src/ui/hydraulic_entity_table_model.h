@@ -44,9 +44,10 @@ public:
 
     const QList<TableColumn>& tableColumns() const { return columns; }
     const QList<TableRow>& tableRows() const { return rows; }
-    InfrastructureEntity entityKind() const { return entity; }
 
 private:
+    // Calls the build operation of the table's kind.
+    void buildRows(const EntityKinds& errorEntities, const EntityTexts& errorTexts);
     // Marks the row by the diagnostics and appends it.
     void finishRow(TableRow& row, const EntityKinds& errorEntities, const EntityTexts& errorTexts);
 

@@ -128,6 +128,7 @@ TEST_F(EntityTableModelTest, MarksApplyOnlyToRowsOfTheDiagnosticsKind)
                        diagnostic(Severity::Warning, EntityType::Node, uuid(2), "Negative pressure"),
                        diagnostic(Severity::Warning, EntityType::DemandPoint, uuid(20), "No demand"),
                        diagnostic(Severity::Warning, EntityType::Rule, uuid(10), "Rule never fires"),
+                       diagnostic(Severity::Error, EntityType::Junction, uuid(10), "Named as a junction"),
                        diagnostic(Severity::Info, EntityType::Pipe, uuid(10), "Just saying")},
         failed);
 
@@ -144,7 +145,7 @@ TEST_F(EntityTableModelTest, MarksApplyOnlyToRowsOfTheDiagnosticsKind)
 
     HydraulicEntityTableModel pipes(&data, InfrastructureEntity::Pipe, nullptr);
     pipes.rebuild();
-    EXPECT_EQ(cellData(pipes, 0, 0, role).toInt(), 0) << "rule warnings and info mark nothing";
+    EXPECT_EQ(cellData(pipes, 0, 0, role).toInt(), 0) << "other kinds, rules and info mark nothing";
     EXPECT_FALSE(cellData(pipes, 0, 0, Qt::BackgroundRole).isValid());
     EXPECT_EQ(cellData(pipes, 0, 0, Qt::ToolTipRole).toString(), "") << "texts show only with their mark";
 
