@@ -85,4 +85,27 @@ TEST_F(EntitiesPlacementTest, NearestNodeWithinReachIsTheTarget)
     EXPECT_EQ(markerAt(added.uuid), at({400, 300}));
 }
 
+TEST_F(EntitiesPlacementTest, WithoutAModelNothingIsCreated)
+{
+    MapCanvasEntities alone(&model, nullptr, &canvas);
+    alone.loadNetwork(network());
+    alone.startEntityPositioning(InfrastructureEntity::Junction);
+    alone.floatEntity({200, 500});
+    EXPECT_FALSE(alone.anchorMarker({200, 500}));
+    EXPECT_FALSE(alone.positioningActive());
+    EXPECT_EQ(alone.markersLayer()->markers().size(), 8);
+
+    // A pipe gets its start node and bends but is never completed.
+    alone.startEntityPositioning(InfrastructureEntity::Pipe);
+    for (const QPointF click : {QPointF(300, 300), QPointF(200, 150), QPointF(500, 300)}) {
+        alone.floatEntity(click);
+        EXPECT_TRUE(alone.anchorMarker(click));
+    }
+    EXPECT_EQ(alone.pipesLayer()->startNodeUuid(), j1);
+    EXPECT_EQ(alone.pipesLayer()->intermediateVertices(), coordinates({{200, 150}}));
+    EXPECT_EQ(alone.pipesLayer()->items().size(), 3);
+    EXPECT_FALSE(alone.synchronizeMarkerCoordinate(j1));
+    EXPECT_TRUE(alone.visualState().demandPointAttachments.isEmpty());
+}
+
 } // namespace
