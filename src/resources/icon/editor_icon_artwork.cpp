@@ -5,18 +5,15 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
-#include <functional>
-
 namespace {
 
 const QColor kOutline(30, 40, 55);
 const QColor kWater(40, 130, 210);
 const QColor kSteel(120, 130, 142);
 
-// Every icon is designed on a 100 x 100 grid stretched over its natural size.
-using Painter = std::function<void(QPainter&)>;
+} // namespace
 
-QImage paintIcon(int width, int height, const Painter& paint)
+QImage paintIcon(int width, int height, const IconPainter& paint)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -28,6 +25,8 @@ QImage paintIcon(int width, int height, const Painter& paint)
     p.end();
     return image;
 }
+
+namespace {
 
 void paintJunction(QPainter& p)
 {
@@ -145,6 +144,7 @@ QList<EditorIcon> paintEditorIcons()
         {QStringLiteral("junction"), paintIcon(198, 197, paintJunction)},
         {QStringLiteral("reservoir"), paintIcon(205, 196, paintReservoir)},
         {QStringLiteral("tower"), paintIcon(153, 240, paintTower)},
+        {QStringLiteral("tower_large"), paintIcon(306, 480, paintTower)},
         {QStringLiteral("pipe"), paintIcon(686, 365, paintPipe)},
         {QStringLiteral("pump"), paintIcon(212, 173, paintPump)},
         {QStringLiteral("valve"), paintIcon(983, 1136, paintValve)},

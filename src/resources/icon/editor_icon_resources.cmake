@@ -1,14 +1,17 @@
 # The editor's entity icons, painted by zarvo_editor_icon_artwork into the
-# build tree at the sizes the editor's hit rectangles are made for.
+# build tree at the sizes the editor's hit rectangles are made for, and the
+# inspector's icons.
 add_executable(zarvo_editor_icon_artwork
   "${CMAKE_CURRENT_LIST_DIR}/editor_icon_artwork.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/editor_icon_artwork.h"
-  "${CMAKE_CURRENT_LIST_DIR}/editor_icon_artwork_main.cpp")
+  "${CMAKE_CURRENT_LIST_DIR}/editor_icon_artwork_main.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/inspector_icon_artwork.cpp")
 zarvo_warnings(zarvo_editor_icon_artwork)
 target_link_libraries(zarvo_editor_icon_artwork PRIVATE Qt6::Gui)
 
 set(zarvo_editor_icon_names junction reservoir tower pipe pump valve demand_point electricity
-  energy geomarker)
+  energy geomarker tower_large inspector_dash settings_2 sim_meas inspector_quality sensor lake
+  target)
 set(zarvo_editor_icons "")
 foreach(icon ${zarvo_editor_icon_names})
   list(APPEND zarvo_editor_icons "${zarvo_resources_dir}/icon/${icon}.png")
