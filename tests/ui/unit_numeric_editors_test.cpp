@@ -70,6 +70,34 @@ TEST(UnitNumericSpinBoxTest, TypedValueCommitsInTheUnitItWasTypedIn)
     }
 }
 
+TEST(UnitNumericSpinBoxTest, SpecificGravityChangeDropsTheEditAndReconverts)
+{
+    Stored head {10.0};
+    UnitPresentationContext psi(QJsonObject {{"pressure_head", "psi"}});
+    UnitNumericSpinBox box([&head]() -> std::optional<double> { return head.value; },
+        [&head](double v) {
+            head.value = v;
+            ++head.writes;
+            return true;
+        },
+        "pressure_head", "m", 0.0, 1000.0, 0.1, 2, nullptr);
+    ASSERT_TRUE(box.refreshUnits(psi));
+    box.show();
+    // Water presses 0.4333 psi per foot of head.
+    const double waterPsi = 10.0 / 0.3048 * 0.4333;
+    EXPECT_NEAR(box.value(), waterPsi, 0.005);
+    typeOver(box, QStringLiteral("3"));
+
+    psi.setSpecificGravity(2.0);
+    ASSERT_TRUE(box.refreshUnits(psi));
+
+    // The same head of a liquid twice as dense presses twice as hard.
+    EXPECT_NEAR(box.value(), 2.0 * waterPsi, 0.005);
+    EXPECT_EQ(box.editBinding().state, NumericPropertyBinding::EditState::Idle);
+    pressEnter(box);
+    EXPECT_EQ(head.writes, 0);
+}
+
 TEST(UnitNumericSpinBoxTest, UnknownDisplayUnitDisablesTheBox)
 {
     Stored diameter {100.0};
