@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/headloss_formula.h"
+#include "ui/headloss_formula.h"
 
 #include <QString>
 #include <QToolBar>
