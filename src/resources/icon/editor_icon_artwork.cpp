@@ -128,6 +128,7 @@ QList<EditorIcon> paintEditorIcons()
         {QStringLiteral("junction"), paintIcon(198, 197, paintJunction)},
         {QStringLiteral("reservoir"), paintIcon(205, 196, paintReservoir)},
         {QStringLiteral("tower"), paintIcon(153, 240, paintTower)},
+        {QStringLiteral("tower_large"), paintIcon(306, 480, paintTower)},
         {QStringLiteral("pipe"), paintIcon(686, 365, paintPipe)},
         {QStringLiteral("pump"), paintIcon(212, 173, paintPump)},
         {QStringLiteral("valve"), paintIcon(983, 1136, paintValve)},
