@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/canvas/pipe_bounds_index.h"
 #include "map/canvas/pipe_geometry.h"
 
 #include <QHash>
@@ -146,6 +147,10 @@ signals:
     void pipeVertexConversionRequested(QUuid pipe_uuid, int vertex_index);
 
 private:
+    // The hit test's index of the pipes, made afresh when a pipe or the
+    // markers layer changed since it was last made.
+    const PipeBoundsIndex& boundsIndex(const MapCanvasMarkers& markers) const;
+    void geometryChanged() { boundsIndexCurrent = false; }
     void endVertexMove();
     void endVertexMoveOn(const QUuid& pipeUuid);
     CoordinateWGS84 mapFromScreen(QPointF canvasPoint) const;
@@ -162,4 +167,8 @@ private:
     QUuid vertexMovePipeUuid;
     bool vertexMoveActive = false;
     int vertexMoveIndex = -1;
+    mutable PipeBoundsIndex boundsIndex_;
+    mutable bool boundsIndexCurrent = false;
+    mutable const MapCanvasMarkers* indexedMarkers = nullptr;
+    mutable quint64 indexedMarkersRevision = 0;
 };
