@@ -146,11 +146,18 @@ MapCanvasPipes::PipeVertexHit MapCanvasPipes::pipeVertexAt(QPointF canvasPoint) 
     return hit;
 }
 
-const PipeBoundsIndex& MapCanvasPipes::boundsIndex(const MapCanvasMarkers& markers) const
+const PipeBoundsIndex* MapCanvasPipes::boundsIndex(const MapCanvasMarkers& markers) const
 {
-    if (boundsIndexCurrent && indexedMarkers == &markers
-        && indexedMarkersRevision == markers.revision())
-        return boundsIndex_;
+    const bool sameMarkers =
+        indexedMarkers == &markers && indexedMarkersRevision == markers.revision();
+    if (!sameMarkers || boundsIndexState == BoundsIndexState::Stale) {
+        indexedMarkers = &markers;
+        indexedMarkersRevision = markers.revision();
+        boundsIndexState = BoundsIndexState::Waiting;
+        return nullptr;
+    }
+    if (boundsIndexState == BoundsIndexState::Current)
+        return &boundsIndex_;
     QList<std::optional<PipeBoundsIndex::Arc>> arcs;
     arcs.reserve(items_.size());
     for (const PipeCanvasItem& item : items_) {
@@ -162,10 +169,8 @@ const PipeBoundsIndex& MapCanvasPipes::boundsIndex(const MapCanvasMarkers& marke
                                  : std::nullopt);
     }
     boundsIndex_.build(arcs);
-    boundsIndexCurrent = true;
-    indexedMarkers = &markers;
-    indexedMarkersRevision = markers.revision();
-    return boundsIndex_;
+    boundsIndexState = BoundsIndexState::Current;
+    return &boundsIndex_;
 }
 
 MapCanvasPipes::PipeSegmentHit MapCanvasPipes::pipeSegmentAt(QPointF canvasPoint,
@@ -201,7 +206,8 @@ MapCanvasPipes::PipeSegmentHit MapCanvasPipes::pipeSegmentAt(QPointF canvasPoint
             previous = next;
         }
     };
-    const std::optional<QList<int>> near = boundsIndex(markers).near(window);
+    const PipeBoundsIndex* index = boundsIndex(markers);
+    const std::optional<QList<int>> near = index ? index->near(window) : std::nullopt;
     if (!near) {
         for (const PipeCanvasItem& item : items_)
             test(item);

@@ -47,6 +47,8 @@ PipeBoundsIndex::Arc PipeBoundsIndex::arcOf(const CoordinateWGS84& start,
 void PipeBoundsIndex::build(const QList<std::optional<Arc>>& arcs)
 {
     cells_.clear();
+    // Most pipes lie in one or two cells.
+    cells_.reserve(std::size_t(arcs.size()) * 2);
     wide_.clear();
     chooseCellSize(arcs);
     for (int i = 0; i < arcs.size(); ++i) {
@@ -65,9 +67,12 @@ void PipeBoundsIndex::build(const QList<std::optional<Arc>>& arcs)
         }
         for (qint64 row = rows.first; row <= rows.last; ++row) {
             for (qint64 column = columns.first; column <= columns.last; ++column)
-                cells_[key(row, column)].append(i);
+                cells_.push_back({key(row, column), i});
         }
     }
+    // Pipes were filed in list order, so each cell keeps them ascending.
+    std::stable_sort(cells_.begin(), cells_.end(),
+                     [](const Filed& a, const Filed& b) { return a.cell < b.cell; });
 }
 
 std::optional<QList<int>> PipeBoundsIndex::near(const MapCanvasGeometry::GeoWindow& window) const
@@ -143,9 +148,11 @@ void PipeBoundsIndex::collect(Span rows, Span columns, QList<int>& found) const
 {
     for (qint64 row = rows.first; row <= rows.last; ++row) {
         for (qint64 column = columns.first; column <= columns.last; ++column) {
-            const auto cell = cells_.constFind(key(row, column));
-            if (cell != cells_.cend())
-                found.append(*cell);
+            const qint64 cell = key(row, column);
+            auto filed = std::lower_bound(cells_.cbegin(), cells_.cend(), cell,
+                                          [](const Filed& f, qint64 c) { return f.cell < c; });
+            for (; filed != cells_.cend() && filed->cell == cell; ++filed)
+                found.append(filed->pipe);
         }
     }
 }

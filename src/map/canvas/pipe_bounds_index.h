@@ -3,10 +3,10 @@
 #include "config/coordinate_wgs84.h"
 #include "map/canvas/map_canvas_geometry.h"
 
-#include <QHash>
 #include <QList>
 
 #include <optional>
+#include <vector>
 
 // The latitude band and longitude arc of each pipe polyline, filed under the
 // cells of a latitude-longitude grid, so that a hit test looks only at the
@@ -47,10 +47,17 @@ private:
     qint64 key(qint64 row, qint64 column) const;
     void collect(Span rows, Span columns, QList<int>& found) const;
 
+    // A pipe filed under one cell.
+    struct Filed {
+        qint64 cell;
+        int pipe;
+    };
+
     double cellDegrees_ = 1.0;
     qint64 rows_ = 1;
     qint64 columns_ = 1;
-    QHash<qint64, QList<int>> cells_;
+    // Sorted by cell.
+    std::vector<Filed> cells_;
     // Pipes spanning more than half the world or too many cells.
     QList<int> wide_;
 };
