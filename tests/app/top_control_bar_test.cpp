@@ -124,8 +124,9 @@ TEST_F(TopControlBarTest, EachButtonClickEmitsItsRequestOnce)
     EXPECT_EQ(shows.size(), 1);
 }
 
-// The three groups sit on the content widget, placed by hand; the centre and
-// right groups get stand-ins of known size.
+// The three groups sit on the content widget, placed by hand at their hint
+// sizes; a wide stand-in in the right group lets the centred position crowd
+// it.
 TEST_F(TopControlBarTest, TheCentreGroupIsCentredAsFarAsItsNeighboursAllow)
 {
     QWidget* left = project->parentWidget()->parentWidget();
@@ -135,37 +136,39 @@ TEST_F(TopControlBarTest, TheCentreGroupIsCentredAsFarAsItsNeighboursAllow)
     ASSERT_EQ(groups[0], left);
     QWidget* centre = groups[1];
     QWidget* right = groups[2];
-    const auto standIn = [](QWidget* group, int width, int height) {
-        auto* widget = new QWidget;
-        widget->setFixedSize(width, height);
-        group->layout()->addWidget(widget);
-    };
-    standIn(centre, 100, 40);
-    standIn(right, 600, 54);
+    auto* standIn = new QWidget;
+    standIn->setFixedSize(600, 54);
+    right->layout()->addWidget(standIn);
     window.show();
     QApplication::processEvents();
-    const int aw = left->sizeHint().width();
-    EXPECT_EQ(content->sizeHint(), QSize(aw + 100 + 600 + 64, 62));
+    const QSize a = left->sizeHint();
+    const QSize b = centre->sizeHint();
+    const QSize c = right->sizeHint();
+    EXPECT_EQ(content->sizeHint(), QSize(a.width() + b.width() + c.width() + 64, 62));
+    const auto top = [](const QSize& hint) {
+        return 62 - hint.height() >= 2 ? (62 - hint.height()) / 2 : 0;
+    };
 
     struct Case {
         const char* what;
         int width;
         int centreX;
     };
-    const int snug = aw + 100 + 600 + 48;
+    const int snug = a.width() + b.width() + c.width() + 48;
+    const int roomy = 2 * (a.width() + b.width() + c.width());
     const Case cases[] = {
-        {"just enough room: 14 px after the left group", snug, 10 + aw + 14},
-        {"room to spare: centred", 2 * (aw + 700), (2 * (aw + 700) - 100) / 2},
-        {"centred would crowd the right group: 14 px before it", snug + 40, 10 + aw + 14 + 40},
-        {"too little room: after the left group, over the right one", snug - 50, 10 + aw + 14},
+        {"just enough room: 14 px after the left group", snug, 10 + a.width() + 14},
+        {"room to spare: centred", roomy, (roomy - b.width()) / 2},
+        {"centred would crowd the right group: 14 px before it", snug + 40,
+         10 + a.width() + 14 + 40},
+        {"too little room: after the left group, over the right one", snug - 50,
+         10 + a.width() + 14},
     };
-    for (const Case& c : cases) {
-        content->resize(c.width, 62);
-        EXPECT_EQ(left->geometry(), QRect(10, (62 - left->sizeHint().height()) / 2, aw,
-                                          left->sizeHint().height()))
-            << c.what;
-        EXPECT_EQ(right->geometry(), QRect(c.width - 610, 4, 600, 54)) << c.what;
-        EXPECT_EQ(centre->geometry(), QRect(c.centreX, 11, 100, 40)) << c.what;
+    for (const Case& k : cases) {
+        content->resize(k.width, 62);
+        EXPECT_EQ(left->geometry(), QRect(QPoint(10, top(a)), a)) << k.what;
+        EXPECT_EQ(right->geometry(), QRect(QPoint(k.width - 10 - c.width(), top(c)), c)) << k.what;
+        EXPECT_EQ(centre->geometry(), QRect(QPoint(k.centreX, top(b)), b)) << k.what;
     }
 }
 
