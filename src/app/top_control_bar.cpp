@@ -6,7 +6,6 @@
 #include "resources/zarvo_resources.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>

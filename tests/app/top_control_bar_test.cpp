@@ -1,13 +1,13 @@
-#include "app/top_control_bar.h"
+#include "top_control_bar_test_support.h"
 
 #include "qstring_printer.h"
 #include "test_support.h"
-#include "unit_profile_test_environment.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -20,44 +20,10 @@ namespace {
 const QStringList exampleNames{"ZARVO River-Lake", "EXNET-3", "KY4", "Tutorial - Extended Period",
                                "Tutorial - Leakage", "ZARVO 4 Tanks"};
 
-QComboBox* comboStartingWith(const QWidget& bar, const QString& firstItem)
-{
-    for (QComboBox* combo : bar.findChildren<QComboBox*>())
-        if (combo->itemText(0) == firstItem)
-            return combo;
-    return nullptr;
-}
-
-QToolButton* buttonWithTooltip(const QWidget& bar, const QString& tooltip)
-{
-    for (QToolButton* button : bar.findChildren<QToolButton*>())
-        if (button->toolTip() == tooltip)
-            return button;
-    return nullptr;
-}
-
-QStringList itemTexts(const QComboBox& combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo.count(); ++i)
-        texts.append(combo.itemText(i));
-    return texts;
-}
-
-class TopControlBarTest : public ::testing::Test {
+class TopControlBarTest : public TopControlBarFixture, public ::testing::Test {
 protected:
-    TopControlBarTest()
-    {
-        testUnitProfiles();
-        bar = new TopControlBar(&window);
-        project = comboStartingWith(*bar, "Select project");
-        revision = comboStartingWith(*bar, "Select revision");
-    }
-
-    QWidget window;
-    TopControlBar* bar = nullptr;
-    QComboBox* project = nullptr;
-    QComboBox* revision = nullptr;
+    QComboBox* project = comboStartingWith(*bar, "Select project");
+    QComboBox* revision = comboStartingWith(*bar, "Select revision");
 };
 
 } // namespace
@@ -75,7 +41,7 @@ TEST_F(TopControlBarTest, IsAFixedTopBarThatStartsWithNothingChosen)
     EXPECT_EQ(itemTexts(*revision), QStringList({"Select revision"}));
     EXPECT_FALSE(revision->isEnabled());
     for (const char* tooltip : {"Import project", "Show on map"}) {
-        const QToolButton* button = buttonWithTooltip(*bar, tooltip);
+        const QToolButton* button = buttonWithTooltip<QToolButton>(*bar, tooltip);
         ASSERT_NE(button, nullptr) << tooltip;
         EXPECT_FALSE(button->icon().isNull()) << "our artwork is in the resources";
     }
