@@ -10,13 +10,16 @@ add_executable(zarvo_editor_icon_artwork
   "${CMAKE_CURRENT_LIST_DIR}/icon_canvas.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/icon_canvas.h"
   "${CMAKE_CURRENT_LIST_DIR}/inspector_icon_artwork.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/inspector_icon_artwork.h")
+  "${CMAKE_CURRENT_LIST_DIR}/inspector_icon_artwork.h"
+  "${CMAKE_CURRENT_LIST_DIR}/shared_icon_painters.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/shared_icon_painters.h")
 zarvo_warnings(zarvo_editor_icon_artwork)
 target_link_libraries(zarvo_editor_icon_artwork PRIVATE Qt6::Gui)
 
 set(zarvo_editor_icon_names junction reservoir tower pipe pump valve demand_point electricity
   energy geomarker target download_export tower_large inspector_dash settings_2 sim_meas
-  inspector_quality sensor lake)
+  inspector_quality sensor lake simulation_start simulation_stop simulation_success
+  simulation_warning simulation_error dashboard settings fullscreen fullscreen_undo save)
 set(zarvo_editor_icons "")
 foreach(icon ${zarvo_editor_icon_names})
   list(APPEND zarvo_editor_icons "${zarvo_resources_dir}/icon/${icon}.png")

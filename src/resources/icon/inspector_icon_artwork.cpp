@@ -1,6 +1,7 @@
 #include "inspector_icon_artwork.h"
 
 #include "icon_canvas.h"
+#include "shared_icon_painters.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,32 +12,6 @@ namespace {
 
 const QColor kWater(40, 130, 210);
 const QColor kAccent(230, 140, 40);
-
-void paintDashboard(QPainter& p)
-{
-    p.setBrush(QColor(240, 244, 248));
-    p.drawRoundedRect(QRectF(6, 14, 88, 72), 10, 10);
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(22, 30, 56, 56), 0, 180 * 16);
-    p.setPen(QPen(kAccent, 6.0, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(50, 58), QPointF(66, 40));
-}
-
-void paintGear(QPainter& p)
-{
-    p.setBrush(QColor(130, 140, 150));
-    QPainterPath gear;
-    for (int tooth = 0; tooth < 8; ++tooth) {
-        QTransform turn;
-        turn.translate(50, 50);
-        turn.rotate(tooth * 45.0);
-        gear.addPolygon(turn.map(QPolygonF(QRectF(-9, -46, 18, 20))));
-    }
-    gear.addEllipse(QPointF(50, 50), 32, 32);
-    p.drawPath(gear.simplified());
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(50, 50), 12, 12);
-}
 
 void paintChart(QPainter& p)
 {
