@@ -17,18 +17,19 @@
 
 class CoordinateNumericSpinBox;
 class EmitterCoefficientNumericSpinBox;
-class GroupBoxCollapsible;
 class InterfaceServerMap;
 class QDialog;
+class QGridLayout;
 class QMessageBox;
 class QTableWidget;
 class UnitNumericSpinBox;
+
+class GroupBoxCollapsible;
 class HydraulicData;
 class QAbstractSpinBox;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;

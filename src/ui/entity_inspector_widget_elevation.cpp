@@ -297,13 +297,10 @@ void EntityInspectorWidget::updateElevationModeUi()
         return;
     show(elevationTotalEdit_, true);
     elevationTotalEdit_->setReadOnly(terrainMode);
-    if (terrainMode) {
-        elevationTotalEdit_->setToolTip(
-            QStringLiteral("Calculated automatically from <i>Terrain Elevation</i> + <i>Offset</i>"));
-        elevationTotalEdit_->refreshUnits(unitContext());
-    } else {
-        elevationTotalEdit_->setToolTip(QString());
-    }
+    elevationTotalEdit_->setToolTip(terrainMode
+            ? QStringLiteral("Calculated automatically from <i>Terrain Elevation</i> + <i>Offset</i>")
+            : QString());
+    updateCalculatedElevation();
 }
 
 void EntityInspectorWidget::updateCalculatedElevation()
