@@ -1,15 +1,28 @@
 #pragma once
 
 #include "model/entity_metadata.h"
+#include "model/hydraulic_node_records.h"
 #include "ui/headloss_formula.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 #include <QWidget>
 
 #include <array>
 #include <optional>
+
+class CoordinateNumericSpinBox;
+class EmitterCoefficientNumericSpinBox;
+class InterfaceServerMap;
+class QDialog;
+class QGridLayout;
+class QMessageBox;
+class QTableWidget;
+class UnitNumericSpinBox;
 
 class GroupBoxCollapsible;
 class HydraulicData;
@@ -59,6 +72,9 @@ public:
     void inspectHydraulicEndpoint(const QUuid& node);
 
 public slots:
+    // Expanding a group shows all its rows; the Elevation group hides some again.
+    void onGroupExpand(GroupBoxCollapsible* group);
+    void onElevationInputTypeChanged(int index);
     // Called with the top bar's formula before the model holds it.
     virtual void onHeadlossFormulaChanged(HeadlossFormulas formulas);
 
@@ -69,6 +85,11 @@ protected:
     // Group builders; each is called at most once, in the kind's order.
     void addGroupOverviewImage(const QString& imagePath, const QString& secondText);
     void addGroupGeneral(const QString& name);
+    // Before the binding, which connects its locate button.
+    void addGroupPosition();
+    // After the binding: texts and editors follow the bound node kind.
+    void addGroupElevation();
+    void addGroupDemands(bool withEmitter);
     void addGroupEndpoints();
     void addGroupNoEntitySpecificQualityInputs(const QString& kindWord);
     void addGroupAlerts();
@@ -83,6 +104,42 @@ protected:
     void refreshHydraulicLink();
     void refreshDemandPoint();
     void refreshHydraulicGeneral(const QString& id, const EntityMetadata& metadata);
+
+    void refreshGeographicAltitude();
+    void refreshHydraulicNodeElevation();
+    void updateElevationModeUi();
+    void updateCalculatedElevation();
+    // One row of the node kind's height setters; false for other kinds.
+    bool setElevationInputType(HydraulicNodeElevationInputType type);
+    bool setElevationValue(double value);
+    bool setTerrainElevation(double value);
+    bool setElevationOffset(double value);
+    void requestTerrainElevation();
+    void handleTerrainElevationResponse(const QByteArray& json);
+    void handleTerrainElevationError(const QString& message);
+    void setTerrainElevationRequestActive(bool active);
+    void showTerrainElevationErrorMessage(const QString& message);
+
+    void openDemandsEditor();
+    // True limits the row pass to a visible table.
+    void refreshDemands(bool visibleRowsOnly);
+    // Coalesces a burst of change signals into one refresh.
+    void scheduleDemandsRefresh();
+    std::optional<QList<HydraulicDemand>> currentDemands() const;
+    void addDemandRow(int row, const HydraulicDemand& demand);
+    void updateDemandRow(int row, const HydraulicDemand& demand);
+    void rebuildDemandRows(const QList<HydraulicDemand>& demands);
+    void populateTimePatternCombo(QComboBox* combo, HydraulicTimePatternMode mode,
+        const QUuid& patternUuid);
+    // Forward one demand edit to the junction's or demand point's setter.
+    bool addCurrentDemand(const HydraulicDemand& demand);
+    bool removeCurrentDemand(int index);
+    bool setCurrentDemandCategoryName(int index, const QString& value);
+    bool setCurrentDemandBaseDemandM3PerH(int index, double value);
+    bool setCurrentDemandPatternMode(int index, HydraulicTimePatternMode value);
+    bool setCurrentDemandPatternUuid(int index, const QUuid& value);
+    bool setCurrentDemandSourceMethod(int index, HydraulicDemandSourceMethod value);
+    bool setCurrentDemandNote(int index, const QString& value);
     void refreshHydraulicEndpoints();
     void refreshHydraulicEndpoint(const QUuid& node, QLabel* label, QPushButton* locate,
         QPushButton* inspect);
@@ -102,6 +159,16 @@ private:
     void connectGeneralEditors(BoundFamily family);
     void connectOverviewLocate();
     void connectModelSignals(BoundFamily family);
+    std::optional<CoordinateWGS84> boundCoordinate() const;
+    bool setBoundCoordinate(const CoordinateWGS84& coordinate);
+    void refreshCoordinateEditors();
+    void addElevationEditors();
+    void addHeadPatternRow(QGridLayout* grid);
+    void addEmitterRows(QGridLayout* grid);
+    void refreshDemandsSummary(const QList<HydraulicDemand>& demands);
+    void refreshEmitter();
+    void refreshDemandRows(const QList<HydraulicDemand>& demands, bool visibleRowsOnly);
+    void setTerrainStatusText(const QString& text);
 
     QPushButton* overviewLocateButton_ = nullptr;
     QLineEdit* nameEdit_ = nullptr;
@@ -115,6 +182,38 @@ private:
     QPushButton* node1InspectButton_ = nullptr;
     QPushButton* node2LocateButton_ = nullptr;
     QPushButton* node2InspectButton_ = nullptr;
+    CoordinateNumericSpinBox* latitudeEdit_ = nullptr;
+    CoordinateNumericSpinBox* longitudeEdit_ = nullptr;
+    QLabel* altitudeLabel_ = nullptr;
+    QPushButton* positionLocateButton_ = nullptr;
+    GroupBoxCollapsible* elevationGroup_ = nullptr;
+    QComboBox* elevationInputTypeCombo_ = nullptr;
+    QLabel* terrainLabel_ = nullptr;
+    QPushButton* terrainRetrieveButton_ = nullptr;
+    QLabel* terrainStatusLabel_ = nullptr;
+    UnitNumericSpinBox* terrainElevationEdit_ = nullptr;
+    QLabel* elevationOffsetLabel_ = nullptr;
+    UnitNumericSpinBox* elevationOffsetEdit_ = nullptr;
+    QLabel* elevationTotalLabel_ = nullptr;
+    UnitNumericSpinBox* elevationTotalEdit_ = nullptr;
+    QComboBox* headPatternCombo_ = nullptr;
+    QLabel* demandsSummaryLabel_ = nullptr;
+    EmitterCoefficientNumericSpinBox* emitterCoefficientEdit_ = nullptr;
+    UnitNumericSpinBox* emitterExponentEdit_ = nullptr;
+    QLabel* emitterUnitLabel_ = nullptr;
+    QPointer<QDialog> demandsDialog_;
+    QPointer<QTableWidget> demandTable_;
+    bool demandsRefreshPending_ = false;
+    // Table rows may no longer match the list positions: rebuild, never update.
+    bool demandRowsStale_ = false;
+    InterfaceServerMap* terrainServer_ = nullptr;
+    QPointer<QMessageBox> terrainErrorBox_;
+    // The node and position a terrain answer must still match.
+    QUuid terrainRequestNode_;
+    double terrainRequestLongitude_ = 0.0;
+    double terrainRequestLatitude_ = 0.0;
+    std::optional<double> terrainRequestAltitude_;
+    bool terrainRequestActive_ = false;
     HydraulicData* data_ = nullptr;
     InfrastructureEntity kind_ = InfrastructureEntity::None;
     QUuid uuid_;

@@ -16,7 +16,7 @@ add_executable(zarvo_editor_icon_artwork
 zarvo_warnings(zarvo_editor_icon_artwork)
 target_link_libraries(zarvo_editor_icon_artwork PRIVATE Qt6::Gui)
 
-set(zarvo_editor_icon_names junction reservoir tower pipe pump valve demand_point electricity
+set(zarvo_editor_icon_names junction reservoir tower pipe pump valve demand_point electricity remove
   energy geomarker target download_export tower_large inspector_dash settings_2 sim_meas
   inspector_quality sensor lake simulation_start simulation_stop simulation_success
   simulation_warning simulation_error dashboard settings fullscreen fullscreen_undo save)

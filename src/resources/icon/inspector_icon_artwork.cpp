@@ -59,6 +59,14 @@ void paintLake(QPainter& p)
     }
 }
 
+void paintRemove(QPainter& p)
+{
+    p.setBrush(QColor(215, 50, 50));
+    p.drawEllipse(QPointF(50, 50), 44, 44);
+    p.setPen(QPen(Qt::white, 12.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(28, 50), QPointF(72, 50));
+}
+
 } // namespace
 
 QList<EditorIcon> paintInspectorIcons()
@@ -69,6 +77,7 @@ QList<EditorIcon> paintInspectorIcons()
         {QStringLiteral("sim_meas"), paintIcon(80, 80, paintChart)},
         {QStringLiteral("inspector_quality"), paintIcon(80, 80, paintQualityDrop)},
         {QStringLiteral("sensor"), paintIcon(80, 80, paintSensor)},
+        {QStringLiteral("remove"), paintIcon(80, 80, paintRemove)},
         {QStringLiteral("lake"), paintIcon(300, 210, paintLake)},
     };
 }
