@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace EntityTableCells {
@@ -395,6 +396,47 @@ QHash<QUuid, QString> nodeIdLookup(const NetworkHydraulic& network)
     add(network.reservoirs);
     add(network.tanks);
     return ids;
+}
+
+QString pumpControlSummary(const NetworkHydraulic& network, const QUuid& pump)
+{
+    int level = 0;
+    int elapsed = 0;
+    int timeOfDay = 0;
+    for (const HydraulicControlSimple& control : network.controlsSimple) {
+        if (control.linkUuid != pump)
+            continue;
+        switch (control.type) {
+        case HydraulicControlSimpleType::BelowLevelOrPressure:
+        case HydraulicControlSimpleType::AboveLevelOrPressure:
+            ++level;
+            break;
+        case HydraulicControlSimpleType::AfterElapsedTime:
+            ++elapsed;
+            break;
+        case HydraulicControlSimpleType::AtTimeOfDay:
+            ++timeOfDay;
+            break;
+        }
+    }
+    const auto namesPump = [&pump](const QList<HydraulicControlRuleAction>& actions) {
+        return std::any_of(actions.begin(), actions.end(),
+            [&pump](const HydraulicControlRuleAction& action) { return action.linkUuid == pump; });
+    };
+    const auto rules = std::count_if(network.controlRules.begin(), network.controlRules.end(),
+        [&namesPump](const HydraulicControlRule& rule) {
+            return namesPump(rule.thenActions) || namesPump(rule.elseActions);
+        });
+    QStringList parts;
+    const auto addPart = [&parts](const char* name, qsizetype count) {
+        if (count > 0)
+            parts.append(QStringLiteral("%1 (%2)").arg(QLatin1String(name)).arg(count));
+    };
+    addPart("Level", level);
+    addPart("Elapsed Time", elapsed);
+    addPart("Time of Day", timeOfDay);
+    addPart("Rule", rules);
+    return parts.isEmpty() ? QStringLiteral("None") : parts.join(QStringLiteral(", "));
 }
 
 InfrastructureEntity diagnosticEntityType(const HydraulicData* data, EntityType type,

@@ -111,6 +111,10 @@ QString demandDetailsText(const QList<DemandDetail>& details,
 
 QHash<QUuid, QString> nodeIdLookup(const NetworkHydraulic& network);
 
+// "Level (1), Elapsed Time (2), Rule (1)" style counts of the simple and
+// rule-based controls acting on the pump; "None" without any.
+QString pumpControlSummary(const NetworkHydraulic& network, const QUuid& pump);
+
 // Pointers into the list; valid while the list is unchanged.
 template <typename Record>
 QHash<QUuid, const Record*> simulationResultLookup(const QList<Record>& records)
