@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_widget.h"
 
+#include "config/unit_profile_manager.h"
 #include "entity_table_test_support.h"
 #include "qstring_printer.h"
 #include "ui/hydraulic_entity_filter_proxy_model.h"
@@ -14,7 +15,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,13 +42,16 @@ Record entity(int n, const QString& id)
     return record;
 }
 
-// Three junctions, one of each other kind; P1 joins J1 and J2 and D1 hangs
-// on J1.
+// Three junctions, one of each other kind; P1 joins J1 and J2, D1 hangs on
+// J1, which has a demand of 1.5 m³/h.
 NetworkHydraulic network()
 {
     NetworkHydraulic result;
     result.junctions = {entity<HydraulicNodeJunction>(1, "J1"), entity<HydraulicNodeJunction>(2, "J2"),
         entity<HydraulicNodeJunction>(3, "J3")};
+    HydraulicDemand demand;
+    demand.baseDemandM3PerH = 1.5;
+    result.junctions[0].demands = {demand};
     result.reservoirs = {entity<HydraulicNodeReservoir>(4, "R1")};
     result.tanks = {entity<HydraulicNodeTank>(5, "T1")};
     HydraulicLinkPipe pipe = entity<HydraulicLinkPipe>(10, "P1");
@@ -270,6 +276,35 @@ TEST_F(TablePageTest, ClickSelectsTheRowsEntityAfterSortingAndFiltering)
     selected.clear();
     page.openEntity(QModelIndex());
     EXPECT_TRUE(selected.isEmpty());
+}
+
+TEST_F(TablePageTest, UnitChangeRefreshesHeadersRangesAndDemandDetailFilters)
+{
+    zarvo::units::UnitPresentationContext& context = zarvo::units::UnitProfileManager::instance().context;
+    const QJsonObject originalUnits = context.units();
+    JunctionsWidget page(&data, nullptr);
+    page.resize(1200, 500);
+    page.show();
+    runQueued();
+    QLineEdit* details = nullptr;
+    for (QLineEdit* edit : page.findChildren<QLineEdit*>())
+        details = edit->toolTip() == "Filter Demand Details" ? edit : details;
+    ASSERT_TRUE(details);
+    QTest::keyClicks(details, "m³/h");
+    EXPECT_EQ(proxyOf(page)->rowCount(), 1);
+    int headerChanges = 0;
+    QObject::connect(proxyOf(page)->sourceModel(), &QAbstractItemModel::headerDataChanged, &page,
+        [&headerChanges] { ++headerChanges; });
+
+    context.setUnits(QJsonObject{{"volumetric_flow_rate", "L/s"}});
+    EXPECT_EQ(headerChanges, 1);
+    EXPECT_EQ(proxyOf(page)->rowCount(), 0) << "J1's details now read 0.417 L/s";
+    bool rangeInLitres = false;
+    for (const QDoubleSpinBox* box : page.findChildren<QDoubleSpinBox*>())
+        rangeInLitres = rangeInLitres || box->toolTip() == "Maximum filter for Demand Base [L/s]";
+    EXPECT_TRUE(rangeInLitres);
+    context.setUnits(originalUnits);
+    EXPECT_EQ(proxyOf(page)->rowCount(), 1);
 }
 
 } // namespace
