@@ -242,6 +242,21 @@ void appendNodePositionCells(QList<TableCell>& cells, const CoordinateWGS84& coo
     cells.append(numberCell(coordinate.longitude, coordinate_decimals, {}));
 }
 
+void appendLinkNodeColumns(QList<TableColumn>& columns)
+{
+    columns.append(column(QStringLiteral("Node 1"), ColumnFilterKind::Text));
+    columns.append(column(QStringLiteral("Node 2"), ColumnFilterKind::Text));
+    columns.append(column(QStringLiteral("Vertices"), ColumnFilterKind::Integer));
+}
+
+void appendLinkNodeCells(QList<TableCell>& cells, const QHash<QUuid, QString>& nodeIds, const QUuid& node1,
+    const QUuid& node2, qsizetype vertexCount)
+{
+    cells.append(textCell(nodeId(nodeIds, node1)));
+    cells.append(textCell(nodeId(nodeIds, node2)));
+    cells.append(integerCell(int(vertexCount)));
+}
+
 TableCell heightInputCell(HydraulicNodeElevationInputType type)
 {
     return textCell(type == HydraulicNodeElevationInputType::TerrainElevationPlusOffset

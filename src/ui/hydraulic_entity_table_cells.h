@@ -55,6 +55,11 @@ void appendCommonCells(QList<TableCell>& cells, const QString& id, const EntityM
 void appendNodePositionColumns(QList<TableColumn>& columns);
 void appendNodePositionCells(QList<TableCell>& cells, const CoordinateWGS84& coordinate);
 
+// "Node 1", "Node 2" and "Vertices" of pipes, pumps and valves.
+void appendLinkNodeColumns(QList<TableColumn>& columns);
+void appendLinkNodeCells(QList<TableCell>& cells, const QHash<QUuid, QString>& nodeIds, const QUuid& node1,
+    const QUuid& node2, qsizetype vertexCount);
+
 // "Elevation Input" style choice between a direct value and terrain + offset.
 TableCell heightInputCell(HydraulicNodeElevationInputType type);
 double resolvedHeight(HydraulicNodeElevationInputType type, double direct, double terrain,

@@ -52,9 +52,7 @@ void appendPumpInputColumns(QList<TableColumn>& columns, const QString& currency
     const ColumnFilterKind number = ColumnFilterKind::Number;
     const ColumnFilterKind choice = ColumnFilterKind::Choice;
     const ColumnFilterKind text = ColumnFilterKind::Text;
-    columns.append(column(QStringLiteral("Node 1"), text));
-    columns.append(column(QStringLiteral("Node 2"), text));
-    columns.append(column(QStringLiteral("Vertices"), ColumnFilterKind::Integer));
+    appendLinkNodeColumns(columns);
     columns.append(column(QStringLiteral("Definition"), choice));
     columns.append(column(QStringLiteral("Power Constant [kW]"), number, "power"));
     columns.append(column(QStringLiteral("Head Curve"), text));
@@ -101,9 +99,7 @@ void appendPumpResultColumns(QList<TableColumn>& columns, const QString& currenc
 void appendPumpInputCells(QList<TableCell>& cells, const NetworkHydraulic& network,
     const QHash<QUuid, QString>& nodeIds, const HydraulicLinkPump& pump)
 {
-    cells.append(textCell(nodeId(nodeIds, pump.node1Uuid)));
-    cells.append(textCell(nodeId(nodeIds, pump.node2Uuid)));
-    cells.append(integerCell(int(pump.vertices.size())));
+    appendLinkNodeCells(cells, nodeIds, pump.node1Uuid, pump.node2Uuid, pump.vertices.size());
     cells.append(textCell(definitionText(pump.definitionType)));
     cells.append(numberCell(pump.constantPowerKw, 3, QStringLiteral(" kW")));
     cells.append(textCell(referencedEntityId(network.curvesPumpHead, pump.headCurveUuid)));

@@ -74,9 +74,7 @@ void appendValveColumns(QList<TableColumn>& columns, WaterQualityAnalysisType an
     const ColumnFilterKind number = ColumnFilterKind::Number;
     const ColumnFilterKind choice = ColumnFilterKind::Choice;
     appendCommonColumns(columns);
-    columns.append(column(QStringLiteral("Node 1"), ColumnFilterKind::Text));
-    columns.append(column(QStringLiteral("Node 2"), ColumnFilterKind::Text));
-    columns.append(column(QStringLiteral("Vertices"), ColumnFilterKind::Integer));
+    appendLinkNodeColumns(columns);
     columns.append(column(QStringLiteral("Valve Type"), choice));
     columns.append(settingColumn(false));
     columns.append(column(QStringLiteral("Setting Curve"), ColumnFilterKind::Text));
@@ -96,9 +94,7 @@ void appendValveColumns(QList<TableColumn>& columns, WaterQualityAnalysisType an
 void appendValveInputCells(QList<TableCell>& cells, const NetworkHydraulic& network,
     const QHash<QUuid, QString>& nodeIds, const HydraulicLinkValve& valve)
 {
-    cells.append(textCell(nodeId(nodeIds, valve.node1Uuid)));
-    cells.append(textCell(nodeId(nodeIds, valve.node2Uuid)));
-    cells.append(integerCell(int(valve.vertices.size())));
+    appendLinkNodeCells(cells, nodeIds, valve.node1Uuid, valve.node2Uuid, valve.vertices.size());
     cells.append(textCell(valveTypeText(valve.valveType)));
     cells.append(settingCell(valve.valveType, valve));
     cells.append(textCell(settingCurveText(network, valve)));
