@@ -88,6 +88,12 @@ int priceDecimals(std::initializer_list<double> values)
     return std::clamp(needed, number_decimals, max_price_decimals);
 }
 
+// Exact, case-sensitive match of an item's filter text; -1 without one.
+int itemWithData(const QComboBox* combo, const QString& text)
+{
+    return combo->findData(text, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
 void setRangeValues(QDoubleSpinBox* spinBox, double minimum, double maximum, double value)
 {
     spinBox->setRange(minimum, maximum);
@@ -301,7 +307,7 @@ void HydraulicEntityFilterBar::populateChoiceControl(QComboBox* combo, int colum
         [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     for (const QString& text : texts)
         combo->addItem(text, text);
-    combo->setCurrentIndex(std::max(combo->findData(current, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive), 0));
+    combo->setCurrentIndex(std::max(itemWithData(combo, current), 0));
 }
 
 void HydraulicEntityFilterBar::refreshChoiceControls()
@@ -316,7 +322,7 @@ void HydraulicEntityFilterBar::refreshChoiceControls()
             const QSignalBlocker blocker(combo);
             populateChoiceControl(combo, c, current);
         }
-        if (!current.isEmpty() && combo->findData(current, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        if (!current.isEmpty() && itemWithData(combo, current) < 0)
             proxy->setColumnFilter(c, ColumnFilterKind::Choice, QString());
     }
 }

@@ -115,7 +115,8 @@ protected:
 
     QDoubleSpinBox* powerBound(bool minimum) const
     {
-        return control<QDoubleSpinBox>((minimum ? "Minimum" : "Maximum") + QStringLiteral(" filter for Power Constant [kW]"));
+        const QString bound = minimum ? QStringLiteral("Minimum") : QStringLiteral("Maximum");
+        return control<QDoubleSpinBox>(bound + QStringLiteral(" filter for Power Constant [kW]"));
     }
 
     QToolButton* powerReset(bool minimum) const

@@ -83,6 +83,11 @@ HydraulicEntityFilterProxyModel* proxyOf(const QWidget& page)
     return static_cast<HydraulicEntityFilterProxyModel*>(tableOf(page)->model());
 }
 
+const HydraulicEntityTableModel& sourceOf(const QWidget& page)
+{
+    return *static_cast<const HydraulicEntityTableModel*>(proxyOf(page)->sourceModel());
+}
+
 class TablePageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -136,8 +141,7 @@ TEST_F(TablePageTest, HiddenPageRebuildsOnceWhenShown)
     runQueued();
     runQueued();
     EXPECT_EQ(*rebuilds, 1);
-    const int elevation = columnOf(*static_cast<HydraulicEntityTableModel*>(proxyOf(page)->sourceModel()),
-        "Elevation Direct [m]");
+    const int elevation = columnOf(sourceOf(page), "Elevation Direct [m]");
     EXPECT_EQ(proxyOf(page)->index(0, elevation).data().toString(), "42 m");
 }
 
@@ -260,9 +264,7 @@ TEST_F(TablePageTest, ClickSelectsTheRowsEntityAfterSortingAndFiltering)
         if (edit->toolTip() == "Filter ID")
             QTest::keyClicks(edit, "j");
     }
-    proxyOf(page)->setNumericColumnFilter(columnOf(*static_cast<HydraulicEntityTableModel*>(proxyOf(page)->sourceModel()),
-                                              "Elevation Direct [m]"),
-        -1.0, 1.0);
+    proxyOf(page)->setNumericColumnFilter(columnOf(sourceOf(page), "Elevation Direct [m]"), -1.0, 1.0);
     ASSERT_TRUE(data.setJunctionElevationM(uuid(3), 50.0));
     runQueued();
     ASSERT_EQ(proxyOf(page)->rowCount(), 2);
