@@ -140,6 +140,26 @@ TEST(MapBgfxSurfaceDiagnostics, NeverShownSurfaceReportsNotVisibleAndNoFrames)
     EXPECT_EQ(surface.graphicsApiName(), QStringLiteral("bgfx (not initialized)"));
 }
 
+TEST(MapBgfxSurfaceConstruction, HudGetsItsFiveImagesAndNavigationKeys)
+{
+    usePrivateMapConfiguration();
+    MapModel model;
+    MapBgfxSurface surface(&model);
+    EXPECT_EQ(surface.objectName(), QStringLiteral("zarvo-bgfx-monitor-surface"));
+    const MapBgfxHud& hud = Access(surface).hud();
+    for (const QImage* image : {&hud.crosshairImage, &hud.fullscreenImage, &hud.leaveFullscreenImage,
+                                &hud.zoomInImage, &hud.zoomOutImage}) {
+        ASSERT_FALSE(image->isNull());
+        EXPECT_EQ(image->width(), image->height());
+        // Drawn strokes on a transparent ground.
+        EXPECT_EQ(image->pixelColor(0, 0).alpha(), 0);
+    }
+    EXPECT_NE(hud.fullscreenImage, hud.leaveFullscreenImage);
+    EXPECT_NE(hud.zoomInImage, hud.zoomOutImage);
+    EXPECT_FALSE(hud.navigationKeys.zoomIn.isEmpty());
+    EXPECT_FALSE(hud.navigationKeys.panLeft.isEmpty());
+}
+
 // Frames driven by hand once the first has been presented.
 class MapBgfxSurfaceFrames : public RecordedSurfaceTest {
 protected:
