@@ -7,7 +7,6 @@
 #include <QDebug>
 #include <QImage>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 

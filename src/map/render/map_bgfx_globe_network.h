@@ -161,7 +161,6 @@ private:
     void submitPasses(zgfx::ViewId view, const FrameUniforms& uniforms,
                       zgfx::TextureHandle iconTexture, FrameResult* result) const;
     FrameUniforms frameUniforms(const MapGlobeCamera& camera, const QSize& size) const;
-    bool handlesValid() const;
 
     // Hit test, kind by kind.
     MapBgfxEntityHit hitModels(const QPointF& point, const MapGlobeCamera& camera) const;

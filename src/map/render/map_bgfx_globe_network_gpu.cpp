@@ -48,6 +48,18 @@ quint64 byteSize(const QList<Record>& list)
     return quint64(list.size()) * sizeof(Record);
 }
 
+// Hands the list's bytes to the device without copying them: a shared copy
+// of the list keeps them unchanged until the device is done, however the
+// scene changes its own list meanwhile.
+template <typename Record>
+const zgfx::Memory* keptReference(const QList<Record>& list)
+{
+    auto* kept = new QList<Record>(list);
+    return zgfx::makeRef(
+        kept->constData(), uint32_t(byteSize(*kept)),
+        [](void*, void* userData) { delete static_cast<QList<Record>*>(userData); }, kept);
+}
+
 } // namespace
 
 bool MapBgfxGlobeNetwork::initialize()
@@ -132,11 +144,6 @@ bool MapBgfxGlobeNetwork::initialize()
 
 bool MapBgfxGlobeNetwork::ready() const
 {
-    return handlesValid();
-}
-
-bool MapBgfxGlobeNetwork::handlesValid() const
-{
     return std::all_of(programs.begin(), programs.end(),
                        [](zgfx::ProgramHandle p) { return zgfx::isValid(p); })
         && zgfx::isValid(viewProjUniform) && zgfx::isValid(viewportUniform)
@@ -174,7 +181,7 @@ MapBgfxGlobeNetwork::FrameResult MapBgfxGlobeNetwork::render(zgfx::ViewId view,
                                                              zgfx::TextureHandle iconTexture)
 {
     FrameResult result;
-    if (!handlesValid() || size.width() < 0 || size.height() < 0)
+    if (!ready() || size.width() < 0 || size.height() < 0)
         return result;
     synchronize();
     if (scene.setRenderOriginEcef(camera.renderOriginEcef()))
@@ -327,7 +334,7 @@ void MapBgfxGlobeNetwork::uploadStream(Stream stream, FrameResult* result)
                 zgfx::createDynamicVertexBuffer(buffer.vertexCount, layout, zgfx::BUFFER_ALLOW_RESIZE);
         if (!zgfx::isValid(buffer.handle))
             return;
-        zgfx::update(buffer.handle, 0, zgfx::copy(list.constData(), uint32_t(bytes)));
+        zgfx::update(buffer.handle, 0, keptReference(list));
         result->uploadedBytes += bytes;
     };
     switch (stream) {

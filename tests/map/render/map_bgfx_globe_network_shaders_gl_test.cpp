@@ -132,7 +132,8 @@ protected:
 
     template <typename Vertex>
     void draw(const QList<Vertex>& vertices, Stream layout, Network::Program program, const Uniforms& u,
-              zgfx::TextureHandle texture = zgfx::TextureHandle())
+              zgfx::TextureHandle texture = zgfx::TextureHandle(), uint64_t state = kOverlay,
+              int sampler = 7)
     {
         zgfx::TransientVertexBuffer tvb;
         const zgfx::VertexLayout& l = NetworkAccess::layout(network, layout);
@@ -149,21 +150,31 @@ protected:
             zgfx::setUniform(handles[1 + i], v);
         }
         if (zgfx::isValid(texture))
-            zgfx::setTexture(0, handles[7], texture);
-        zgfx::setState(kOverlay);
+            zgfx::setTexture(0, handles[sampler], texture);
+        zgfx::setState(state);
         zgfx::submit(0, NetworkAccess::program(network, program));
+    }
+
+    void beginFrame()
+    {
+        zgfx::setViewRect(0, 0, 0, kSide, kSide);
+        zgfx::setViewClear(0, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH, 0x000000ff);
+        zgfx::touch(0);
+    }
+
+    QImage endFrame()
+    {
+        zgfx::frame();
+        return zgfx::readBackBuffer();
     }
 
     template <typename Vertex>
     QImage drawn(const QList<Vertex>& vertices, Stream layout, Network::Program program, const Uniforms& u,
                  zgfx::TextureHandle texture = zgfx::TextureHandle())
     {
-        zgfx::setViewRect(0, 0, 0, kSide, kSide);
-        zgfx::setViewClear(0, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH, 0x000000ff);
-        zgfx::touch(0);
+        beginFrame();
         draw(vertices, layout, program, u, texture);
-        zgfx::frame();
-        return zgfx::readBackBuffer();
+        return endFrame();
     }
 
     Network network;
@@ -268,6 +279,59 @@ TEST_F(GlGlobeShaders, ModelFaceIsLitAndTurnsBlueWhenHighlighted)
         EXPECT_NEAR(colour.blue(), expected.blue(), 1) << highlight;
     }
     zgfx::destroy(albedo);
+}
+
+TEST_F(GlGlobeShaders, JunctionWritesTheDepthOfItsFrontSurface)
+{
+    Uniforms u = perspective();
+    u.viewport.setW(8.0f);
+    QList<MapNetworkNodeVertex> disc = nodeAt({0, 0, -10});
+    for (MapNetworkNodeVertex& v : disc)
+        v.color = QVector4D(0, 0, 1, 1);
+    const uint64_t depth = kOverlay | zgfx::STATE_DEPTH_TEST_LEQUAL | zgfx::STATE_WRITE_Z;
+    beginFrame();
+    draw(junctionAt({0, 0, -10}), Network::Junctions, Network::JunctionProgram, u, {}, depth);
+    // A disc through the sphere's centre, drawn after it and larger.
+    u.viewport.setW(24.0f);
+    draw(disc, Network::Nodes, Network::NodeProgram, u, {}, depth);
+    const QImage image = endFrame();
+    EXPECT_EQ(image.pixelColor(32, 32), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(32 + 5, 32), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(32 + 12, 32), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(32 + 20, 32), QColor(0, 0, 255));
+}
+
+TEST_F(GlGlobeShaders, IconTintsOnlyItsColouredTexels)
+{
+    struct Case {
+        QColor texel;
+        QColor expected;
+    };
+    const Case cases[] = {{QColor(128, 128, 128), QColor(128, 128, 128)},
+                          {QColor(255, 255, 255), QColor(255, 255, 255)},
+                          {QColor(255, 0, 0), QColor(0, 64, 255)}};
+    for (const Case& c : cases) {
+        const uint8_t rgba[4] = {uint8_t(c.texel.red()), uint8_t(c.texel.green()), uint8_t(c.texel.blue()), 255};
+        const zgfx::TextureHandle atlas =
+            zgfx::createTexture2D(1, 1, false, 1, zgfx::TextureFormat::RGBA8, 0, zgfx::copy(rgba, 4));
+        QList<MapNetworkIconVertex> icon;
+        for (const auto& corner : kMapCentredQuadCorners) {
+            MapNetworkIconVertex v;
+            v.cornerOffset = QVector2D(corner[0] * 0.5f, corner[1] * 0.5f);
+            v.texCoord = QVector2D(0.5f, 0.5f);
+            v.color = QVector4D(0, 64 / 255.0f, 1, 1);
+            icon.append(v);
+        }
+        Uniforms u;
+        u.params.setY(20.0f);
+        beginFrame();
+        draw(icon, Network::Icons, Network::IconProgram, u, atlas, kOverlay, 6);
+        const QImage image = endFrame();
+        EXPECT_EQ(image.pixelColor(32, 32), c.expected) << c.texel.name().toStdString();
+        // 20 px across.
+        EXPECT_EQ(image.pixelColor(32 + 12, 32), QColor(0, 0, 0));
+        zgfx::destroy(atlas);
+    }
 }
 
 } // namespace
