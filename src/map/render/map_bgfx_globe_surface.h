@@ -81,6 +81,7 @@ public:
         float color[4];
         float cellOrigin[2];
     };
+    static_assert(sizeof(HeatmapBakeVertex) == 48);
 
     struct HeatmapPage {
         zgfx::TextureHandle texture;

@@ -41,7 +41,7 @@ void MapBgfxGlobeSurface::initializeHeatmap()
     heatBakeUniform = zgfx::createUniform("u_heat_bake", zgfx::UniformType::Vec4, 1);
     heatmapSampler = zgfx::createUniform("s_globe_heatmap", zgfx::UniformType::Sampler, 1);
     if (zgfx::isValid(heatmapSurfaceProgram) && zgfx::isValid(heatmapBakeProgram)
-        && heatmapBakeLayout.getStride() == sizeof(HeatmapBakeVertex))
+        && heatmapBakeLayout.getStride() == 48)
         return;
     qWarning() << "bgfx globe heatmap unavailable";
     releaseHeatmap();

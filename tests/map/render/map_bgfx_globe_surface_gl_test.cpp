@@ -1,5 +1,6 @@
 #include "map/map_globe_camera.h"
 #include "map/map_model.h"
+#include "map/render/map_bgfx_2d_imagery_gpu.h"
 #include "map/render/map_bgfx_globe_surface.h"
 
 #include "../map_test_configuration.h"
@@ -92,6 +93,48 @@ TEST_F(GlGlobeSurface, AStampBakesIntoItsCellWithTheFalloffAndUnflipped)
         EXPECT_NEAR(alpha(x, y), 128, 2) << x << "," << y;
     for (const auto& [x, y] : {std::pair{81, 32}, {47, 32}, {64, 49}, {64, 15}, {200, 200}})
         EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
+}
+
+TEST_F(GlGlobeSurface, TilesMixTheirImageryWithTheBackgroundAndTheHeatMapOverIt)
+{
+    MapBgfx2dImageryGpu imagery;
+    ASSERT_TRUE(imagery.initialize());
+    const QSize viewport(kSide, kSide);
+    model.setViewMode(MapViewMode::Globe, viewport);
+    model.setViewGlobeFocusAnchor(13.4, 52.5, 0.0, 0.0, 90.0, 20000.0, 0.0, QSize());
+    MapGlobeCamera camera;
+    camera.setViewportSize(viewport);
+    camera.syncFromMapModel(model);
+    camera.updateRenderOrigin();
+    MapBgfxGlobeSurface::FrameInputs inputs;
+    inputs.viewportSize = viewport;
+    inputs.backgroundColor = QColor(200, 0, 0);
+    inputs.backgroundOpacity = 0.25;
+    const auto frame = [&] {
+        zgfx::setViewRect(0, 0, 0, kSide, kSide);
+        zgfx::setViewClear(0, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH, 0x000000ff, 1.0f);
+        zgfx::touch(0);
+        const MapBgfxGlobeSurface::FrameResult result = surface.render(0, camera, &imagery, inputs);
+        imagery.endFrame();
+        zgfx::frame();
+        return result;
+    };
+    frame();
+    QImage green(4, 4, QImage::Format_RGBA8888);
+    green.fill(QColor(0, 200, 0));
+    for (const MapGlobeSurfaceTile& tile : surface.preparation.windowTiles())
+        ASSERT_TRUE(imagery.uploadTexture({tile.zoom, tile.wrappedX, tile.y}, green));
+    frame();
+    expectNear(zgfx::readBackBuffer().pixelColor(kSide / 2, kSide / 2), 50, 150, 0, 2);
+
+    // A solid red stamp under the view centre, at half opacity, baked and
+    // sampled in the same frame.
+    surface.setHeatmapOverlay({{1, 13.4, 52.5, true, QColor(255, 0, 0)}}, 2000.0, 1.0);
+    inputs.heatmapOpacity = 0.5;
+    const MapBgfxGlobeSurface::FrameResult result = frame();
+    EXPECT_GT(result.heatmapCellsBaked, 0);
+    expectNear(zgfx::readBackBuffer().pixelColor(kSide / 2, kSide / 2), 153, 75, 0, 2);
+    imagery.release();
 }
 
 } // namespace
