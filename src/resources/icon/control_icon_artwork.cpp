@@ -101,32 +101,6 @@ void paintSimulationError(QPainter& p)
     p.drawLine(QPointF(82, 66), QPointF(66, 82));
 }
 
-// Four corner brackets; pointing outwards they enlarge, inwards they shrink.
-void paintCorners(QPainter& p, bool outwards)
-{
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kIconOutline, 9.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const double tip = outwards ? 10 : 40;
-    const double arm = outwards ? 30 : -30;
-    for (const auto& [sx, sy] : {std::pair{1, 1}, std::pair{-1, 1}, std::pair{1, -1},
-                                 std::pair{-1, -1}}) {
-        const QPointF corner(50 + sx * (50 - tip), 50 + sy * (50 - tip));
-        const QPointF along(sx * arm, 0);
-        const QPointF down(0, sy * arm);
-        p.drawPolyline(QPolygonF({corner - along, corner, corner - down}));
-    }
-}
-
-void paintFullscreen(QPainter& p)
-{
-    paintCorners(p, true);
-}
-
-void paintFullscreenUndo(QPainter& p)
-{
-    paintCorners(p, false);
-}
-
 // A floppy disk: keep the network as a file.
 void paintSave(QPainter& p)
 {
@@ -155,8 +129,6 @@ QList<EditorIcon> paintControlIcons()
         {QStringLiteral("simulation_error"), paintIcon(104, 104, paintSimulationError)},
         {QStringLiteral("dashboard"), paintIcon(50, 50, paintDashboard)},
         {QStringLiteral("settings"), paintIcon(50, 50, paintGear)},
-        {QStringLiteral("fullscreen"), paintIcon(50, 50, paintFullscreen)},
-        {QStringLiteral("fullscreen_undo"), paintIcon(50, 50, paintFullscreenUndo)},
         {QStringLiteral("save"), paintIcon(50, 50, paintSave)},
     };
 }
