@@ -35,8 +35,6 @@ protected:
         ASSERT_TRUE(tree && search && status);
     }
 
-    void TearDown() override { registry->resetAllShortcuts(); }
-
     QTreeWidgetItem* row(const QString& label) const
     {
         const QList<QTreeWidgetItem*> found
