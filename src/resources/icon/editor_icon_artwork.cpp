@@ -1,5 +1,7 @@
 #include "editor_icon_artwork.h"
 
+#include "icon_canvas.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,26 +9,8 @@
 
 namespace {
 
-const QColor kOutline(30, 40, 55);
 const QColor kWater(40, 130, 210);
 const QColor kSteel(120, 130, 142);
-
-} // namespace
-
-QImage paintIcon(int width, int height, const IconPainter& paint)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(width / 100.0, height / 100.0);
-    p.setPen(QPen(kOutline, 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    paint(p);
-    p.end();
-    return image;
-}
-
-namespace {
 
 void paintJunction(QPainter& p)
 {

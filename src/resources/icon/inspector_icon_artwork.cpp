@@ -1,4 +1,6 @@
-#include "editor_icon_artwork.h"
+#include "inspector_icon_artwork.h"
+
+#include "icon_canvas.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -7,7 +9,6 @@
 
 namespace {
 
-const QColor kInk(45, 60, 80);
 const QColor kWater(40, 130, 210);
 const QColor kAccent(230, 140, 40);
 
@@ -83,6 +84,7 @@ void paintLake(QPainter& p)
     }
 }
 
+<<<<<<< HEAD
 void paintRemove(QPainter& p)
 {
     p.setBrush(QColor(215, 50, 50));
@@ -103,6 +105,8 @@ void paintTarget(QPainter& p)
         p.drawLine(tick);
 }
 
+=======
+>>>>>>> main
 } // namespace
 
 QList<EditorIcon> paintInspectorIcons()
@@ -115,6 +119,5 @@ QList<EditorIcon> paintInspectorIcons()
         {QStringLiteral("sensor"), paintIcon(80, 80, paintSensor)},
         {QStringLiteral("remove"), paintIcon(80, 80, paintRemove)},
         {QStringLiteral("lake"), paintIcon(300, 210, paintLake)},
-        {QStringLiteral("target"), paintIcon(80, 80, paintTarget)},
     };
 }
