@@ -14,15 +14,9 @@ add_executable(zarvo_editor_icon_artwork
 zarvo_warnings(zarvo_editor_icon_artwork)
 target_link_libraries(zarvo_editor_icon_artwork PRIVATE Qt6::Gui)
 
-<<<<<<< HEAD
 set(zarvo_editor_icon_names junction reservoir tower pipe pump valve demand_point electricity remove
-  energy geomarker tower_large inspector_dash settings_2 sim_meas inspector_quality sensor lake
-  target)
-=======
-set(zarvo_editor_icon_names junction reservoir tower pipe pump valve demand_point electricity
   energy geomarker target download_export tower_large inspector_dash settings_2 sim_meas
   inspector_quality sensor lake)
->>>>>>> main
 set(zarvo_editor_icons "")
 foreach(icon ${zarvo_editor_icon_names})
   list(APPEND zarvo_editor_icons "${zarvo_resources_dir}/icon/${icon}.png")

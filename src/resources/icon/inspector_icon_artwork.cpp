@@ -84,7 +84,6 @@ void paintLake(QPainter& p)
     }
 }
 
-<<<<<<< HEAD
 void paintRemove(QPainter& p)
 {
     p.setBrush(QColor(215, 50, 50));
@@ -93,20 +92,6 @@ void paintRemove(QPainter& p)
     p.drawLine(QPointF(28, 50), QPointF(72, 50));
 }
 
-void paintTarget(QPainter& p)
-{
-    p.setPen(QPen(kInk, 6.0, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(50, 50), 34, 34);
-    p.setBrush(QColor(215, 50, 50));
-    p.drawEllipse(QPointF(50, 50), 12, 12);
-    for (const QLineF& tick : {QLineF(50, 2, 50, 20), QLineF(50, 80, 50, 98),
-             QLineF(2, 50, 20, 50), QLineF(80, 50, 98, 50)})
-        p.drawLine(tick);
-}
-
-=======
->>>>>>> main
 } // namespace
 
 QList<EditorIcon> paintInspectorIcons()
