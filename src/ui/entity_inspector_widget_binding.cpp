@@ -55,6 +55,8 @@ void EntityInspectorWidget::bindEntity(BoundFamily family, InfrastructureEntity 
     kind_ = kind;
     uuid_ = uuid;
     kindLabel_ = kindLabel;
+    addGroupSimulationErrors();
+    addGroupSimulationWarnings();
     refreshBound(family);
     connectGeneralEditors(family);
     connectOverviewLocate();
