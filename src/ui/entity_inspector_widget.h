@@ -9,7 +9,6 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -34,15 +33,12 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
 
-// Used by the quality-input, result and diagnostics groups.
-class QGridLayout;
-class UnitNumericSpinBox;
+// Used by the result groups.
 struct HydraulicSimulationResultTimeline;
 
 // The base of every entity inspector: a bold title and five icon tabs of
@@ -102,6 +98,9 @@ protected:
     void addGroupNoEntitySpecificQualityInputs(const QString& kindWord);
     void addGroupAlerts();
     void addGroupHistory();
+    // Editors that other groups share with the General group.
+    static void addModelRoleItems(QComboBox* combo);
+    QDateEdit* addOptionalDateEdit(const QString& toolTip);
 
 public:
     // The result rows; the value also keys the row table.
@@ -234,7 +233,6 @@ private:
     };
     enum class BoundFamily { Node, Link, DemandPoint };
 
-    QDateEdit* addOptionalDateEdit(const QString& toolTip);
     void bindEntity(BoundFamily family, InfrastructureEntity kind, const QUuid& uuid,
         const QString& kindLabel);
     void refreshBound(BoundFamily family);
