@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -190,7 +191,9 @@ TEST(EntityInspectorQualityInputsTest, AnotherOriginIsReplacedOnlyAfterConfirmat
     ResultsInspector inspector(&f.data, Kind::Junction, f.junction);
     TraceRow row(inspector);
     EXPECT_EQ(row.label->text(), QStringLiteral("Tank T1"));
-    EXPECT_TRUE(row.open->isEnabled());
+    const QSignalSpy opened(&f.data, &HydraulicData::signalSelectedTank);
+    row.open->click();
+    EXPECT_EQ(opened.count(), 1);
 
     row.use->click();
     EXPECT_FALSE(row.use->isChecked());
