@@ -314,8 +314,9 @@ TEST(EntityInspectorTankGeometryTest, ModeChoiceAndExpandingKeepTheModesRows)
 struct QualityRows {
     explicit QualityRows(EntityInspectorTank& inspector)
     {
-        GroupBoxCollapsible* mixing = ui_test::groupTitled(inspector.layoutQuality(), "Tank Mixing \u2014 All Modes");
-        GroupBoxCollapsible* reactions = ui_test::groupTitled(inspector.layoutQuality(), "Chemical \u2014 Tank Reactions");
+        QVBoxLayout* column = inspector.layoutQuality();
+        GroupBoxCollapsible* mixing = ui_test::groupTitled(column, "Tank Mixing \u2014 All Modes");
+        GroupBoxCollapsible* reactions = ui_test::groupTitled(column, "Chemical \u2014 Tank Reactions");
         model = ui_test::gridCell<QComboBox>(mixing, 0, 1);
         fraction = ui_test::gridCell<UnitNumericSpinBox>(mixing, 1, 1);
         overrideCheck = ui_test::gridCell<QCheckBox>(reactions, 0, 0);
@@ -330,7 +331,9 @@ struct QualityRows {
 
 TEST(EntityInspectorTankQualityTest, MixingFractionOnlyForTwoCompartments)
 {
-    TankFixture f([](HydraulicNodeTank& t) { t.qualityMixingModel = static_cast<HydraulicNodeTankMixingModel>(7); });
+    TankFixture f([](HydraulicNodeTank& t) {
+        t.qualityMixingModel = static_cast<HydraulicNodeTankMixingModel>(7);
+    });
     EntityInspectorTank inspector(&f.data, f.uuid);
     QualityRows rows(inspector);
     EXPECT_EQ(rows.model->currentText(), QStringLiteral("Complete Mix"));
