@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <optional>
 
 class CoordinateNumericSpinBox;
@@ -36,6 +37,9 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
+
+// Used by the result groups.
+struct HydraulicSimulationResultTimeline;
 
 // The base of every entity inspector: a bold title and five icon tabs of
 // collapsible property groups. Bound once to one entity (kind and UUID), it
@@ -94,6 +98,83 @@ protected:
     void addGroupNoEntitySpecificQualityInputs(const QString& kindWord);
     void addGroupAlerts();
     void addGroupHistory();
+    // Editors that other groups share with the General group.
+    static void addModelRoleItems(QComboBox* combo);
+    QDateEdit* addOptionalDateEdit(const QString& toolTip);
+
+public:
+    // The result rows; the value also keys the row table.
+    enum class SimulationField : int {
+        Time,
+        RequestedDemand,
+        DeliveredDemand,
+        DemandDeficit,
+        TotalDemand,
+        NetDemand,
+        EmitterFlow,
+        LeakageFlow,
+        Head,
+        Pressure,
+        WaterLevel,
+        Volume,
+        MixingZoneVolume,
+        Flow,
+        Velocity,
+        HeadLoss,
+        UnitHeadLoss,
+        FrictionFactor,
+        Roughness,
+        Status,
+        OperatingState,
+        Speed,
+        Efficiency,
+        Power,
+        Regulating,
+        Setting,
+        ReferencedByControl,
+        TimeOnline,
+        AverageEfficiency,
+        AverageEnergyIntensity,
+        AveragePower,
+        PeakPower,
+        AverageEnergyCost,
+    };
+    struct SimulationRowWidgets {
+        QLabel* name = nullptr;
+        QLabel* value = nullptr;
+    };
+
+protected:
+    // Node water-quality inputs and the network's source-trace origin; after
+    // the node binding.
+    void addGroupNodeQualityInputs();
+    void refreshNodeQualityInputs();
+    void updateQualitySourceInputUi();
+    void populateQualitySourcePatternCombo(const QUuid& patternUuid);
+    void refreshSourceTraceInputs();
+    QString sourceTraceNodeDisplayName(const QUuid& uuid) const;
+    void requestUseCurrentNodeAsSourceTraceOrigin();
+
+    // Results of the last run at the selected time step; after the binding.
+    void addGroupSimulation();
+    void addGroupWaterQualitySimulation();
+    void addSimulationRow(QGridLayout* layout, int& row, SimulationField field,
+        const QString& label, const QString& toolTip);
+    // Fields without a row in this inspector are ignored.
+    void setSimulationText(SimulationField field, const QString& text);
+    void setSimulationValue(SimulationField field, double value, int decimals,
+        const QString& suffix);
+    void resetSimulationValues();
+    void setSimulationEntityAvailable(bool available);
+    void refreshSimulation();
+    void refreshPumpEnergySummary(const HydraulicSimulationResultTimeline& timeline);
+    void refreshWaterQualitySimulation();
+
+    // The last run's diagnostics naming the bound entity; built by the binding.
+    void addGroupSimulationErrors();
+    void addGroupSimulationWarnings();
+    void refreshSimulationErrors();
+    void refreshSimulationWarnings();
 
     // Binding needs the General group.
     void bindHydraulicNode(InfrastructureEntity kind, const QUuid& uuid, const QString& kindLabel);
@@ -152,7 +233,6 @@ private:
     };
     enum class BoundFamily { Node, Link, DemandPoint };
 
-    QDateEdit* addOptionalDateEdit(const QString& toolTip);
     void bindEntity(BoundFamily family, InfrastructureEntity kind, const QUuid& uuid,
         const QString& kindLabel);
     void refreshBound(BoundFamily family);
@@ -224,4 +304,31 @@ private:
     QVBoxLayout* mainLayout_ = nullptr;
     QLabel* titleLabel_ = nullptr;
     std::array<TabPage, 5> tabs_ {};
+
+    void connectNodeQualityInputs();
+
+    // Quality-input, result and diagnostics groups; null until built.
+    UnitNumericSpinBox* initialConcentrationEdit_ = nullptr;
+    UnitNumericSpinBox* initialWaterAgeEdit_ = nullptr;
+    QComboBox* qualitySourceTypeCombo_ = nullptr;
+    UnitNumericSpinBox* qualitySourceConcentrationEdit_ = nullptr;
+    UnitNumericSpinBox* qualitySourceMassFlowEdit_ = nullptr;
+    QComboBox* qualitySourcePatternCombo_ = nullptr;
+    QLabel* traceOriginLabel_ = nullptr;
+    QPushButton* traceOriginOpenButton_ = nullptr;
+    QCheckBox* traceOriginCheck_ = nullptr;
+    QPointer<QMessageBox> traceOriginConfirmation_;
+    std::map<int, SimulationRowWidgets> simulationRows_;
+    QLabel* simulationStatusLabel_ = nullptr;
+    QLabel* energySummaryLabel_ = nullptr;
+    QLabel* qualitySimulationStatusLabel_ = nullptr;
+    QLabel* qualitySimulationTimeLabel_ = nullptr;
+    QLabel* qualitySimulationNameLabel_ = nullptr;
+    QLabel* qualitySimulationValueLabel_ = nullptr;
+    QLabel* qualityMassFlowNameLabel_ = nullptr;
+    QLabel* qualityMassFlowValueLabel_ = nullptr;
+    GroupBoxCollapsible* simulationErrorGroup_ = nullptr;
+    QLabel* simulationErrorLabel_ = nullptr;
+    GroupBoxCollapsible* simulationWarningGroup_ = nullptr;
+    QLabel* simulationWarningLabel_ = nullptr;
 };

@@ -56,6 +56,8 @@ void EntityInspectorWidget::bindEntity(BoundFamily family, InfrastructureEntity 
     kind_ = kind;
     uuid_ = uuid;
     kindLabel_ = kindLabel;
+    addGroupSimulationErrors();
+    addGroupSimulationWarnings();
     refreshBound(family);
     connectGeneralEditors(family);
     connectOverviewLocate();
