@@ -1,8 +1,8 @@
 #include "map/canvas/map_canvas_entities.h"
+#include "map/canvas/map_canvas_widget.h"
 #include "map/map_model.h"
 #include "model/hydraulic_data.h"
 
-#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -59,8 +59,8 @@ struct View {
         model.setView(8.01, 47.01, 17.0, kViewport);
     }
 
-    QWidget canvas;
     MapModel model;
+    MapCanvasWidget canvas{&model, nullptr, nullptr};
 };
 
 void BM_EntitiesLoadNetwork(benchmark::State& state)
