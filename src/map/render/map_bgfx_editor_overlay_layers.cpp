@@ -140,8 +140,9 @@ void MapBgfxEditorOverlay::selectedMarkersAndDeviceLinks()
         bottomAnchoredIcon(screen(geometry.nodes[*found]), snapshot.nodes[*found].entityType, QString(),
                            editor.entityWidth, Highlight::Selected, true);
     }
-    const auto target = editor.connectionTargetUuid.isNull() ? geometry.nodeIndex.constEnd()
-                                                             : geometry.nodeIndex.constFind(editor.connectionTargetUuid);
+    const auto target = editor.connectionTargetUuid.isNull()
+        ? geometry.nodeIndex.constEnd()
+        : geometry.nodeIndex.constFind(editor.connectionTargetUuid);
     if (target == geometry.nodeIndex.constEnd())
         return;
     const MapBgfxHudPoint p = screen(geometry.nodes[*target]);
