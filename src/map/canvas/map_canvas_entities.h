@@ -18,11 +18,11 @@
 
 class HydraulicData;
 class MapCanvasDeviceLinks;
-class MapCanvasWidget;
 class MapCanvasMarkers;
 class MapCanvasPipes;
 class MapCanvasPlacement;
 class MapCanvasSelection;
+class MapCanvasWidget;
 class MapModel;
 class QMenu;
 struct HydraulicDemandPoint;

@@ -115,6 +115,25 @@ TEST_F(CanvasWidgetTest, BackgroundOpacityIsClampedAndAnnouncedOnChangeOnly)
     EXPECT_EQ(editorCanvas->viewportRenderState().backgroundOpacity, 100);
 }
 
+TEST_F(CanvasWidgetTest, EditsResizesAndControllerChangesAskForAFrame)
+{
+    QSignalSpy updates(editorCanvas, &MapCanvasWidget::signalRenderUpdateRequested);
+    QSignalSpy visual(entities, &MapCanvasEntities::signalVisualStateChanged);
+    ASSERT_TRUE(entities->selectMarkerAt({300, 300}));
+    EXPECT_FALSE(updates.isEmpty());
+    EXPECT_FALSE(visual.isEmpty());
+
+    updates.clear();
+    visual.clear();
+    editorCanvas->resize(700, 500);
+    EXPECT_FALSE(updates.isEmpty());
+    EXPECT_TRUE(visual.isEmpty());
+
+    updates.clear();
+    controller->startRectangleSelection(false, true);
+    EXPECT_EQ(updates.count(), 1);
+}
+
 TEST_F(CanvasWidgetTest, KeyboardZoomWhilePlacingKeepsTheFloatingMarkerUnderThePointer)
 {
     controller->startEntityPositioning(InfrastructureEntity::Junction);
