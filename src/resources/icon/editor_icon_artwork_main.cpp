@@ -1,22 +1,15 @@
 #include "control_icon_artwork.h"
 #include "editor_icon_artwork.h"
-<<<<<<< HEAD
 #include "hud_icon_artwork.h"
-=======
 #include "inspector_icon_artwork.h"
->>>>>>> main
 
 #include <QDir>
 #include <QString>
 
 #include <cstdio>
 
-<<<<<<< HEAD
-// Writes the editor's entity icons and the map HUD's images as PNG files
-// into the given folder.
-=======
-// Writes the entity, control and inspector icons as PNG files into the given folder.
->>>>>>> main
+// Writes the entity, control, inspector and HUD icons as PNG files into the
+// given folder.
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -28,11 +21,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-<<<<<<< HEAD
-    for (const EditorIcon& icon : paintEditorIcons() + paintHudIcons()) {
-=======
-    for (const EditorIcon& icon : paintEditorIcons() + paintControlIcons() + paintInspectorIcons()) {
->>>>>>> main
+    for (const EditorIcon& icon :
+         paintEditorIcons() + paintControlIcons() + paintInspectorIcons() + paintHudIcons()) {
         if (!icon.image.save(dir.filePath(icon.name + QStringLiteral(".png")))) {
             std::fprintf(stderr, "cannot write %s.png into %s\n", qPrintable(icon.name), argv[1]);
             return 1;
