@@ -22,8 +22,12 @@ public:
     };
 
     static constexpr const char* CounterNames[CounterCount] = {
-        "zoom_change",           "center_change",          "frames",
-        "demand_attachments_prepared", "globe_geometry_rebuilt", "globe_flow_rebuilt",
+        "zoom_change",
+        "center_change",
+        "frames",
+        "demand_attachments_prepared",
+        "globe_geometry_rebuilt",
+        "globe_flow_rebuilt",
     };
 
     // Times its own lifetime into the counter: one more count, the elapsed

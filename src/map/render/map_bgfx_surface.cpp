@@ -11,6 +11,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 MapBgfxSurface::MapBgfxSurface(MapModel* mapModel, QWidget* parent)
     : QWidget(parent),
       model(mapModel),

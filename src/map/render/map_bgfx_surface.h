@@ -34,7 +34,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
