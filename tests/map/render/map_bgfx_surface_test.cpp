@@ -219,6 +219,16 @@ TEST_F(MapBgfxSurfaceFrames, FrameClearsViewZeroWithTheMapColour)
     EXPECT_EQ(view.height, physical.height());
 }
 
+TEST_F(MapBgfxSurfaceFrames, GlobeViewClearsToTheGlobeColour)
+{
+    model.setViewMode(MapViewMode::Globe, QSize(160, 120));
+    ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
+    EXPECT_EQ(zgfx::recordedFrames().back().views.front().clearRgba, 0x05050DFFu);
+    model.setViewMode(MapViewMode::Map2d, QSize(160, 120));
+    ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
+    EXPECT_EQ(zgfx::recordedFrames().back().views.front().clearRgba, 0x16324AFFu);
+}
+
 TEST_F(MapBgfxSurfaceFrames, CameraChangesRedraw)
 {
     model.setView2dContinuousZoom(model.cameraViewState().view2dContinuousZoom - 1.0, QSize());
