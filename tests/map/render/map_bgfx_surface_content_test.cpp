@@ -1,6 +1,7 @@
 #include "globe_surface_fixture.h"
 #include "map_bgfx_globe_network_fixture.h"
 #include "map_bgfx_surface_fixture.h"
+#include "memory_terrain_repository.h"
 
 #include "map/render/map_bgfx_2d_imagery.h"
 
@@ -380,6 +381,37 @@ TEST_F(MapBgfxSurfaceImagery, MissingTilesAreRequestedOncePerTileRangeAndAfterDe
     frame();
     EXPECT_FALSE(content->imageryRequestsAllowed());
     EXPECT_TRUE(content->imagery().hasTexture(held));
+}
+
+TEST_F(MapBgfxSurfaceImagery, RepositorySignalsReachTheSurfaceUntilDetached)
+{
+    surface->setTileRepository(tiles.repository.get());
+    frame();
+    const quint64 batch = content->imageryBatch();
+    surface->setTileRepository(tiles.repository.get());
+    EXPECT_FALSE(content->imageryRequestsAllowed());
+    emit tiles.repository->signalTileRetryReady(QStringLiteral("k"));
+    EXPECT_TRUE(content->imageryRequestsAllowed());
+    frame();
+    EXPECT_EQ(content->imageryBatch(), batch);
+
+    MemoryTerrainRepository terrain;
+    surface->setTerrainRepository(&terrain.repository());
+    model.setViewMode(MapViewMode::Globe, QSize(160, 120));
+    emit model.viewGlobeCameraChanged();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !content->xRayRefreshPending(); }));
+    emit terrain.repository().signalTerrainTileAvailable(QStringLiteral("k"));
+    EXPECT_TRUE(content->xRayRefreshPending());
+    content->redrawRequested() = false;
+    emit terrain.repository().signalTerrainTileRetryReady(QStringLiteral("k"));
+    EXPECT_TRUE(content->redrawRequested());
+
+    surface->setTerrainRepository(nullptr);
+    surface->setTileRepository(nullptr);
+    content->redrawRequested() = false;
+    emit terrain.repository().signalTerrainTileRetryReady(QStringLiteral("k"));
+    emit tiles.repository->signalTileAvailable(QStringLiteral("k"));
+    EXPECT_FALSE(content->redrawRequested());
 }
 
 } // namespace
