@@ -175,4 +175,21 @@ Layout buildLayout(const Camera& camera, int minZoom, int maxZoom, const HasTile
     return layout;
 }
 
+Camera cameraAt(double longitude, double latitude, double zoom, double viewportWidth, double viewportHeight)
+{
+    constexpr double kMercatorLimitDeg = 85.05112878;
+    constexpr double kPi = 3.14159265358979323846;
+    double wrapped = std::fmod(longitude + 180.0, 360.0);
+    if (wrapped < 0.0)
+        wrapped += 360.0;
+    const double sine = std::sin(std::clamp(latitude, -kMercatorLimitDeg, kMercatorLimitDeg) * kPi / 180.0);
+    Camera camera;
+    camera.centerX = wrapped / 360.0;
+    camera.centerY = std::clamp(0.5 - std::log((1.0 + sine) / (1.0 - sine)) / (4.0 * kPi), 0.0, 1.0);
+    camera.zoom = zoom;
+    camera.viewportWidth = viewportWidth;
+    camera.viewportHeight = viewportHeight;
+    return camera;
+}
+
 } // namespace MapBgfx2dImagery

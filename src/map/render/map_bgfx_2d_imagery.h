@@ -65,6 +65,10 @@ struct Layout {
 
 using HasTileFn = std::function<bool(const TileId&)>;
 
+// The camera of a view centred on a WGS84 point; latitudes beyond the
+// Web Mercator limit use the limit.
+Camera cameraAt(double longitude, double latitude, double zoom, double viewportWidth, double viewportHeight);
+
 Layout buildLayout(const Camera& camera, int minZoom, int maxZoom, const HasTileFn& hasTile);
 
 } // namespace MapBgfx2dImagery

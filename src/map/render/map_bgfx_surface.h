@@ -25,13 +25,17 @@
 #include "map/render/map_bgfx_hud_text_cache.h"
 #include "map/render/map_bgfx_labels.h"
 #include "map/render/map_underground_mode.h"
+#include "model/network_render_snapshot.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QSizeF>
 #include <QTimer>
+#include <QUuid>
 #include <QWidget>
 
 #include <chrono>
@@ -41,6 +45,7 @@
 class MapModel;
 class MapTerrainRepository;
 class MapTileRepository;
+struct NetworkSymbologySettings;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -82,6 +87,34 @@ public:
     // True when the HUD used the wheel; the event is left untouched otherwise.
     bool handleHudWheelEvent(QWheelEvent* event);
 
+    // Network content. Only a new geometry revision or the declutter switch
+    // rebuild 2D geometry; the rest rebuilds colour streams.
+    void setNetworkSnapshot(const NetworkRenderSnapshot& snapshot);
+    void setSymbology(const MapNetworkRenderSymbology& newSymbology);
+    void setVisualControlSettings(const NetworkSymbologySettings& settings);
+    void setHiddenEntityUuids(const QSet<QUuid>& uuids);
+    void setNodeDeclutteringEnabled(bool enabled);
+    MapNetworkRenderSymbology globeSymbology() const;
+
+    // Highlights; kind None or a null UUID clears the selection.
+    void setSelectedEntity(InfrastructureEntity kind, const QUuid& uuid);
+    void setSimulationErrorEntities(const QHash<QUuid, InfrastructureEntity>& errors, const QSet<QUuid>& stale);
+
+    // Imagery and globe. The repositories are not owned.
+    void setTileRepository(MapTileRepository* repository);
+    void setTerrainRepository(MapTerrainRepository* repository);
+    void setBackgroundOpacity(int percent);
+    void setUndergroundMode(MapUndergroundMode mode);
+    void setTerrainWireframeVisible(bool visible);
+    bool terrainWireframeVisible() const;
+    void setMapTilesVisible(bool visible);
+    bool mapTilesVisible() const;
+    void setGlobe3dIconsEnabled(bool enabled);
+    bool terrainCoordinateAtScreen(const QPointF& logicalPoint, CoordinateWGS84* out, bool);
+    bool cachedTerrainElevationAtCoordinate(const CoordinateWGS84& coordinate, double* out) const;
+    bool globeSurfaceRayHitAtScreen(const QPointF& logicalPoint, MapGlobeSurfaceHit* out) const;
+    bool globeSurfacePointAtScreen(const QPointF& logicalPoint, GeoWgs84Ellipsoid::EcefPositionD* out);
+
 signals:
     void signalRendererReady();
     void signalRendererFailed(const QString& text);
@@ -98,6 +131,7 @@ protected:
 
 private:
     friend struct MapBgfxSurfaceTestAccess;
+    friend struct MapBgfxSurfaceContentTestAccess;
 
     // Back-end lifecycle.
     void beginInitialization();
@@ -151,9 +185,13 @@ private:
     void renderGlobe(const QSizeF& logical);
     void synchronizeHighlights();
     void syncGlobeHeatmap();
+    void armXRayRefresh();
     void scheduleXRayRefresh();
+    void runXRayRefresh(quint64 generation);
+    void onTerrainTileAvailable(const QString& key);
+    void onTilesDeleted();
+    void logPreparedScene() const;
     void installScaleBarProvider();
-    MapNetworkRenderSymbology globeSymbology() const;
     MapBgfx2dIconSpriteFn iconSpriteFunction() const;
     MapBgfx2dColorFn networkColorFunction() const;
     MapBgfx2dFlowFn networkFlowFunction() const;
@@ -176,8 +214,17 @@ private:
     MapBgfx2dGpu gpu2d;
     MapBgfx2dGpu::FrameStats frameStats2d;
     MapNetworkRenderSymbology symbology;
+    QHash<quint64, QUuid> entityUuidsByKey;
+    QHash<QUuid, quint64> entityKeysByUuid;
+    QSet<QUuid> hiddenEntities;
     bool colorsDirty = true;
     bool highlightsDirty = true;
+    InfrastructureEntity selectedKind = InfrastructureEntity::None;
+    QUuid selectedUuid;
+    QHash<QUuid, InfrastructureEntity> errorEntities;
+    QSet<QUuid> staleEntities;
+    quint64 highlightSceneRevision = 0;
+    bool highlightJunctionsVisible = true;
     MapBgfx2dImageryGpu imageryGpu;
     MapTileRepository* tileRepository = nullptr;
     MapGlobeCamera globeCamera;

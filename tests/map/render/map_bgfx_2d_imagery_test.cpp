@@ -195,5 +195,16 @@ TEST(MapImageryLayout, InvalidCameraGivesEmptyLayoutWithoutCallbacks)
     }
 }
 
+TEST(MapBgfxImageryCamera, LongitudeWrapsAndLatitudeStopsAtTheMercatorLimit)
+{
+    EXPECT_EQ(cameraAt(180.0, 0.0, 3.0, 10, 10).centerX, 0.0);
+    EXPECT_DOUBLE_EQ(cameraAt(-270.0, 0.0, 3.0, 10, 10).centerX, 0.75);
+    EXPECT_DOUBLE_EQ(cameraAt(0.0, 0.0, 3.0, 10, 10).centerY, 0.5);
+    const Camera pole = cameraAt(0.0, 90.0, 3.0, 10, 10);
+    EXPECT_EQ(pole.centerY, cameraAt(0.0, 85.05112878, 3.0, 10, 10).centerY);
+    EXPECT_NEAR(pole.centerY, 0.0, 1e-9);
+    EXPECT_EQ(pole.zoom, 3.0);
+}
+
 } // namespace
 } // namespace zarvo::test

@@ -13,6 +13,7 @@ struct MapBgfxGlobeNetworkTestAccess {
     static const Network::Buffer& buffer(const Network& n, Network::Stream s) { return n.buffers[s]; }
     static quint32 dirtyStreams(const Network& n) { return n.dirtyStreams; }
     static bool hiddenPending(const Network& n) { return n.hiddenPending; }
+    static bool snapshotPending(const Network& n) { return n.snapshotPending; }
     static bool selectionPending(const Network& n) { return n.selectionPending; }
     static bool errorsPending(const Network& n) { return n.errorsPending; }
     static bool iconModelsPending(const Network& n) { return n.iconModelsPending; }
