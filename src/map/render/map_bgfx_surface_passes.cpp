@@ -9,12 +9,6 @@
 
 void MapBgfxSurface::renderImagery(const QSizeF&) {}
 
-void MapBgfxSurface::renderOverlay(const QSizeF&, const MapBgfx2d::Camera&) {}
-
-void MapBgfxSurface::renderLabels(const QSizeF&, const MapBgfx2d::Camera&, const MapBgfx2dSymbology::Sizes&) {}
-
-void MapBgfxSurface::renderHud(const QSizeF&, const MapBgfx2d::Camera&) {}
-
 void MapBgfxSurface::renderGlobe(const QSizeF&) {}
 
 void MapBgfxSurface::synchronizeHighlights() {}
@@ -22,8 +16,6 @@ void MapBgfxSurface::synchronizeHighlights() {}
 void MapBgfxSurface::syncGlobeHeatmap() {}
 
 void MapBgfxSurface::scheduleXRayRefresh() {}
-
-void MapBgfxSurface::installScaleBarProvider() {}
 
 MapNetworkRenderSymbology MapBgfxSurface::globeSymbology() const
 {
@@ -44,12 +36,4 @@ MapBgfx2dColorFn MapBgfxSurface::networkColorFunction() const
 MapBgfx2dFlowFn MapBgfxSurface::networkFlowFunction() const
 {
     return [](quint32) { return MapBgfx2dFlowAttribute(); };
-}
-
-bool MapBgfxSurface::handleHudWheelEvent(QWheelEvent* event)
-{
-    redrawRequested = true;
-    if (!event || !backendRunning)
-        return false;
-    return hud.mouseWheel(event->position().x(), event->position().y(), event->angleDelta().y());
 }
