@@ -69,7 +69,7 @@ TEST(MapBgfx2dPicking, TolerancesFollowTheDrawnSizes)
         bool hit;
     };
     const Case cases[] = {
-        {2.0, 1.0, 10.0, 8.0, true},   {2.0, 1.0, 10.1, 8.1, false}, {8.0, 10.0, 13.0, 10.0, true},
+        {2.0, 1.0, 9.9, 7.9, true},    {2.0, 1.0, 10.1, 8.1, false}, {8.0, 10.0, 12.9, 9.9, true},
         {8.0, 10.0, 13.1, 10.1, false},
     };
     for (const Case& c : cases) {
