@@ -199,5 +199,87 @@ TEST_F(MapBgfxSurfaceHud, HitTestCoversTheViewportEdgesAndKeysWithoutUuid)
     EXPECT_EQ(surface->hitTest({size.width() - 1.0, size.height() - 1.0}).uuid, uuid);
 }
 
+TEST_F(MapBgfxSurfaceHud, SliderDragSendsPressDragAndReleaseInOrder)
+{
+    model.setViewMode(MapViewMode::Globe, QSize(800, 600));
+    access->frame();
+    if (!MapBgfxSurfaceTestAccess(*surface).globeSurfaceReady())
+        GTEST_SKIP() << "globe surface not ready on this back end";
+    access->frame();
+    surface->setHudActionHandler([&](const MapBgfxHud::Command& command) { received.append(command); });
+    const QPointF knob = centreOf(access->hud(), MapBgfxHud::Element::Slider, 1);
+    ASSERT_GE(knob.x(), 0.0);
+    EXPECT_TRUE(mouse(QEvent::MouseButtonPress, knob, Qt::LeftButton).consumed);
+    EXPECT_TRUE(mouse(QEvent::MouseMove, knob + QPointF(0.0, 10.0), Qt::LeftButton).consumed);
+    mouse(QEvent::MouseButtonRelease, knob + QPointF(0.0, 10.0), Qt::LeftButton);
+    EXPECT_TRUE(received.isEmpty());
+    QCoreApplication::processEvents();
+    QList<int> phases;
+    for (const MapBgfxHud::Command& command : received) {
+        EXPECT_EQ(command.kind, 13);
+        phases.append(command.phase);
+    }
+    EXPECT_EQ(phases, (QList<int>{1, 2, 3}));
+}
+
+NetworkRenderSnapshot twoJunctions()
+{
+    NetworkRenderSnapshot snapshot;
+    snapshot.geometryRevision = 1;
+    snapshot.visualRevision = 1;
+    for (int i = 1; i <= 2; ++i) {
+        NetworkRenderNode node;
+        node.renderIndex = i;
+        node.id = QStringLiteral("J%1").arg(i);
+        node.uuid = QUuid::createUuid();
+        node.entityType = InfrastructureEntity::Junction;
+        node.coordinate = CoordinateWGS84{0.001 * i, 0.001 * i, 0.0};
+        snapshot.nodes.append(node);
+    }
+    return snapshot;
+}
+
+TEST_F(MapBgfxSurfaceHud, LabelLayoutIsReusedUntilThePanLeavesItsMargin)
+{
+    model.setCenter(0.0, 0.0, QSize());
+    model.setView2dContinuousZoom(14.0, QSize());
+    access->retained().takeSnapshot(twoJunctions());
+    access->scene().prepare(access->retained());
+    MapLabelSettings settings;
+    settings.nodeIds = true;
+    surface->setLabelSettings(settings);
+    access->frame();
+    ASSERT_TRUE(access->labelLayout().valid);
+    EXPECT_FALSE(access->labelsDirty());
+    EXPECT_EQ(access->labelLayout().margin, 0.0);
+
+    // A redraw for the GPS marker alone keeps the layout.
+    const auto atRest = access->labelLayout();
+    surface->setHudGpsPosition(true, 0.0, 0.0);
+    access->frame();
+    EXPECT_EQ(access->labelLayout().centerX, atRest.centerX);
+
+    // 10 px east: one rebuild with a margin, then reuse inside it.
+    const double degreesPerPixel = 360.0 / (256.0 * std::exp2(14.0));
+    model.setCenter(10.0 * degreesPerPixel, 0.0, QSize());
+    access->frame();
+    const auto panned = access->labelLayout();
+    EXPECT_GT(panned.margin, 0.0);
+    EXPECT_NE(panned.centerX, atRest.centerX);
+    model.setCenter(30.0 * degreesPerPixel, 0.0, QSize());
+    access->frame();
+    EXPECT_EQ(access->labelLayout().centerX, panned.centerX);
+}
+
+TEST_F(MapBgfxSurfaceHud, NoLabelKindMeansNoLabelTextCache)
+{
+    access->retained().takeSnapshot(twoJunctions());
+    access->scene().prepare(access->retained());
+    surface->setLabelSettings(MapLabelSettings{});
+    surface->requestRedraw();
+    access->frame();
+    EXPECT_FALSE(access->hasLabelTextCache());
+}
+
 } // namespace
 } // namespace zarvo::test
