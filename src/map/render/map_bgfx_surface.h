@@ -16,6 +16,7 @@
 #include "map/render/map_bgfx_2d_gpu.h"
 #include "map/render/map_bgfx_2d_imagery_gpu.h"
 #include "map/render/map_bgfx_2d_scene.h"
+#include "map/render/map_bgfx_entity_hit.h"
 #include "map/render/map_bgfx_frame_pacing.h"
 #include "map/render/map_bgfx_globe_network.h"
 #include "map/render/map_bgfx_globe_surface.h"
@@ -25,7 +26,6 @@
 #include "map/render/map_bgfx_hud_text_cache.h"
 #include "map/render/map_bgfx_labels.h"
 #include "map/render/map_underground_mode.h"
-#include "map/render/map_bgfx_entity_hit.h"
 #include "model/network_render_snapshot.h"
 
 #include <QElapsedTimer>
