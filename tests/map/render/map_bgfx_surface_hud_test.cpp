@@ -271,6 +271,25 @@ TEST_F(MapBgfxSurfaceHud, LabelLayoutIsReusedUntilThePanLeavesItsMargin)
     EXPECT_EQ(access->labelLayout().centerX, panned.centerX);
 }
 
+TEST_F(MapBgfxSurfaceHud, OverlayBuilderFillsItsCanvasEveryTwoDimensionalFrame)
+{
+    QSizeF seenSize;
+    int calls = 0;
+    surface->setOverlayBuilder([&](MapBgfxHudCanvas* canvas, MapBgfxHudTextCache*, const MapBgfx2d::Camera&,
+                                   const QSizeF& size) {
+        ++calls;
+        seenSize = size;
+        canvas->clear();
+        return QPointF();
+    });
+    access->frame();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seenSize, QSizeF(surface->width(), surface->height()));
+    model.setViewMode(MapViewMode::Globe, QSize(800, 600));
+    access->frame();
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(MapBgfxSurfaceHud, NoLabelKindMeansNoLabelTextCache)
 {
     access->retained().takeSnapshot(twoJunctions());
