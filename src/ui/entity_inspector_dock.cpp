@@ -5,6 +5,7 @@
 #include "ui/entity_inspector_demand_point.h"
 #include "ui/entity_inspector_junction.h"
 #include "ui/entity_inspector_pipe.h"
+#include "ui/entity_inspector_pump.h"
 #include "ui/entity_inspector_reservoir.h"
 #include "ui/entity_inspector_tank.h"
 
@@ -46,6 +47,7 @@ EntityInspectorDock::EntityInspectorDock(HydraulicData* data, QWidget* parent)
         connect(data_, &HydraulicData::signalSelectedJunction, this,
             &EntityInspectorDock::showEntityJunction);
         connect(data_, &HydraulicData::signalSelectedPipe, this, &EntityInspectorDock::showEntityPipe);
+        connect(data_, &HydraulicData::signalSelectedPump, this, &EntityInspectorDock::showEntityPump);
         connect(data_, &HydraulicData::signalSelectedReservoir, this,
             &EntityInspectorDock::showEntityReservoir);
         connect(data_, &HydraulicData::signalSelectedDemandPoint, this,
@@ -81,6 +83,11 @@ void EntityInspectorDock::showEntityJunction(const HydraulicNodeJunction& juncti
 void EntityInspectorDock::showEntityPipe(HydraulicLinkPipe pipe)
 {
     setInspector(new EntityInspectorPipe(data_, pipe));
+}
+
+void EntityInspectorDock::showEntityPump(HydraulicLinkPump pump)
+{
+    setInspector(new EntityInspectorPump(data_, pump));
 }
 
 void EntityInspectorDock::showEntityReservoir(const HydraulicNodeReservoir& reservoir)

@@ -27,6 +27,7 @@ public slots:
     void showEntityTank(const HydraulicNodeTank& tank);
     void showEntityJunction(const HydraulicNodeJunction& junction);
     void showEntityPipe(HydraulicLinkPipe pipe);
+    void showEntityPump(HydraulicLinkPump pump);
     void showEntityReservoir(const HydraulicNodeReservoir& reservoir);
     void showEntityDemandPoint(HydraulicDemandPoint demand_point);
 
