@@ -8,6 +8,7 @@
 #include "ui/entity_inspector_pump.h"
 #include "ui/entity_inspector_reservoir.h"
 #include "ui/entity_inspector_tank.h"
+#include "ui/entity_inspector_valve.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ EntityInspectorDock::EntityInspectorDock(HydraulicData* data, QWidget* parent)
             &EntityInspectorDock::showEntityJunction);
         connect(data_, &HydraulicData::signalSelectedPipe, this, &EntityInspectorDock::showEntityPipe);
         connect(data_, &HydraulicData::signalSelectedPump, this, &EntityInspectorDock::showEntityPump);
+        connect(data_, &HydraulicData::signalSelectedValve, this, &EntityInspectorDock::showEntityValve);
         connect(data_, &HydraulicData::signalSelectedReservoir, this,
             &EntityInspectorDock::showEntityReservoir);
         connect(data_, &HydraulicData::signalSelectedDemandPoint, this,
@@ -88,6 +90,11 @@ void EntityInspectorDock::showEntityPipe(HydraulicLinkPipe pipe)
 void EntityInspectorDock::showEntityPump(HydraulicLinkPump pump)
 {
     setInspector(new EntityInspectorPump(data_, pump));
+}
+
+void EntityInspectorDock::showEntityValve(HydraulicLinkValve valve)
+{
+    setInspector(new EntityInspectorValve(data_, valve));
 }
 
 void EntityInspectorDock::showEntityReservoir(const HydraulicNodeReservoir& reservoir)

@@ -28,6 +28,7 @@ public slots:
     void showEntityJunction(const HydraulicNodeJunction& junction);
     void showEntityPipe(HydraulicLinkPipe pipe);
     void showEntityPump(HydraulicLinkPump pump);
+    void showEntityValve(HydraulicLinkValve valve);
     void showEntityReservoir(const HydraulicNodeReservoir& reservoir);
     void showEntityDemandPoint(HydraulicDemandPoint demand_point);
 

@@ -5,7 +5,12 @@
 #include "test_support.h"
 #include "ui/entity_inspector_dock.h"
 #include "ui/entity_inspector_junction.h"
+#include "ui/entity_inspector_demand_point.h"
 #include "ui/entity_inspector_pipe.h"
+#include "ui/entity_inspector_pump.h"
+#include "ui/entity_inspector_reservoir.h"
+#include "ui/entity_inspector_tank.h"
+#include "ui/entity_inspector_valve.h"
 #include "ui/numeric_spin_box.h"
 
 #include <QCoreApplication>
@@ -13,6 +18,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -62,6 +70,32 @@ TEST(EntityInspectorDockTest, StaysHiddenAndEmptyUntilTheFirstSelection)
     EXPECT_FALSE(f.dock.isHidden());
     EXPECT_NE(qobject_cast<EntityInspectorJunction*>(f.dock.widget()), nullptr);
     EXPECT_EQ(f.dock.width(), 380);
+}
+
+TEST(EntityInspectorDockTest, EveryKindGetsItsOwnInspector)
+{
+    DockFixture f;
+    const CoordinateWGS84 at {8.3, 47.5, std::nullopt};
+    const QUuid other = f.data.addJunction(at);
+    const std::vector<std::pair<InfrastructureEntity, QUuid>> selections {
+        {InfrastructureEntity::Reservoir, f.data.addReservoir(at)},
+        {InfrastructureEntity::Tank, f.data.addTank(at)},
+        {InfrastructureEntity::Pump, f.data.addPump(f.junction, other, at)},
+        {InfrastructureEntity::Valve, f.data.addValve(f.junction, other, at)},
+        {InfrastructureEntity::DemandPoint, f.data.addDemandPoint(at)},
+    };
+    const std::vector<std::function<bool(QWidget*)>> expected {
+        [](QWidget* w) { return qobject_cast<EntityInspectorReservoir*>(w) != nullptr; },
+        [](QWidget* w) { return qobject_cast<EntityInspectorTank*>(w) != nullptr; },
+        [](QWidget* w) { return qobject_cast<EntityInspectorPump*>(w) != nullptr; },
+        [](QWidget* w) { return qobject_cast<EntityInspectorValve*>(w) != nullptr; },
+        [](QWidget* w) { return qobject_cast<EntityInspectorDemandPoint*>(w) != nullptr; },
+    };
+    for (std::size_t i = 0; i < selections.size(); ++i) {
+        SCOPED_TRACE(i);
+        f.data.setSelectedUuid(selections[i].first, selections[i].second);
+        EXPECT_TRUE(expected[i](f.dock.widget()));
+    }
 }
 
 TEST(EntityInspectorDockTest, OpenTabAndFormulaCarryToTheNextInspector)
