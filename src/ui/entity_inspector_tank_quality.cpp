@@ -1,11 +1,11 @@
 #include "ui/entity_inspector_tank.h"
 
-#include "config/numeric_text.h"
 #include "config/unit_aware_view.h"
 #include "config/unit_profile_manager.h"
 #include "model/hydraulic_data.h"
 #include "ui/group_box_collapsible.h"
 #include "ui/numeric_spin_box.h"
+#include "ui/reaction_order_suffix.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -143,21 +143,8 @@ void EntityInspectorTank::updateQualityUi()
     bulkReactionCoefficientEdit_->setEnabled(overrideBulkReactionCheck_->isChecked());
 }
 
-// The coefficient's unit is (mg/L)^(1 - order) per time.
 QString EntityInspectorTank::reactionOrderSuffix(const QString& unit) const
 {
     const std::optional<HydraulicNodeTank> tank = storedTank(hydraulicData(), tankUuid_);
-    if (!tank)
-        return QString();
-    const double order = tank->bulkReactionOrder;
-    QString text;
-    if (!std::isfinite(order))
-        text = QStringLiteral("invalid reaction order");
-    else if (std::abs(order - 1.0) <= 1e-12)
-        text = unit;
-    else if (order < 0.0 || std::abs(order) <= 1e-12)
-        text = QStringLiteral("(mg/L)") + unit;
-    else
-        text = QStringLiteral("(mg/L)^") + QString::number(1.0 - order, 'g', 12) + unit;
-    return zarvo::units::NumericText::suffix(text);
+    return tank ? bulkReactionOrderSuffix(tank->bulkReactionOrder, unit) : QString();
 }
