@@ -68,9 +68,11 @@ TEST_F(MapEditorOverlayFrameTest, PanBuildsOnceWithMarginThenOnlyShifts)
     EXPECT_NEAR(shift.y(), -250.0, 1e-9);
     EXPECT_EQ(builds.size(), 2u);
 
-    // Beyond the border: built again.
-    frame(at(10 - 201, 0));
+    // Beyond the border on either axis: built again.
+    frame(at(10, 201));
     EXPECT_EQ(builds.size(), 3u);
+    frame(at(10 - 201, 201));
+    EXPECT_EQ(builds.size(), 4u);
 }
 
 TEST_F(MapEditorOverlayFrameTest, ZoomResizeAtlasResetAndEditorStateForceABuild)
