@@ -48,6 +48,16 @@ std::optional<PolylineStop> stopAt(const QList<MapBgfx2d::WorldPoint>& points, d
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<MapBgfx2d::WorldPoint> mapBgfx2dPolylineMiddle(const QList<MapBgfx2d::WorldPoint>& points)
+{
+    const auto stop = stopAt(points, 0.5 * polylineLength(points));
+    return stop ? std::optional(stop->point) : std::nullopt;
+}
+
+namespace {
+
 void appendQuadIndices(QList<quint32>& indices, quint32 c)
 {
     indices.append({c, c + 1, c + 2, c, c + 2, c + 3});
@@ -90,8 +100,8 @@ bool MapBgfx2dMesh::prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpri
         const MapBgfx2dIconSprite sprite = iconSprite(polyline.kind);
         if (!sprite.valid)
             continue;
-        if (const auto middle = stopAt(polyline.points, 0.5 * polylineLength(polyline.points)))
-            appendIcon(middle->point, sprite, polyline.index, polyline.kind, true);
+        if (const auto middle = mapBgfx2dPolylineMiddle(polyline.points))
+            appendIcon(*middle, sprite, polyline.index, polyline.kind, true);
     }
     for (const MapBgfx2dSegment& segment : scene.segments)
         appendLine({segment.ax, segment.ay}, {segment.bx, segment.by}, segment.index, true);

@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 struct MapBgfx2dLineVertex {
     float position[2] = {0.0f, 0.0f};
@@ -89,6 +90,10 @@ struct MapBgfx2dChunkColors {
     // The heat-map discs reuse the marker geometry.
     QList<quint32> heatmapColors;
 };
+
+// Where a link's icon sits: half way along its length, zero-length segments
+// skipped; nothing when the link has no length.
+std::optional<MapBgfx2d::WorldPoint> mapBgfx2dPolylineMiddle(const QList<MapBgfx2d::WorldPoint>& points);
 
 using MapBgfx2dIconSpriteFn = std::function<MapBgfx2dIconSprite(InfrastructureEntity)>;
 using MapBgfx2dColorFn = std::function<quint32(MapBgfx2dPrimitive, quint32, InfrastructureEntity)>;

@@ -16,6 +16,7 @@
 #include "map/render/map_bgfx_2d_gpu.h"
 #include "map/render/map_bgfx_2d_imagery_gpu.h"
 #include "map/render/map_bgfx_2d_scene.h"
+#include "map/render/map_bgfx_entity_hit.h"
 #include "map/render/map_bgfx_frame_pacing.h"
 #include "map/render/map_bgfx_globe_network.h"
 #include "map/render/map_bgfx_globe_surface.h"
@@ -38,6 +39,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -67,6 +69,38 @@ public:
     // start keeps the globe renderers off and the surface draws 2D only.
     void setGlobeEnabled(bool enabled) { globeEnabled = enabled; }
     bool isGlobeEnabled() const { return globeEnabled; }
+
+    // Labels, editor overlay and HUD content.
+    using OverlayBuilder =
+        std::function<QPointF(MapBgfxHudCanvas*, MapBgfxHudTextCache*, const MapBgfx2d::Camera&, const QSizeF&)>;
+    using LabelRectFn = std::function<MapBgfxHudRect(InfrastructureEntity)>;
+    void setLabelSettings(const MapLabelSettings& settings);
+    void setLabelValueFormats(const MapBgfxLabelValueFormat& node, const MapBgfxLabelValueFormat& link);
+    // Empty functions restore the default obstacle rectangles.
+    void setLabelSymbolRects(LabelRectFn symbol, LabelRectFn icon);
+    void setOverlayBuilder(OverlayBuilder builder);
+    void setNetworkScreenTranslation(const QPointF& translation);
+    void setHudActionHandler(std::function<void(const MapBgfxHud::Command&)> handler);
+    void setHudLegend(const MapBgfxHud::Legend& legend);
+    bool closeHudPopup();
+    void setHudViewSwitchVisible(bool visible);
+    void setHudGpsPosition(bool visible, double longitude, double latitude);
+    void setHudDownloadActivity(int tileActive, int tileQueued, int terrainActive, int terrainQueued);
+    void setHudFullscreen(bool fullscreen);
+    void setHudJoystick(const QPointF& knobOffset, bool active);
+    void setHudKeyboardPan(const QPointF& direction);
+
+    // HUD input the map pages offer before navigation sees it.
+    struct HudMouseResult {
+        bool consumed = false;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        bool overHud = false;
+    };
+    HudMouseResult handleHudMouseEvent(QMouseEvent* event);
+    // True when an open popup was closed.
+    bool handleHudKeyPress(QKeyEvent* event);
+    // The entity under a point in logical pixels, in either view.
+    MapBgfxEntityHit hitTest(const QPointF& logicalPoint) const;
 
     QString graphicsApiName() const;
     QString startupDiagnostics() const;
@@ -200,6 +234,24 @@ private:
     bool routeNativeInput(QEvent* event);
     bool routeKeyPress(QKeyEvent* event);
 
+    // Labels and HUD.
+    bool labelLayoutReusable(const QSizeF& logical, const MapBgfx2d::Camera& camera,
+                             const MapBgfx2dSymbology::Sizes& sizes, double dpr) const;
+    double labelPanMargin(const QSizeF& logical, const MapBgfx2d::Camera& camera, double dpr) const;
+    void buildLabels(const QSizeF& logical, const MapBgfx2d::Camera& camera, const MapBgfx2dSymbology::Sizes& sizes,
+                     double dpr);
+    MapBgfxLabels::Inputs labelInputs(const QSizeF& viewport, const MapBgfx2d::Camera& camera,
+                                      const MapBgfx2dSymbology::Sizes& sizes, const QSet<quint64>* hiddenKeys);
+    void drawCanvas(MapBgfxHudGpu& gpu, MapBgfxHudTextCache* cache, const MapBgfxHudCanvas& canvas,
+                    const QSizeF& logical, const QPointF& offset);
+    void prepareTextCache(MapBgfxHudTextCache* cache) const;
+    MapBgfxHud::Globe hudGlobeState() const;
+    // Entity keys of the hidden entities the scene holds.
+    QSet<quint64> hiddenEntityKeys() const;
+    void postHudCommands(const QList<MapBgfxHud::Command>& commands);
+    void dispatchHudCommands();
+    bool forwardCrosshairWheel(QWheelEvent* event);
+
     std::function<bool(QKeyEvent*)> keyPressHandler;
     std::function<bool(QKeyEvent*)> keyReleaseHandler;
     std::function<void()> focusLostHandler;
@@ -293,4 +345,38 @@ private:
     quint64 frameCallbacks = 0;
     const char* stageText = "not started";
     QWindow* nativeWindow = nullptr;
+
+    // What the last label layout was placed for and built from.
+    struct LabelLayout {
+        bool valid = false;
+        double centerX = 0.0;
+        double centerY = 0.0;
+        double scale = 0.0;
+        QSizeF size;
+        double devicePixelRatio = 0.0;
+        double margin = 0.0;
+    };
+    struct LabelBuildKey {
+        double scale = 0.0;
+        QSizeF size;
+        double nodeRadius = 0.0;
+        double iconSize = 0.0;
+        double devicePixelRatio = 0.0;
+        quint64 sceneRevision = 0;
+        quint64 cacheResets = 0;
+        friend bool operator==(const LabelBuildKey&, const LabelBuildKey&) = default;
+    };
+    OverlayBuilder overlayBuilder;
+    MapBgfxLabelValueFormat nodeValueFormat;
+    MapBgfxLabelValueFormat linkValueFormat;
+    LabelRectFn labelSymbolRect;
+    LabelRectFn labelIconRect;
+    LabelLayout labelLayout;
+    LabelBuildKey labelBuildKey;
+    // The retained lists seen as a snapshot, as the label placer reads them.
+    NetworkRenderSnapshot labelSnapshot;
+    std::function<void(const MapBgfxHud::Command&)> hudActionHandler;
+    std::array<int, 4> hudDownloadActivity{};
+    bool hudHovered = false;
+    friend struct MapBgfxSurfaceHudTestAccess;
 };

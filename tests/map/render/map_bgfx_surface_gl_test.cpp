@@ -9,7 +9,7 @@ TEST(MapBgfxSurfaceGl, FirstFramePresentsTheMapClearColour)
     usePrivateMapConfiguration();
     MapModel model;
     MapBgfxSurface surface(&model);
-    surface.resize(64, 48);
+    surface.resize(480, 360);
     QSignalSpy ready(&surface, &MapBgfxSurface::signalRendererReady);
     surface.show();
     ASSERT_TRUE(spinUntil([&] { return ready.count() > 0; }, 20000)) << surface.startupDiagnostics().toStdString();
@@ -17,7 +17,8 @@ TEST(MapBgfxSurfaceGl, FirstFramePresentsTheMapClearColour)
 
     const QImage image = zgfx::readBackBuffer();
     ASSERT_FALSE(image.isNull());
-    // Halfway between the top and the centre, clear of the HUD crosshair.
+    // Halfway between the top and the centre: clear of the HUD crosshair and,
+    // at this size, of its panels.
     const int x0 = image.width() / 2 - 2;
     const int y0 = image.height() / 4 - 2;
     for (int y = y0; y < y0 + 4; ++y) {
