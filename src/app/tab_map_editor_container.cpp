@@ -120,6 +120,10 @@ void MapEditorContainer::setupBgfxEditor()
     renderSurface = new MapBgfxSurface(mapModel, mapHost);
     renderSurface->setGlobeEnabled(false);
     renderSurface->setObjectName(QStringLiteral("zarvo-bgfx-editor-surface"));
+    renderSurface->setHudViewSwitchVisible(true);
+    renderSurface->setHudActionHandler(
+        [this](const MapBgfxHud::Command& command) { handleBgfxHudCommand(command); });
+    connectHudInputs();
     renderSurface->setKeyboardFocusWidget(canvasWidget);
     renderSurface->setNodeDeclutteringEnabled(false);
     const auto forwardMouse = [this](QMouseEvent* event) {
@@ -140,8 +144,14 @@ void MapEditorContainer::setupBgfxEditor()
     renderSurface->setBackgroundOpacity(canvasWidget->backgroundOpacity());
     connect(menuWidget, &MapEditorMenuWidget::signalSlideOpacityChanged, renderSurface,
             &MapBgfxSurface::setBackgroundOpacity);
-    connect(canvasWidget, &MapCanvasWidget::signalRenderUpdateRequested, renderSurface,
-            &MapBgfxSurface::requestRedraw);
+    installLabelSymbolRects();
+    installOverlayBuilder();
+    connect(canvasWidget, &MapCanvasWidget::signalRenderUpdateRequested, renderSurface, [this] {
+        visualStateDirty = true;
+        renderSurface->requestRedraw();
+    });
+    connect(canvasWidget, &MapCanvasWidget::signalCameraChanged, this,
+            [this] { cameraDirty = true; });
     connect(editorController, &MapEditorController::signalStateChanged, this,
             &MapEditorContainer::applyEditorCursor);
     setupFullscreenShortcut();
@@ -228,8 +238,11 @@ void MapEditorContainer::syncRenderSurfaceEditorState()
     const std::optional<MapEditorMoveMirror::Update> update =
         moveMirror.sync(canvasWidget->mapCanvasEntities()->isMoveActive(),
                         canvasWidget->visualState(), hydraulicData->networkRenderSnapshot());
-    if (update && update->hidden)
+    if (!update)
+        return;
+    if (update->hidden)
         renderSurface->setHiddenEntityUuids(*update->hidden);
+    renderSurface->setNetworkScreenTranslation(update->translation);
 }
 
 void MapEditorContainer::applyEditorCursor()
@@ -257,7 +270,7 @@ void MapEditorContainer::onRendererReady()
     mapStack->setCurrentWidget(renderSurface);
     mapWidget->setOrbitPointerLockWindow(renderSurface->nativeInputWindow());
     canvasWidget->setFocus(Qt::OtherFocusReason);
-    canvasWidget->requestRenderUpdate();
+    visualStateDirty = true;
     applyEditorCursor();
     qInfo() << "Editor map renderer: bgfx (" << renderSurface->graphicsApiName()
             << ") with imagery, network, editor overlay, labels and HUD";
@@ -330,6 +343,7 @@ void MapEditorContainer::switchFullscreen(bool on)
         pageLayout->addWidget(mapHost);
         mapHost->show();
     }
+    renderSurface->setHudFullscreen(fullscreen);
     renderSurface->resumeAfterNativeWindowChange();
     canvasWidget->activateWindow();
     canvasWidget->setFocus(Qt::OtherFocusReason);
@@ -349,6 +363,8 @@ bool MapEditorContainer::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
+    if (renderSurface && rendererReady && renderSurface->isVisible() && routeBgfxHudEvent(event))
+        return true;
     if (event->type() == QEvent::KeyPress && fullscreen
         && menuWidget->triggerButtonShortcut(static_cast<QKeyEvent*>(event))) {
         event->accept();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/map_editor_move_mirror.h"
+#include "map/canvas/map_editor_visual_state.h"
+#include "map/render/map_bgfx_hud.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -63,6 +65,13 @@ private:
     void showRendererStatus(const QString& text);
     void switchFullscreen(bool on);
     void toggleFullscreenFromShortcut();
+    void installOverlayBuilder();
+    void installLabelSymbolRects();
+    void connectHudInputs();
+    bool routeBgfxHudEvent(QEvent* event);
+    void handleBgfxHudCommand(const MapBgfxHud::Command& command);
+    void handleBgfxHudAction(int kind);
+    void refreshFloatingMarkerCoordinate();
 
     HydraulicData* hydraulicData;
     GpsProvider* gpsProvider;
@@ -82,5 +91,8 @@ private:
     bool rendererReady = false;
     bool fullscreen = false;
     int hudCursorShape = 0;
+    MapEditorVisualState cachedVisualState;
+    bool visualStateDirty = true;
+    bool cameraDirty = false;
     MapEditorMoveMirror moveMirror;
 };
