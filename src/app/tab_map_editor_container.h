@@ -51,6 +51,8 @@ signals:
     void signalEditNetworkSectionActive(bool active);
 
 private:
+    friend struct MapEditorContainerTestAccess;
+
     void setupBgfxEditor();
     void setupFullscreenShortcut();
     void connectRenderSurfaceSync();

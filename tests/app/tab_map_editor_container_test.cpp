@@ -14,6 +14,16 @@
 
 #include <gtest/gtest.h>
 
+struct MapEditorContainerTestAccess {
+    static void hudCommand(MapEditorContainer& page, int kind)
+    {
+        MapBgfxHud::Command command;
+        command.kind = kind;
+        page.handleBgfxHudCommand(command);
+    }
+    static void watchdog(MapEditorContainer& page) { page.onWatchdog(); }
+};
+
 namespace {
 
 // The page with its renderer's outcome driven by hand: the surface's ready
@@ -87,6 +97,29 @@ TEST_F(MapEditorContainerTest, SectionAndGuideSignalsAreRelayed)
                      [&guide](bool visible) { guide = visible; });
     page.setMapEditorGuideChecked(false);
     EXPECT_FALSE(guide);
+}
+
+TEST_F(MapEditorContainerTest, HudViewCommandsKeepThePageIn2d)
+{
+    using Access = MapEditorContainerTestAccess;
+    Access::hudCommand(page, 4);
+    EXPECT_EQ(model.viewMode(), MapViewMode::Map2d) << "globe command ignored";
+
+    model.setViewMode(MapViewMode::Globe, QSize(800, 600));
+    ASSERT_EQ(model.viewMode(), MapViewMode::Globe);
+    Access::hudCommand(page, 4);
+    EXPECT_EQ(model.viewMode(), MapViewMode::Globe);
+    Access::hudCommand(page, 3);
+    EXPECT_EQ(model.viewMode(), MapViewMode::Map2d);
+
+    Access::hudCommand(page, 5);
+    EXPECT_FALSE(mapHost()->isWindow()) << "no full screen before the first frame";
+}
+
+TEST_F(MapEditorContainerTest, WatchdogLeavesAHiddenPageAlone)
+{
+    MapEditorContainerTestAccess::watchdog(page);
+    EXPECT_EQ(status(), "Starting map renderer…");
 }
 
 } // namespace
