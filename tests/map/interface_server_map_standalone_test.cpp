@@ -2,6 +2,7 @@
 
 #include "maplib/terrain_data.h"
 #include "maplib/terrain_point_interpolation.h"
+#include "terrain_tile_files.h"
 #include "maplib/terrain_tile_codec.h"
 
 #include "../maplib/tile_images.h"
@@ -28,7 +29,7 @@ using zarvo::test::LoopbackHttpServer;
 
 namespace {
 
-const QString dataset = "copernicus-glo30";
+using terrain_tile_files::kDataset;
 constexpr double latitude = 46.5;
 constexpr double longitude = 7.9;
 
@@ -38,7 +39,7 @@ TerrainTile flatTile(const TerrainTileAddress& address, float height)
     tile.zoom = address.zoom;
     tile.x = address.x;
     tile.y = address.y;
-    tile.datasetId = dataset;
+    tile.datasetId = kDataset;
     tile.nominalResolutionM = 30.0;
     tile.verticalDatum = TerrainVerticalDatum::Egm2008;
     tile.elevationsM = QList<float>(kTerrainTileSampleCount, height);
@@ -48,7 +49,7 @@ TerrainTile flatTile(const TerrainTileAddress& address, float height)
 QString terrainEndpoint(const TerrainTileAddress& address)
 {
     return QStringLiteral("/terrain/v1/%1/%2/%3/%4.zrvterrain")
-        .arg(dataset, QString::number(address.zoom), QString::number(address.x),
+        .arg(kDataset, QString::number(address.zoom), QString::number(address.x),
              QString::number(address.y));
 }
 
@@ -80,7 +81,7 @@ protected:
         TerrainData store(config);
         QString error;
         EXPECT_TRUE(store.initialize(&error)) << error.toStdString();
-        const QString path = store.normalizedTilePath(dataset, tile.address());
+        const QString path = store.normalizedTilePath(kDataset, tile.address());
         const QByteArray bytes = encodeTerrainTile(tile, nullptr);
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
@@ -237,7 +238,7 @@ TEST_F(StandaloneBackEndTest, ElevationIsAnsweredAsJson)
     const QJsonObject answer = QJsonDocument::fromJson(data.first().first().toByteArray()).object();
     EXPECT_EQ(answer.value("status").toString(), "ready");
     EXPECT_EQ(answer.value("elevation_m").toDouble(), 1234.5);
-    EXPECT_EQ(answer.value("dataset").toString(), dataset);
+    EXPECT_EQ(answer.value("dataset").toString(), kDataset);
     EXPECT_EQ(answer.value("nominal_resolution_m").toDouble(), 30.0);
     EXPECT_EQ(answer.value("vertical_datum").toString(), "egm2008");
     EXPECT_EQ(answer.value("vertical_datum_authority").toString(), "EPSG:3855");

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kMaxAtlasSide = 8192;
-constexpr uint32_t kAtlasSampling = zgfx::SAMPLER_U_CLAMP | zgfx::SAMPLER_V_CLAMP;
 
 void appendRows(QByteArray& bytes, const QImage& image)
 {
@@ -171,7 +170,7 @@ bool MapBgfx2dGpu::createIconAtlas(const QImage& image)
     }
     mapBgfxDestroyHandle(iconAtlas);
     iconAtlas = zgfx::createTexture2D(uint16_t(image.width()), uint16_t(image.height()), true, 1,
-                                      zgfx::TextureFormat::RGBA8, kAtlasSampling,
+                                      zgfx::TextureFormat::RGBA8, kIconAtlasSampling,
                                       zgfx::copy(bytes.constData(), uint32_t(bytes.size())));
     return zgfx::isValid(iconAtlas);
 }
