@@ -1,50 +1,13 @@
+#include "bench_application.h"
 #include "chain_network.h"
 #include "map/globe/map_network_render_symbology_resolver.h"
 #include "map/globe/map_node_declutter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
 
 namespace {
-
-// The model defers its start-up announcement to an event loop.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "zarvo-bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
-
-// Half junctions on a chain, half the pipes joining them, with one result
-// that gives every junction a pressure and every pipe a flow.
-void loadChainWithResult(HydraulicData& data, int entities)
-{
-    const int pipeCount = entities / 2;
-    const NetworkHydraulic network = chainNetwork(pipeCount);
-    HydraulicSimulationResult result;
-    result.junctions.reserve(pipeCount + 1);
-    for (int i = 0; i <= pipeCount; ++i) {
-        HydraulicSimulationResultNodeJunction value;
-        value.uuid = network.junctions.at(i).uuid;
-        value.pressureM = 20.0 + i % 40;
-        result.junctions.append(value);
-    }
-    result.pipes.reserve(pipeCount);
-    for (int i = 0; i < pipeCount; ++i) {
-        HydraulicSimulationResultLinkPipe value;
-        value.uuid = network.pipes.at(i).uuid;
-        value.flowM3PerH = (i % 2 ? 1.0 : -1.0) * (i % 50);
-        result.pipes.append(value);
-    }
-    data.replaceNetworkHydraulic(network, {});
-    HydraulicSimulationResultTimeline timeline;
-    timeline.validity = 0;
-    timeline.results = {result};
-    data.setSimulationResultTimeline(timeline);
-}
 
 void resolveSymbology(benchmark::State& state)
 {

@@ -21,8 +21,15 @@ enum class ReactionKind {
     Wall = 1,
 };
 
-// Kind of a column whose values are money per unit of energy.
+// Column kinds; 0 is a plain column. Money per unit of energy.
 inline constexpr int energy_price_column = 1;
+// Demand entries rendered with their base demands in display units.
+inline constexpr int demand_details_column = 2;
+// Reaction coefficients whose unit follows each row's reaction order.
+inline constexpr int bulk_reaction_column = 3;
+inline constexpr int wall_reaction_column = 4;
+// Valve settings, whose quantity follows each row's valve type.
+inline constexpr int valve_setting_column = 5;
 
 struct ColumnUnits {
     std::string_view quantity;  // empty for a column without unit

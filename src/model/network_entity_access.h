@@ -280,4 +280,13 @@ inline QList<HydraulicLinkVertex> toVertices(const QList<CoordinateWGS84>& coord
     return vertices;
 }
 
+inline QList<CoordinateWGS84> toCoordinates(const QList<HydraulicLinkVertex>& vertices)
+{
+    QList<CoordinateWGS84> coordinates;
+    coordinates.reserve(vertices.size());
+    for (const HydraulicLinkVertex& vertex : vertices)
+        coordinates.append(vertex.coordinate);
+    return coordinates;
+}
+
 } // namespace network_entity_access

@@ -2,13 +2,11 @@
 
 #include "config/unit_profile_manager.h"
 #include "model/hydraulic_data.h"
-#include "test_support.h"
 #include "ui/group_box_collapsible.h"
 #include "ui/map_symbology_ramp_widget.h"
 #include "widget_test_support.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
@@ -28,18 +26,6 @@ namespace {
 using P = NetworkSymbologyPalette;
 constexpr double sentinel = 4242.0;
 
-// Settings, unit profiles and palettes come from a private folder, never
-// from the user's configuration file.
-void usePrivateConfiguration()
-{
-    static const zarvo::test::TemporaryDirectory folder;
-    static const bool configured = [] {
-        qputenv("APPDATA", QFile::encodeName(QString::fromStdString(folder.path().string())));
-        return true;
-    }();
-    (void)configured;
-}
-
 // Runs the zero-delay single shots posted before this call.
 void runPendingSingleShots()
 {
@@ -52,7 +38,7 @@ class LegendDockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        usePrivateConfiguration();
+        ui_test::usePrivateConfiguration();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         model.setNodeElevationMMinimum(10.0);
         model.setNodeElevationMMaximum(20.0);

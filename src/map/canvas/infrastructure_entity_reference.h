@@ -20,3 +20,10 @@ inline bool isNodeEntity(InfrastructureEntity entity)
     return entity == InfrastructureEntity::Junction || entity == InfrastructureEntity::Reservoir
         || entity == InfrastructureEntity::Tank;
 }
+
+// Pipes, pumps and valves: the kinds placed from one node to another.
+inline bool isLinkEntity(InfrastructureEntity entity)
+{
+    return entity == InfrastructureEntity::Pipe || entity == InfrastructureEntity::Pump
+        || entity == InfrastructureEntity::Valve;
+}

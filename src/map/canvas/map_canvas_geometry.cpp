@@ -65,6 +65,13 @@ SegmentPoint closestOnSegment(QPointF a, QPointF b, QPointF p)
     return {a + t * d, t};
 }
 
+CoordinateWGS84 midpoint(const CoordinateWGS84& a, const CoordinateWGS84& b)
+{
+    const double span = GeoWebMercator::normalizeLongitude(b.longitude - a.longitude);
+    return {GeoWebMercator::normalizeLongitude(a.longitude + span / 2.0),
+            (a.latitude + b.latitude) / 2.0, std::nullopt};
+}
+
 double squaredDistance(QPointF a, QPointF b)
 {
     const QPointF d = b - a;

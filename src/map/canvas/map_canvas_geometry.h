@@ -32,6 +32,10 @@ struct SegmentPoint {
 };
 SegmentPoint closestOnSegment(QPointF a, QPointF b, QPointF p);
 
+// Midway between two coordinates the short way round the antimeridian, with
+// no altitude.
+CoordinateWGS84 midpoint(const CoordinateWGS84& a, const CoordinateWGS84& b);
+
 double squaredDistance(QPointF a, QPointF b);
 
 // The map area around a canvas point, for rejecting far entities before any

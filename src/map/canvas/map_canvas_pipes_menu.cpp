@@ -1,7 +1,8 @@
 #include "map/canvas/map_canvas_pipes.h"
 
+#include "map/canvas/map_canvas_confirmation.h"
+
 #include <QMenu>
-#include <QMessageBox>
 
 bool MapCanvasPipes::showContextMenuAt(QPointF canvasPoint, QPoint globalPoint,
                                        const MapCanvasMarkers& markers)
@@ -36,15 +37,8 @@ void MapCanvasPipes::openVertexMenu(const PipeVertexHit& hit, QPoint globalPoint
 
 void MapCanvasPipes::confirmVertexConversion(const PipeVertexHit& hit)
 {
-    auto* box = new QMessageBox(QMessageBox::Question, tr("Convert pipe vertex"),
-                                tr("Do you really want to convert this pipe vertex to a junction?"),
-                                QMessageBox::Yes | QMessageBox::No, canvasWidget.data());
-    box->setDefaultButton(QMessageBox::No);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, hit](int result) {
-        if (result == QMessageBox::Yes)
-            emit pipeVertexConversionRequested(hit.pipeUuid, hit.vertexIndex);
-    });
-    box->open();
+    MapCanvasConfirmation::ask(
+        canvasWidget.data(), tr("Convert pipe vertex"),
+        tr("Do you really want to convert this pipe vertex to a junction?"), this,
+        [this, hit] { emit pipeVertexConversionRequested(hit.pipeUuid, hit.vertexIndex); });
 }

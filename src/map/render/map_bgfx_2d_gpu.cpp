@@ -2,25 +2,17 @@
 
 #include "map/render/map_bgfx_backend.h"
 #include "map/render/map_bgfx_gpu_handles.h"
+#include "map/render/map_bgfx_mip_texture.h"
 
-#include <QByteArray>
 #include <QDebug>
 #include <QImage>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 
 constexpr int kMaxAtlasSide = 8192;
-
-void appendRows(QByteArray& bytes, const QImage& image)
-{
-    const int rowBytes = image.width() * 4;
-    for (int y = 0; y < image.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes);
-}
 
 // Invalid when the list is empty or too big for one buffer.
 template <typename T>
@@ -156,22 +148,8 @@ bool MapBgfx2dGpu::createIconAtlas(const QImage& image)
 {
     if (image.isNull() || image.width() > kMaxAtlasSide || image.height() > kMaxAtlasSide)
         return false;
-    QImage level = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    QByteArray bytes;
-    appendRows(bytes, level);
-    int width = level.width();
-    int height = level.height();
-    while (width > 1 || height > 1) {
-        width = std::max(width / 2, 1);
-        height = std::max(height / 2, 1);
-        level = level.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                    .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-        appendRows(bytes, level);
-    }
     mapBgfxDestroyHandle(iconAtlas);
-    iconAtlas = zgfx::createTexture2D(uint16_t(image.width()), uint16_t(image.height()), true, 1,
-                                      zgfx::TextureFormat::RGBA8, kIconAtlasSampling,
-                                      zgfx::copy(bytes.constData(), uint32_t(bytes.size())));
+    iconAtlas = mapBgfxCreateMipmappedTexture(image, kIconAtlasSampling);
     return zgfx::isValid(iconAtlas);
 }
 

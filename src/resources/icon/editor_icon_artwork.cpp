@@ -1,33 +1,16 @@
 #include "editor_icon_artwork.h"
 
+#include "icon_canvas.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
-#include <functional>
-
 namespace {
 
-const QColor kOutline(30, 40, 55);
 const QColor kWater(40, 130, 210);
 const QColor kSteel(120, 130, 142);
-
-// Every icon is designed on a 100 x 100 grid stretched over its natural size.
-using Painter = std::function<void(QPainter&)>;
-
-QImage paintIcon(int width, int height, const Painter& paint)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(width / 100.0, height / 100.0);
-    p.setPen(QPen(kOutline, 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    paint(p);
-    p.end();
-    return image;
-}
 
 void paintJunction(QPainter& p)
 {
@@ -145,6 +128,7 @@ QList<EditorIcon> paintEditorIcons()
         {QStringLiteral("junction"), paintIcon(198, 197, paintJunction)},
         {QStringLiteral("reservoir"), paintIcon(205, 196, paintReservoir)},
         {QStringLiteral("tower"), paintIcon(153, 240, paintTower)},
+        {QStringLiteral("tower_large"), paintIcon(306, 480, paintTower)},
         {QStringLiteral("pipe"), paintIcon(686, 365, paintPipe)},
         {QStringLiteral("pump"), paintIcon(212, 173, paintPump)},
         {QStringLiteral("valve"), paintIcon(983, 1136, paintValve)},

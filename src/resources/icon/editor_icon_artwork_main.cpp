@@ -1,11 +1,13 @@
+#include "control_icon_artwork.h"
 #include "editor_icon_artwork.h"
+#include "inspector_icon_artwork.h"
 
 #include <QDir>
 #include <QString>
 
 #include <cstdio>
 
-// Writes the editor's entity icons as PNG files into the given folder.
+// Writes the entity, control and inspector icons as PNG files into the given folder.
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -17,7 +19,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    for (const EditorIcon& icon : paintEditorIcons()) {
+    for (const EditorIcon& icon : paintEditorIcons() + paintControlIcons() + paintInspectorIcons()) {
         if (!icon.image.save(dir.filePath(icon.name + QStringLiteral(".png")))) {
             std::fprintf(stderr, "cannot write %s.png into %s\n", qPrintable(icon.name), argv[1]);
             return 1;

@@ -1,14 +1,22 @@
-# The editor's entity icons, painted by zarvo_editor_icon_artwork into the
-# build tree at the sizes the editor's hit rectangles are made for.
+# The editor's entity icons, the top control bar's and the inspector's icons,
+# painted by zarvo_editor_icon_artwork into the build tree at the sizes they
+# are shown.
 add_executable(zarvo_editor_icon_artwork
   "${CMAKE_CURRENT_LIST_DIR}/editor_icon_artwork.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/editor_icon_artwork.h"
-  "${CMAKE_CURRENT_LIST_DIR}/editor_icon_artwork_main.cpp")
+  "${CMAKE_CURRENT_LIST_DIR}/editor_icon_artwork_main.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/control_icon_artwork.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/control_icon_artwork.h"
+  "${CMAKE_CURRENT_LIST_DIR}/icon_canvas.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/icon_canvas.h"
+  "${CMAKE_CURRENT_LIST_DIR}/inspector_icon_artwork.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/inspector_icon_artwork.h")
 zarvo_warnings(zarvo_editor_icon_artwork)
 target_link_libraries(zarvo_editor_icon_artwork PRIVATE Qt6::Gui)
 
 set(zarvo_editor_icon_names junction reservoir tower pipe pump valve demand_point electricity
-  energy geomarker)
+  energy geomarker target download_export tower_large inspector_dash settings_2 sim_meas
+  inspector_quality sensor lake)
 set(zarvo_editor_icons "")
 foreach(icon ${zarvo_editor_icon_names})
   list(APPEND zarvo_editor_icons "${zarvo_resources_dir}/icon/${icon}.png")
@@ -16,4 +24,4 @@ endforeach()
 add_custom_command(OUTPUT ${zarvo_editor_icons}
   COMMAND zarvo_editor_icon_artwork "${zarvo_resources_dir}/icon"
   DEPENDS zarvo_editor_icon_artwork
-  COMMENT "Painting the editor's entity icons")
+  COMMENT "Painting the entity and control icons")

@@ -1,0 +1,139 @@
+// The globe network renderer on Mesa: the frame time of 100,000 links in
+// view as a ratio to an empty frame, and the time per link of uploading the
+// streams again after a colour change, which should stay flat from 10,000
+// to 100,000 links.
+
+#include "gfx_bench_renderer.h"
+#include "globe_grid_snapshot.h"
+
+#include "map/map_globe_camera.h"
+#include "map/map_model.h"
+#include "map/render/map_bgfx_globe_network.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace zarvo::bench;
+
+const QSize kViewport(kGfxWidth, kGfxHeight);
+
+// Straight down on the middle of the grid, far enough to see all of it.
+MapGlobeCamera cameraOver(const NetworkRenderSnapshot& snapshot)
+{
+    const CoordinateWGS84 first = snapshot.nodes.first().coordinate;
+    const CoordinateWGS84 last = snapshot.nodes.last().coordinate;
+    const double spanM = (last.latitude - first.latitude) * 111320.0;
+    MapModel model;
+    model.setViewMode(MapViewMode::Globe, kViewport);
+    model.setViewGlobeFocusAnchor((first.longitude + last.longitude) / 2,
+                                  (first.latitude + last.latitude) / 2, 0.0, 0.0, 90.0,
+                                  std::max(spanM * 1.5, 1000.0), 0.0, kViewport);
+    MapGlobeCamera camera;
+    camera.setViewportSize(kViewport);
+    camera.syncFromMapModel(model);
+    camera.updateRenderOrigin();
+    return camera;
+}
+
+// Two colourings that differ for every link.
+std::array<MapNetworkRenderSymbology, 2> alternatingColours(const NetworkRenderSnapshot& snapshot)
+{
+    std::array<MapNetworkRenderSymbology, 2> steps;
+    for (int step = 0; step < 2; ++step) {
+        steps[step].linkVisual = VisualLink(11);
+        for (const NetworkRenderLink& link : snapshot.links)
+            steps[step].linkColors.insert(quint32(link.renderIndex),
+                                          0xff000000u | quint32(step * 0x40 + link.renderIndex % 200));
+    }
+    return steps;
+}
+
+bool startNetwork(benchmark::State& state, MapBgfxGlobeNetwork& network,
+                  const NetworkRenderSnapshot& snapshot)
+{
+    if (!gfxRendererReady()) {
+        state.SkipWithError("no OpenGL renderer under Xvfb");
+        return false;
+    }
+    network.setNetworkSnapshot(snapshot);
+    network.setUndergroundMode(MapUndergroundMode::Hide);
+    if (!network.initialize()) {
+        state.SkipWithError("globe network renderer did not start");
+        return false;
+    }
+    return true;
+}
+
+void BM_MapBgfxGlobeNetworkFrame(benchmark::State& state)
+{
+    const NetworkRenderSnapshot snapshot = gridSnapshot(int(state.range(0)));
+    MapBgfxGlobeNetwork network;
+    if (!startNetwork(state, network, snapshot))
+        return;
+    const double empty = emptyGfxFrameSeconds();
+    const MapGlobeCamera camera = cameraOver(snapshot);
+    // The first frame uploads everything.
+    beginGfxFrame();
+    network.render(0, camera, kViewport, zgfx::TextureHandle());
+    zgfx::frame();
+
+    uint64_t frames = 0;
+    double seconds = 0;
+    MapBgfxGlobeNetwork::FrameResult result;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        beginGfxFrame();
+        result = network.render(0, camera, kViewport, zgfx::TextureHandle());
+        zgfx::frame();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++frames;
+    }
+    state.counters["ratio_to_empty_frame"] = frames > 0 && empty > 0 ? seconds / double(frames) / empty : 0;
+    state.counters["draw_calls"] = result.drawCalls;
+    network.release();
+    zgfx::frame();
+}
+BENCHMARK(BM_MapBgfxGlobeNetworkFrame)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_MapBgfxGlobeNetworkUpload(benchmark::State& state)
+{
+    const int links = int(state.range(0));
+    const NetworkRenderSnapshot snapshot = gridSnapshot(links);
+    MapBgfxGlobeNetwork network;
+    if (!startNetwork(state, network, snapshot))
+        return;
+    const MapGlobeCamera camera = cameraOver(snapshot);
+    const std::array<MapNetworkRenderSymbology, 2> steps = alternatingColours(snapshot);
+    network.setSymbology(steps[0]);
+    beginGfxFrame();
+    network.render(0, camera, kViewport, zgfx::TextureHandle());
+    zgfx::frame();
+    zgfx::readBackBuffer();
+
+    int step = 0;
+    double seconds = 0;
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        step = 1 - step;
+        network.setSymbology(steps[step]);
+        beginGfxFrame();
+        const auto start = std::chrono::steady_clock::now();
+        bytes = network.render(0, camera, kViewport, zgfx::TextureHandle()).uploadedBytes;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        zgfx::frame();
+        // Waits for the frame's drawing, so that the next upload does not
+        // wait for it inside the driver.
+        zgfx::readBackBuffer();
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["us_per_link"] = seconds / iterations / links * 1e6;
+    state.counters["uploaded_bytes"] = double(bytes);
+    network.release();
+    zgfx::frame();
+}
+BENCHMARK(BM_MapBgfxGlobeNetworkUpload)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,226 @@
+#pragma once
+
+// Draws the water network on the globe: ribbons for links, billboards for
+// nodes and icons, sphere impostors for junctions, lit models for tanks and
+// reservoirs, highlights, flow directions and the underground x-ray layer.
+// It owns the CPU-side scene and decides when it is brought up to date and
+// which GPU streams are uploaded again. Setters only record; synchronize
+// (run by render, hitTest and refreshUndergroundXRay) applies what changed,
+// and uploads happen only for the streams whose dirty bit is set.
+// GUI thread only.
+
+#include "map/globe/map_globe_model_vertices.h"
+#include "map/globe/map_globe_network_scene.h"
+#include "map/globe/map_network_render_symbology.h"
+#include "map/map_globe_camera.h"
+#include "map/render/gfx/zgfx.h"
+#include "map/render/map_bgfx_entity_hit.h"
+#include "map/render/map_underground_mode.h"
+#include "model/network_render_snapshot.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QSet>
+#include <QSize>
+#include <QUuid>
+#include <QVector4D>
+
+#include <array>
+
+class MapBgfxGlobeNetwork {
+public:
+    enum DirtyBits : quint32 {
+        DirtyBase = 0x01,
+        DirtyHighlights = 0x02,
+        DirtyFlow = 0x04,
+        DirtyIconsAndModels = 0x08,
+        DirtyUnderground = 0x10,
+        DirtyJunctions = 0x20,
+        DirtyAll = 0x3f,
+    };
+
+    // The GPU streams, in upload order within each dirty bit.
+    enum Stream {
+        Links,
+        Nodes,
+        SelectedLinks,
+        SelectedNodes,
+        DiagnosticLinks,
+        DiagnosticNodes,
+        FlowDirections,
+        Icons,
+        UndergroundLinks,
+        Junctions,
+        UndergroundJunctions,
+        TankModels,
+        ReservoirModels,
+        StreamCount
+    };
+
+    enum Program {
+        LinkProgram,
+        LinkXRayProgram,
+        FlowProgram,
+        NodeProgram,
+        JunctionProgram,
+        JunctionXRayProgram,
+        IconProgram,
+        ModelProgram,
+        ProgramCount
+    };
+
+    struct Buffer {
+        zgfx::DynamicVertexBufferHandle handle;
+        // Vertices of the last upload; 0 means nothing to draw.
+        quint32 vertexCount = 0;
+    };
+
+    struct FrameUniforms {
+        float viewProj[16] = {};
+        QVector4D viewport;
+        QVector4D params;
+        QVector4D cameraRight;
+        QVector4D cameraUp;
+        QVector4D cameraEye;
+    };
+
+    struct FrameResult {
+        int drawCalls = 0;
+        quint64 uploadedBytes = 0;
+    };
+
+    // One corner of a junction impostor quad.
+    struct JunctionVertex {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+        float cornerX = 0.0f;
+        float cornerY = 0.0f;
+        float color[4] = {};
+        float radiusM = 0.0f;
+    };
+
+    MapBgfxGlobeNetwork();
+    ~MapBgfxGlobeNetwork();
+    MapBgfxGlobeNetwork(const MapBgfxGlobeNetwork&) = delete;
+    MapBgfxGlobeNetwork& operator=(const MapBgfxGlobeNetwork&) = delete;
+
+    // GPU lifecycle: initialize once the device runs, release before it
+    // goes; a later initialize draws everything again.
+    bool initialize();
+    bool ready() const;
+    void release();
+    void destroyBuffers();
+
+    FrameResult render(zgfx::ViewId view, const MapGlobeCamera& camera, const QSize& size,
+                       zgfx::TextureHandle iconTexture);
+    // Needs no GPU resources.
+    MapBgfxEntityHit hitTest(const QPointF& point, const MapGlobeCamera& camera,
+                             const QSize& size);
+    bool refreshUndergroundXRay();
+
+    void setNetworkSnapshot(const NetworkRenderSnapshot& snapshot);
+    void setHiddenEntityUuids(const QSet<QUuid>& uuids);
+    void setSymbology(const MapNetworkRenderSymbology& symbology);
+    void setSelectedEntity(InfrastructureEntity kind, const QUuid& uuid);
+    void setSimulationErrorEntities(const QHash<QUuid, InfrastructureEntity>& errors,
+                                    const QSet<QUuid>& stale);
+    void setUse3dIconModels(bool on);
+    void setNodeDeclutteringEnabled(bool enabled);
+    void setGroundOffsetM(double offsetM);
+    void setVerticalExaggeration(double exaggeration);
+    void setTerrainElevationResolver(MapGlobeNetworkScene::TerrainElevationResolver resolver);
+    void setSurfaceHeightResolver(MapGlobeNetworkScene::SurfaceHeightResolver resolver);
+    void setUndergroundMode(MapUndergroundMode mode);
+
+    static quint64 entityKey(InfrastructureEntity kind, quint32 index);
+    // False: the junction is neither drawn nor hit.
+    bool junctionColor(quint32 index, float colour[4]) const;
+    QList<JunctionVertex> junctionVertices(const QList<MapGlobeJunctionInstance>& instances) const;
+    MapBgfxEntityHit entityHit(InfrastructureEntity kind, quint32 index) const;
+
+    // The globe surface's geometry revision, written by the host before
+    // each render.
+    quint64 terrainRevision = 0;
+
+private:
+    friend struct MapBgfxGlobeNetworkTestAccess;
+
+    void markDirty(quint32 bits);
+    void markAll();
+    void ensureModelVertices();
+    void synchronize();
+    void applySnapshot();
+    void applySymbology();
+    void uploadStreams(FrameResult* result);
+    void uploadStream(Stream stream, FrameResult* result);
+    void submitStream(zgfx::ViewId view, const Buffer& buffer, zgfx::ProgramHandle program,
+                      quint64 state, const FrameUniforms& uniforms, zgfx::TextureHandle texture,
+                      zgfx::UniformHandle sampler, FrameResult* result) const;
+    void submitPasses(zgfx::ViewId view, const FrameUniforms& uniforms,
+                      zgfx::TextureHandle iconTexture, FrameResult* result) const;
+    FrameUniforms frameUniforms(const MapGlobeCamera& camera, const QSize& size) const;
+
+    // Hit test, kind by kind.
+    MapBgfxEntityHit hitModels(const QPointF& point, const MapGlobeCamera& camera) const;
+    MapBgfxEntityHit hitJunctions(const QPointF& point, const QMatrix4x4& matrix,
+                                  const QSize& viewport, const QVector3D& right) const;
+    MapBgfxEntityHit hitIcons(const QPointF& point, const QMatrix4x4& matrix,
+                              const QSize& viewport, double orbitDistanceM) const;
+    MapBgfxEntityHit hitNodes(const QPointF& point, const QMatrix4x4& matrix,
+                              const QSize& viewport, const QVector3D& right) const;
+    MapBgfxEntityHit hitLinks(const QPointF& point, const QMatrix4x4& matrix,
+                              const QSize& viewport, const QVector3D& right) const;
+
+    MapGlobeNetworkScene scene;
+    NetworkRenderSnapshot pendingSnapshot;
+    bool snapshotPending = false;
+    QSet<QUuid> hiddenEntityUuids;
+    bool hiddenPending = false;
+    MapNetworkRenderSymbology pendingSymbology;
+    bool symbologyPending = false;
+    MapNetworkRenderSymbology appliedSymbology;
+    bool symbologyApplied = false;
+    InfrastructureEntity selectedEntityType = InfrastructureEntity::None;
+    QUuid selectedEntityUuid;
+    bool selectionPending = false;
+    QHash<QUuid, InfrastructureEntity> simulationErrorEntities;
+    QSet<QUuid> staleDiagnosticUuids;
+    bool errorsPending = false;
+    bool use3dIconModels = false;
+    bool iconModelsPending = false;
+    bool nodeDeclutteringEnabled = true;
+    bool declutterPending = false;
+    double groundOffsetM = 0.0;
+    bool groundOffsetPending = false;
+    double verticalExaggeration = 1.0;
+    bool exaggerationPending = false;
+    MapUndergroundMode undergroundMode = MapUndergroundMode::XRay;
+    bool undergroundModePending = true;
+    QHash<quint64, QUuid> uuidByEntityKey;
+    QList<MapGlobeTankModelVertex> tankModelVertices;
+    QList<MapGlobeReservoirModelVertex> reservoirModelVertices;
+    bool modelVerticesStale = true;
+    bool hasDemandPointAttachments = false;
+    quint64 appliedTerrainRevision = 0;
+    quint32 dirtyStreams = DirtyAll;
+
+    zgfx::VertexLayout linkLayout;
+    zgfx::VertexLayout nodeLayout;
+    zgfx::VertexLayout iconLayout;
+    zgfx::VertexLayout junctionLayout;
+    zgfx::VertexLayout modelLayout;
+    std::array<zgfx::ProgramHandle, ProgramCount> programs;
+    zgfx::UniformHandle viewProjUniform;
+    zgfx::UniformHandle viewportUniform;
+    zgfx::UniformHandle paramsUniform;
+    zgfx::UniformHandle cameraRightUniform;
+    zgfx::UniformHandle cameraUpUniform;
+    zgfx::UniformHandle cameraEyeUniform;
+    zgfx::UniformHandle iconSampler;
+    zgfx::UniformHandle albedoSampler;
+    zgfx::TextureHandle tankAlbedo;
+    zgfx::TextureHandle reservoirAlbedo;
+    std::array<Buffer, StreamCount> buffers;
+};

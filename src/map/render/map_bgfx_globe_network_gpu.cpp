@@ -1,0 +1,372 @@
+#include "map/render/map_bgfx_globe_network.h"
+
+#include "map/globe/map_globe_render_frame.h"
+#include "map/render/map_bgfx_backend.h"
+#include "map/render/map_bgfx_gpu_handles.h"
+#include "map/render/map_bgfx_mip_texture.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Tangent of half the 45 degree vertical field of view.
+constexpr double kTanHalfFov = 0.41421356237309503;
+
+struct ProgramNames {
+    const char* vertex;
+    const char* fragment;
+};
+
+constexpr ProgramNames kProgramNames[MapBgfxGlobeNetwork::ProgramCount] = {
+    {"vs_globe_link", "fs_globe_link"},       {"vs_globe_link", "fs_globe_link_xray"},
+    {"vs_globe_flow", "fs_globe_link"},       {"vs_globe_node", "fs_globe_node"},
+    {"vs_globe_junction", "fs_globe_junction"}, {"vs_globe_junction", "fs_globe_junction_xray"},
+    {"vs_globe_icon", "fs_globe_icon"},       {"vs_globe_model", "fs_globe_model"}};
+
+constexpr uint64_t kBlendedState = zgfx::STATE_WRITE_RGB | zgfx::STATE_WRITE_A
+    | zgfx::STATE_BLEND_FUNC(zgfx::STATE_BLEND_ONE, zgfx::STATE_BLEND_INV_SRC_ALPHA)
+    | zgfx::STATE_MSAA;
+constexpr uint64_t kOverlayState = kBlendedState;
+constexpr uint64_t kDepthTestState = kBlendedState | zgfx::STATE_DEPTH_TEST_LEQUAL;
+constexpr uint64_t kDepthState = kDepthTestState | zgfx::STATE_WRITE_Z;
+constexpr uint64_t kModelState = kDepthState | zgfx::STATE_CULL_CW;
+
+constexpr uint32_t kAlbedoSampling = zgfx::SAMPLER_U_CLAMP | zgfx::SAMPLER_V_CLAMP;
+
+// A positive size is pixels, a negative one minus metres.
+float encodedSize(NetworkSymbologySizeUnit unit, double pixels, double metres)
+{
+    return float(unit == NetworkSymbologySizeUnit::Pixels ? pixels : -metres);
+}
+
+template <typename Record>
+quint64 byteSize(const QList<Record>& list)
+{
+    return quint64(list.size()) * sizeof(Record);
+}
+
+// Hands the list's bytes to the device without copying them: a shared copy
+// of the list keeps them unchanged until the device is done, however the
+// scene changes its own list meanwhile.
+template <typename Record>
+const zgfx::Memory* keptReference(const QList<Record>& list)
+{
+    auto* kept = new QList<Record>(list);
+    return zgfx::makeRef(
+        kept->constData(), uint32_t(byteSize(*kept)),
+        [](void*, void* userData) { delete static_cast<QList<Record>*>(userData); }, kept);
+}
+
+} // namespace
+
+bool MapBgfxGlobeNetwork::initialize()
+{
+    using zgfx::Attrib;
+    using zgfx::AttribType;
+    const auto f = AttribType::Float;
+    linkLayout.begin(zgfx::RendererType::Noop)
+        .add(Attrib::Position, 3, f)
+        .add(Attrib::TexCoord0, 3, f)
+        .add(Attrib::TexCoord1, 2, f)
+        .add(Attrib::Color0, 4, f)
+        .add(Attrib::TexCoord2, 1, f)
+        .add(Attrib::TexCoord3, 3, f)
+        .skip(8)
+        .end();
+    nodeLayout.begin(zgfx::RendererType::Noop)
+        .add(Attrib::Position, 3, f)
+        .add(Attrib::TexCoord1, 2, f)
+        .add(Attrib::Color0, 4, f)
+        .add(Attrib::TexCoord2, 1, f)
+        .add(Attrib::TexCoord4, 1, f)
+        .skip(8)
+        .end();
+    iconLayout.begin(zgfx::RendererType::Noop)
+        .add(Attrib::Position, 3, f)
+        .add(Attrib::TexCoord1, 2, f)
+        .add(Attrib::TexCoord5, 2, f)
+        .add(Attrib::Color0, 4, f)
+        .skip(8)
+        .end();
+    junctionLayout.begin(zgfx::RendererType::Noop)
+        .add(Attrib::Position, 3, f)
+        .add(Attrib::TexCoord1, 2, f)
+        .add(Attrib::Color0, 4, f)
+        .add(Attrib::TexCoord2, 1, f)
+        .end();
+    modelLayout.begin(zgfx::RendererType::Noop)
+        .add(Attrib::Position, 3, f)
+        .add(Attrib::Normal, 3, f)
+        .add(Attrib::TexCoord5, 2, f)
+        .add(Attrib::TexCoord2, 1, f)
+        .skip(4)
+        .end();
+    if (linkLayout.getStride() != sizeof(MapNetworkLinkVertex)
+        || nodeLayout.getStride() != sizeof(MapNetworkNodeVertex)
+        || iconLayout.getStride() != sizeof(MapNetworkIconVertex)
+        || junctionLayout.getStride() != sizeof(JunctionVertex)
+        || modelLayout.getStride() != sizeof(MapGlobeTankModelVertex)) {
+        qWarning() << "bgfx globe network: vertex layouts do not match the scene's vertex structs";
+        return false;
+    }
+
+    for (int p = 0; p < ProgramCount; ++p)
+        programs[p] = MapBgfxBackend::loadProgram(kProgramNames[p].vertex, kProgramNames[p].fragment);
+
+    const auto vec4 = [](const char* name) {
+        return zgfx::createUniform(name, zgfx::UniformType::Vec4, 1);
+    };
+    viewProjUniform = zgfx::createUniform("u_net_view_proj", zgfx::UniformType::Mat4, 1);
+    viewportUniform = vec4("u_net_viewport");
+    paramsUniform = vec4("u_net_params");
+    cameraRightUniform = vec4("u_net_camera_right");
+    cameraUpUniform = vec4("u_net_camera_up");
+    cameraEyeUniform = vec4("u_net_camera_eye");
+    iconSampler = zgfx::createUniform("s_net_icons", zgfx::UniformType::Sampler, 1);
+    albedoSampler = zgfx::createUniform("s_net_albedo", zgfx::UniformType::Sampler, 1);
+
+    tankAlbedo = mapBgfxCreateMipmappedTexture(mapGlobeTankAlbedoImage(), kAlbedoSampling);
+    reservoirAlbedo = mapBgfxCreateMipmappedTexture(mapGlobeReservoirAlbedoImage(), kAlbedoSampling);
+
+    markAll();
+    if (ready())
+        return true;
+    QDebug warning = qWarning();
+    warning << "bgfx globe network unavailable: programs";
+    for (const zgfx::ProgramHandle program : programs)
+        warning << zgfx::isValid(program);
+    release();
+    return false;
+}
+
+bool MapBgfxGlobeNetwork::ready() const
+{
+    return std::all_of(programs.begin(), programs.end(),
+                       [](zgfx::ProgramHandle p) { return zgfx::isValid(p); })
+        && zgfx::isValid(viewProjUniform) && zgfx::isValid(viewportUniform)
+        && zgfx::isValid(paramsUniform) && zgfx::isValid(cameraRightUniform)
+        && zgfx::isValid(cameraUpUniform) && zgfx::isValid(cameraEyeUniform)
+        && zgfx::isValid(iconSampler) && zgfx::isValid(albedoSampler)
+        && zgfx::isValid(tankAlbedo) && zgfx::isValid(reservoirAlbedo);
+}
+
+void MapBgfxGlobeNetwork::destroyBuffers()
+{
+    for (Buffer& buffer : buffers) {
+        mapBgfxDestroyHandle(buffer.handle);
+        buffer.vertexCount = 0;
+    }
+}
+
+void MapBgfxGlobeNetwork::release()
+{
+    destroyBuffers();
+    mapBgfxDestroyHandle(reservoirAlbedo);
+    mapBgfxDestroyHandle(tankAlbedo);
+    for (zgfx::UniformHandle* uniform :
+         {&albedoSampler, &iconSampler, &cameraEyeUniform, &cameraUpUniform, &cameraRightUniform,
+          &paramsUniform, &viewportUniform, &viewProjUniform})
+        mapBgfxDestroyHandle(*uniform);
+    for (auto program = programs.rbegin(); program != programs.rend(); ++program)
+        mapBgfxDestroyHandle(*program);
+    markAll();
+}
+
+MapBgfxGlobeNetwork::FrameResult MapBgfxGlobeNetwork::render(zgfx::ViewId view,
+                                                             const MapGlobeCamera& camera,
+                                                             const QSize& size,
+                                                             zgfx::TextureHandle iconTexture)
+{
+    FrameResult result;
+    if (!ready() || size.width() < 0 || size.height() < 0)
+        return result;
+    synchronize();
+    if (scene.setRenderOriginEcef(camera.renderOriginEcef()))
+        markAll();
+    if (!scene.hasGeometry())
+        return result;
+    if (terrainRevision != appliedTerrainRevision) {
+        appliedTerrainRevision = terrainRevision;
+        if (scene.refreshDemandPointHeights())
+            markDirty(DirtyBase | DirtyHighlights | DirtyIconsAndModels);
+    }
+    const double pixelsPerMetre =
+        size.height() / (std::max(camera.orbitDistanceM(), 1.0) * 2.0 * kTanHalfFov);
+    if (scene.setFlowDirectionPixelsPerMeter(pixelsPerMetre))
+        markDirty(DirtyFlow | DirtyIconsAndModels);
+    if (dirtyStreams != 0)
+        uploadStreams(&result);
+    submitPasses(view, frameUniforms(camera, size), iconTexture, &result);
+    return result;
+}
+
+MapBgfxGlobeNetwork::FrameUniforms MapBgfxGlobeNetwork::frameUniforms(const MapGlobeCamera& camera,
+                                                                      const QSize& size) const
+{
+    const MapGlobeRenderFrame frame =
+        mapGlobeBuildRenderFrame(camera, scene, appliedSymbology, size, size);
+    const zgfx::Caps* caps = zgfx::getCaps();
+    const bool zeroToOneDepth = caps && !caps->homogeneousDepth;
+    FrameUniforms u;
+    const float* m = frame.viewProjection.constData();
+    for (int column = 0; column < 4; ++column) {
+        const float* in = m + 4 * column;
+        float* out = u.viewProj + 4 * column;
+        out[0] = in[0];
+        out[1] = in[1];
+        // OpenGL-style depth -w..w lands in 0..w.
+        out[2] = zeroToOneDepth ? 0.5f * in[2] + 0.5f * in[3] : in[2];
+        out[3] = in[3];
+    }
+    u.viewport = QVector4D(
+        float(size.width()), float(size.height()),
+        0.5f * encodedSize(frame.linkThicknessUnit, frame.linkThicknessPx, frame.linkThicknessM),
+        0.5f * encodedSize(frame.nodeSizeUnit, frame.nodeSizePx, frame.nodeSizeM));
+    u.params = QVector4D(float(frame.orbitDistanceM),
+                         encodedSize(frame.iconSizeUnit, frame.iconSizePx, frame.iconSizeM),
+                         zeroToOneDepth ? 1.0f : 0.5f, zeroToOneDepth ? 0.0f : 0.5f);
+    u.cameraRight = QVector4D(frame.cameraBasis.right, 0.0f);
+    u.cameraUp = QVector4D(frame.cameraBasis.up, 0.0f);
+    u.cameraEye = QVector4D(frame.cameraBasis.eye, 0.0f);
+    return u;
+}
+
+void MapBgfxGlobeNetwork::submitPasses(zgfx::ViewId view, const FrameUniforms& uniforms,
+                                       zgfx::TextureHandle iconTexture, FrameResult* result) const
+{
+    const bool junctions = appliedSymbology.nodesVisible;
+    const auto pass = [&](Stream stream, Program program, uint64_t state,
+                          zgfx::TextureHandle texture = zgfx::TextureHandle(),
+                          zgfx::UniformHandle sampler = zgfx::UniformHandle()) {
+        submitStream(view, buffers[stream], programs[program], state, uniforms, texture, sampler,
+                     result);
+    };
+    if (undergroundMode == MapUndergroundMode::Solid) {
+        pass(Links, LinkProgram, kOverlayState);
+        pass(Nodes, NodeProgram, kOverlayState);
+        if (junctions)
+            pass(Junctions, JunctionProgram, kOverlayState);
+        pass(SelectedNodes, NodeProgram, kOverlayState);
+        pass(DiagnosticLinks, LinkProgram, kOverlayState);
+        pass(DiagnosticNodes, NodeProgram, kOverlayState);
+    }
+    pass(Links, LinkProgram, kDepthState);
+    pass(FlowDirections, FlowProgram, kDepthTestState);
+    pass(Nodes, NodeProgram, kDepthState);
+    if (junctions)
+        pass(Junctions, JunctionProgram, kDepthState);
+    pass(TankModels, ModelProgram, kModelState, tankAlbedo, albedoSampler);
+    pass(ReservoirModels, ModelProgram, kModelState, reservoirAlbedo, albedoSampler);
+    pass(SelectedLinks, LinkProgram, kOverlayState);
+    pass(SelectedNodes, NodeProgram, kDepthState);
+    pass(DiagnosticLinks, LinkProgram, kDepthState);
+    pass(DiagnosticNodes, NodeProgram, kDepthState);
+    if (undergroundMode == MapUndergroundMode::XRay) {
+        pass(UndergroundLinks, LinkXRayProgram, kOverlayState);
+        if (junctions)
+            pass(UndergroundJunctions, JunctionXRayProgram, kOverlayState);
+    }
+    if (zgfx::isValid(iconTexture))
+        pass(Icons, IconProgram, kOverlayState, iconTexture, iconSampler);
+}
+
+void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
+                                       zgfx::ProgramHandle program, quint64 state,
+                                       const FrameUniforms& uniforms, zgfx::TextureHandle texture,
+                                       zgfx::UniformHandle sampler, FrameResult* result) const
+{
+    if (buffer.vertexCount == 0 || !zgfx::isValid(buffer.handle))
+        return;
+    zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
+    zgfx::setUniform(viewProjUniform, uniforms.viewProj);
+    const std::pair<zgfx::UniformHandle, const QVector4D*> vectors[] = {
+        {viewportUniform, &uniforms.viewport},       {paramsUniform, &uniforms.params},
+        {cameraRightUniform, &uniforms.cameraRight}, {cameraUpUniform, &uniforms.cameraUp},
+        {cameraEyeUniform, &uniforms.cameraEye}};
+    for (const auto& [uniform, value] : vectors) {
+        const float v[4] = {value->x(), value->y(), value->z(), value->w()};
+        zgfx::setUniform(uniform, v);
+    }
+    if (zgfx::isValid(texture))
+        zgfx::setTexture(0, sampler, texture);
+    zgfx::setState(state);
+    zgfx::submit(view, program, 0, zgfx::DISCARD_ALL);
+    ++result->drawCalls;
+}
+
+void MapBgfxGlobeNetwork::uploadStreams(FrameResult* result)
+{
+    static constexpr std::pair<quint32, Stream> kStreamsByBit[] = {
+        {DirtyBase, Links},
+        {DirtyBase, Nodes},
+        {DirtyHighlights, SelectedLinks},
+        {DirtyHighlights, SelectedNodes},
+        {DirtyHighlights, DiagnosticLinks},
+        {DirtyHighlights, DiagnosticNodes},
+        {DirtyFlow, FlowDirections},
+        {DirtyIconsAndModels, Icons},
+        {DirtyIconsAndModels, TankModels},
+        {DirtyIconsAndModels, ReservoirModels},
+        {DirtyUnderground, UndergroundLinks},
+        {DirtyUnderground, UndergroundJunctions},
+        {DirtyJunctions, Junctions}};
+    for (const auto& [bit, stream] : kStreamsByBit) {
+        if (dirtyStreams & bit)
+            uploadStream(stream, result);
+    }
+    dirtyStreams = 0;
+}
+
+void MapBgfxGlobeNetwork::uploadStream(Stream stream, FrameResult* result)
+{
+    const auto upload = [&](const auto& list, const zgfx::VertexLayout& layout) {
+        Buffer& buffer = buffers[stream];
+        const quint64 bytes = byteSize(list);
+        // A stream past what one update can carry is not drawn at all.
+        buffer.vertexCount = bytes <= std::numeric_limits<uint32_t>::max() ? quint32(list.size()) : 0;
+        if (buffer.vertexCount == 0)
+            return;
+        if (!zgfx::isValid(buffer.handle))
+            buffer.handle =
+                zgfx::createDynamicVertexBuffer(buffer.vertexCount, layout, zgfx::BUFFER_ALLOW_RESIZE);
+        if (!zgfx::isValid(buffer.handle))
+            return;
+        zgfx::update(buffer.handle, 0, keptReference(list));
+        result->uploadedBytes += bytes;
+    };
+    switch (stream) {
+    case Links:
+        return upload(scene.linkVertices(), linkLayout);
+    case Nodes:
+        return upload(scene.nodeVertices(), nodeLayout);
+    case SelectedLinks:
+        return upload(scene.selectedLinkVertices(), linkLayout);
+    case SelectedNodes:
+        return upload(scene.selectedNodeVertices(), nodeLayout);
+    case DiagnosticLinks:
+        return upload(scene.diagnosticLinkVertices(), linkLayout);
+    case DiagnosticNodes:
+        return upload(scene.diagnosticNodeVertices(), nodeLayout);
+    case FlowDirections:
+        return upload(scene.flowDirectionVertices(), linkLayout);
+    case Icons:
+        return upload(scene.iconVertices(), iconLayout);
+    case UndergroundLinks:
+        return upload(scene.undergroundLinkVertices(), linkLayout);
+    case Junctions:
+        return upload(junctionVertices(scene.junctionInstances()), junctionLayout);
+    case UndergroundJunctions:
+        return upload(junctionVertices(scene.undergroundJunctionInstances()), junctionLayout);
+    case TankModels:
+        ensureModelVertices();
+        return upload(tankModelVertices, modelLayout);
+    case ReservoirModels:
+        ensureModelVertices();
+        return upload(reservoirModelVertices, modelLayout);
+    case StreamCount:
+        break;
+    }
+}

@@ -1,0 +1,279 @@
+#include "map/render/map_bgfx_globe_network.h"
+
+#include "map/map_globe_screen_ray.h"
+
+#include <QMatrix4x4>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kTanHalfFov = 0.41421356237309503;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double rowDot(const QMatrix4x4& m, int row, const QVector3D& p)
+{
+    return double(m(row, 0)) * p.x() + double(m(row, 1)) * p.y() + double(m(row, 2)) * p.z()
+        + double(m(row, 3));
+}
+
+double clipW(const QMatrix4x4& m, const QVector3D& p)
+{
+    return rowDot(m, 3, p);
+}
+
+// Logical pixels, y down; NaN for points at or behind the eye.
+QPointF projectToScreen(const QMatrix4x4& m, const QVector3D& p, const QSize& size)
+{
+    const double w = clipW(m, p);
+    if (!(w > 1e-6))
+        return QPointF(kNaN, kNaN);
+    return QPointF((rowDot(m, 0, p) / w + 1.0) * 0.5 * size.width(),
+                   (1.0 - rowDot(m, 1, p) / w) * 0.5 * size.height());
+}
+
+bool finite(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+double distance(const QPointF& a, const QPointF& b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF ab = b - a;
+    const double lengthSquared = QPointF::dotProduct(ab, ab);
+    if (lengthSquared <= 1e-12)
+        return distance(p, a);
+    const double t = std::clamp(QPointF::dotProduct(p - a, ab) / lengthSquared, 0.0, 1.0);
+    return distance(p, a + ab * t);
+}
+
+// Pixel length of a world vector of that length from `from` along `axis`;
+// NaN when either end does not project.
+double projectedLength(const QMatrix4x4& m, const QSize& size, const QVector3D& from,
+                       const QVector3D& axis, double length)
+{
+    const QPointF a = projectToScreen(m, from, size);
+    const QPointF b = projectToScreen(m, from + axis * float(length), size);
+    return finite(a) && finite(b) ? distance(a, b) : kNaN;
+}
+
+// The render index of the nearest model triangle the ray meets, 0 for none.
+template <typename Vertex>
+quint32 nearestModelTriangle(const QList<Vertex>& vertices, const QVector3D& origin,
+                             const QVector3D& direction)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    quint32 found = 0;
+    for (qsizetype i = 0; i + 2 < vertices.size(); i += 3) {
+        const Vertex& a = vertices.at(i);
+        const quint32 index = a.renderIndex;
+        if (index == 0 || vertices.at(i + 1).renderIndex != index
+            || vertices.at(i + 2).renderIndex != index)
+            continue;
+        double d = 0.0;
+        if (mapGlobeRayTriangleIntersectionDistance(origin, direction, a.position,
+                                                    vertices.at(i + 1).position,
+                                                    vertices.at(i + 2).position, &d)
+            && mapGlobeUpdateNearestHitDistance(d, &nearest))
+            found = index;
+    }
+    return found;
+}
+
+template <typename Instance>
+QSet<quint32> instanceIndices(const QList<Instance>& instances)
+{
+    QSet<quint32> indices;
+    for (const Instance& instance : instances)
+        indices.insert(instance.entityIndex);
+    return indices;
+}
+
+} // namespace
+
+MapBgfxEntityHit MapBgfxGlobeNetwork::hitTest(const QPointF& point, const MapGlobeCamera& camera,
+                                              const QSize& size)
+{
+    synchronize();
+    if (!scene.hasGeometry() || size.width() < 0 || size.height() < 0 || !finite(point))
+        return {};
+    ensureModelVertices();
+    const QSize viewport(std::max(size.width(), 1), std::max(size.height(), 1));
+    MapGlobeCameraBasis basis;
+    const QMatrix4x4 matrix = camera.viewProjectionMatrixForOrigin(scene.renderOriginEcef(), &basis);
+    // Kinds in a fixed priority: an accepted entity of an earlier kind wins
+    // over a nearer one of a later kind.
+    MapBgfxEntityHit hit = hitModels(point, camera);
+    if (!hit.isHit())
+        hit = hitJunctions(point, matrix, viewport, basis.right);
+    if (!hit.isHit())
+        hit = hitIcons(point, matrix, viewport, camera.orbitDistanceM());
+    if (!hit.isHit())
+        hit = hitNodes(point, matrix, viewport, basis.right);
+    if (hit.isHit())
+        return hit;
+    return hitLinks(point, matrix, viewport, basis.right);
+}
+
+MapBgfxEntityHit MapBgfxGlobeNetwork::hitModels(const QPointF& point,
+                                                const MapGlobeCamera& camera) const
+{
+    MapGlobeScreenRay ray;
+    if (!camera.screenRay(point, &ray))
+        return {};
+    const GeoWgs84Ellipsoid::EcefPositionD origin = scene.renderOriginEcef();
+    const QVector3D from(float(ray.origin.x - origin.x), float(ray.origin.y - origin.y),
+                         float(ray.origin.z - origin.z));
+    if (const quint32 tank = nearestModelTriangle(tankModelVertices, from, ray.direction)) {
+        const MapBgfxEntityHit hit = entityHit(InfrastructureEntity::Tank, tank);
+        if (hit.isHit())
+            return hit;
+    }
+    if (const quint32 reservoir = nearestModelTriangle(reservoirModelVertices, from, ray.direction))
+        return entityHit(InfrastructureEntity::Reservoir, reservoir);
+    return {};
+}
+
+MapBgfxEntityHit MapBgfxGlobeNetwork::hitJunctions(const QPointF& point, const QMatrix4x4& matrix,
+                                                   const QSize& viewport,
+                                                   const QVector3D& right) const
+{
+    double best = std::numeric_limits<double>::infinity();
+    quint32 found = 0;
+    for (const MapGlobeJunctionInstance& junction : scene.junctionInstances()) {
+        float colour[4];
+        if (!junctionColor(junction.entityIndex, colour))
+            continue;
+        const QPointF centre = projectToScreen(matrix, junction.position, viewport);
+        if (!finite(centre))
+            continue;
+        double tolerance = 25.0;
+        if (junction.size > 0.0f) {
+            const double radius =
+                projectedLength(matrix, viewport, junction.position, right, junction.size);
+            if (std::isfinite(radius))
+                tolerance = std::max(radius + 9.0, 16.0);
+        }
+        const double d = distance(point, centre);
+        if (d <= tolerance && d < best) {
+            best = d;
+            found = junction.entityIndex;
+        }
+    }
+    return found ? entityHit(InfrastructureEntity::Junction, found) : MapBgfxEntityHit();
+}
+
+MapBgfxEntityHit MapBgfxGlobeNetwork::hitIcons(const QPointF& point, const QMatrix4x4& matrix,
+                                               const QSize& viewport, double orbitDistanceM) const
+{
+    const QList<MapNetworkIconVertex>& icons = scene.iconVertices();
+    const bool pixels = scene.iconSizeUnit() == NetworkSymbologySizeUnit::Pixels;
+    double best = std::numeric_limits<double>::infinity();
+    const MapNetworkIconVertex* found = nullptr;
+    for (qsizetype i = 0; i + 5 < icons.size(); i += 6) {
+        const MapNetworkIconVertex& icon = icons.at(i);
+        const QPointF anchor = projectToScreen(matrix, icon.position, viewport);
+        const double w = std::abs(clipW(matrix, icon.position));
+        if (!finite(anchor) || !std::isfinite(w) || w <= 1e-6)
+            continue;
+        const double scale = pixels
+            ? std::max(orbitDistanceM, 1.0) / w * scene.iconSizePx()
+            : viewport.height() * scene.iconSizeM() / (w * 2.0 * kTanHalfFov);
+        const double ex = std::max(std::abs(icon.cornerOffset.x()) * scale + 10.0, 18.0);
+        const double ey = std::max(std::abs(icon.cornerOffset.y()) * scale + 10.0, 18.0);
+        const double d = distance(point, anchor);
+        if (std::abs(point.x() - anchor.x()) <= ex && std::abs(point.y() - anchor.y()) <= ey
+            && d < best) {
+            best = d;
+            found = &icon;
+        }
+    }
+    return found ? entityHit(InfrastructureEntity(found->entityKind), found->renderIndex)
+                 : MapBgfxEntityHit();
+}
+
+MapBgfxEntityHit MapBgfxGlobeNetwork::hitNodes(const QPointF& point, const QMatrix4x4& matrix,
+                                               const QSize& viewport,
+                                               const QVector3D& right) const
+{
+    const QList<MapNetworkNodeVertex>& nodes = scene.nodeVertices();
+    // Tanks and reservoirs shown as models were tested by their triangles.
+    const QSet<quint32> tanks = instanceIndices(scene.tankInstances());
+    const QSet<quint32> reservoirs = instanceIndices(scene.reservoirInstances());
+    const bool pixels = scene.nodeSizeUnit() == NetworkSymbologySizeUnit::Pixels;
+    const double pixelRadius = scene.nodeSizePx() * 0.5;
+    double best = std::numeric_limits<double>::infinity();
+    const MapNetworkNodeVertex* found = nullptr;
+    for (qsizetype i = 0; i + 5 < nodes.size(); i += 6) {
+        const MapNetworkNodeVertex& node = nodes.at(i);
+        const InfrastructureEntity kind = InfrastructureEntity(node.entityKind);
+        if (kind == InfrastructureEntity::Junction
+            || (kind == InfrastructureEntity::Tank && tanks.contains(node.renderIndex))
+            || (kind == InfrastructureEntity::Reservoir && reservoirs.contains(node.renderIndex)))
+            continue;
+        const QPointF centre = projectToScreen(matrix, node.position, viewport);
+        if (!finite(centre))
+            continue;
+        double radius = pixelRadius;
+        if (!pixels) {
+            const double measured =
+                projectedLength(matrix, viewport, node.position, right, scene.nodeSizeM() * 0.5);
+            if (std::isfinite(measured))
+                radius = measured;
+        }
+        const double tolerance = std::max(std::max(radius + node.radiusAdjustmentPx, 0.0) + 9.0, 16.0);
+        const double d = distance(point, centre);
+        if (d <= tolerance && d < best) {
+            best = d;
+            found = &node;
+        }
+    }
+    return found ? entityHit(InfrastructureEntity(found->entityKind), found->renderIndex)
+                 : MapBgfxEntityHit();
+}
+
+MapBgfxEntityHit MapBgfxGlobeNetwork::hitLinks(const QPointF& point, const QMatrix4x4& matrix,
+                                               const QSize& viewport,
+                                               const QVector3D& right) const
+{
+    const QList<MapNetworkLinkVertex>& links = scene.linkVertices();
+    const bool pixels = scene.linkThicknessUnit() == NetworkSymbologySizeUnit::Pixels;
+    const double pixelHalf = scene.linkThicknessPx() * 0.5;
+    double best = std::numeric_limits<double>::infinity();
+    const MapNetworkLinkVertex* found = nullptr;
+    for (qsizetype i = 0; i + 5 < links.size(); i += 6) {
+        const MapNetworkLinkVertex& link = links.at(i);
+        const QPointF a = projectToScreen(matrix, link.position, viewport);
+        const QPointF b = projectToScreen(matrix, link.segmentEnd, viewport);
+        if (!finite(a) || !finite(b))
+            continue;
+        double half = pixelHalf;
+        if (!pixels) {
+            const QVector3D across = link.widthDirection.lengthSquared() > 1e-6f
+                ? link.widthDirection.normalized()
+                : right;
+            const double measured =
+                projectedLength(matrix, viewport, (link.position + link.segmentEnd) * 0.5f, across,
+                                scene.linkThicknessM() * 0.5);
+            if (std::isfinite(measured))
+                half = measured;
+        }
+        const double tolerance =
+            std::max(std::max(half + link.halfWidthAdjustmentPx, 0.0) + 8.0, 12.0);
+        const double d = distanceToSegment(point, a, b);
+        if (d <= tolerance && d < best) {
+            best = d;
+            found = &link;
+        }
+    }
+    return found ? entityHit(InfrastructureEntity(found->entityKind), found->renderIndex)
+                 : MapBgfxEntityHit();
+}

@@ -1,0 +1,61 @@
+#version 330 core
+#pragma shader_stage(vertex)
+// A capsule ribbon around one segment: the quad grows by the half width
+// plus a pixel of antialiasing on every side, in screen pixels, so it keeps
+// its width at any depth. Metre widths are measured across the segment at
+// its middle.
+uniform mat4 u_net_view_proj;
+uniform vec4 u_net_viewport;
+in vec3 a_position;
+in vec3 a_texcoord0;
+in vec2 a_texcoord1;
+in vec4 a_color0;
+in float a_texcoord2;
+in vec3 a_texcoord3;
+out vec4 v_color0;
+out vec4 v_segment;
+out vec2 v_segment_size;
+
+vec2 pixelDelta(vec4 p, vec4 q, vec2 vp)
+{
+    return (q.xy / q.w - p.xy / p.w) * vp * 0.5;
+}
+
+void main()
+{
+    vec2 vp = max(u_net_viewport.xy, vec2(1.0));
+    vec4 ca = u_net_view_proj * vec4(a_position, 1.0);
+    vec4 cb = u_net_view_proj * vec4(a_texcoord0, 1.0);
+    vec2 d = pixelDelta(ca, cb, vp);
+    float len = length(d);
+    vec2 u = len > 0.0001 ? d / len : vec2(1.0, 0.0);
+    vec2 n = vec2(-u.y, u.x);
+
+    bool metres = u_net_viewport.z < 0.0;
+    float w = u_net_viewport.z;
+    if (metres) {
+        vec3 ab = a_texcoord0 - a_position;
+        float given = length(a_texcoord3);
+        vec3 across = vec3(-ab.y, ab.x, 0.0);
+        float acrossLength = length(across);
+        vec3 k = given > 1e-6 ? a_texcoord3 / given
+            : (acrossLength > 1e-6 ? across / acrossLength : vec3(1.0, 0.0, 0.0));
+        vec3 m = (a_position + a_texcoord0) * 0.5;
+        vec2 delta = pixelDelta(u_net_view_proj * vec4(m, 1.0),
+                                u_net_view_proj * vec4(m + k * (-u_net_viewport.z), 1.0), vp);
+        w = given > 1e-6 ? abs(dot(delta, n)) : length(delta);
+    }
+    w = metres && a_texcoord2 < 0.0 ? -a_texcoord2 : max(w + a_texcoord2, 0.0);
+
+    float e = w + 1.0;
+    float t = a_texcoord1.x;
+    float side = a_texcoord1.y;
+    vec4 clip = mix(ca, cb, t);
+    clip.xy += (u * (2.0 * t - 1.0) + n * side) * e * 2.0 / vp * clip.w;
+    gl_Position = clip;
+    v_color0 = a_color0;
+    // Multiplied by w so that dividing by the interpolated w in the fragment
+    // shader gives screen-linear pixel coordinates.
+    v_segment = vec4(vec2(mix(-e, len + e, t), side * e) * clip.w, clip.w, 0.0);
+    v_segment_size = vec2(len, w);
+}

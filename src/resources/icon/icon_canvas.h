@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include <functional>
+
+// The dark outline every icon is drawn with.
+inline const QColor kIconOutline(30, 40, 55);
+
+// Every icon is designed on a 100 x 100 grid stretched over its natural
+// size, antialiased, with the outline pen set.
+using IconPainter = std::function<void(QPainter&)>;
+
+QImage paintIcon(int width, int height, const IconPainter& paint);

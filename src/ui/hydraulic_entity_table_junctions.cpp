@@ -1,0 +1,91 @@
+#include "ui/hydraulic_entity_table_cells.h"
+#include "ui/hydraulic_entity_table_model.h"
+
+#include "model/hydraulic_data.h"
+
+using namespace EntityTableCells;
+
+namespace {
+
+constexpr int junction_result_columns = 9;
+
+void appendJunctionColumns(QList<TableColumn>& columns, WaterQualityAnalysisType analysis)
+{
+    appendCommonColumns(columns);
+    appendNodePositionColumns(columns);
+    columns.append(column(QStringLiteral("Elevation Input"), ColumnFilterKind::Choice));
+    columns.append(column(QStringLiteral("Elevation Direct [m]"), ColumnFilterKind::Number, "elevation"));
+    columns.append(column(QStringLiteral("Elevation Terrain [m]"), ColumnFilterKind::Number, "elevation"));
+    columns.append(column(QStringLiteral("Elevation Offset [m]"), ColumnFilterKind::Number, "vertical_offset"));
+    columns.append(column(QStringLiteral("Elevation Resolved [m]"), ColumnFilterKind::Number, "elevation"));
+    appendDemandColumns(columns, QStringLiteral("Demand Base [m³/h]"), "base_demand_flow_rate");
+    columns.append(column(QStringLiteral("Emitter Coefficient"), ColumnFilterKind::Number));
+    columns.append(column(QStringLiteral("Emitter Exponent"), ColumnFilterKind::Number));
+    for (const char* title : {"Demand Requested [m³/h]", "Demand Delivered [m³/h]", "Demand Deficit [m³/h]",
+             "Demand Total [m³/h]", "Flow Emitter [m³/h]", "Flow Leakage [m³/h]"}) {
+        columns.append(resultColumn(QString::fromUtf8(title), ColumnFilterKind::Number, "volumetric_flow_rate"));
+    }
+    columns.append(resultColumn(QStringLiteral("Head [m]"), ColumnFilterKind::Number, "hydraulic_head"));
+    columns.append(resultColumn(QStringLiteral("Pressure [m]"), ColumnFilterKind::Number, "pressure_head"));
+    columns.append(resultColumn(QStringLiteral("Referenced by Control"), ColumnFilterKind::Choice));
+    appendNodeQualityInputColumns(columns);
+    appendNodeQualityResultColumns(columns, analysis);
+}
+
+void appendJunctionInputCells(TableRow& row, const NetworkHydraulic& network,
+    const HydraulicNodeJunction& junction)
+{
+    QList<TableCell>& cells = row.cells;
+    const QString metres = QStringLiteral(" m");
+    cells.append(heightInputCell(junction.elevationInputType));
+    cells.append(numberCell(junction.elevationM, 3, metres));
+    cells.append(numberCell(junction.terrainElevationM, 3, metres));
+    cells.append(numberCell(junction.elevationOffsetM, 3, metres));
+    cells.append(numberCell(resolvedHeight(junction.elevationInputType, junction.elevationM,
+                                junction.terrainElevationM, junction.elevationOffsetM),
+        3, metres));
+    appendDemandCells(row, network, junction.demands);
+    cells.append(numberCell(junction.emitterCoefficient, 6, {}));
+    cells.append(numberCell(junction.emitterPressureExponent, 6, {}));
+}
+
+void appendJunctionResultCells(QList<TableCell>& cells, const HydraulicSimulationResultNodeJunction* result)
+{
+    if (!result) {
+        appendEmptyCells(cells, junction_result_columns);
+        return;
+    }
+    const QString flow = QStringLiteral(" m³/h");
+    for (const double value : {result->requestedDemandM3PerH, result->deliveredDemandM3PerH,
+             result->demandDeficitM3PerH, result->totalDemandM3PerH, result->emitterFlowM3PerH,
+             result->leakageFlowM3PerH}) {
+        cells.append(numberCell(value, 3, flow));
+    }
+    cells.append(numberCell(result->headM, 3, QStringLiteral(" m")));
+    cells.append(numberCell(result->pressureM, 3, QStringLiteral(" m")));
+    cells.append(yesNoCell(result->controlled));
+}
+
+} // namespace
+
+void HydraulicEntityTableModel::buildJunctions(const NetworkHydraulic& network,
+    const HydraulicSimulationResult* result, const EntityKinds& errorEntities, const EntityTexts& errorTexts)
+{
+    const auto results = simulationResultLookup(result, &HydraulicSimulationResult::junctions);
+    const WaterQualityAnalysisType analysis = qualityAnalysis();
+    const auto qualityResults = simulationResultLookup(
+        hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::junctions);
+    appendJunctionColumns(columns, analysis);
+    for (const HydraulicNodeJunction& junction : network.junctions) {
+        TableRow row;
+        row.uuid = junction.uuid;
+        appendCommonCells(row.cells, junction.id, junction.metadata);
+        appendNodePositionCells(row.cells, junction.coordinate);
+        appendJunctionInputCells(row, network, junction);
+        appendJunctionResultCells(row.cells, results.value(junction.uuid, nullptr));
+        appendNodeQualityInputCells(row.cells, network, junction.initialChemicalConcentrationMgPerL,
+            junction.initialWaterAgeH, junction.qualitySource);
+        appendNodeQualityResultCells(row.cells, analysis, qualityResults.value(junction.uuid, nullptr));
+        finishRow(row, errorEntities, errorTexts);
+    }
+}

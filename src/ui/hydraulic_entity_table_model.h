@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/entity_metadata.h"
+#include "model/water_quality_solver_options.h"
+#include "ui/hydraulic_entity_table_records.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+class HydraulicData;
+struct HydraulicSimulationResult;
+struct NetworkHydraulic;
+
+// The rows of one entity kind with their input and result columns, marked
+// by the diagnostics of the last run. Cells keep canonical values and are
+// put into display units when painted, so a unit change needs no rebuild.
+class HydraulicEntityTableModel : public QAbstractTableModel {
+public:
+    enum Role : int {
+        ValueRole = 256,
+        UuidRole = 257,
+        DiagnosticRole = 258,
+        ReactionOrderRole = 259,
+        SettingGroupRole = 260,
+    };
+
+    using EntityKinds = QHash<QUuid, InfrastructureEntity>;
+    using EntityTexts = QHash<QUuid, QString>;
+
+    HydraulicEntityTableModel(HydraulicData* data, InfrastructureEntity entity, QObject* parent);
+    ~HydraulicEntityTableModel() override;
+
+    // Replaces columns and rows from the live model in one reset.
+    void rebuild();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    const QList<TableColumn>& tableColumns() const { return columns; }
+    const QList<TableRow>& tableRows() const { return rows; }
+
+private:
+    // Calls the build operation of the table's kind.
+    void buildRows(const EntityKinds& errorEntities, const EntityTexts& errorTexts);
+    // Marks the row by the diagnostics and appends it.
+    void finishRow(TableRow& row, const EntityKinds& errorEntities, const EntityTexts& errorTexts);
+
+    void buildJunctions(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
+        const EntityKinds& errorEntities, const EntityTexts& errorTexts);
+    void buildReservoirs(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
+        const EntityKinds& errorEntities, const EntityTexts& errorTexts);
+    void buildTanks(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
+        const EntityKinds& errorEntities, const EntityTexts& errorTexts);
+    void buildPipes(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
+        const EntityKinds& errorEntities, const EntityTexts& errorTexts);
+    void buildDemandPoints(const NetworkHydraulic& network, const EntityKinds& errorEntities,
+        const EntityTexts& errorTexts);
+
+    // The analysis of the water-quality timeline; none without one.
+    WaterQualityAnalysisType qualityAnalysis() const;
+
+    QVariant displayText(const TableRow& row, const TableCell& cell, const TableColumn& column) const;
+    QVariant cellToolTip(const TableRow& row, const TableCell& cell) const;
+    QVariant settingGroup(const TableRow& row, const TableColumn& column) const;
+    QVariant headerToolTip(const TableColumn& column) const;
+
+    EntityKinds warningEntities;
+    EntityTexts warningTexts;
+    HydraulicData* hydraulicData;
+    InfrastructureEntity entity;
+    QList<TableColumn> columns;
+    QList<TableRow> rows;
+};

@@ -1,0 +1,157 @@
+#include "ui/hydraulic_entity_table_cells.h"
+#include "ui/hydraulic_entity_table_model.h"
+
+#include "model/hydraulic_data.h"
+
+using namespace EntityTableCells;
+
+namespace {
+
+constexpr int pipe_result_columns = 11;
+
+QString initialStatusText(HydraulicLinkPipeInitialStatus status)
+{
+    static const std::array<const char*, 3> texts{"Open", "Closed", "Check Valve"};
+    return enumText(static_cast<int>(status), texts);
+}
+
+// Unlike other references, an unknown material shows nothing.
+QString materialText(const NetworkHydraulic& network, const QUuid& uuid)
+{
+    if (uuid.isNull())
+        return {};
+    for (const HydraulicPipeMaterial& material : network.pipeMaterials) {
+        if (material.uuid == uuid)
+            return material.name;
+    }
+    return {};
+}
+
+TableCell optionalNumberCell(const std::optional<double>& value, int decimals, const QString& suffix)
+{
+    return value ? numberCell(*value, decimals, suffix) : emptyCell();
+}
+
+void appendPipeInputColumns(QList<TableColumn>& columns)
+{
+    const ColumnFilterKind number = ColumnFilterKind::Number;
+    columns.append(column(QStringLiteral("Node 1"), ColumnFilterKind::Text));
+    columns.append(column(QStringLiteral("Node 2"), ColumnFilterKind::Text));
+    columns.append(column(QStringLiteral("Vertices"), ColumnFilterKind::Integer));
+    columns.append(column(QStringLiteral("Length Calculated [m]"), number, "length"));
+    columns.append(column(QStringLiteral("Length Measured [m]"), number, "length"));
+    columns.append(column(QStringLiteral("Length Effective [m]"), number, "length"));
+    columns.append(column(QStringLiteral("Status Initial"), ColumnFilterKind::Choice));
+    columns.append(column(QStringLiteral("Diameter [mm]"), number, "link_diameter"));
+    columns.append(column(QStringLiteral("Material"), ColumnFilterKind::Text));
+    columns.append(column(QStringLiteral("Roughness HW"), number));
+    columns.append(column(QStringLiteral("Roughness DW [mm]"), number, "darcy_weisbach_roughness_height"));
+    columns.append(column(QStringLiteral("Roughness CM"), number));
+    columns.append(column(QStringLiteral("Minor Loss"), number));
+    columns.append(column(QStringLiteral("Leak Area [mm²/100m]"), number, "leak_area_per_100m_pipe_length"));
+    columns.append(column(QStringLiteral("Leak Expansion [mm²/m head]"), number,
+        "leak_area_expansion_per_pressure_head"));
+}
+
+void appendPipeResultColumns(QList<TableColumn>& columns)
+{
+    const ColumnFilterKind number = ColumnFilterKind::Number;
+    columns.append(resultColumn(QStringLiteral("Flow [m³/h]"), number, "volumetric_flow_rate"));
+    columns.append(resultColumn(QStringLiteral("Flow Leakage [m³/h]"), number, "volumetric_flow_rate"));
+    columns.append(resultColumn(QStringLiteral("Velocity [m/s]"), number, "velocity"));
+    columns.append(resultColumn(QStringLiteral("Head Loss [m]"), number, "head_loss"));
+    columns.append(resultColumn(QStringLiteral("Head Loss Unit [m/km]"), number, "head_loss_gradient"));
+    columns.append(resultColumn(QStringLiteral("Friction Factor"), number));
+    columns.append(resultColumn(QStringLiteral("Status"), ColumnFilterKind::Choice));
+    columns.append(resultColumn(QStringLiteral("Roughness HW Effective"), number));
+    columns.append(resultColumn(QStringLiteral("Roughness DW Effective [mm]"), number,
+        "darcy_weisbach_roughness_height"));
+    columns.append(resultColumn(QStringLiteral("Roughness CM Effective"), number));
+    columns.append(resultColumn(QStringLiteral("Referenced by Control"), ColumnFilterKind::Choice));
+}
+
+void appendPipeColumns(QList<TableColumn>& columns, WaterQualityAnalysisType analysis)
+{
+    namespace Presentation = zarvo::units::UnitTablePresentation;
+    appendCommonColumns(columns);
+    appendPipeInputColumns(columns);
+    appendPipeResultColumns(columns);
+    columns.append(column(QStringLiteral("Quality Override Bulk Reaction"), ColumnFilterKind::Choice));
+    columns.append(kindColumn(QStringLiteral("Quality Bulk Reaction Coefficient"), ColumnFilterKind::None,
+        Presentation::bulk_reaction_column));
+    columns.append(column(QStringLiteral("Quality Override Wall Reaction"), ColumnFilterKind::Choice));
+    columns.append(kindColumn(QStringLiteral("Quality Wall Reaction Coefficient"), ColumnFilterKind::None,
+        Presentation::wall_reaction_column));
+    columns.append(qualityResultColumn(analysis));
+}
+
+void appendPipeInputCells(QList<TableCell>& cells, const NetworkHydraulic& network,
+    const QHash<QUuid, QString>& nodeIds, const HydraulicLinkPipe& pipe)
+{
+    const QString metres = QStringLiteral(" m");
+    cells.append(textCell(nodeId(nodeIds, pipe.node1Uuid)));
+    cells.append(textCell(nodeId(nodeIds, pipe.node2Uuid)));
+    cells.append(integerCell(int(pipe.vertices.size())));
+    cells.append(numberCell(pipe.lengthM, 3, metres));
+    cells.append(optionalNumberCell(pipe.measuredLengthM, 3, metres));
+    cells.append(numberCell(pipe.measuredLengthM.value_or(pipe.lengthM), 3, metres));
+    cells.append(textCell(initialStatusText(pipe.initialStatus)));
+    cells.append(numberCell(pipe.diameterMm, 3, QStringLiteral(" mm")));
+    cells.append(textCell(materialText(network, pipe.materialUuid)));
+    cells.append(numberCell(pipe.roughnessHw, 3, {}));
+    cells.append(numberCell(pipe.roughnessDwMm, 6, QStringLiteral(" mm")));
+    cells.append(numberCell(pipe.roughnessCm, 6, {}));
+    cells.append(numberCell(pipe.minorLoss, 6, {}));
+    cells.append(numberCell(pipe.leakAreaMm2Per100M, 6, QStringLiteral(" mm²/100m")));
+    cells.append(numberCell(pipe.leakExpansionMm2PerMHead, 6, QStringLiteral(" mm²/m head")));
+}
+
+void appendPipeResultCells(QList<TableCell>& cells, const HydraulicSimulationResultLinkPipe* result)
+{
+    if (!result) {
+        appendEmptyCells(cells, pipe_result_columns);
+        return;
+    }
+    cells.append(numberCell(result->flowM3PerH, 3, QStringLiteral(" m³/h")));
+    cells.append(numberCell(result->leakageFlowM3PerH, 3, QStringLiteral(" m³/h")));
+    cells.append(numberCell(result->velocityMPerS, 3, QStringLiteral(" m/s")));
+    cells.append(numberCell(result->headLossM, 3, QStringLiteral(" m")));
+    cells.append(numberCell(result->unitHeadLossMPerKm, 3, QStringLiteral(" m/km")));
+    cells.append(numberCell(result->frictionFactor, 6, {}));
+    cells.append(boolCell(result->open, QStringLiteral("Open"), QStringLiteral("Closed")));
+    cells.append(optionalNumberCell(result->roughnessHw, 3, {}));
+    cells.append(optionalNumberCell(result->roughnessDwMm, 6, QStringLiteral(" mm")));
+    cells.append(optionalNumberCell(result->roughnessCm, 6, {}));
+    cells.append(yesNoCell(result->controlled));
+}
+
+void appendPipeReactionCells(QList<TableCell>& cells, const HydraulicLinkPipe& pipe)
+{
+    cells.append(yesNoCell(pipe.overrideBulkReaction));
+    cells.append(reactionCell(ReactionKind::Bulk, pipe.bulkReactionCoefficient, pipe.bulkReactionOrder));
+    cells.append(yesNoCell(pipe.overrideWallReaction));
+    cells.append(reactionCell(ReactionKind::Wall, pipe.wallReactionCoefficient, pipe.wallReactionOrder));
+}
+
+} // namespace
+
+void HydraulicEntityTableModel::buildPipes(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
+    const EntityKinds& errorEntities, const EntityTexts& errorTexts)
+{
+    const QHash<QUuid, QString> nodeIds = nodeIdLookup(network);
+    const auto results = simulationResultLookup(result, &HydraulicSimulationResult::pipes);
+    const WaterQualityAnalysisType analysis = qualityAnalysis();
+    const auto qualityResults = simulationResultLookup(
+        hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::pipes);
+    appendPipeColumns(columns, analysis);
+    for (const HydraulicLinkPipe& pipe : network.pipes) {
+        TableRow row;
+        row.uuid = pipe.uuid;
+        appendCommonCells(row.cells, pipe.id, pipe.metadata);
+        appendPipeInputCells(row.cells, network, nodeIds, pipe);
+        appendPipeResultCells(row.cells, results.value(pipe.uuid, nullptr));
+        appendPipeReactionCells(row.cells, pipe);
+        appendLinkQualityResultCell(row.cells, analysis, qualityResults.value(pipe.uuid, nullptr));
+        finishRow(row, errorEntities, errorTexts);
+    }
+}

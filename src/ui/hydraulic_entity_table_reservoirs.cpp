@@ -1,0 +1,83 @@
+#include "ui/hydraulic_entity_table_cells.h"
+#include "ui/hydraulic_entity_table_model.h"
+
+#include "model/hydraulic_data.h"
+
+using namespace EntityTableCells;
+
+namespace {
+
+constexpr int reservoir_result_columns = 4;
+
+void appendReservoirColumns(QList<TableColumn>& columns, WaterQualityAnalysisType analysis)
+{
+    appendCommonColumns(columns);
+    appendNodePositionColumns(columns);
+    columns.append(column(QStringLiteral("Head Input"), ColumnFilterKind::Choice));
+    columns.append(column(QStringLiteral("Head Direct [m]"), ColumnFilterKind::Number, "hydraulic_head"));
+    columns.append(column(QStringLiteral("Elevation Terrain [m]"), ColumnFilterKind::Number, "elevation"));
+    columns.append(column(QStringLiteral("Head Offset [m]"), ColumnFilterKind::Number, "vertical_offset"));
+    columns.append(column(QStringLiteral("Head Resolved [m]"), ColumnFilterKind::Number, "hydraulic_head"));
+    columns.append(column(QStringLiteral("Head Pattern Mode"), ColumnFilterKind::Choice));
+    columns.append(column(QStringLiteral("Head Pattern"), ColumnFilterKind::Text));
+    columns.append(resultColumn(QStringLiteral("Demand Net [m³/h]"), ColumnFilterKind::Number,
+        "volumetric_flow_rate"));
+    columns.append(resultColumn(QStringLiteral("Head [m]"), ColumnFilterKind::Number, "hydraulic_head"));
+    columns.append(resultColumn(QStringLiteral("Pressure [m]"), ColumnFilterKind::Number, "pressure_head"));
+    columns.append(resultColumn(QStringLiteral("Referenced by Control"), ColumnFilterKind::Choice));
+    appendNodeQualityInputColumns(columns);
+    appendNodeQualityResultColumns(columns, analysis);
+}
+
+void appendReservoirInputCells(QList<TableCell>& cells, const NetworkHydraulic& network,
+    const HydraulicNodeReservoir& reservoir)
+{
+    const QString metres = QStringLiteral(" m");
+    cells.append(heightInputCell(reservoir.headInputType));
+    cells.append(numberCell(reservoir.headM, 3, metres));
+    cells.append(numberCell(reservoir.terrainElevationM, 3, metres));
+    cells.append(numberCell(reservoir.headOffsetM, 3, metres));
+    cells.append(numberCell(
+        resolvedHeight(reservoir.headInputType, reservoir.headM, reservoir.terrainElevationM, reservoir.headOffsetM),
+        3, metres));
+    cells.append(textCell(reservoir.headPatternMode == HydraulicTimePatternMode::TimePattern
+            ? QStringLiteral("Time Pattern")
+            : QStringLiteral("Constant")));
+    cells.append(textCell(referencedEntityId(network.timePatterns, reservoir.headPatternUuid)));
+}
+
+void appendReservoirResultCells(QList<TableCell>& cells, const HydraulicSimulationResultNodeReservoir* result)
+{
+    if (!result) {
+        appendEmptyCells(cells, reservoir_result_columns);
+        return;
+    }
+    cells.append(numberCell(result->netDemandM3PerH, 3, QStringLiteral(" m³/h")));
+    cells.append(numberCell(result->headM, 3, QStringLiteral(" m")));
+    cells.append(numberCell(result->pressureM, 3, QStringLiteral(" m")));
+    cells.append(yesNoCell(result->controlled));
+}
+
+} // namespace
+
+void HydraulicEntityTableModel::buildReservoirs(const NetworkHydraulic& network,
+    const HydraulicSimulationResult* result, const EntityKinds& errorEntities, const EntityTexts& errorTexts)
+{
+    const auto results = simulationResultLookup(result, &HydraulicSimulationResult::reservoirs);
+    const WaterQualityAnalysisType analysis = qualityAnalysis();
+    const auto qualityResults = simulationResultLookup(
+        hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::reservoirs);
+    appendReservoirColumns(columns, analysis);
+    for (const HydraulicNodeReservoir& reservoir : network.reservoirs) {
+        TableRow row;
+        row.uuid = reservoir.uuid;
+        appendCommonCells(row.cells, reservoir.id, reservoir.metadata);
+        appendNodePositionCells(row.cells, reservoir.coordinate);
+        appendReservoirInputCells(row.cells, network, reservoir);
+        appendReservoirResultCells(row.cells, results.value(reservoir.uuid, nullptr));
+        appendNodeQualityInputCells(row.cells, network, reservoir.initialChemicalConcentrationMgPerL,
+            reservoir.initialWaterAgeH, reservoir.qualitySource);
+        appendNodeQualityResultCells(row.cells, analysis, qualityResults.value(reservoir.uuid, nullptr));
+        finishRow(row, errorEntities, errorTexts);
+    }
+}

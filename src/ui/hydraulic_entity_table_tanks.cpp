@@ -1,0 +1,132 @@
+#include "ui/hydraulic_entity_table_cells.h"
+#include "ui/hydraulic_entity_table_model.h"
+
+#include "model/hydraulic_data.h"
+
+using namespace EntityTableCells;
+
+namespace {
+
+constexpr int tank_result_columns = 7;
+
+QString geometryInputText(HydraulicNodeTankGeometryInputType type)
+{
+    static const std::array<const char*, 4> texts{"Cylindrical", "Uniform Area", "Maximum Volume", "Volume Curve"};
+    return enumText(static_cast<int>(type), texts);
+}
+
+QString mixingModelText(HydraulicNodeTankMixingModel model)
+{
+    static const std::array<const char*, 4> texts{
+        "Complete Mix", "Two-Compartment", "First In, First Out", "Last In, First Out"};
+    return enumText(static_cast<int>(model), texts);
+}
+
+void appendTankColumns(QList<TableColumn>& columns, WaterQualityAnalysisType analysis)
+{
+    appendCommonColumns(columns);
+    appendNodePositionColumns(columns);
+    const ColumnFilterKind number = ColumnFilterKind::Number;
+    columns.append(column(QStringLiteral("Elevation Input"), ColumnFilterKind::Choice));
+    columns.append(column(QStringLiteral("Elevation Bottom [m]"), number, "elevation"));
+    columns.append(column(QStringLiteral("Elevation Terrain [m]"), number, "elevation"));
+    columns.append(column(QStringLiteral("Bottom Offset [m]"), number, "vertical_offset"));
+    columns.append(column(QStringLiteral("Elevation Bottom Resolved [m]"), number, "elevation"));
+    columns.append(column(QStringLiteral("Level Initial [m]"), number, "tank_initial_level"));
+    columns.append(column(QStringLiteral("Level Minimum [m]"), number, "tank_minimum_level"));
+    columns.append(column(QStringLiteral("Level Maximum [m]"), number, "tank_maximum_level"));
+    columns.append(column(QStringLiteral("Geometry Input"), ColumnFilterKind::Choice));
+    columns.append(column(QStringLiteral("Diameter [m]"), number, "tank_diameter"));
+    columns.append(column(QStringLiteral("Area Cross-Section [m²]"), number, "area"));
+    columns.append(column(QStringLiteral("Volume Maximum [m³]"), number, "volume"));
+    columns.append(column(QStringLiteral("Volume Minimum [m³]"), number, "tank_minimum_volume"));
+    columns.append(column(QStringLiteral("Volume Curve"), ColumnFilterKind::Text));
+    columns.append(column(QStringLiteral("Can Overflow"), ColumnFilterKind::Choice));
+    columns.append(resultColumn(QStringLiteral("Demand Net [m³/h]"), number, "volumetric_flow_rate"));
+    columns.append(resultColumn(QStringLiteral("Head [m]"), number, "hydraulic_head"));
+    columns.append(resultColumn(QStringLiteral("Pressure [m]"), number, "pressure_head"));
+    columns.append(resultColumn(QStringLiteral("Level Water [m]"), number, "water_level"));
+    columns.append(resultColumn(QStringLiteral("Volume [m³]"), number, "volume"));
+    columns.append(resultColumn(QStringLiteral("Volume Mixing-Zone [m³]"), number, "volume"));
+    columns.append(resultColumn(QStringLiteral("Referenced by Control"), ColumnFilterKind::Choice));
+    appendNodeQualityInputColumns(columns);
+    columns.append(column(QStringLiteral("Quality Mixing Model"), ColumnFilterKind::Choice));
+    columns.append(column(QStringLiteral("Quality Mixing Fraction"), number));
+    columns.append(column(QStringLiteral("Quality Override Bulk Reaction"), ColumnFilterKind::Choice));
+    columns.append(kindColumn(QStringLiteral("Quality Bulk Reaction Coefficient"), ColumnFilterKind::None,
+        zarvo::units::UnitTablePresentation::bulk_reaction_column));
+    appendNodeQualityResultColumns(columns, analysis);
+}
+
+void appendTankInputCells(QList<TableCell>& cells, const NetworkHydraulic& network, const HydraulicNodeTank& tank)
+{
+    const QString metres = QStringLiteral(" m");
+    const QString cubicMetres = QStringLiteral(" m³");
+    cells.append(heightInputCell(tank.elevationInputType));
+    cells.append(numberCell(tank.bottomElevationM, 3, metres));
+    cells.append(numberCell(tank.terrainElevationM, 3, metres));
+    cells.append(numberCell(tank.bottomOffsetM, 3, metres));
+    cells.append(numberCell(
+        resolvedHeight(tank.elevationInputType, tank.bottomElevationM, tank.terrainElevationM, tank.bottomOffsetM),
+        3, metres));
+    cells.append(numberCell(tank.waterLevelInitialM, 3, metres));
+    cells.append(numberCell(tank.waterLevelMinimumM, 3, metres));
+    cells.append(numberCell(tank.waterLevelMaximumM, 3, metres));
+    cells.append(textCell(geometryInputText(tank.geometryInputType)));
+    cells.append(numberCell(tank.diameterM, 3, metres));
+    cells.append(numberCell(tank.crossSectionAreaM2, 3, QStringLiteral(" m²")));
+    cells.append(numberCell(tank.volumeAtMaximumLevelM3, 3, cubicMetres));
+    cells.append(numberCell(tank.minimumVolumeM3, 3, cubicMetres));
+    cells.append(textCell(referencedEntityId(network.curvesTankVolume, tank.volumeCurveUuid)));
+    cells.append(yesNoCell(tank.canOverflow));
+}
+
+void appendTankResultCells(QList<TableCell>& cells, const HydraulicSimulationResultNodeTank* result)
+{
+    if (!result) {
+        appendEmptyCells(cells, tank_result_columns);
+        return;
+    }
+    const QString metres = QStringLiteral(" m");
+    const QString cubicMetres = QStringLiteral(" m³");
+    cells.append(numberCell(result->netDemandM3PerH, 3, QStringLiteral(" m³/h")));
+    cells.append(numberCell(result->headM, 3, metres));
+    cells.append(numberCell(result->pressureM, 3, metres));
+    cells.append(numberCell(result->levelM, 3, metres));
+    cells.append(numberCell(result->volumeM3, 3, cubicMetres));
+    cells.append(numberCell(result->mixingZoneVolumeM3, 3, cubicMetres));
+    cells.append(yesNoCell(result->controlled));
+}
+
+void appendTankMixingCells(QList<TableCell>& cells, const HydraulicNodeTank& tank)
+{
+    cells.append(textCell(mixingModelText(tank.qualityMixingModel)));
+    cells.append(numberCell(tank.qualityMixingFraction, 4, {}));
+    cells.append(yesNoCell(tank.overrideBulkReaction));
+    cells.append(reactionCell(ReactionKind::Bulk, tank.bulkReactionCoefficient, tank.bulkReactionOrder));
+}
+
+} // namespace
+
+void HydraulicEntityTableModel::buildTanks(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
+    const EntityKinds& errorEntities, const EntityTexts& errorTexts)
+{
+    const auto results = simulationResultLookup(result, &HydraulicSimulationResult::tanks);
+    const WaterQualityAnalysisType analysis = qualityAnalysis();
+    const auto qualityResults = simulationResultLookup(
+        hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::tanks);
+    appendTankColumns(columns, analysis);
+    for (const HydraulicNodeTank& tank : network.tanks) {
+        TableRow row;
+        row.uuid = tank.uuid;
+        appendCommonCells(row.cells, tank.id, tank.metadata);
+        appendNodePositionCells(row.cells, tank.coordinate);
+        appendTankInputCells(row.cells, network, tank);
+        appendTankResultCells(row.cells, results.value(tank.uuid, nullptr));
+        appendNodeQualityInputCells(row.cells, network, tank.initialChemicalConcentrationMgPerL,
+            tank.initialWaterAgeH, tank.qualitySource);
+        appendTankMixingCells(row.cells, tank);
+        appendNodeQualityResultCells(row.cells, analysis, qualityResults.value(tank.uuid, nullptr));
+        finishRow(row, errorEntities, errorTexts);
+    }
+}

@@ -1,0 +1,153 @@
+#include "entities_fixture.h"
+
+#include "config/geo_metric_projection.h"
+
+namespace {
+
+class EntitiesAttachmentsTest : public EntitiesFixture {
+protected:
+    std::optional<QUuid> handleAt(QPointF point) const
+    {
+        QUuid uuid;
+        return entities->demandPointAttachmentHandleAt(point, &uuid) ? std::optional(uuid)
+                                                                      : std::nullopt;
+    }
+
+    // Fraction of P1's length from J1 to the point (400 + dx, 250) on its
+    // middle segment.
+    double p1PositionAt(double dx) const
+    {
+        const auto distanceMeters = &GeoMetricProjection::distanceMeters;
+        const CoordinateWGS84 b0 = at({350, 250});
+        const CoordinateWGS84 b1 = at({450, 250});
+        const double first = distanceMeters(at({300, 300}), b0);
+        const double middle = distanceMeters(b0, b1);
+        const double total = first + middle + distanceMeters(b1, at({500, 300}));
+        return (first + middle * (50.0 + dx) / 100.0) / total;
+    }
+
+    QPointF screenOf(const CoordinateWGS84& coordinate) const
+    {
+        return model.screenFromWgs84(coordinate, canvas.size(), entities->wrapReference());
+    }
+
+    HydraulicDemandPoint point(const QUuid& uuid) const { return *data.demandPoint(uuid); }
+};
+
+TEST_F(EntitiesAttachmentsTest, HandleIsFoundWithinTwelvePixels)
+{
+    EXPECT_EQ(handleAt({412, 420}), dp2);
+    EXPECT_FALSE(handleAt({412.01, 420}));
+
+    // A right-click on a handle selects its demand point and opens its menu.
+    ASSERT_TRUE(entities->handleDemandPointAttachmentRightClick({400, 250}, {0, 0}));
+    EXPECT_EQ(selection().selectedMarkerUuids(), QList<QUuid>{dp1});
+    EXPECT_EQ(entries(openMenu()),
+              QStringList({"Move attachment", "Convert to junction", "Reattach", "Detach"}));
+    openMenu()->close();
+    deleteClosedWindows();
+    ASSERT_TRUE(entities->handleDemandPointAttachmentRightClick({400, 420}, {0, 0}));
+    EXPECT_EQ(entries(openMenu()), QStringList({"Reattach", "Detach"}));
+}
+
+TEST_F(EntitiesAttachmentsTest, SelectedDemandPointsHandleWinsOverANearerOne)
+{
+    ASSERT_TRUE(data.attachDemandPointToPipe(dp3, p1, p1PositionAt(13.0)));
+    EXPECT_NEAR(screenOf(*entities->demandPointAttachmentCoordinate(point(dp3))).x(), 413.0, 0.01);
+    EXPECT_EQ(handleAt({408, 250}), dp3);
+    entities->selectMarker(dp1);
+    EXPECT_EQ(handleAt({408, 250}), dp1);
+}
+
+TEST_F(EntitiesAttachmentsTest, ChoosingATargetAttachesToJunctionsAndPipesOnly)
+{
+    entities->startEntityPositioning(InfrastructureEntity::Tank);
+    entities->floatEntity({330, 425});
+    ASSERT_TRUE(entities->anchorMarker({330, 425}));
+    entities->stopEntityPositioning();
+
+    // On a tank 5 px from P3: the pipe takes the demand point.
+    entities->startDemandPointAttachmentSelection(dp3);
+    ASSERT_TRUE(entities->handleDemandPointAttachmentRightClick({330, 425}, {0, 0}));
+    EXPECT_EQ(point(dp3).attachmentType, HydraulicDemandPointAttachmentType::Pipe);
+    EXPECT_EQ(point(dp3).attachedPipeUuid, p3);
+    EXPECT_FALSE(entities->positioningActive());
+    EXPECT_EQ(selection().selectedMarkerUuids(), QList<QUuid>{dp3});
+
+    entities->startDemandPointAttachmentSelection(dp3);
+    ASSERT_TRUE(entities->handleDemandPointAttachmentRightClick({301, 301}, {0, 0}));
+    EXPECT_EQ(point(dp3).attachmentType, HydraulicDemandPointAttachmentType::Junction);
+    EXPECT_EQ(point(dp3).attachedJunctionUuid, j1);
+
+    // Off the network the choice ends and nothing changes.
+    entities->startDemandPointAttachmentSelection(dp1);
+    ASSERT_TRUE(entities->handleDemandPointAttachmentRightClick({700, 550}, {0, 0}));
+    EXPECT_EQ(point(dp1).attachedPipeUuid, p1);
+    EXPECT_EQ(point(dp1).pipePosition, 0.5);
+    EXPECT_FALSE(entities->positioningActive());
+}
+
+TEST_F(EntitiesAttachmentsTest, SlidingAttachesAtTheNearestPointOfThePipe)
+{
+    entities->startDemandPointAttachmentMove(dp1);
+    entities->floatEntity({430, 100});
+    const MapEditorVisualState state = entities->visualState();
+    ASSERT_EQ(state.demandPointAttachments.first().demandPointUuid, dp1);
+    EXPECT_TRUE(state.demandPointAttachments.first().movingAttachment);
+    const QPointF preview = screenOf(*state.demandPointAttachments.first().attachmentCoordinate);
+    EXPECT_NEAR(preview.x(), 430.0, 1e-6);
+    EXPECT_NEAR(preview.y(), 250.0, 1e-6);
+
+    ASSERT_TRUE(entities->handleDemandPointAttachmentRightClick({430, 100}, {0, 0}));
+    EXPECT_EQ(point(dp1).attachedPipeUuid, p1);
+    EXPECT_NEAR(point(dp1).pipePosition, p1PositionAt(30.0), 1e-9);
+    const QPointF attached = screenOf(*entities->demandPointAttachmentCoordinate(point(dp1)));
+    EXPECT_NEAR(attached.x(), 430.0, 1e-6);
+    EXPECT_NEAR(attached.y(), 250.0, 1e-6);
+    EXPECT_FALSE(entities->positioningActive());
+}
+
+TEST_F(EntitiesAttachmentsTest, ConversionSplitsAtAnExistingBendOrInsertsOne)
+{
+    struct Case {
+        double dx;
+        int firstPartBends;
+        int secondPartBends;
+    };
+    // -50 is bend B0 itself; 0 lies between the two bends.
+    for (const Case c : {Case{-50.0, 0, 1}, Case{0.0, 1, 1}}) {
+        SCOPED_TRACE(c.dx);
+        data.replaceNetworkHydraulic(network(), {});
+        ASSERT_TRUE(data.attachDemandPointToPipe(dp1, p1, p1PositionAt(c.dx)));
+        entities->showMarkerContextMenu(dp1, {0, 0});
+        confirmEntry("Convert attachment to junction", QMessageBox::Yes);
+
+        ASSERT_EQ(data.networkHydraulic().junctions.size(), 4);
+        const HydraulicNodeJunction junction = data.networkHydraulic().junctions.last();
+        const QPointF standsAt = screenOf(junction.coordinate);
+        EXPECT_NEAR(standsAt.x(), 400.0 + c.dx, 1e-6);
+        EXPECT_NEAR(standsAt.y(), 250.0, 1e-6);
+        EXPECT_EQ(point(dp1).attachmentType, HydraulicDemandPointAttachmentType::Junction);
+        EXPECT_EQ(point(dp1).attachedJunctionUuid, junction.uuid);
+        EXPECT_EQ(data.pipe(p1)->vertices.size(), c.firstPartBends);
+        EXPECT_EQ(pipes().intermediateVertices(p1).size(), c.firstPartBends);
+        EXPECT_EQ(secondPart(junction.uuid).vertices.size(), c.secondPartBends);
+        EXPECT_EQ(selection().selectedMarkerUuids(), QList<QUuid>{dp1});
+    }
+}
+
+TEST_F(EntitiesAttachmentsTest, ConversionAtAPipeEndReattachesToAJunctionOnly)
+{
+    ASSERT_TRUE(data.attachDemandPointToPipe(dp1, p1, 0.0));
+    entities->convertDemandPointAttachmentToJunction(dp1);
+    EXPECT_EQ(point(dp1).attachmentType, HydraulicDemandPointAttachmentType::Junction);
+    EXPECT_EQ(point(dp1).attachedJunctionUuid, j1);
+
+    // P3 starts at the reservoir, which takes no demand point.
+    ASSERT_TRUE(data.attachDemandPointToPipe(dp3, p3, 0.0));
+    entities->convertDemandPointAttachmentToJunction(dp3);
+    EXPECT_EQ(point(dp3).attachmentType, HydraulicDemandPointAttachmentType::Pipe);
+    EXPECT_EQ(data.networkHydraulic().junctions.size(), 3);
+}
+
+} // namespace

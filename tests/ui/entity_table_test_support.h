@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/hydraulic_data.h"
+#include "ui/hydraulic_entity_table_model.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace entity_table_test {
+
+inline QUuid uuid(int n)
+{
+    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+}
+
+// Index of the first column with that title, -1 when there is none.
+inline int columnOf(const HydraulicEntityTableModel& model, const QString& title, int from = 0)
+{
+    const QList<TableColumn>& columns = model.tableColumns();
+    for (int i = from; i < columns.size(); ++i) {
+        if (columns[i].title == title)
+            return i;
+    }
+    return -1;
+}
+
+inline QVariant cellData(const HydraulicEntityTableModel& model, int row, int column,
+    int role = Qt::DisplayRole)
+{
+    return model.data(model.index(row, column), role);
+}
+
+inline QString cellText(const HydraulicEntityTableModel& model, int row, const QString& title)
+{
+    return cellData(model, row, columnOf(model, title)).toString();
+}
+
+inline QVariant cellValue(const HydraulicEntityTableModel& model, int row, const QString& title)
+{
+    return cellData(model, row, columnOf(model, title), HydraulicEntityTableModel::ValueRole);
+}
+
+// The shown texts of a row from one column on, for count checks.
+inline QStringList rowTexts(const HydraulicEntityTableModel& model, int row, int from, int count)
+{
+    QStringList texts;
+    for (int i = from; i < from + count; ++i)
+        texts.append(cellData(model, row, i).toString());
+    return texts;
+}
+
+// A complete timeline with one result at time 0 and the given diagnostics.
+inline HydraulicSimulationResultTimeline timelineWith(const HydraulicSimulationResult& result,
+    const QList<HydraulicSimulationDiagnostic>& diagnostics = {})
+{
+    HydraulicSimulationResultTimeline timeline;
+    timeline.validity = 0;
+    timeline.diagnostics = diagnostics;
+    timeline.results = {result};
+    return timeline;
+}
+
+inline HydraulicSimulationDiagnostic diagnostic(HydraulicSimulationDiagnosticSeverity severity,
+    HydraulicSimulationStatusEnums::EntityType type, const QUuid& entity, const QString& message)
+{
+    HydraulicSimulationDiagnostic result;
+    result.severity = severity;
+    result.entityType = type;
+    result.entityUuid = entity;
+    result.message = message;
+    return result;
+}
+
+} // namespace entity_table_test
