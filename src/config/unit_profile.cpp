@@ -94,7 +94,7 @@ std::vector<UnitProfile> predefinedProfiles()
 {
     std::vector<UnitProfile> profiles;
     profiles.reserve(flow_template_count + 1);
-    profiles.push_back(UnitProfile{"canonical", "ZARVO Canonical", {}, true});
+    profiles.push_back(UnitProfile{std::string(canonicalProfileId), "ZARVO Canonical", {}, true});
     for (std::uint64_t index = 0; index < flow_template_count; ++index)
         profiles.push_back(flowTemplateProfile(index));
     return profiles;

@@ -9,6 +9,9 @@
 
 namespace entity_table_test {
 
+// What a cell without a value shows.
+inline const QString dash = QStringLiteral("\u2014");
+
 inline QUuid uuid(int n)
 {
     return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));

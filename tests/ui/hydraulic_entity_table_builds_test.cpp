@@ -12,7 +12,6 @@ using namespace entity_table_test;
 
 namespace {
 
-const QString dash = QStringLiteral("\u2014");
 constexpr int common_columns = 8;
 constexpr int position_columns = 2;
 
