@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/hydraulic_data.h"
+#include "numbered_uuid.h"
 #include "ui/hydraulic_entity_table_model.h"
 
 #include <QString>
@@ -12,10 +13,7 @@ namespace entity_table_test {
 // What a cell without a value shows.
 inline const QString dash = QStringLiteral("\u2014");
 
-inline QUuid uuid(int n)
-{
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
+using zarvo::test::uuid;
 
 // Index of the first column with that title, -1 when there is none.
 inline int columnOf(const HydraulicEntityTableModel& model, const QString& title, int from = 0)
