@@ -1,9 +1,9 @@
 #include "canvas_bench_grid.h"
 #include "map/canvas/map_canvas_entities.h"
+#include "map/canvas/map_canvas_widget.h"
 #include "map/map_model.h"
 #include "model/hydraulic_data.h"
 
-#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -57,8 +57,8 @@ struct View {
         model.setView(8.01, 47.01, 17.0, kViewport);
     }
 
-    QWidget canvas;
     MapModel model;
+    MapCanvasWidget canvas{&model, nullptr, nullptr};
 };
 
 void BM_EntitiesLoadNetwork(benchmark::State& state)

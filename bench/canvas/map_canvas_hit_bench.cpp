@@ -72,7 +72,9 @@ void BM_PipeSegmentAtPerMouseMove(benchmark::State& state)
         benchmark::DoNotOptimize(network.pipes.pipeSegmentAt(pointerAt(step++), network.markers));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_PipeSegmentAtPerMouseMove)->Arg(10000)->Arg(200000)->Complexity(benchmark::oN);
+// The pipes near the pointer come from an index, so a move costs the same
+// whatever the network's size.
+BENCHMARK(BM_PipeSegmentAtPerMouseMove)->Arg(10000)->Arg(200000)->Complexity(benchmark::o1);
 
 } // namespace
 

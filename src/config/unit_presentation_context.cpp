@@ -51,6 +51,14 @@ void UnitPresentationContext::setSpecificGravity(double value)
     publish();
 }
 
+void UnitPresentationContext::setNumberFormats(const NumericFormatPolicy& defaultPolicy,
+    const QHash<QString, NumericFormatPolicy>& policies)
+{
+    defaultPolicy_ = defaultPolicy;
+    policies_ = policies;
+    publish();
+}
+
 void UnitPresentationContext::publish()
 {
     ++revision_;

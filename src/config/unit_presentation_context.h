@@ -42,6 +42,9 @@ public:
     void subscribe(QObject* receiver, std::function<void(unsigned long long)> callback);
     void setUnits(const QJsonObject& units);
     void setSpecificGravity(double value);
+    // The user's number formats; a quantity without its own uses the default.
+    void setNumberFormats(const NumericFormatPolicy& defaultPolicy,
+        const QHash<QString, NumericFormatPolicy>& policies);
 
 private:
     void publish();

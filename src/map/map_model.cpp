@@ -2,6 +2,7 @@
 
 #include "config/geo_metric_projection.h"
 #include "config/geo_web_mercator.h"
+#include "map/map_render_diagnostics.h"
 #include "map/map_view_limits.h"
 
 #include <algorithm>
@@ -149,8 +150,10 @@ void MapModel::setView(double lon, double lat, double zoom, QSize size)
     centerLat_ = std::clamp(lat, -latitudeLimit(), latitudeLimit());
     if (size.isValid())
         clampCenterToViewport(size);
-    if (changed(oldZoom, view2dContinuousZoom_))
+    if (changed(oldZoom, view2dContinuousZoom_)) {
+        MapRenderDiagnostics::increment(MapRenderDiagnostics::ZoomChange);
         emit view2dContinuousZoomChanged(view2dContinuousZoom_);
+    }
     if (changed(oldLon, centerLon_) || changed(oldLat, centerLat_))
         emitCenterChanged();
 }
@@ -330,6 +333,7 @@ void MapModel::emitCenterChanged()
     CoordinateWGS84 centre;
     centre.longitude = centerLon_;
     centre.latitude = centerLat_;
+    MapRenderDiagnostics::increment(MapRenderDiagnostics::CenterChange);
     emit centerChangedWGS84(centre);
     emit centerChangedUTM(GeoMetricProjection::wgs84ToUtm(centre));
 }

@@ -215,6 +215,8 @@ QHash<QUuid, InfrastructureEntity> HydraulicData::simulationErrorEntities() cons
     QHash<QUuid, InfrastructureEntity> entities;
     if (!hydraulicResults_)
         return entities;
+    // Sized once: a failed run may name a large part of the network.
+    entities.reserve(hydraulicResults_->diagnostics.size());
     for (const HydraulicSimulationDiagnostic& diagnostic : hydraulicResults_->diagnostics) {
         const bool error = diagnostic.severity == HydraulicSimulationDiagnosticSeverity::Error
                         || diagnostic.severity == HydraulicSimulationDiagnosticSeverity::Fatal;

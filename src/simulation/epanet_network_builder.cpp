@@ -82,13 +82,19 @@ HydraulicSimulationStatus refreshKind(const EpanetProject& project, const QList<
                                       const QString& message)
 {
     indices.clear();
+    indices.reserve(entities.size());
     HydraulicSimulationStatus kindStatus = makeEpanetSuccess();
+    const QString kindMessage = message.arg(QLatin1String(kind.word));
     for (const Entity& entity : entities) {
         int index = 0;
         const int code = lookup(project.handle(), entity.id.toUtf8().constData(), &index);
-        const HydraulicSimulationStatus status = processEpanetReturnCode(
-            project, code, kind.stage, Operation::ResolveEntity, functionName, kind.entityType,
-            entity.id, entity.uuid, message.arg(QLatin1String(kind.word)));
+        if (code == 0) {
+            indices.insert(entity.uuid, index);
+            continue;
+        }
+        const HydraulicSimulationStatus status =
+            processEpanetReturnCode(project, code, kind.stage, Operation::ResolveEntity, functionName,
+                                    kind.entityType, entity.id, entity.uuid, kindMessage);
         if (status.ok)
             indices.insert(entity.uuid, index);
         else

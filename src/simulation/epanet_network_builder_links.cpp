@@ -23,9 +23,12 @@ public:
     {
     }
 
+    // Texts are made only for a refusal: this runs for every link.
     HydraulicSimulationStatus engine(int code, Operation operation, const char* function,
                                      const char* message) const
     {
+        if (code == 0)
+            return makeEpanetSuccess();
         return processEpanetReturnCode(project_, code, context_.stage, operation,
                                        QString::fromLatin1(function), context_.entityType,
                                        context_.entityId, context_.entityUuid,
@@ -65,15 +68,16 @@ public:
                                   const QList<HydraulicLinkVertex>& vertices, int& index) const
     {
         const QByteArray id = context_.entityId.toUtf8();
-        const HydraulicSimulationStatus added = processEpanetReturnCode(
-            project_,
-            EN_addlink(project_.handle(), id.constData(), linkType, startId.constData(),
-                       endId.constData(), &index),
-            context_.stage, Operation::AddLink, QStringLiteral("EN_addlink"), context_.entityType,
-            context_.entityId, context_.entityUuid,
-            QStringLiteral("Failed to add %1").arg(context_.label));
-        if (!added.ok)
-            return added;
+        const int code = EN_addlink(project_.handle(), id.constData(), linkType,
+                                    startId.constData(), endId.constData(), &index);
+        if (code != 0) {
+            const HydraulicSimulationStatus added = processEpanetReturnCode(
+                project_, code, context_.stage, Operation::AddLink, QStringLiteral("EN_addlink"),
+                context_.entityType, context_.entityId, context_.entityUuid,
+                QStringLiteral("Failed to add %1").arg(context_.label));
+            if (!added.ok)
+                return added;
+        }
         return setLinkVertices(project_, index, vertices, context_);
     }
 

@@ -25,9 +25,12 @@ public:
     {
     }
 
+    // Texts are made only for a refusal: this runs for every node.
     HydraulicSimulationStatus engine(int code, Operation operation, const char* function,
                                      const char* message) const
     {
+        if (code == 0)
+            return makeEpanetSuccess();
         return processEpanetReturnCode(project_, code, stage_, operation,
                                        QString::fromLatin1(function), entityType_, id_, uuid_,
                                        QString::fromLatin1(message));

@@ -26,6 +26,8 @@ HydraulicSimulationStatus contextReturnCode(const EpanetProject& project, int co
                                             const EntityContext& context, Operation operation,
                                             const QString& functionName, const QString& message)
 {
+    if (code == 0)
+        return makeEpanetSuccess();
     return processEpanetReturnCode(project, code, context.stage, operation, functionName,
                                    context.entityType, context.entityId, context.entityUuid,
                                    message.arg(context.label));

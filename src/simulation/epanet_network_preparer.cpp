@@ -7,6 +7,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -103,24 +104,24 @@ HydraulicSimulationStatus resolveMaterialLibraryRoughness(const NetworkHydraulic
                                                           const QDate& referenceDate)
 {
     target = source;
-    for (HydraulicLinkPipe& pipe : target.pipes) {
+    // Indexed, so that the shared pipe list is copied only when a pipe changes.
+    for (qsizetype i = 0; i < source.pipes.size(); ++i) {
+        const HydraulicLinkPipe& pipe = source.pipes.at(i);
         if (!pipe.metadata.enabled || pipe.roughnessMode != HydraulicPipeRoughnessMode::MaterialAndAge)
             continue;
-        const HydraulicSimulationStatus status = resolvePipeRoughness(source, pipe, referenceDate);
+        const HydraulicSimulationStatus status = resolvePipeRoughness(source, target.pipes[i], referenceDate);
         if (!status.ok)
             return status;
     }
     return makeEpanetSuccess();
 }
 
-// Drops the UUIDs of entities that were left out; UUIDs of no entity at all
-// stay. An explicit selection left empty selects nothing.
+// Drops from an explicit selection the UUIDs of entities that were left out;
+// UUIDs of no entity at all stay. A selection left empty selects nothing.
 void removeDisabledReportSelections(HydraulicSimulationReportSelection& selection,
                                     const QSet<QUuid>& sourceUuids,
                                     const QSet<QUuid>& preparedUuids)
 {
-    if (selection.mode != 2)
-        return;
     QList<QUuid> kept;
     for (const QUuid& uuid : std::as_const(selection.entityUuids)) {
         if (!sourceUuids.contains(uuid) || preparedUuids.contains(uuid))
@@ -142,6 +143,22 @@ NetworkHydraulic enabledOnly(const NetworkHydraulic& network)
     enabled.pumps = enabledEntities(network.pumps);
     enabled.valves = enabledEntities(network.valves);
     return enabled;
+}
+
+template <typename Entity>
+bool allEnabled(const QList<Entity>& entities)
+{
+    return std::all_of(entities.cbegin(), entities.cend(),
+                       [](const Entity& entity) { return entity.metadata.enabled; });
+}
+
+// Without demand points and disabled entities the projection returns the
+// network unchanged, and validating it again would repeat the first verdict.
+bool projectionKeepsNetwork(const NetworkHydraulic& network)
+{
+    return network.demandPoints.isEmpty() && allEnabled(network.junctions)
+        && allEnabled(network.reservoirs) && allEnabled(network.tanks) && allEnabled(network.pipes)
+        && allEnabled(network.pumps) && allEnabled(network.valves);
 }
 
 void appendFailure(QList<HydraulicSimulationStatus>* failures,
@@ -181,14 +198,18 @@ HydraulicSimulationStatus prepareEpanetNetwork(const NetworkHydraulic& source,
     if (stopped())
         return status;
     QList<HydraulicSimulationStatus> secondFailures;
-    status = validateEpanetNetwork(target, &secondFailures, stopRequest);
+    if (!projectionKeepsNetwork(resolved))
+        status = validateEpanetNetwork(target, &secondFailures, stopRequest);
     if (!status.ok) {
         if (failures)
             failures->append(secondFailures);
         return status;
     }
     HydraulicSimulationReportOptions& report = target.reportOptions;
-    removeDisabledReportSelections(report.nodes, nodeUuids(source), nodeUuids(target));
-    removeDisabledReportSelections(report.links, linkUuids(source), linkUuids(target));
+    // The UUID sets are made only for an explicit selection.
+    if (report.nodes.mode == 2)
+        removeDisabledReportSelections(report.nodes, nodeUuids(source), nodeUuids(target));
+    if (report.links.mode == 2)
+        removeDisabledReportSelections(report.links, linkUuids(source), linkUuids(target));
     return makeEpanetSuccess();
 }

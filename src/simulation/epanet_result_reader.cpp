@@ -63,8 +63,12 @@ struct EntityContext {
     {
         const int code = node ? EN_getnodevalue(project.handle(), index, value.code, value.target)
                               : EN_getlinkvalue(project.handle(), index, value.code, value.target);
-        if (code == 0)
-            return true;
+        return code == 0 || accept(code, value, failure);
+    }
+
+    // Kept out of line, so that the read above is small enough to inline.
+    [[gnu::noinline]] bool accept(int code, const ValueRead& value, HydraulicSimulationStatus& failure) const
+    {
         failure = readValueFailure(project, code, index, stage,
                                    node ? Operation::ReadNodeResult : Operation::ReadLinkResult,
                                    node ? "EN_getnodevalue" : "EN_getlinkvalue", entityType, id, uuid,
@@ -104,16 +108,17 @@ constexpr EntityKind kValves {Stage::ReadValveResults, EntityType::Valve,
 
 // Reads every entity of one kind in list order; readOne fills one record from
 // the context, or returns false with the failure, which ends the kind.
-// indices holds the engine index of each entity, 0 for one the engine lacks.
+// indices holds the engine index of each entity, 0 for one the engine lacks;
+// named holds a record per entity with its id and UUID.
 template <typename Entities, typename Records, typename ReadOne>
 HydraulicSimulationStatus readEntities(const EpanetProject& project, const EntityKind& kind,
-                                       const QList<int>& indices, const Entities& entities, Records& records,
-                                       ReadOne readOne)
+                                       const QList<int>& indices, const Records& named,
+                                       const Entities& entities, Records& records, ReadOne readOne)
 {
-    // Records are filled where they are stored, so that each value is
-    // written once; those from a failed entity on are taken out again.
+    // Records are copied from the named ones in one pass and filled where
+    // they are stored; those from a failed entity on are taken out again.
     const qsizetype start = records.size();
-    records.resize(start + entities.size());
+    records.append(named);
     typename Records::value_type* stored = records.data() + start;
     HydraulicSimulationStatus failure;
     for (qsizetype i = 0; i < entities.size(); ++i) {
@@ -125,10 +130,7 @@ HydraulicSimulationStatus readEntities(const EpanetProject& project, const Entit
                                     QLatin1String(kind.missingMessage));
         }
         const EntityContext context {project, kind.node, index, kind.stage, kind.entityType, entity.id, entity.uuid};
-        typename Records::value_type& record = stored[i];
-        record.id = entity.id;
-        record.uuid = entity.uuid;
-        if (!readOne(context, entity, record, failure)) {
+        if (!readOne(context, entity, stored[i], failure)) {
             records.resize(start + i);
             return failure;
         }
@@ -136,15 +138,21 @@ HydraulicSimulationStatus readEntities(const EpanetProject& project, const Entit
     return makeEpanetSuccess();
 }
 
-// The engine index of each entity in list order, 0 where it has none.
-template <typename Entities>
-QList<int> listIndices(const QHash<QUuid, int>& indices, const Entities& entities)
+// The engine index of each entity in list order, 0 where it has none, and a
+// record per entity that holds its id and UUID.
+template <typename Layout, typename Entities>
+Layout entityLayout(const QHash<QUuid, int>& indices, const Entities& entities)
 {
-    QList<int> list;
-    list.reserve(entities.size());
-    for (const auto& entity : entities)
-        list.append(indices.value(entity.uuid, 0));
-    return list;
+    Layout layout;
+    layout.indices.reserve(entities.size());
+    layout.records.resize(entities.size());
+    for (qsizetype i = 0; i < entities.size(); ++i) {
+        const auto& entity = entities.at(i);
+        layout.indices.append(indices.value(entity.uuid, 0));
+        layout.records[i].id = entity.id;
+        layout.records[i].uuid = entity.uuid;
+    }
+    return layout;
 }
 
 bool flag(double value)
@@ -181,12 +189,12 @@ EpanetResultReader::EpanetResultReader(const EpanetProject& project, const Netwo
     : project_(project)
     , network_(network)
     , indices_(indices)
-    , junctionIndices_(listIndices(indices.junctionIndices, network.junctions))
-    , reservoirIndices_(listIndices(indices.reservoirIndices, network.reservoirs))
-    , tankIndices_(listIndices(indices.tankIndices, network.tanks))
-    , pipeIndices_(listIndices(indices.pipeIndices, network.pipes))
-    , pumpIndices_(listIndices(indices.pumpIndices, network.pumps))
-    , valveIndices_(listIndices(indices.valveIndices, network.valves))
+    , junctions_(entityLayout<decltype(junctions_)>(indices.junctionIndices, network.junctions))
+    , reservoirs_(entityLayout<decltype(reservoirs_)>(indices.reservoirIndices, network.reservoirs))
+    , tanks_(entityLayout<decltype(tanks_)>(indices.tankIndices, network.tanks))
+    , pipes_(entityLayout<decltype(pipes_)>(indices.pipeIndices, network.pipes))
+    , pumps_(entityLayout<decltype(pumps_)>(indices.pumpIndices, network.pumps))
+    , valves_(entityLayout<decltype(valves_)>(indices.valveIndices, network.valves))
 {
 }
 
@@ -211,7 +219,8 @@ HydraulicSimulationStatus EpanetResultReader::read(HydraulicSimulationResult& re
 
 HydraulicSimulationStatus EpanetResultReader::readNodesJunctions(HydraulicSimulationResult& result) const
 {
-    return readEntities(project_, kJunctions, junctionIndices_, network_.junctions, result.junctions,
+    return readEntities(project_, kJunctions, junctions_.indices, junctions_.records, network_.junctions,
+                        result.junctions,
                         [](const EntityContext& c, const HydraulicNodeJunction&,
                            HydraulicSimulationResultNodeJunction& r, HydraulicSimulationStatus& failure) {
                             double control = 0.0;
@@ -240,7 +249,8 @@ HydraulicSimulationStatus EpanetResultReader::readNodesJunctions(HydraulicSimula
 
 HydraulicSimulationStatus EpanetResultReader::readNodesReservoirs(HydraulicSimulationResult& result) const
 {
-    return readEntities(project_, kReservoirs, reservoirIndices_, network_.reservoirs, result.reservoirs,
+    return readEntities(project_, kReservoirs, reservoirs_.indices, reservoirs_.records, network_.reservoirs,
+                        result.reservoirs,
                         [](const EntityContext& c, const HydraulicNodeReservoir&,
                            HydraulicSimulationResultNodeReservoir& r, HydraulicSimulationStatus& failure) {
                             double control = 0.0;
@@ -259,7 +269,7 @@ HydraulicSimulationStatus EpanetResultReader::readNodesReservoirs(HydraulicSimul
 
 HydraulicSimulationStatus EpanetResultReader::readNodesTanks(HydraulicSimulationResult& result) const
 {
-    return readEntities(project_, kTanks, tankIndices_, network_.tanks, result.tanks,
+    return readEntities(project_, kTanks, tanks_.indices, tanks_.records, network_.tanks, result.tanks,
                         [](const EntityContext& c, const HydraulicNodeTank&, HydraulicSimulationResultNodeTank& r, HydraulicSimulationStatus& failure) {
                             double bottom = 0.0;
                             double control = 0.0;
@@ -284,7 +294,7 @@ HydraulicSimulationStatus EpanetResultReader::readLinksPipes(HydraulicSimulation
 {
     const int formula = static_cast<int>(network_.headlossFormula);
     return readEntities(
-        project_, kPipes, pipeIndices_, network_.pipes, result.pipes,
+        project_, kPipes, pipes_.indices, pipes_.records, network_.pipes, result.pipes,
         [formula](const EntityContext& c, const HydraulicLinkPipe& pipe, HydraulicSimulationResultLinkPipe& r,
                   HydraulicSimulationStatus& failure) {
             if (!c.readAll({
@@ -345,7 +355,7 @@ bool pumpOperatingState(double engineState, int& state)
 HydraulicSimulationStatus EpanetResultReader::readLinksPumps(HydraulicSimulationResult& result) const
 {
     return readEntities(
-        project_, kPumps, pumpIndices_, network_.pumps, result.pumps,
+        project_, kPumps, pumps_.indices, pumps_.records, network_.pumps, result.pumps,
         [](const EntityContext& c, const HydraulicLinkPump& pump, HydraulicSimulationResultLinkPump& r,
            HydraulicSimulationStatus& failure) {
             double headLoss = 0.0;
@@ -406,7 +416,7 @@ double* valveSetting(HydraulicSimulationResultLinkValve& r)
 HydraulicSimulationStatus EpanetResultReader::readLinksValves(HydraulicSimulationResult& result) const
 {
     return readEntities(
-        project_, kValves, valveIndices_, network_.valves, result.valves,
+        project_, kValves, valves_.indices, valves_.records, network_.valves, result.valves,
         [](const EntityContext& c, const HydraulicLinkValve& valve, HydraulicSimulationResultLinkValve& r,
            HydraulicSimulationStatus& failure) {
             r.valveType = valve.valveType;

@@ -29,14 +29,22 @@ public:
     HydraulicSimulationStatus readNextEvent(HydraulicSimulationResult& result) const;
 
 private:
+    // Per entity kind, in list order: the engine index of each entity (0 for
+    // one the engine lacks) and a record holding only its id and UUID. Both
+    // are made once; every time read copies the records and fills them in.
+    template <typename Record>
+    struct Layout {
+        QList<int> indices;
+        QList<Record> records;
+    };
+
     const EpanetProject& project_;
     const NetworkHydraulic& network_;
     const EpanetIndexRegistry& indices_;
-    // Engine indices in list order, looked up once for every time read.
-    QList<int> junctionIndices_;
-    QList<int> reservoirIndices_;
-    QList<int> tankIndices_;
-    QList<int> pipeIndices_;
-    QList<int> pumpIndices_;
-    QList<int> valveIndices_;
+    Layout<HydraulicSimulationResultNodeJunction> junctions_;
+    Layout<HydraulicSimulationResultNodeReservoir> reservoirs_;
+    Layout<HydraulicSimulationResultNodeTank> tanks_;
+    Layout<HydraulicSimulationResultLinkPipe> pipes_;
+    Layout<HydraulicSimulationResultLinkPump> pumps_;
+    Layout<HydraulicSimulationResultLinkValve> valves_;
 };

@@ -211,12 +211,14 @@ HydraulicSimulationStatus aggregateProjectedDemands(const NetworkHydraulic& sour
     QHash<QUuid, qsizetype> ownCounts;
     for (const HydraulicNodeJunction& junction : source.junctions)
         ownCounts.insert(junction.uuid, junction.demands.size());
-    for (HydraulicNodeJunction& junction : target.junctions) {
+    // Indexed, so that the shared junction list is copied only when one changes.
+    for (qsizetype i = 0; i < target.junctions.size(); ++i) {
+        const HydraulicNodeJunction& junction = target.junctions.at(i);
         const qsizetype count = junction.demands.size();
         const qsizetype own = ownCounts.value(junction.uuid, count);
         if (own + 1 >= count)
             continue;
-        const HydraulicSimulationStatus status = mergeProjectedDemands(junction, own);
+        const HydraulicSimulationStatus status = mergeProjectedDemands(target.junctions[i], own);
         if (!status.ok)
             return status;
     }

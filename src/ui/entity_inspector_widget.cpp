@@ -144,8 +144,7 @@ void EntityInspectorWidget::addGroupGeneral(const QString& name)
     grid->addWidget(nameEdit_, 0, 1);
 
     modelRoleCombo_ = new QComboBox;
-    for (const RoleItem& item : kRoleItems)
-        modelRoleCombo_->addItem(QString::fromLatin1(item.text), static_cast<int>(item.role));
+    addModelRoleItems(modelRoleCombo_);
     modelRoleCombo_->setToolTip(QStringLiteral(
         "Describes whether this entity represents a real asset, a planned asset, a model-only "
         "helper, a boundary condition, or a temporary/testing element."));
@@ -169,6 +168,12 @@ void EntityInspectorWidget::addGroupGeneral(const QString& name)
     grid->addWidget(enabledCheck_, 4, 0, 1, 2);
 
     layoutConfiguration()->addWidget(group);
+}
+
+void EntityInspectorWidget::addModelRoleItems(QComboBox* combo)
+{
+    for (const RoleItem& item : kRoleItems)
+        combo->addItem(QString::fromLatin1(item.text), static_cast<int>(item.role));
 }
 
 QDateEdit* EntityInspectorWidget::addOptionalDateEdit(const QString& toolTip)

@@ -1,15 +1,29 @@
 #pragma once
 
 #include "model/entity_metadata.h"
+#include "model/hydraulic_node_records.h"
 #include "ui/headloss_formula.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <optional>
+
+class CoordinateNumericSpinBox;
+class EmitterCoefficientNumericSpinBox;
+class InterfaceServerMap;
+class QDialog;
+class QGridLayout;
+class QMessageBox;
+class QTableWidget;
+class UnitNumericSpinBox;
 
 class GroupBoxCollapsible;
 class HydraulicData;
@@ -23,6 +37,9 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class QVBoxLayout;
+
+// Used by the result groups.
+struct HydraulicSimulationResultTimeline;
 
 // The base of every entity inspector: a bold title and five icon tabs of
 // collapsible property groups. Bound once to one entity (kind and UUID), it
@@ -59,6 +76,9 @@ public:
     void inspectHydraulicEndpoint(const QUuid& node);
 
 public slots:
+    // Expanding a group shows all its rows; the Elevation group hides some again.
+    void onGroupExpand(GroupBoxCollapsible* group);
+    void onElevationInputTypeChanged(int index);
     // Called with the top bar's formula before the model holds it.
     virtual void onHeadlossFormulaChanged(HeadlossFormulas formulas);
 
@@ -69,10 +89,92 @@ protected:
     // Group builders; each is called at most once, in the kind's order.
     void addGroupOverviewImage(const QString& imagePath, const QString& secondText);
     void addGroupGeneral(const QString& name);
+    // Before the binding, which connects its locate button.
+    void addGroupPosition();
+    // After the binding: texts and editors follow the bound node kind.
+    void addGroupElevation();
+    void addGroupDemands(bool withEmitter);
     void addGroupEndpoints();
     void addGroupNoEntitySpecificQualityInputs(const QString& kindWord);
     void addGroupAlerts();
     void addGroupHistory();
+    // Editors that other groups share with the General group.
+    static void addModelRoleItems(QComboBox* combo);
+    QDateEdit* addOptionalDateEdit(const QString& toolTip);
+
+public:
+    // The result rows; the value also keys the row table.
+    enum class SimulationField : int {
+        Time,
+        RequestedDemand,
+        DeliveredDemand,
+        DemandDeficit,
+        TotalDemand,
+        NetDemand,
+        EmitterFlow,
+        LeakageFlow,
+        Head,
+        Pressure,
+        WaterLevel,
+        Volume,
+        MixingZoneVolume,
+        Flow,
+        Velocity,
+        HeadLoss,
+        UnitHeadLoss,
+        FrictionFactor,
+        Roughness,
+        Status,
+        OperatingState,
+        Speed,
+        Efficiency,
+        Power,
+        Regulating,
+        Setting,
+        ReferencedByControl,
+        TimeOnline,
+        AverageEfficiency,
+        AverageEnergyIntensity,
+        AveragePower,
+        PeakPower,
+        AverageEnergyCost,
+    };
+    struct SimulationRowWidgets {
+        QLabel* name = nullptr;
+        QLabel* value = nullptr;
+    };
+
+protected:
+    // Node water-quality inputs and the network's source-trace origin; after
+    // the node binding.
+    void addGroupNodeQualityInputs();
+    void refreshNodeQualityInputs();
+    void updateQualitySourceInputUi();
+    void populateQualitySourcePatternCombo(const QUuid& patternUuid);
+    void refreshSourceTraceInputs();
+    QString sourceTraceNodeDisplayName(const QUuid& uuid) const;
+    void requestUseCurrentNodeAsSourceTraceOrigin();
+
+    // Results of the last run at the selected time step; after the binding.
+    void addGroupSimulation();
+    void addGroupWaterQualitySimulation();
+    void addSimulationRow(QGridLayout* layout, int& row, SimulationField field,
+        const QString& label, const QString& toolTip);
+    // Fields without a row in this inspector are ignored.
+    void setSimulationText(SimulationField field, const QString& text);
+    void setSimulationValue(SimulationField field, double value, int decimals,
+        const QString& suffix);
+    void resetSimulationValues();
+    void setSimulationEntityAvailable(bool available);
+    void refreshSimulation();
+    void refreshPumpEnergySummary(const HydraulicSimulationResultTimeline& timeline);
+    void refreshWaterQualitySimulation();
+
+    // The last run's diagnostics naming the bound entity; built by the binding.
+    void addGroupSimulationErrors();
+    void addGroupSimulationWarnings();
+    void refreshSimulationErrors();
+    void refreshSimulationWarnings();
 
     // Binding needs the General group.
     void bindHydraulicNode(InfrastructureEntity kind, const QUuid& uuid, const QString& kindLabel);
@@ -83,6 +185,42 @@ protected:
     void refreshHydraulicLink();
     void refreshDemandPoint();
     void refreshHydraulicGeneral(const QString& id, const EntityMetadata& metadata);
+
+    void refreshGeographicAltitude();
+    void refreshHydraulicNodeElevation();
+    void updateElevationModeUi();
+    void updateCalculatedElevation();
+    // One row of the node kind's height setters; false for other kinds.
+    bool setElevationInputType(HydraulicNodeElevationInputType type);
+    bool setElevationValue(double value);
+    bool setTerrainElevation(double value);
+    bool setElevationOffset(double value);
+    void requestTerrainElevation();
+    void handleTerrainElevationResponse(const QByteArray& json);
+    void handleTerrainElevationError(const QString& message);
+    void setTerrainElevationRequestActive(bool active);
+    void showTerrainElevationErrorMessage(const QString& message);
+
+    void openDemandsEditor();
+    // True limits the row pass to a visible table.
+    void refreshDemands(bool visibleRowsOnly);
+    // Coalesces a burst of change signals into one refresh.
+    void scheduleDemandsRefresh();
+    std::optional<QList<HydraulicDemand>> currentDemands() const;
+    void addDemandRow(int row, const HydraulicDemand& demand);
+    void updateDemandRow(int row, const HydraulicDemand& demand);
+    void rebuildDemandRows(const QList<HydraulicDemand>& demands);
+    void populateTimePatternCombo(QComboBox* combo, HydraulicTimePatternMode mode,
+        const QUuid& patternUuid);
+    // Forward one demand edit to the junction's or demand point's setter.
+    bool addCurrentDemand(const HydraulicDemand& demand);
+    bool removeCurrentDemand(int index);
+    bool setCurrentDemandCategoryName(int index, const QString& value);
+    bool setCurrentDemandBaseDemandM3PerH(int index, double value);
+    bool setCurrentDemandPatternMode(int index, HydraulicTimePatternMode value);
+    bool setCurrentDemandPatternUuid(int index, const QUuid& value);
+    bool setCurrentDemandSourceMethod(int index, HydraulicDemandSourceMethod value);
+    bool setCurrentDemandNote(int index, const QString& value);
     void refreshHydraulicEndpoints();
     void refreshHydraulicEndpoint(const QUuid& node, QLabel* label, QPushButton* locate,
         QPushButton* inspect);
@@ -95,13 +233,22 @@ private:
     };
     enum class BoundFamily { Node, Link, DemandPoint };
 
-    QDateEdit* addOptionalDateEdit(const QString& toolTip);
     void bindEntity(BoundFamily family, InfrastructureEntity kind, const QUuid& uuid,
         const QString& kindLabel);
     void refreshBound(BoundFamily family);
     void connectGeneralEditors(BoundFamily family);
     void connectOverviewLocate();
     void connectModelSignals(BoundFamily family);
+    std::optional<CoordinateWGS84> boundCoordinate() const;
+    bool setBoundCoordinate(const CoordinateWGS84& coordinate);
+    void refreshCoordinateEditors();
+    void addElevationEditors();
+    void addHeadPatternRow(QGridLayout* grid);
+    void addEmitterRows(QGridLayout* grid);
+    void refreshDemandsSummary(const QList<HydraulicDemand>& demands);
+    void refreshEmitter();
+    void refreshDemandRows(const QList<HydraulicDemand>& demands, bool visibleRowsOnly);
+    void setTerrainStatusText(const QString& text);
 
     QPushButton* overviewLocateButton_ = nullptr;
     QLineEdit* nameEdit_ = nullptr;
@@ -115,6 +262,38 @@ private:
     QPushButton* node1InspectButton_ = nullptr;
     QPushButton* node2LocateButton_ = nullptr;
     QPushButton* node2InspectButton_ = nullptr;
+    CoordinateNumericSpinBox* latitudeEdit_ = nullptr;
+    CoordinateNumericSpinBox* longitudeEdit_ = nullptr;
+    QLabel* altitudeLabel_ = nullptr;
+    QPushButton* positionLocateButton_ = nullptr;
+    GroupBoxCollapsible* elevationGroup_ = nullptr;
+    QComboBox* elevationInputTypeCombo_ = nullptr;
+    QLabel* terrainLabel_ = nullptr;
+    QPushButton* terrainRetrieveButton_ = nullptr;
+    QLabel* terrainStatusLabel_ = nullptr;
+    UnitNumericSpinBox* terrainElevationEdit_ = nullptr;
+    QLabel* elevationOffsetLabel_ = nullptr;
+    UnitNumericSpinBox* elevationOffsetEdit_ = nullptr;
+    QLabel* elevationTotalLabel_ = nullptr;
+    UnitNumericSpinBox* elevationTotalEdit_ = nullptr;
+    QComboBox* headPatternCombo_ = nullptr;
+    QLabel* demandsSummaryLabel_ = nullptr;
+    EmitterCoefficientNumericSpinBox* emitterCoefficientEdit_ = nullptr;
+    UnitNumericSpinBox* emitterExponentEdit_ = nullptr;
+    QLabel* emitterUnitLabel_ = nullptr;
+    QPointer<QDialog> demandsDialog_;
+    QPointer<QTableWidget> demandTable_;
+    bool demandsRefreshPending_ = false;
+    // Table rows may no longer match the list positions: rebuild, never update.
+    bool demandRowsStale_ = false;
+    InterfaceServerMap* terrainServer_ = nullptr;
+    QPointer<QMessageBox> terrainErrorBox_;
+    // The node and position a terrain answer must still match.
+    QUuid terrainRequestNode_;
+    double terrainRequestLongitude_ = 0.0;
+    double terrainRequestLatitude_ = 0.0;
+    std::optional<double> terrainRequestAltitude_;
+    bool terrainRequestActive_ = false;
     HydraulicData* data_ = nullptr;
     InfrastructureEntity kind_ = InfrastructureEntity::None;
     QUuid uuid_;
@@ -125,4 +304,31 @@ private:
     QVBoxLayout* mainLayout_ = nullptr;
     QLabel* titleLabel_ = nullptr;
     std::array<TabPage, 5> tabs_ {};
+
+    void connectNodeQualityInputs();
+
+    // Quality-input, result and diagnostics groups; null until built.
+    UnitNumericSpinBox* initialConcentrationEdit_ = nullptr;
+    UnitNumericSpinBox* initialWaterAgeEdit_ = nullptr;
+    QComboBox* qualitySourceTypeCombo_ = nullptr;
+    UnitNumericSpinBox* qualitySourceConcentrationEdit_ = nullptr;
+    UnitNumericSpinBox* qualitySourceMassFlowEdit_ = nullptr;
+    QComboBox* qualitySourcePatternCombo_ = nullptr;
+    QLabel* traceOriginLabel_ = nullptr;
+    QPushButton* traceOriginOpenButton_ = nullptr;
+    QCheckBox* traceOriginCheck_ = nullptr;
+    QPointer<QMessageBox> traceOriginConfirmation_;
+    std::map<int, SimulationRowWidgets> simulationRows_;
+    QLabel* simulationStatusLabel_ = nullptr;
+    QLabel* energySummaryLabel_ = nullptr;
+    QLabel* qualitySimulationStatusLabel_ = nullptr;
+    QLabel* qualitySimulationTimeLabel_ = nullptr;
+    QLabel* qualitySimulationNameLabel_ = nullptr;
+    QLabel* qualitySimulationValueLabel_ = nullptr;
+    QLabel* qualityMassFlowNameLabel_ = nullptr;
+    QLabel* qualityMassFlowValueLabel_ = nullptr;
+    GroupBoxCollapsible* simulationErrorGroup_ = nullptr;
+    QLabel* simulationErrorLabel_ = nullptr;
+    GroupBoxCollapsible* simulationWarningGroup_ = nullptr;
+    QLabel* simulationWarningLabel_ = nullptr;
 };

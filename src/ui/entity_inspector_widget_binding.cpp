@@ -1,6 +1,7 @@
 #include "ui/entity_inspector_widget.h"
 
 #include "model/hydraulic_data.h"
+#include "ui/numeric_spin_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +56,8 @@ void EntityInspectorWidget::bindEntity(BoundFamily family, InfrastructureEntity 
     kind_ = kind;
     uuid_ = uuid;
     kindLabel_ = kindLabel;
+    addGroupSimulationErrors();
+    addGroupSimulationWarnings();
     refreshBound(family);
     connectGeneralEditors(family);
     connectOverviewLocate();
@@ -99,6 +102,12 @@ void EntityInspectorWidget::connectGeneralEditors(BoundFamily family)
     });
     connect(enabledCheck_, &QCheckBox::toggled, this,
         [write, setters](bool checked) { write(setters.enabled, checked); });
+    if (positionLocateButton_ && family != BoundFamily::Link) {
+        connect(positionLocateButton_, &QPushButton::clicked, this, [this] {
+            if (data_)
+                data_->requestEntityLocate(kind_, uuid_);
+        });
+    }
 }
 
 void EntityInspectorWidget::connectOverviewLocate()
@@ -121,11 +130,16 @@ void EntityInspectorWidget::connectModelSignals(BoundFamily family)
     case BoundFamily::Node:
         connect(data_, &HydraulicData::signalNodeChanged, this,
             [this](InfrastructureEntity kind, const QUuid& uuid) {
-                if (kind == kind_ && uuid == uuid_)
+                if (kind == kind_ && uuid == uuid_) {
                     refreshHydraulicNode();
+                    scheduleDemandsRefresh();
+                }
             });
-        connect(data_, &HydraulicData::signalNetworkLoaded, this,
-            &EntityInspectorWidget::refreshHydraulicNode);
+        connect(data_, &HydraulicData::signalNetworkLoaded, this, [this] {
+            demandRowsStale_ = true;
+            refreshHydraulicNode();
+            scheduleDemandsRefresh();
+        });
         break;
     case BoundFamily::Link:
         connect(data_, &HydraulicData::signalLinkChanged, this,
@@ -138,11 +152,15 @@ void EntityInspectorWidget::connectModelSignals(BoundFamily family)
         break;
     case BoundFamily::DemandPoint:
         connect(data_, &HydraulicData::signalDemandPointChanged, this, [this](const QUuid& uuid) {
-            if (uuid == uuid_)
+            if (uuid == uuid_) {
                 refreshDemandPoint();
+                scheduleDemandsRefresh();
+            }
         });
-        connect(data_, &HydraulicData::signalNetworkLoaded, this,
-            &EntityInspectorWidget::refreshDemandPoint);
+        connect(data_, &HydraulicData::signalNetworkLoaded, this, [this] {
+            refreshDemandPoint();
+            scheduleDemandsRefresh();
+        });
         break;
     }
 }
@@ -152,8 +170,12 @@ void EntityInspectorWidget::refreshHydraulicNode()
     if (!data_ || uuid_.isNull())
         return;
     const std::optional<HydraulicNodeCommonData> node = data_->nodeCommonData(kind_, uuid_);
-    if (node)
-        refreshHydraulicGeneral(node->id, node->metadata);
+    if (!node)
+        return;
+    refreshHydraulicGeneral(node->id, node->metadata);
+    refreshCoordinateEditors();
+    refreshGeographicAltitude();
+    refreshHydraulicNodeElevation();
 }
 
 void EntityInspectorWidget::refreshHydraulicLink()
@@ -173,8 +195,19 @@ void EntityInspectorWidget::refreshDemandPoint()
     if (!data_ || uuid_.isNull())
         return;
     const std::optional<HydraulicDemandPoint> point = data_->demandPoint(uuid_);
-    if (point)
-        refreshHydraulicGeneral(point->id, point->metadata);
+    if (!point)
+        return;
+    refreshHydraulicGeneral(point->id, point->metadata);
+    refreshCoordinateEditors();
+    refreshGeographicAltitude();
+}
+
+void EntityInspectorWidget::refreshCoordinateEditors()
+{
+    for (CoordinateNumericSpinBox* editor : {latitudeEdit_, longitudeEdit_}) {
+        if (editor)
+            editor->refreshCoordinate();
+    }
 }
 
 void EntityInspectorWidget::refreshHydraulicGeneral(const QString& id, const EntityMetadata& metadata)

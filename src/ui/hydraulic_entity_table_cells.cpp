@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace EntityTableCells {
@@ -241,6 +242,21 @@ void appendNodePositionCells(QList<TableCell>& cells, const CoordinateWGS84& coo
     cells.append(numberCell(coordinate.longitude, coordinate_decimals, {}));
 }
 
+void appendLinkNodeColumns(QList<TableColumn>& columns)
+{
+    columns.append(column(QStringLiteral("Node 1"), ColumnFilterKind::Text));
+    columns.append(column(QStringLiteral("Node 2"), ColumnFilterKind::Text));
+    columns.append(column(QStringLiteral("Vertices"), ColumnFilterKind::Integer));
+}
+
+void appendLinkNodeCells(QList<TableCell>& cells, const QHash<QUuid, QString>& nodeIds, const QUuid& node1,
+    const QUuid& node2, qsizetype vertexCount)
+{
+    cells.append(textCell(nodeId(nodeIds, node1)));
+    cells.append(textCell(nodeId(nodeIds, node2)));
+    cells.append(integerCell(int(vertexCount)));
+}
+
 TableCell heightInputCell(HydraulicNodeElevationInputType type)
 {
     return textCell(type == HydraulicNodeElevationInputType::TerrainElevationPlusOffset
@@ -395,6 +411,47 @@ QHash<QUuid, QString> nodeIdLookup(const NetworkHydraulic& network)
     add(network.reservoirs);
     add(network.tanks);
     return ids;
+}
+
+QString pumpControlSummary(const NetworkHydraulic& network, const QUuid& pump)
+{
+    int level = 0;
+    int elapsed = 0;
+    int timeOfDay = 0;
+    for (const HydraulicControlSimple& control : network.controlsSimple) {
+        if (control.linkUuid != pump)
+            continue;
+        switch (control.type) {
+        case HydraulicControlSimpleType::BelowLevelOrPressure:
+        case HydraulicControlSimpleType::AboveLevelOrPressure:
+            ++level;
+            break;
+        case HydraulicControlSimpleType::AfterElapsedTime:
+            ++elapsed;
+            break;
+        case HydraulicControlSimpleType::AtTimeOfDay:
+            ++timeOfDay;
+            break;
+        }
+    }
+    const auto namesPump = [&pump](const QList<HydraulicControlRuleAction>& actions) {
+        return std::any_of(actions.begin(), actions.end(),
+            [&pump](const HydraulicControlRuleAction& action) { return action.linkUuid == pump; });
+    };
+    const auto rules = std::count_if(network.controlRules.begin(), network.controlRules.end(),
+        [&namesPump](const HydraulicControlRule& rule) {
+            return namesPump(rule.thenActions) || namesPump(rule.elseActions);
+        });
+    QStringList parts;
+    const auto addPart = [&parts](const char* name, qsizetype count) {
+        if (count > 0)
+            parts.append(QStringLiteral("%1 (%2)").arg(QLatin1String(name)).arg(count));
+    };
+    addPart("Level", level);
+    addPart("Elapsed Time", elapsed);
+    addPart("Time of Day", timeOfDay);
+    addPart("Rule", rules);
+    return parts.isEmpty() ? QStringLiteral("None") : parts.join(QStringLiteral(", "));
 }
 
 InfrastructureEntity diagnosticEntityType(const HydraulicData* data, EntityType type,

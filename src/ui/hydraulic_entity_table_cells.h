@@ -55,6 +55,11 @@ void appendCommonCells(QList<TableCell>& cells, const QString& id, const EntityM
 void appendNodePositionColumns(QList<TableColumn>& columns);
 void appendNodePositionCells(QList<TableCell>& cells, const CoordinateWGS84& coordinate);
 
+// "Node 1", "Node 2" and "Vertices" of pipes, pumps and valves.
+void appendLinkNodeColumns(QList<TableColumn>& columns);
+void appendLinkNodeCells(QList<TableCell>& cells, const QHash<QUuid, QString>& nodeIds, const QUuid& node1,
+    const QUuid& node2, qsizetype vertexCount);
+
 // "Elevation Input" style choice between a direct value and terrain + offset.
 TableCell heightInputCell(HydraulicNodeElevationInputType type);
 double resolvedHeight(HydraulicNodeElevationInputType type, double direct, double terrain,
@@ -110,6 +115,10 @@ QString demandDetailsText(const QList<DemandDetail>& details,
     const zarvo::units::UnitPresentationContext* context, std::string_view quantity);
 
 QHash<QUuid, QString> nodeIdLookup(const NetworkHydraulic& network);
+
+// "Level (1), Elapsed Time (2), Rule (1)" style counts of the simple and
+// rule-based controls acting on the pump; "None" without any.
+QString pumpControlSummary(const NetworkHydraulic& network, const QUuid& pump);
 
 // Pointers into the list; valid while the list is unchanged.
 template <typename Record>

@@ -132,6 +132,12 @@ void HydraulicEntityTableModel::buildRows(const EntityKinds& errorEntities, cons
     case InfrastructureEntity::Pipe:
         buildPipes(network, result, errorEntities, errorTexts);
         break;
+    case InfrastructureEntity::Pump:
+        buildPumps(network, result, errorEntities, errorTexts);
+        break;
+    case InfrastructureEntity::Valve:
+        buildValves(network, result, errorEntities, errorTexts);
+        break;
     case InfrastructureEntity::DemandPoint:
         buildDemandPoints(network, errorEntities, errorTexts);
         break;

@@ -59,6 +59,10 @@ private:
         const EntityKinds& errorEntities, const EntityTexts& errorTexts);
     void buildPipes(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
         const EntityKinds& errorEntities, const EntityTexts& errorTexts);
+    void buildPumps(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
+        const EntityKinds& errorEntities, const EntityTexts& errorTexts);
+    void buildValves(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
+        const EntityKinds& errorEntities, const EntityTexts& errorTexts);
     void buildDemandPoints(const NetworkHydraulic& network, const EntityKinds& errorEntities,
         const EntityTexts& errorTexts);
 

@@ -35,9 +35,7 @@ TableCell optionalNumberCell(const std::optional<double>& value, int decimals, c
 void appendPipeInputColumns(QList<TableColumn>& columns)
 {
     const ColumnFilterKind number = ColumnFilterKind::Number;
-    columns.append(column(QStringLiteral("Node 1"), ColumnFilterKind::Text));
-    columns.append(column(QStringLiteral("Node 2"), ColumnFilterKind::Text));
-    columns.append(column(QStringLiteral("Vertices"), ColumnFilterKind::Integer));
+    appendLinkNodeColumns(columns);
     columns.append(column(QStringLiteral("Length Calculated [m]"), number, "length"));
     columns.append(column(QStringLiteral("Length Measured [m]"), number, "length"));
     columns.append(column(QStringLiteral("Length Effective [m]"), number, "length"));
@@ -89,9 +87,7 @@ void appendPipeInputCells(QList<TableCell>& cells, const NetworkHydraulic& netwo
     const QHash<QUuid, QString>& nodeIds, const HydraulicLinkPipe& pipe)
 {
     const QString metres = QStringLiteral(" m");
-    cells.append(textCell(nodeId(nodeIds, pipe.node1Uuid)));
-    cells.append(textCell(nodeId(nodeIds, pipe.node2Uuid)));
-    cells.append(integerCell(int(pipe.vertices.size())));
+    appendLinkNodeCells(cells, nodeIds, pipe.node1Uuid, pipe.node2Uuid, pipe.vertices.size());
     cells.append(numberCell(pipe.lengthM, 3, metres));
     cells.append(optionalNumberCell(pipe.measuredLengthM, 3, metres));
     cells.append(numberCell(pipe.measuredLengthM.value_or(pipe.lengthM), 3, metres));

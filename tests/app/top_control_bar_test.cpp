@@ -1,13 +1,13 @@
-#include "app/top_control_bar.h"
+#include "top_control_bar_test_support.h"
 
 #include "qstring_printer.h"
 #include "test_support.h"
-#include "unit_profile_test_environment.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -20,44 +20,10 @@ namespace {
 const QStringList exampleNames{"ZARVO River-Lake", "EXNET-3", "KY4", "Tutorial - Extended Period",
                                "Tutorial - Leakage", "ZARVO 4 Tanks"};
 
-QComboBox* comboStartingWith(const QWidget& bar, const QString& firstItem)
-{
-    for (QComboBox* combo : bar.findChildren<QComboBox*>())
-        if (combo->itemText(0) == firstItem)
-            return combo;
-    return nullptr;
-}
-
-QToolButton* buttonWithTooltip(const QWidget& bar, const QString& tooltip)
-{
-    for (QToolButton* button : bar.findChildren<QToolButton*>())
-        if (button->toolTip() == tooltip)
-            return button;
-    return nullptr;
-}
-
-QStringList itemTexts(const QComboBox& combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo.count(); ++i)
-        texts.append(combo.itemText(i));
-    return texts;
-}
-
-class TopControlBarTest : public ::testing::Test {
+class TopControlBarTest : public TopControlBarFixture, public ::testing::Test {
 protected:
-    TopControlBarTest()
-    {
-        testUnitProfiles();
-        bar = new TopControlBar(&window);
-        project = comboStartingWith(*bar, "Select project");
-        revision = comboStartingWith(*bar, "Select revision");
-    }
-
-    QWidget window;
-    TopControlBar* bar = nullptr;
-    QComboBox* project = nullptr;
-    QComboBox* revision = nullptr;
+    QComboBox* project = comboStartingWith(*bar, "Select project");
+    QComboBox* revision = comboStartingWith(*bar, "Select revision");
 };
 
 } // namespace
@@ -75,7 +41,7 @@ TEST_F(TopControlBarTest, IsAFixedTopBarThatStartsWithNothingChosen)
     EXPECT_EQ(itemTexts(*revision), QStringList({"Select revision"}));
     EXPECT_FALSE(revision->isEnabled());
     for (const char* tooltip : {"Import project", "Show on map"}) {
-        const QToolButton* button = buttonWithTooltip(*bar, tooltip);
+        const QToolButton* button = buttonWithTooltip<QToolButton>(*bar, tooltip);
         ASSERT_NE(button, nullptr) << tooltip;
         EXPECT_FALSE(button->icon().isNull()) << "our artwork is in the resources";
     }
@@ -124,8 +90,9 @@ TEST_F(TopControlBarTest, EachButtonClickEmitsItsRequestOnce)
     EXPECT_EQ(shows.size(), 1);
 }
 
-// The three groups sit on the content widget, placed by hand; the centre and
-// right groups get stand-ins of known size.
+// The three groups sit on the content widget, placed by hand at their hint
+// sizes; a wide stand-in in the right group lets the centred position crowd
+// it.
 TEST_F(TopControlBarTest, TheCentreGroupIsCentredAsFarAsItsNeighboursAllow)
 {
     QWidget* left = project->parentWidget()->parentWidget();
@@ -135,37 +102,39 @@ TEST_F(TopControlBarTest, TheCentreGroupIsCentredAsFarAsItsNeighboursAllow)
     ASSERT_EQ(groups[0], left);
     QWidget* centre = groups[1];
     QWidget* right = groups[2];
-    const auto standIn = [](QWidget* group, int width, int height) {
-        auto* widget = new QWidget;
-        widget->setFixedSize(width, height);
-        group->layout()->addWidget(widget);
-    };
-    standIn(centre, 100, 40);
-    standIn(right, 600, 54);
+    auto* standIn = new QWidget;
+    standIn->setFixedSize(600, 54);
+    right->layout()->addWidget(standIn);
     window.show();
     QApplication::processEvents();
-    const int aw = left->sizeHint().width();
-    EXPECT_EQ(content->sizeHint(), QSize(aw + 100 + 600 + 64, 62));
+    const QSize a = left->sizeHint();
+    const QSize b = centre->sizeHint();
+    const QSize c = right->sizeHint();
+    EXPECT_EQ(content->sizeHint(), QSize(a.width() + b.width() + c.width() + 64, 62));
+    const auto top = [](const QSize& hint) {
+        return 62 - hint.height() >= 2 ? (62 - hint.height()) / 2 : 0;
+    };
 
     struct Case {
         const char* what;
         int width;
         int centreX;
     };
-    const int snug = aw + 100 + 600 + 48;
+    const int snug = a.width() + b.width() + c.width() + 48;
+    const int roomy = 2 * (a.width() + b.width() + c.width());
     const Case cases[] = {
-        {"just enough room: 14 px after the left group", snug, 10 + aw + 14},
-        {"room to spare: centred", 2 * (aw + 700), (2 * (aw + 700) - 100) / 2},
-        {"centred would crowd the right group: 14 px before it", snug + 40, 10 + aw + 14 + 40},
-        {"too little room: after the left group, over the right one", snug - 50, 10 + aw + 14},
+        {"just enough room: 14 px after the left group", snug, 10 + a.width() + 14},
+        {"room to spare: centred", roomy, (roomy - b.width()) / 2},
+        {"centred would crowd the right group: 14 px before it", snug + 40,
+         10 + a.width() + 14 + 40},
+        {"too little room: after the left group, over the right one", snug - 50,
+         10 + a.width() + 14},
     };
-    for (const Case& c : cases) {
-        content->resize(c.width, 62);
-        EXPECT_EQ(left->geometry(), QRect(10, (62 - left->sizeHint().height()) / 2, aw,
-                                          left->sizeHint().height()))
-            << c.what;
-        EXPECT_EQ(right->geometry(), QRect(c.width - 610, 4, 600, 54)) << c.what;
-        EXPECT_EQ(centre->geometry(), QRect(c.centreX, 11, 100, 40)) << c.what;
+    for (const Case& k : cases) {
+        content->resize(k.width, 62);
+        EXPECT_EQ(left->geometry(), QRect(QPoint(10, top(a)), a)) << k.what;
+        EXPECT_EQ(right->geometry(), QRect(QPoint(k.width - 10 - c.width(), top(c)), c)) << k.what;
+        EXPECT_EQ(centre->geometry(), QRect(QPoint(k.centreX, top(b)), b)) << k.what;
     }
 }
 

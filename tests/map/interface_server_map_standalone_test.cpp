@@ -1,18 +1,14 @@
 #include "map/interface_server_map_standalone.h"
 
-#include "maplib/terrain_data.h"
 #include "maplib/terrain_point_interpolation.h"
-#include "terrain_tile_files.h"
-#include "maplib/terrain_tile_codec.h"
 
 #include "../maplib/tile_images.h"
 #include "loopback_http_server.h"
 #include "spin_until.h"
+#include "terrain_tile_files.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -35,15 +31,7 @@ constexpr double longitude = 7.9;
 
 TerrainTile flatTile(const TerrainTileAddress& address, float height)
 {
-    TerrainTile tile;
-    tile.zoom = address.zoom;
-    tile.x = address.x;
-    tile.y = address.y;
-    tile.datasetId = kDataset;
-    tile.nominalResolutionM = 30.0;
-    tile.verticalDatum = TerrainVerticalDatum::Egm2008;
-    tile.elevationsM = QList<float>(kTerrainTileSampleCount, height);
-    return tile;
+    return terrain_tile_files::flatTile(kDataset, address, height);
 }
 
 QString terrainEndpoint(const TerrainTileAddress& address)
@@ -75,18 +63,9 @@ protected:
     // Writes a normalized tile where the back end's terrain store looks.
     QByteArray storeTerrainTile(const TerrainTile& tile)
     {
-        TerrainData::Config config;
-        config.enabled = true;
-        config.baseDirectory = settings.terrainBaseDirectory;
-        TerrainData store(config);
-        QString error;
-        EXPECT_TRUE(store.initialize(&error)) << error.toStdString();
-        const QString path = store.normalizedTilePath(kDataset, tile.address());
-        const QByteArray bytes = encodeTerrainTile(tile, nullptr);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        const QByteArray bytes =
+            terrain_tile_files::storeNormalizedTile(settings.terrainBaseDirectory, tile);
+        EXPECT_FALSE(bytes.isEmpty());
         return bytes;
     }
 

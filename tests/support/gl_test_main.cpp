@@ -1,6 +1,6 @@
 #include "xvfb_display.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,7 +20,8 @@ bool listingOnly(int argc, char* argv[])
 } // namespace
 
 // OpenGL tests draw on Mesa's software renderer on a private Xvfb server, so
-// they run the same on machines with and without a display or a GPU.
+// they run the same on machines with and without a display or a GPU. The
+// application is a widget one, so that widgets hosting a renderer run too.
 int main(int argc, char* argv[])
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -33,6 +34,6 @@ int main(int argc, char* argv[])
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

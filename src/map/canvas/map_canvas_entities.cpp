@@ -6,6 +6,7 @@
 #include "map/canvas/map_canvas_pipes.h"
 #include "map/canvas/map_canvas_placement.h"
 #include "map/canvas/map_canvas_selection.h"
+#include "map/canvas/map_canvas_widget.h"
 #include "map/map_model.h"
 #include "model/hydraulic_data.h"
 
@@ -20,7 +21,7 @@ constexpr int kCreationSizePercent = 150;
 } // namespace
 
 MapCanvasEntities::MapCanvasEntities(MapModel* mapModel, HydraulicData* hydraulicData,
-                                     QWidget* canvasWidget)
+                                     MapCanvasWidget* canvasWidget)
     : QObject(canvasWidget),
       mapModel(mapModel),
       hydraulicData(hydraulicData),
@@ -193,5 +194,5 @@ void MapCanvasEntities::positionMarkers()
 void MapCanvasEntities::requestFrame()
 {
     if (canvasWidget)
-        canvasWidget->update();
+        canvasWidget->requestRenderUpdate();
 }

@@ -13,7 +13,6 @@
 #include <QPointF>
 #include <QRect>
 #include <QUuid>
-#include <QWidget>
 
 #include <optional>
 
@@ -23,6 +22,7 @@ class MapCanvasMarkers;
 class MapCanvasPipes;
 class MapCanvasPlacement;
 class MapCanvasSelection;
+class MapCanvasWidget;
 class MapModel;
 class QMenu;
 struct HydraulicDemandPoint;
@@ -42,7 +42,8 @@ class MapCanvasEntities : public QObject {
     Q_OBJECT
 
 public:
-    MapCanvasEntities(MapModel* mapModel, HydraulicData* hydraulicData, QWidget* canvasWidget);
+    MapCanvasEntities(MapModel* mapModel, HydraulicData* hydraulicData,
+                      MapCanvasWidget* canvasWidget);
     ~MapCanvasEntities() override;
 
     MapCanvasMarkers* markersLayer() const { return markers; }
@@ -115,6 +116,8 @@ public:
     void showMarkerContextMenu(const QUuid& uuid, QPoint globalPoint);
     bool showPipeContextMenuAt(QPointF point, QPoint globalPoint);
     void deleteMarker(const QUuid& uuid);
+    // Asks first; deletes the selection only on Yes.
+    void confirmSelectedDeletion();
     bool deleteHydraulicNode(const InfrastructureEntityReference& reference);
     bool deleteHydraulicLink(const InfrastructureEntityReference& reference);
     void addPipeVertex(const QUuid& pipeUuid, int insertIndex, const CoordinateWGS84& coordinate);
@@ -195,7 +198,7 @@ private:
 
     MapModel* mapModel;
     HydraulicData* hydraulicData;
-    QPointer<QWidget> canvasWidget;
+    QPointer<MapCanvasWidget> canvasWidget;
     MapEntityPixmapRenderer pixmapRenderer;
     MapCanvasMarkers* markers = nullptr;
     MapCanvasDeviceLinks* deviceLinks = nullptr;

@@ -5,6 +5,7 @@
 #include "map/canvas/map_canvas_markers.h"
 #include "map/canvas/map_canvas_pipes.h"
 #include "map/canvas/map_canvas_selection.h"
+#include "map/canvas/map_canvas_widget.h"
 #include "model/hydraulic_data.h"
 
 #include <QMenu>
@@ -34,6 +35,13 @@ void MapCanvasEntities::confirmDeletion(const QUuid& uuid)
                                    deleteMarker(uuid);
                                    updateCanvas();
                                });
+}
+
+void MapCanvasEntities::confirmSelectedDeletion()
+{
+    MapCanvasConfirmation::ask(canvasWidget.data(), tr("Delete selected entities"),
+                               tr("Do you really want to delete all selected entities?"), this,
+                               [this] { onMarkerSelectedDeleteRequested(); });
 }
 
 void MapCanvasEntities::confirmAttachmentConversion(const QUuid& uuid)
@@ -81,11 +89,8 @@ void MapCanvasEntities::showMarkerContextMenu(const QUuid& uuid, QPoint globalPo
                  [this, uuid] { startSelectedMarkerMove(uuid); });
         menu->addSeparator();
         addEntry(menu, tr("Delete this entity"), this, [this, uuid] { confirmDeletion(uuid); });
-        addEntry(menu, tr("Delete selected entities"), this, [this] {
-            MapCanvasConfirmation::ask(canvasWidget.data(), tr("Delete selected entities"),
-                                       tr("Do you really want to delete all selected entities?"),
-                                       this, [this] { onMarkerSelectedDeleteRequested(); });
-        });
+        addEntry(menu, tr("Delete selected entities"), this,
+                 [this] { confirmSelectedDeletion(); });
     } else {
         addEntry(menu, tr("Move"), this, [this, uuid] { startMarkerMove(uuid); });
         menu->addSeparator();

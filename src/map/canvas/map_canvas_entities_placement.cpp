@@ -6,6 +6,7 @@
 #include "map/canvas/map_canvas_pipes.h"
 #include "map/canvas/map_canvas_placement.h"
 #include "map/canvas/map_canvas_selection.h"
+#include "map/canvas/map_canvas_widget.h"
 #include "model/hydraulic_data.h"
 
 namespace {

@@ -57,6 +57,7 @@ MapEntityMarker MapCanvasMarkers::addMarker(const InfrastructureEntityReference&
     markerWidth_ = width;
     markers_.append(MapEntityMarker{reference, coordinate, pixmapPath});
     uuidIndex.insert(reference.uuid, int(markers_.size()) - 1);
+    ++revision_;
     return markers_.last();
 }
 
@@ -69,6 +70,7 @@ bool MapCanvasMarkers::removeMarker(const QUuid& uuid)
         return false;
     markers_.erase(found);
     rebuildUuidIndex();
+    ++revision_;
     return true;
 }
 
@@ -76,6 +78,7 @@ void MapCanvasMarkers::clear()
 {
     markers_.clear();
     uuidIndex.clear();
+    ++revision_;
 }
 
 void MapCanvasMarkers::rebuildUuidIndex()
@@ -110,6 +113,7 @@ bool MapCanvasMarkers::setCoordinate(const QUuid& uuid, const CoordinateWGS84& c
     if (!marker)
         return false;
     marker->coordinate = coordinate;
+    ++revision_;
     return true;
 }
 
@@ -120,6 +124,7 @@ bool MapCanvasMarkers::moveByDelta(const QUuid& uuid, double deltaLongitude, dou
         return false;
     marker->coordinate =
         MapCanvasGeometry::shifted(marker->coordinate, deltaLongitude, deltaLatitude);
+    ++revision_;
     return true;
 }
 

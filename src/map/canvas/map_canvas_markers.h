@@ -49,6 +49,9 @@ public:
     std::optional<MapEntityMarker> markerByUuid(const QUuid& uuid) const;
     bool setCoordinate(const QUuid& uuid, const CoordinateWGS84& coordinate);
     bool moveByDelta(const QUuid& uuid, double deltaLongitude, double deltaLatitude);
+    // Changes whenever a marker is added, removed or moved, so that layers
+    // keeping positions derived from the markers know when to renew them.
+    quint64 revision() const { return revision_; }
 
     QPointF screenFromWgs84(const CoordinateWGS84& coordinate) const;
     QPointF markerAnchorPosition(const MapEntityMarker& marker) const;
@@ -71,4 +74,5 @@ private:
     int markerWidth_ = 1;
     QList<MapEntityMarker> markers_;
     QHash<QUuid, int> uuidIndex;
+    quint64 revision_ = 0;
 };

@@ -37,6 +37,7 @@ void MapCanvasPipes::clear()
     endVertexMove();
     items_.clear();
     uuidIndex.clear();
+    geometryChanged();
     emit signalCanvasUpdateRequested();
 }
 
@@ -54,6 +55,7 @@ bool MapCanvasPipes::addPipe(const InfrastructureEntityReference& pipe,
         return false;
     items_.append(PipeCanvasItem{pipe, PipeGeometry{startNode, endNode, vertices}, false});
     uuidIndex.insert(pipe.uuid, int(items_.size()) - 1);
+    geometryChanged();
     emit signalCanvasUpdateRequested();
     return true;
 }
@@ -66,6 +68,7 @@ bool MapCanvasPipes::removePipe(const QUuid& pipeUuid)
     endVertexMoveOn(pipeUuid);
     items_.removeAt(index);
     rebuildUuidIndex();
+    geometryChanged();
     emit signalCanvasUpdateRequested();
     return true;
 }
@@ -82,6 +85,7 @@ void MapCanvasPipes::removeConnectedToUuid(const QUuid& nodeUuid)
         items_.removeAt(i);
     }
     rebuildUuidIndex();
+    geometryChanged();
     emit signalCanvasUpdateRequested();
 }
 
@@ -92,6 +96,7 @@ bool MapCanvasPipes::setIntermediateVertices(const QUuid& pipeUuid,
     if (!item)
         return false;
     item->geometry.intermediateVertices = vertices;
+    geometryChanged();
     emit signalCanvasUpdateRequested();
     return true;
 }
@@ -242,6 +247,7 @@ bool MapCanvasPipes::addPipeVertex(const QUuid& pipeUuid, int insertIndex,
     if (!item || insertIndex < 0 || insertIndex > item->geometry.intermediateVertices.size())
         return false;
     item->geometry.intermediateVertices.insert(insertIndex, coordinate);
+    geometryChanged();
     emit signalCanvasUpdateRequested();
     return true;
 }
@@ -252,6 +258,7 @@ bool MapCanvasPipes::deletePipeVertex(const QUuid& pipeUuid, int vertexIndex)
     if (!item || vertexIndex < 0 || vertexIndex >= item->geometry.intermediateVertices.size())
         return false;
     item->geometry.intermediateVertices.removeAt(vertexIndex);
+    geometryChanged();
     emit signalCanvasUpdateRequested();
     return true;
 }
@@ -265,6 +272,7 @@ void MapCanvasPipes::moveIntermediateVertices(const QList<QUuid>& pipeUuids,
             continue;
         for (CoordinateWGS84& vertex : item->geometry.intermediateVertices)
             vertex = MapCanvasGeometry::shifted(vertex, deltaLongitude, deltaLatitude);
+        geometryChanged();
     }
 }
 
@@ -288,6 +296,7 @@ bool MapCanvasPipes::updatePipeVertexMove(QPointF canvasPoint)
         return false;
     }
     item->geometry.intermediateVertices[vertexMoveIndex] = mapFromScreen(canvasPoint);
+    geometryChanged();
     emit signalCanvasUpdateRequested();
     return true;
 }
@@ -331,6 +340,7 @@ bool MapCanvasPipes::splitPipeAtVertex(const QUuid& pipeUuid, int vertexIndex,
     items_[index] = first;
     items_.insert(index + 1, second);
     rebuildUuidIndex();
+    geometryChanged();
     endVertexMoveOn(pipeUuid);
     emit signalCanvasUpdateRequested();
     return true;

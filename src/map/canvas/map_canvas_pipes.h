@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/canvas/pipe_bounds_index.h"
 #include "map/canvas/pipe_geometry.h"
 
 #include <QHash>
@@ -146,6 +147,12 @@ signals:
     void pipeVertexConversionRequested(QUuid pipe_uuid, int vertex_index);
 
 private:
+    // The hit test's index of the pipes, or null while the hit test should
+    // look at every pipe. After a change to a pipe or a marker the index is
+    // made afresh at the second hit test without a further change, so that
+    // while something is dragged each test stays one plain scan.
+    const PipeBoundsIndex* boundsIndex(const MapCanvasMarkers& markers) const;
+    void geometryChanged() { boundsIndexState = BoundsIndexState::Stale; }
     void endVertexMove();
     void endVertexMoveOn(const QUuid& pipeUuid);
     CoordinateWGS84 mapFromScreen(QPointF canvasPoint) const;
@@ -162,4 +169,9 @@ private:
     QUuid vertexMovePipeUuid;
     bool vertexMoveActive = false;
     int vertexMoveIndex = -1;
+    enum class BoundsIndexState { Stale, Waiting, Current };
+    mutable PipeBoundsIndex boundsIndex_;
+    mutable BoundsIndexState boundsIndexState = BoundsIndexState::Stale;
+    mutable const MapCanvasMarkers* indexedMarkers = nullptr;
+    mutable quint64 indexedMarkersRevision = 0;
 };

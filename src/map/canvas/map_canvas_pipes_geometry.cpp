@@ -146,6 +146,33 @@ MapCanvasPipes::PipeVertexHit MapCanvasPipes::pipeVertexAt(QPointF canvasPoint) 
     return hit;
 }
 
+const PipeBoundsIndex* MapCanvasPipes::boundsIndex(const MapCanvasMarkers& markers) const
+{
+    const bool sameMarkers =
+        indexedMarkers == &markers && indexedMarkersRevision == markers.revision();
+    if (!sameMarkers || boundsIndexState == BoundsIndexState::Stale) {
+        indexedMarkers = &markers;
+        indexedMarkersRevision = markers.revision();
+        boundsIndexState = BoundsIndexState::Waiting;
+        return nullptr;
+    }
+    if (boundsIndexState == BoundsIndexState::Current)
+        return &boundsIndex_;
+    QList<std::optional<PipeBoundsIndex::Arc>> arcs;
+    arcs.reserve(items_.size());
+    for (const PipeCanvasItem& item : items_) {
+        const MapEntityMarker* start = markers.findMarker(item.geometry.startNode.uuid);
+        const MapEntityMarker* end = markers.findMarker(item.geometry.endNode.uuid);
+        arcs.append(start && end ? std::optional(PipeBoundsIndex::arcOf(
+                                       start->coordinate, end->coordinate,
+                                       item.geometry.intermediateVertices))
+                                 : std::nullopt);
+    }
+    boundsIndex_.build(arcs);
+    boundsIndexState = BoundsIndexState::Current;
+    return &boundsIndex_;
+}
+
 MapCanvasPipes::PipeSegmentHit MapCanvasPipes::pipeSegmentAt(QPointF canvasPoint,
                                                              const MapCanvasMarkers& markers) const
 {
@@ -155,13 +182,14 @@ MapCanvasPipes::PipeSegmentHit MapCanvasPipes::pipeSegmentAt(QPointF canvasPoint
     const GeoWindow window = MapCanvasGeometry::geoWindowAround(
         *mapModel, MapCanvasGeometry::viewportSize(canvasWidget), canvasPoint, kPrefilterMargin);
     double best = kSegmentRadiusSquared;
-    for (const PipeCanvasItem& item : items_) {
+    // In list order, so that the later of two equally near pipes wins.
+    const auto test = [&](const PipeCanvasItem& item) {
         const MapEntityMarker* start = markers.findMarker(item.geometry.startNode.uuid);
         const MapEntityMarker* end = markers.findMarker(item.geometry.endNode.uuid);
         if (!start || !end
             || !pipeMayMeetWindow(start->coordinate, end->coordinate,
                                   item.geometry.intermediateVertices, window))
-            continue;
+            return;
         const QList<CoordinateWGS84> points = pipeCoordinates(item, markers);
         QPointF previous = screenFromWgs84(points.first());
         for (int k = 0; k + 1 < points.size(); ++k) {
@@ -177,6 +205,15 @@ MapCanvasPipes::PipeSegmentHit MapCanvasPipes::pipeSegmentAt(QPointF canvasPoint
             }
             previous = next;
         }
+    };
+    const PipeBoundsIndex* index = boundsIndex(markers);
+    const std::optional<QList<int>> near = index ? index->near(window) : std::nullopt;
+    if (!near) {
+        for (const PipeCanvasItem& item : items_)
+            test(item);
+    } else {
+        for (int index : *near)
+            test(items_.at(index));
     }
     return hit;
 }

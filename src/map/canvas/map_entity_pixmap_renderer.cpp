@@ -1,35 +1,20 @@
 #include "map/canvas/map_entity_pixmap_renderer.h"
 
+#include "map/canvas/map_entity_glow.h"
 #include "resources/zarvo_resources.h"
 
 #include <QPainter>
 
-#include <array>
 #include <span>
 
 namespace {
 
 using Offsets = std::span<const QPoint>;
 
-constexpr std::array<QPoint, 28> kInnerGlow{{
-    {-6, 0}, {6, 0}, {0, -6}, {0, 6}, {-5, -3}, {-5, 3}, {5, -3}, {5, 3}, {-3, -5}, {-3, 5},
-    {3, -5}, {3, 5}, {-4, 0}, {4, 0}, {0, -4}, {0, 4}, {-3, -3}, {-3, 3}, {3, -3}, {3, 3},
-    {-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-2, -2}, {-2, 2}, {2, -2}, {2, 2},
-}};
-
-constexpr std::array<QPoint, 20> kOuterGlow{{
-    {-9, 0}, {9, 0}, {0, -9}, {0, 9}, {-8, -4}, {-8, 4}, {8, -4}, {8, 4}, {-4, -8}, {-4, 8},
-    {4, -8}, {4, 8}, {-7, 0}, {7, 0}, {0, -7}, {0, 7}, {-6, -4}, {-6, 4}, {6, -4}, {6, 4},
-}};
-
-const QColor kSelectedColour(0, 190, 255);
-const QColor kErrorColour(255, 0, 0);
-const QColor kStaleColour(128, 128, 128);
-
 void drawGlow(QPainter& painter, const QPixmap& tinted, const QRectF& target, Offsets offsets)
 {
     painter.save();
-    painter.setOpacity(0.8);
+    painter.setOpacity(MapEntityGlow::kOpacity);
     for (const QPoint& offset : offsets)
         painter.drawPixmap(QPointF(target.x() + offset.x(), target.y() + offset.y()), tinted);
     painter.restore();
@@ -132,20 +117,20 @@ void MapEntityPixmapRenderer::paint(QPainter& painter, const QString& path, int 
         break;
     case Highlight::SelectedError:
     case Highlight::SelectedStaleError:
-        drawGlow(painter, tintedPixmap(icon, kSelectedColour), target, kOuterGlow);
+        drawGlow(painter, tintedPixmap(icon, MapEntityGlow::selectedColour()), target, MapEntityGlow::kOuterOffsets);
         drawGlow(painter,
-                 tintedPixmap(icon, highlight == Highlight::SelectedError ? kErrorColour
-                                                                           : kStaleColour),
-                 target, kInnerGlow);
+                 tintedPixmap(icon, highlight == Highlight::SelectedError ? MapEntityGlow::errorColour()
+                                                                           : MapEntityGlow::staleColour()),
+                 target, MapEntityGlow::kInnerOffsets);
         break;
     case Highlight::Selected:
-        drawGlow(painter, tintedPixmap(icon, kSelectedColour), target, kInnerGlow);
+        drawGlow(painter, tintedPixmap(icon, MapEntityGlow::selectedColour()), target, MapEntityGlow::kInnerOffsets);
         break;
     case Highlight::StaleError:
-        drawGlow(painter, tintedPixmap(icon, kStaleColour), target, kInnerGlow);
+        drawGlow(painter, tintedPixmap(icon, MapEntityGlow::staleColour()), target, MapEntityGlow::kInnerOffsets);
         break;
     default:
-        drawGlow(painter, tintedPixmap(icon, kErrorColour), target, kInnerGlow);
+        drawGlow(painter, tintedPixmap(icon, MapEntityGlow::errorColour()), target, MapEntityGlow::kInnerOffsets);
         break;
     }
     painter.drawPixmap(target, icon, QRectF(icon.rect()));

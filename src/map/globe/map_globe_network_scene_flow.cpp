@@ -1,5 +1,7 @@
 #include "map/globe/map_globe_network_scene.h"
 
+#include "map/map_render_diagnostics.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,6 +55,7 @@ QRgb MapGlobeNetworkScene::flowDirectionColor(quint32 linkRenderIndex) const
 
 void MapGlobeNetworkScene::rebuildFlowDirections()
 {
+    const MapRenderDiagnostics::Scope timing(MapRenderDiagnostics::GlobeFlowRebuilt);
     m_flowDirectionVertices.clear();
     const double p = m_flowDirectionPixelsPerMeter;
     if (!m_symbology.flowDirectionsVisible || m_symbology.flowDirectionSizePx < 1

@@ -2,6 +2,7 @@
 
 #include "map/globe/map_icon_atlas.h"
 #include "map/globe/map_node_declutter.h"
+#include "map/map_render_diagnostics.h"
 
 #include <QtMath>
 
@@ -137,6 +138,7 @@ bool MapGlobeNetworkScene::setRenderOriginEcef(const GeoWgs84Ellipsoid::EcefPosi
 
 void MapGlobeNetworkScene::rebuildNetworkGeometry()
 {
+    const MapRenderDiagnostics::Scope timing(MapRenderDiagnostics::GlobeGeometryRebuilt);
     clearDerivedGeometry();
     computeLowestNodeElevation();
     const QList<PreparedNode> nodes = prepareNodes();
@@ -399,5 +401,6 @@ void MapGlobeNetworkScene::appendAttachmentLines(const QHash<quint32, QVector3D>
         appendLinkSegment(InfrastructureEntity::DemandPoint, index, from, to);
         for (qsizetype i = first; i < m_linkVertices.size(); ++i)
             m_linkVertices[i].halfWidthAdjustmentPx = adjustment;
+        MapRenderDiagnostics::increment(MapRenderDiagnostics::DemandAttachmentsPrepared);
     }
 }

@@ -1,5 +1,6 @@
 #include "control_icon_artwork.h"
 #include "editor_icon_artwork.h"
+#include "hud_icon_artwork.h"
 #include "inspector_icon_artwork.h"
 
 #include <QDir>
@@ -7,7 +8,8 @@
 
 #include <cstdio>
 
-// Writes the entity, control and inspector icons as PNG files into the given folder.
+// Writes the entity, control, inspector and HUD icons as PNG files into the
+// given folder.
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -19,7 +21,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
-    for (const EditorIcon& icon : paintEditorIcons() + paintControlIcons() + paintInspectorIcons()) {
+    for (const EditorIcon& icon :
+         paintEditorIcons() + paintControlIcons() + paintInspectorIcons() + paintHudIcons()) {
         if (!icon.image.save(dir.filePath(icon.name + QStringLiteral(".png")))) {
             std::fprintf(stderr, "cannot write %s.png into %s\n", qPrintable(icon.name), argv[1]);
             return 1;

@@ -1,6 +1,7 @@
 #include "inspector_icon_artwork.h"
 
 #include "icon_canvas.h"
+#include "shared_icon_painters.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,32 +11,6 @@
 namespace {
 
 const QColor kInspectorAccent(230, 140, 40);
-
-void paintDashboard(QPainter& p)
-{
-    p.setBrush(QColor(240, 244, 248));
-    p.drawRoundedRect(QRectF(6, 14, 88, 72), 10, 10);
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(22, 30, 56, 56), 0, 180 * 16);
-    p.setPen(QPen(kInspectorAccent, 6.0, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(50, 58), QPointF(66, 40));
-}
-
-void paintGear(QPainter& p)
-{
-    p.setBrush(QColor(130, 140, 150));
-    QPainterPath gear;
-    for (int tooth = 0; tooth < 8; ++tooth) {
-        QTransform turn;
-        turn.translate(50, 50);
-        turn.rotate(tooth * 45.0);
-        gear.addPolygon(turn.map(QPolygonF(QRectF(-9, -46, 18, 20))));
-    }
-    gear.addEllipse(QPointF(50, 50), 32, 32);
-    p.drawPath(gear.simplified());
-    p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(50, 50), 12, 12);
-}
 
 void paintChart(QPainter& p)
 {
@@ -83,6 +58,14 @@ void paintLake(QPainter& p)
     }
 }
 
+void paintRemove(QPainter& p)
+{
+    p.setBrush(QColor(215, 50, 50));
+    p.drawEllipse(QPointF(50, 50), 44, 44);
+    p.setPen(QPen(Qt::white, 12.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(28, 50), QPointF(72, 50));
+}
+
 } // namespace
 
 QList<EditorIcon> paintInspectorIcons()
@@ -93,6 +76,7 @@ QList<EditorIcon> paintInspectorIcons()
         {QStringLiteral("sim_meas"), paintIcon(80, 80, paintChart)},
         {QStringLiteral("inspector_quality"), paintIcon(80, 80, paintQualityDrop)},
         {QStringLiteral("sensor"), paintIcon(80, 80, paintSensor)},
+        {QStringLiteral("remove"), paintIcon(80, 80, paintRemove)},
         {QStringLiteral("lake"), paintIcon(300, 210, paintLake)},
     };
 }

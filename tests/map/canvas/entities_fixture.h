@@ -1,12 +1,15 @@
 #pragma once
 
 #include "canvas_fixture.h"
+#include "../map_test_configuration.h"
 
 #include "map/canvas/map_canvas_devicelinks.h"
 #include "map/canvas/map_canvas_entities.h"
 #include "map/canvas/map_canvas_pipes.h"
 #include "map/canvas/map_canvas_placement.h"
 #include "map/canvas/map_canvas_selection.h"
+#include "map/canvas/map_canvas_widget.h"
+#include "map/map_widget.h"
 #include "model/hydraulic_data.h"
 
 #include <QAbstractButton>
@@ -18,11 +21,9 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 
-#include <memory>
-
 // A live model holding a small network drawn on the 800 x 600 canvas of
-// CanvasFixture, and the entities layer over both. Positions are given in
-// canvas pixels:
+// CanvasFixture, the map widget and over it the editor canvas with its
+// entities layer. Positions are given in canvas pixels:
 //
 //   J1 (300, 300) - P1 bends (350, 250), (450, 250) - J2 (500, 300)
 //   J2 - P2 bend (470, 380) - J3 (400, 420);  reservoir R (250, 420) - P3 - J3
@@ -32,8 +33,15 @@ class EntitiesFixture : public CanvasFixture {
 protected:
     EntitiesFixture()
     {
+        usePrivateMapConfiguration();
         data.replaceNetworkHydraulic(network(), {});
-        entities = std::make_unique<MapCanvasEntities>(&model, &data, &canvas);
+        mapWidget = new MapWidget(&model, nullptr, nullptr, &canvas);
+        mapWidget->resize(canvas.size());
+        mapWidget->setNavigationFrameDriver(true);
+        mapWidget->setMonotonicClock([] { return qint64(1000); });
+        editorCanvas = new MapCanvasWidget(&model, mapWidget, &data, &canvas);
+        editorCanvas->resize(canvas.size());
+        entities = editorCanvas->mapCanvasEntities();
     }
 
     NetworkHydraulic network()
@@ -200,5 +208,9 @@ protected:
     const QUuid dp2 = QUuid::createUuid();
     const QUuid dp3 = QUuid::createUuid();
     HydraulicData data;
-    std::unique_ptr<MapCanvasEntities> entities;
+    // Both over the whole of the canvas, so canvas pixels are their pixels;
+    // the map widget's motion runs only on advanceNavigationFrame.
+    MapWidget* mapWidget = nullptr;
+    MapCanvasWidget* editorCanvas = nullptr;
+    MapCanvasEntities* entities = nullptr;
 };

@@ -19,7 +19,7 @@ protected:
 
 TEST_F(EntitiesCommandsTest, ShiftClickTogglesAndReportsTheSelection)
 {
-    QSignalSpy selected(entities.get(), &MapCanvasEntities::signalEntityMarkerSelected);
+    QSignalSpy selected(entities, &MapCanvasEntities::signalEntityMarkerSelected);
     QSignalSpy inspected(&data, &HydraulicData::signalSelectedJunction);
     ASSERT_TRUE(entities->selectMarkerAt({300, 300}));
     EXPECT_EQ(inspected.count(), 1);
@@ -42,8 +42,8 @@ TEST_F(EntitiesCommandsTest, ShiftClickTogglesAndReportsTheSelection)
 
 TEST_F(EntitiesCommandsTest, SteadyRectangleEmitsNothingMore)
 {
-    QSignalSpy selected(entities.get(), &MapCanvasEntities::signalEntityMarkerSelected);
-    QSignalSpy visual(entities.get(), &MapCanvasEntities::signalVisualStateChanged);
+    QSignalSpy selected(entities, &MapCanvasEntities::signalEntityMarkerSelected);
+    QSignalSpy visual(entities, &MapCanvasEntities::signalVisualStateChanged);
     entities->onRectangleSelect(QRect(290, 290, 220, 20), RectangleSelectMode::Replace);
     EXPECT_EQ(selection().selectedMarkerUuids(), QList<QUuid>({j1, j2}));
     EXPECT_EQ(pipes().selectedPipeUuids(), QList<QUuid>{p1});
@@ -85,7 +85,7 @@ TEST_F(EntitiesCommandsTest, MultipleSelectionMenuDeletesTheSelectionAndItsPipes
     EXPECT_EQ(entries(openMenu()),
               QStringList({"Move this entity", "Move selected entities", "-", "Delete this entity",
                            "Delete selected entities"}));
-    QSignalSpy selected(entities.get(), &MapCanvasEntities::signalEntityMarkerSelected);
+    QSignalSpy selected(entities, &MapCanvasEntities::signalEntityMarkerSelected);
     confirmEntry("Delete selected entities", QMessageBox::Yes);
     EXPECT_FALSE(data.junction(j1));
     EXPECT_FALSE(data.junction(j2));
@@ -121,7 +121,7 @@ TEST_F(EntitiesCommandsTest, DemandPointMenuOffersWhatItsAttachmentAllows)
 
 TEST_F(EntitiesCommandsTest, ConvertingTheFirstBendSplitsThePipeThere)
 {
-    QSignalSpy selected(entities.get(), &MapCanvasEntities::signalEntityMarkerSelected);
+    QSignalSpy selected(entities, &MapCanvasEntities::signalEntityMarkerSelected);
     entities->convertPipeVertexToJunction(p1, 0);
 
     ASSERT_EQ(data.networkHydraulic().junctions.size(), 4);

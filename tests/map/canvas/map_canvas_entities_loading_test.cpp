@@ -37,7 +37,7 @@ TEST_F(EntitiesLoadingTest, SkipsDuplicatesAndLinksWithoutNodeEnds)
     const QUuid toDemandPoint = QUuid::createUuid();
     n.pipes.append(pipeRecord(toDemandPoint, j1, dp1, {}));
     WarningCatcher warnings;
-    QSignalSpy selected(entities.get(), &MapCanvasEntities::signalEntityMarkerSelected);
+    QSignalSpy selected(entities, &MapCanvasEntities::signalEntityMarkerSelected);
 
     data.replaceNetworkHydraulic(n, {});
 
@@ -90,7 +90,7 @@ TEST_F(EntitiesLoadingTest, DeviceCentresAndWrapReferenceAcrossTheAntimeridian)
 
 TEST_F(EntitiesLoadingTest, FollowsModelMovesButNotItsOwnWrites)
 {
-    QSignalSpy visual(entities.get(), &MapCanvasEntities::signalVisualStateChanged);
+    QSignalSpy visual(entities, &MapCanvasEntities::signalVisualStateChanged);
     ASSERT_TRUE(data.setNodeCoordinate(j3, at({420, 440})));
     EXPECT_EQ(markerAt(j3), at({420, 440}));
     EXPECT_EQ(visual.count(), 1);
@@ -117,7 +117,7 @@ TEST_F(EntitiesLoadingTest, FollowsModelMovesButNotItsOwnWrites)
 
 TEST_F(EntitiesLoadingTest, ExternalSelectionNeedsTheRightKind)
 {
-    QSignalSpy selected(entities.get(), &MapCanvasEntities::signalEntityMarkerSelected);
+    QSignalSpy selected(entities, &MapCanvasEntities::signalEntityMarkerSelected);
     entities->applyExternalSelection(InfrastructureEntity::Reservoir, j1);
     EXPECT_FALSE(selection().hasSelection());
     data.setSelectedUuid(InfrastructureEntity::Tank, tank);
@@ -142,7 +142,7 @@ TEST_F(EntitiesLoadingTest, LocatingRecentresOnTheEntity)
 
 TEST_F(EntitiesLoadingTest, ZoomRescalesOnlyWhenTheWidthChanges)
 {
-    QSignalSpy visual(entities.get(), &MapCanvasEntities::signalVisualStateChanged);
+    QSignalSpy visual(entities, &MapCanvasEntities::signalVisualStateChanged);
     entities->startEntityPositioning(InfrastructureEntity::Junction);
     model.setView2dContinuousZoom(kZoom + 0.01, canvas.size());
     const int before = visual.count();

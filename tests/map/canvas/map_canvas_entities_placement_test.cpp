@@ -87,7 +87,9 @@ TEST_F(EntitiesPlacementTest, NearestNodeWithinReachIsTheTarget)
 
 TEST_F(EntitiesPlacementTest, WithoutAModelNothingIsCreated)
 {
-    MapCanvasEntities alone(&model, nullptr, &canvas);
+    MapCanvasWidget aloneCanvas(&model, nullptr, nullptr);
+    aloneCanvas.resize(canvas.size());
+    MapCanvasEntities& alone = *aloneCanvas.mapCanvasEntities();
     alone.loadNetwork(network());
     alone.startEntityPositioning(InfrastructureEntity::Junction);
     alone.floatEntity({200, 500});

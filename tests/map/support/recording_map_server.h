@@ -38,6 +38,10 @@ public:
         else
             InterfaceServerMap::requestTerrainTile(endpoint, key);
     }
+    void requestTerrainElevation(const QString& endpoint) override
+    {
+        elevationCalls.append(endpoint);
+    }
     void deleteTiles(quint64 requestId, const QString& source, int zoom, int xMin, int xMax,
                      int yMin, int yMax) override
     {
@@ -51,6 +55,7 @@ public:
     bool terrainTransport = true;
     QList<TileCall> tileCalls;
     QList<TileCall> terrainCalls;
+    QList<QString> elevationCalls;
     QList<DeletionCall> deletionCalls;
     int mapActivityCalls = 0;
     int terrainActivityCalls = 0;

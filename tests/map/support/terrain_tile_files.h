@@ -1,9 +1,13 @@
 #pragma once
 
 #include "maplib/checksum_crc32.h"
+#include "maplib/terrain_data.h"
 #include "maplib/terrain_tile_codec.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QtEndian>
 
@@ -48,6 +52,41 @@ inline QByteArray rampTile(const QString& dataset, int zoom, unsigned x, unsigne
 {
     return planeTile(dataset, zoom, x, y, base, 1.0F, float(Zarvo::Map::kTerrainTileGridSize),
                      Zarvo::Map::TerrainVerticalDatum::Egm2008);
+}
+
+// A tile of one height everywhere, as the terrain stores write them.
+inline Zarvo::Map::TerrainTile flatTile(const QString& dataset,
+                                        const Zarvo::Map::TerrainTileAddress& address, float height)
+{
+    Zarvo::Map::TerrainTile tile;
+    tile.zoom = address.zoom;
+    tile.x = address.x;
+    tile.y = address.y;
+    tile.datasetId = dataset;
+    tile.nominalResolutionM = 30.0;
+    tile.verticalDatum = Zarvo::Map::TerrainVerticalDatum::Egm2008;
+    tile.elevationsM = QList<float>(Zarvo::Map::kTerrainTileSampleCount, height);
+    return tile;
+}
+
+// Writes the tile where a terrain store over that base directory looks for
+// it; the file's bytes, or none when the store or the file cannot be set up.
+inline QByteArray storeNormalizedTile(const QString& baseDirectory,
+                                      const Zarvo::Map::TerrainTile& tile)
+{
+    Zarvo::Map::TerrainData::Config config;
+    config.enabled = true;
+    config.baseDirectory = baseDirectory;
+    Zarvo::Map::TerrainData store(config);
+    if (!store.initialize(nullptr))
+        return {};
+    const QString path = store.normalizedTilePath(tile.datasetId, tile.address());
+    const QByteArray bytes = Zarvo::Map::encodeTerrainTile(tile, nullptr);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return bytes;
 }
 
 template <typename T> void setField(QByteArray& bytes, qsizetype offset, T value)

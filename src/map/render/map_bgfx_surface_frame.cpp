@@ -1,0 +1,215 @@
+#include "map/render/map_bgfx_surface.h"
+
+#include "map/map_model.h"
+#include "map/map_render_diagnostics.h"
+
+#include <QDebug>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kMapClearColor = 0x16324AFF;
+constexpr uint32_t kGlobeClearColor = 0x05050DFF;
+constexpr int kLargestViewSide = 65535;
+constexpr double kMinZoom = -4.0;
+constexpr double kMaxZoom = 24.0;
+constexpr double kPixelsPerWorldUnitAtZoom0 = 256.0;
+
+bool centreOrModeDiffers(const MapCameraViewState& a, const MapCameraViewState& b)
+{
+    return a.centerLon != b.centerLon || a.centerLat != b.centerLat || a.viewMode != b.viewMode;
+}
+
+bool globeCameraDiffers(const MapCameraViewState& a, const MapCameraViewState& b)
+{
+    return a.yawDeg != b.yawDeg || a.pitchDeg != b.pitchDeg || a.distanceM != b.distanceM
+        || a.verticalOffsetM != b.verticalOffsetM || a.collisionLiftM != b.collisionLiftM;
+}
+
+bool anyLabelShown(const MapLabelSettings& settings)
+{
+    return settings.nodeIds || settings.linkIds || settings.nodeValues || settings.linkValues;
+}
+
+} // namespace
+
+void MapBgfxSurface::startFrameLoop()
+{
+    if (frameLoopActive || !backendRunning || failed)
+        return;
+    frameLoopActive = true;
+    redrawRequested = true;
+    hasPreviousFrame = false;
+    pacing.restart();
+    frameClockStartNs = -1;
+    frameTimer.setInterval(MapBgfxFramePacing::timerIntervalMs(refreshPeriodSeconds()));
+    frameTimer.start();
+}
+
+void MapBgfxSurface::stopFrameLoop()
+{
+    frameLoopActive = false;
+    frameTimer.stop();
+}
+
+double MapBgfxSurface::refreshPeriodSeconds() const
+{
+    const QScreen* screen = nativeWindow ? nativeWindow->screen() : nullptr;
+    return screen ? MapBgfxFramePacing::periodForRefreshRate(screen->refreshRate()) : 0.0;
+}
+
+void MapBgfxSurface::renderFrame()
+{
+    if (nativeWindow && !nativeWindow->isExposed()) {
+        frameClockStartNs = -1;
+        pacing.restart();
+        return;
+    }
+    const qint64 now = monotonicNs();
+    if (frameClockStartNs < 0) {
+        frameClockStartNs = now;
+        renderFrameAt(0.0);
+        return;
+    }
+    const double dt = double(now - frameClockStartNs) * 1e-9;
+    frameClockStartNs = now;
+    renderFrameAt(pacing.step(dt, refreshPeriodSeconds()));
+}
+
+void MapBgfxSurface::renderFrameAt(double dt)
+{
+    ++frameCallbacks;
+    if (!backendRunning || !isVisible())
+        return;
+    synchronizeGeometry();
+    if (frameHandler && dt > 0.0) {
+        frameHandler(dt);
+        if (!backendRunning)
+            return;
+    }
+    if (terrainNavigation.following() && globeSurfaceReady)
+        syncGlobeCameraHeight(false);
+    cameraState = model->cameraViewState();
+    const QSize physical = physicalSize();
+    const QSizeF logical = logicalSize();
+    const bool cameraChanged = cameraChangedSincePreviousFrame();
+    const bool sizeChanged = !hasPreviousFrame || physical != previousPhysicalSize || logical != previousLogicalSize;
+    const bool globeActive = globeSurfaceReady && cameraState.viewMode == MapViewMode::Globe;
+    if (!frameNeeded(cameraChanged, sizeChanged, globeActive))
+        return;
+
+    redrawRequested = false;
+    const MapRenderDiagnostics::Scope timing(MapRenderDiagnostics::Frames);
+    prepareView(physical, globeActive);
+    frameStats2d = MapBgfx2dGpu::FrameStats();
+    if (cameraState.viewMode == MapViewMode::Map2d) {
+        if (!drawMap2d(logical))
+            return;
+    } else {
+        imageryUploadsDeferred = false;
+        if (globeActive)
+            renderGlobe(logical);
+    }
+    renderHud(logical, camera2d(logical));
+    if (debugTextEnabled)
+        renderDebugOverlay();
+    zgfx::frame(false);
+    ++framesPresented;
+    MapRenderDiagnostics::logIfDue();
+    finishFrame(physical, logical);
+}
+
+bool MapBgfxSurface::cameraChangedSincePreviousFrame() const
+{
+    if (!hasPreviousFrame || centreOrModeDiffers(cameraState, previousCameraState))
+        return true;
+    if (cameraState.viewMode == MapViewMode::Map2d)
+        return cameraState.view2dContinuousZoom != previousCameraState.view2dContinuousZoom;
+    return globeCameraDiffers(cameraState, previousCameraState);
+}
+
+// Frames keep coming while something loads or animates without a camera
+// change; an idle map costs a tick and these comparisons.
+bool MapBgfxSurface::frameNeeded(bool cameraChanged, bool sizeChanged, bool globeActive) const
+{
+    const bool downloading =
+        hud.tilesActive > 0 || hud.tilesQueued > 0 || hud.terrainActive > 0 || hud.terrainQueued > 0;
+    const bool hudAnimating = hud.tooltipPending || (hud.globe.active && hud.globe.meshBuilding) || hud.meshPanelVisible;
+    return !firstFramePresented || debugTextEnabled || downloading || hudAnimating || imageryUploadsDeferred
+        || (globeActive && globeWorkPending) || redrawRequested || cameraChanged || sizeChanged
+        || (anyLabelShown(labelSettings) && labelsDirty);
+}
+
+void MapBgfxSurface::prepareView(const QSize& physical, bool globeActive)
+{
+    zgfx::setViewRect(0, 0, 0, uint16_t(std::min(physical.width(), kLargestViewSide)),
+                      uint16_t(std::min(physical.height(), kLargestViewSide)));
+    zgfx::setViewClear(0, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH, globeActive ? kGlobeClearColor : kMapClearColor,
+                       1.0f, 0);
+    zgfx::setViewMode(0, zgfx::ViewMode::Sequential);
+    zgfx::setViewTransform(0, nullptr, nullptr);
+    zgfx::touch(0);
+    if (cameraState.viewMode != lastViewMode) {
+        lastViewMode = cameraState.viewMode;
+        imageryRequestSignature = 0;
+        globeSurface->requestAgain();
+    }
+}
+
+MapBgfx2d::Camera MapBgfxSurface::camera2d(const QSizeF& logical) const
+{
+    MapBgfx2d::Camera camera;
+    const MapBgfx2d::WorldPoint centre = MapBgfx2d::worldFromWgs84(cameraState.centerLon, cameraState.centerLat);
+    camera.centerX = centre.x;
+    camera.centerY = centre.y;
+    camera.scale =
+        kPixelsPerWorldUnitAtZoom0 * std::exp2(std::clamp(cameraState.view2dContinuousZoom, kMinZoom, kMaxZoom));
+    camera.viewportWidth = std::max(1.0, logical.width());
+    camera.viewportHeight = std::max(1.0, logical.height());
+    return camera;
+}
+
+// Imagery, network, editor overlay and labels; false when the network
+// could not be uploaded and the surface failed.
+bool MapBgfxSurface::drawMap2d(const QSizeF& logical)
+{
+    renderImagery(logical);
+    if (!gpu2d.synchronize(scene2d, iconSpriteFunction())) {
+        fail(QStringLiteral("bgfx network vertex-buffer upload failed"));
+        return false;
+    }
+    const MapBgfx2d::Camera camera = camera2d(logical);
+    if ((gpu2d.colorsPending || colorsDirty) && gpu2d.updateColors(networkColorFunction(), networkFlowFunction()))
+        colorsDirty = false;
+    synchronizeHighlights();
+    MapBgfx2dSymbology::Sizes sizes =
+        MapBgfx2dSymbology::sizes(symbology, cameraState.centerLat, cameraState.view2dContinuousZoom);
+    if (!symbology.flowDirectionsVisible)
+        sizes.flowArrowSize = 0.0;
+    MapBgfx2d::Camera drawCamera = camera;
+    if (!networkScreenTranslation.isNull() && camera.scale > 0.0) {
+        drawCamera.centerX -= networkScreenTranslation.x() / camera.scale;
+        drawCamera.centerY -= networkScreenTranslation.y() / camera.scale;
+    }
+    frameStats2d = gpu2d.draw(drawCamera, sizes);
+    renderOverlay(logical, camera);
+    renderLabels(logical, drawCamera, sizes);
+    return true;
+}
+
+void MapBgfxSurface::finishFrame(const QSize& physical, const QSizeF& logical)
+{
+    hasPreviousFrame = true;
+    previousCameraState = cameraState;
+    previousLogicalSize = logical;
+    previousPhysicalSize = physical;
+    if (firstFramePresented)
+        return;
+    firstFramePresented = true;
+    qInfo() << "bgfx map: first frame presented";
+    emit signalRendererReady();
+}

@@ -1,0 +1,6 @@
+#include "ui/tab_pumps_widget.h"
+
+PumpsWidget::PumpsWidget(HydraulicData* data, QWidget* parent)
+    : HydraulicEntityTableWidget(data, InfrastructureEntity::Pump, QStringLiteral("Pumps"), parent)
+{
+}

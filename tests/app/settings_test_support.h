@@ -1,0 +1,78 @@
+#pragma once
+
+#include "config/gui_configuration_path.h"
+#include "scoped_environment.h"
+#include "test_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPalette>
+#include <QSettings>
+#include <QTimer>
+#include <QTimerEvent>
+
+namespace app_test {
+
+// The configuration objects of the process are made once and keep the file
+// they were made with, so the whole test run shares one private folder,
+// chosen before the first configuration call.
+inline void useTestConfigurationFolder()
+{
+    struct Folder {
+        zarvo::test::TemporaryDirectory directory;
+        zarvo::test::ScopedEnvironment appData{"APPDATA", directory.path().string().c_str()};
+    };
+    static Folder folder;
+}
+
+inline QVariant storedValue(const QString& key)
+{
+    return QSettings(guiConfigurationFilePath(), QSettings::IniFormat).value(key);
+}
+
+// A single-shot timer fired by hand, the way its interval ending fires it.
+inline void fireTimer(QTimer* timer)
+{
+    QTimerEvent event(timer->timerId());
+    QCoreApplication::sendEvent(timer, &event);
+}
+
+// Clicks a button of the next message box that runs its own event loop.
+inline void answerNextMessageBox(QMessageBox::StandardButton answer)
+{
+    QTimer::singleShot(0, [answer] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible())
+                box->button(answer)->click();
+        }
+    });
+}
+
+// The red of a failed step, picked by the lightness of the page's text.
+inline QColor errorColor(const QWidget& page)
+{
+    return page.palette().color(QPalette::Text).lightness() > 128 ? QColor(255, 120, 120)
+                                                                  : QColor(180, 20, 20);
+}
+
+inline QColor statusColor(const QLabel* status)
+{
+    return status->palette().color(QPalette::WindowText);
+}
+
+// The field that QFormLayout placed beside the label with this text.
+template <typename Field>
+Field* formField(const QWidget& page, const QString& labelText)
+{
+    for (QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->text() == labelText)
+            return qobject_cast<Field*>(label->buddy());
+    }
+    return nullptr;
+}
+
+} // namespace app_test

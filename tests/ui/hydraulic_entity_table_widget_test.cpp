@@ -1,0 +1,312 @@
+#include "ui/hydraulic_entity_table_widget.h"
+
+#include "config/unit_profile_manager.h"
+#include "entity_table_test_support.h"
+#include "qstring_printer.h"
+#include "ui/hydraulic_entity_filter_proxy_model.h"
+#include "ui/tab_demand_points_widget.h"
+#include "ui/tab_junctions_widget.h"
+#include "ui/tab_pipes_widget.h"
+#include "ui/tab_pumps_widget.h"
+#include "ui/tab_reservoirs_widget.h"
+#include "ui/tab_tanks_widget.h"
+#include "ui/tab_valves_widget.h"
+#include "widget_test_support.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace entity_table_test;
+using EntityType = HydraulicSimulationStatusEnums::EntityType;
+using Severity = HydraulicSimulationDiagnosticSeverity;
+
+namespace {
+
+template <typename Record>
+Record entity(int n, const QString& id)
+{
+    Record record;
+    record.id = id;
+    record.uuid = uuid(n);
+    return record;
+}
+
+// Three junctions, one of each other kind; P1 joins J1 and J2, D1 hangs on
+// J1, which has a demand of 1.5 m³/h.
+NetworkHydraulic network()
+{
+    NetworkHydraulic result;
+    result.junctions = {entity<HydraulicNodeJunction>(1, "J1"), entity<HydraulicNodeJunction>(2, "J2"),
+        entity<HydraulicNodeJunction>(3, "J3")};
+    HydraulicDemand demand;
+    demand.baseDemandM3PerH = 1.5;
+    result.junctions[0].demands = {demand};
+    result.reservoirs = {entity<HydraulicNodeReservoir>(4, "R1")};
+    result.tanks = {entity<HydraulicNodeTank>(5, "T1")};
+    HydraulicLinkPipe pipe = entity<HydraulicLinkPipe>(10, "P1");
+    pipe.node1Uuid = uuid(1);
+    pipe.node2Uuid = uuid(2);
+    result.pipes = {pipe};
+    result.pumps = {entity<HydraulicLinkPump>(11, "PU1")};
+    result.valves = {entity<HydraulicLinkValve>(12, "V1")};
+    HydraulicDemandPoint point = entity<HydraulicDemandPoint>(20, "D1");
+    point.attachmentType = HydraulicDemandPointAttachmentType::Junction;
+    point.attachedJunctionUuid = uuid(1);
+    result.demandPoints = {point};
+    return result;
+}
+
+// Runs what the event loop has queued, zero-delay shots included.
+void runQueued()
+{
+    QCoreApplication::processEvents();
+}
+
+QTableView* tableOf(const QWidget& page)
+{
+    return page.findChild<QTableView*>();
+}
+
+HydraulicEntityFilterProxyModel* proxyOf(const QWidget& page)
+{
+    return static_cast<HydraulicEntityFilterProxyModel*>(tableOf(page)->model());
+}
+
+const HydraulicEntityTableModel& sourceOf(const QWidget& page)
+{
+    return *static_cast<const HydraulicEntityTableModel*>(proxyOf(page)->sourceModel());
+}
+
+class TablePageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui_test::usePrivateConfiguration();
+        data.replaceNetworkHydraulic(network(), {});
+        runQueued();
+    }
+
+    // Counts the rebuilds of the page's table model.
+    int* countRebuilds(QWidget& page)
+    {
+        counters.push_back(std::make_unique<int>(0));
+        int* counter = counters.back().get();
+        QObject::connect(proxyOf(page)->sourceModel(), &QAbstractItemModel::modelReset, &page,
+            [counter] { ++*counter; });
+        return counter;
+    }
+
+    HydraulicData data;
+    std::vector<std::unique_ptr<int>> counters;
+};
+
+TEST_F(TablePageTest, PageShowsItsEntitiesAndTheHint)
+{
+    ValvesWidget page(&data, nullptr);
+    EXPECT_EQ(proxyOf(page)->rowCount(), 1);
+    EXPECT_EQ(proxyOf(page)->index(0, 0).data().toString(), "V1");
+    bool hint = false;
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        hint = hint || label->text() == "<b>Hint:</b> Valves are created in the Map Editor.";
+    EXPECT_TRUE(hint);
+    QStringList items;
+    for (const QComboBox* combo : page.findChildren<QComboBox*>()) {
+        if (combo->toolTip() == "Filter entities by simulation diagnostics") {
+            for (int i = 0; i < combo->count(); ++i)
+                items.append(combo->itemText(i) + '=' + combo->itemData(i).toString());
+        }
+    }
+    EXPECT_EQ(items, QStringList({"All=0", "Warnings & errors=1", "Warnings only=2", "Errors only=3"}));
+}
+
+TEST_F(TablePageTest, HiddenPageRebuildsOnceWhenShown)
+{
+    JunctionsWidget page(&data, nullptr);
+    int* rebuilds = countRebuilds(page);
+    ASSERT_TRUE(data.setJunctionElevationM(uuid(1), 42.0));
+    runQueued();
+    EXPECT_EQ(*rebuilds, 0);
+    page.show();
+    runQueued();
+    runQueued();
+    EXPECT_EQ(*rebuilds, 1);
+    const int elevation = columnOf(sourceOf(page), "Elevation Direct [m]");
+    EXPECT_EQ(proxyOf(page)->index(0, elevation).data().toString(), "42 m");
+}
+
+TEST_F(TablePageTest, BurstOfSignalsGivesOneRebuild)
+{
+    PipesWidget page(&data, nullptr);
+    page.show();
+    runQueued();
+    int* rebuilds = countRebuilds(page);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(data.setPipeDiameterMm(uuid(10), 100.0 + i));
+    EXPECT_EQ(*rebuilds, 0);
+    runQueued();
+    EXPECT_EQ(*rebuilds, 1);
+}
+
+TEST_F(TablePageTest, ChangesMarkOnlyThePagesThatShowThem)
+{
+    std::map<QString, std::unique_ptr<QWidget>> pages;
+    pages["junctions"] = std::make_unique<JunctionsWidget>(&data, nullptr);
+    pages["reservoirs"] = std::make_unique<ReservoirsWidget>(&data, nullptr);
+    pages["tanks"] = std::make_unique<TanksWidget>(&data, nullptr);
+    pages["pipes"] = std::make_unique<PipesWidget>(&data, nullptr);
+    pages["pumps"] = std::make_unique<PumpsWidget>(&data, nullptr);
+    pages["valves"] = std::make_unique<ValvesWidget>(&data, nullptr);
+    pages["points"] = std::make_unique<DemandPointsWidget>(&data, nullptr);
+    std::map<QString, int*> rebuilds;
+    for (auto& [name, page] : pages)
+        rebuilds[name] = countRebuilds(*page);
+    const auto rebuiltAfter = [&](const std::function<void()>& edit) {
+        for (auto& [name, page] : pages)
+            *rebuilds[name] = 0;
+        edit();
+        for (auto& [name, page] : pages)
+            page->show();
+        runQueued();
+        QStringList rebuilt;
+        for (auto& [name, page] : pages) {
+            if (*rebuilds[name] > 0)
+                rebuilt.append(name);
+            page->hide();
+        }
+        return rebuilt;
+    };
+
+    EXPECT_EQ(rebuiltAfter([&] { ASSERT_TRUE(data.setPipeDiameterMm(uuid(10), 150.0)); }),
+        QStringList({"pipes", "points"}));
+    EXPECT_EQ(rebuiltAfter([&] { ASSERT_TRUE(data.setJunctionEmitterCoefficient(uuid(2), 0.5)); }),
+        QStringList({"junctions", "pipes", "points", "pumps", "valves"}));
+    EXPECT_EQ(rebuiltAfter([&] { ASSERT_TRUE(data.setTankDiameterM(uuid(5), 9.0)); }),
+        QStringList({"pipes", "pumps", "tanks", "valves"}));
+    EXPECT_EQ(rebuiltAfter([&] { ASSERT_TRUE(data.setValveMinorLoss(uuid(12), 0.5)); }),
+        QStringList({"valves"}));
+    EXPECT_EQ(rebuiltAfter([] {}), QStringList());
+}
+
+TEST_F(TablePageTest, OnlyANetworkLoadResizesTheColumns)
+{
+    JunctionsWidget page(&data, nullptr);
+    page.resize(1200, 500);
+    page.show();
+    runQueued();
+    QHeaderView* header = tableOf(page)->horizontalHeader();
+    header->resizeSection(0, 333);
+    data.replaceNetworkHydraulic(network(), {});
+    runQueued();
+    EXPECT_NE(header->sectionSize(0), 333);
+    EXPECT_EQ(header->sectionSize(0), header->sectionSizeHint(0)) << "sized to its contents";
+
+    header->resizeSection(0, 333);
+    int* rebuilds = countRebuilds(page);
+    ASSERT_TRUE(data.setJunctionElevationM(uuid(1), 7.0));
+    runQueued();
+    ASSERT_EQ(*rebuilds, 1);
+    EXPECT_EQ(header->sectionSize(0), 333);
+}
+
+TEST_F(TablePageTest, ResetFiltersReturnsSimulationToAllWithOneRefilter)
+{
+    data.setSimulationResultTimeline(
+        timelineWith({}, {diagnostic(Severity::Warning, EntityType::Junction, uuid(1), "Low pressure")}));
+    JunctionsWidget page(&data, nullptr);
+    page.resize(1200, 500);
+    page.show();
+    runQueued();
+    HydraulicEntityFilterProxyModel* proxy = proxyOf(page);
+    QComboBox* simulation = nullptr;
+    QLineEdit* id = nullptr;
+    for (QComboBox* combo : page.findChildren<QComboBox*>())
+        simulation = combo->toolTip() == "Filter entities by simulation diagnostics" ? combo : simulation;
+    for (QLineEdit* edit : page.findChildren<QLineEdit*>())
+        id = edit->toolTip() == "Filter ID" ? edit : id;
+    ASSERT_TRUE(simulation && id);
+
+    simulation->setCurrentIndex(2);
+    EXPECT_EQ(proxy->rowCount(), 1);
+    QTest::keyClicks(id, "J2");
+    EXPECT_EQ(proxy->rowCount(), 0);
+    int insertions = 0;
+    QObject::connect(proxy, &QAbstractItemModel::rowsInserted, &page, [&insertions] { ++insertions; });
+    page.findChild<QPushButton*>()->click();
+    EXPECT_EQ(simulation->currentIndex(), 0);
+    EXPECT_EQ(proxy->diagnosticFilter(), 0);
+    EXPECT_EQ(proxy->rowCount(), 3);
+    EXPECT_EQ(insertions, 1) << "all rows come back in one re-filtering";
+}
+
+TEST_F(TablePageTest, ClickSelectsTheRowsEntityAfterSortingAndFiltering)
+{
+    JunctionsWidget page(&data, nullptr);
+    page.resize(1200, 500);
+    page.show();
+    runQueued();
+    QString selected;
+    QObject::connect(&data, &HydraulicData::signalSelectedJunction, &page,
+        [&selected](const HydraulicNodeJunction& junction) { selected = junction.id; });
+    QTableView* view = tableOf(page);
+    view->sortByColumn(0, Qt::DescendingOrder);
+    for (QLineEdit* edit : page.findChildren<QLineEdit*>()) {
+        if (edit->toolTip() == "Filter ID")
+            QTest::keyClicks(edit, "j");
+    }
+    proxyOf(page)->setNumericColumnFilter(columnOf(sourceOf(page), "Elevation Direct [m]"), -1.0, 1.0);
+    ASSERT_TRUE(data.setJunctionElevationM(uuid(3), 50.0));
+    runQueued();
+    ASSERT_EQ(proxyOf(page)->rowCount(), 2);
+    const QRect cell = view->visualRect(proxyOf(page)->index(0, 3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(selected, "J2") << "J3 is filtered out and J2 sorts first descending";
+    const QRect second = view->visualRect(proxyOf(page)->index(1, 5));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(selected, "J1");
+
+    selected.clear();
+    page.openEntity(QModelIndex());
+    EXPECT_TRUE(selected.isEmpty());
+}
+
+TEST_F(TablePageTest, UnitChangeRefreshesHeadersRangesAndDemandDetailFilters)
+{
+    zarvo::units::UnitPresentationContext& context = zarvo::units::UnitProfileManager::instance().context;
+    const QJsonObject originalUnits = context.units();
+    JunctionsWidget page(&data, nullptr);
+    page.resize(1200, 500);
+    page.show();
+    runQueued();
+    QLineEdit* details = nullptr;
+    for (QLineEdit* edit : page.findChildren<QLineEdit*>())
+        details = edit->toolTip() == "Filter Demand Details" ? edit : details;
+    ASSERT_TRUE(details);
+    QTest::keyClicks(details, "m³/h");
+    EXPECT_EQ(proxyOf(page)->rowCount(), 1);
+    int headerChanges = 0;
+    QObject::connect(proxyOf(page)->sourceModel(), &QAbstractItemModel::headerDataChanged, &page,
+        [&headerChanges] { ++headerChanges; });
+
+    context.setUnits(QJsonObject{{"volumetric_flow_rate", "L/s"}});
+    EXPECT_EQ(headerChanges, 1);
+    EXPECT_EQ(proxyOf(page)->rowCount(), 0) << "J1's details now read 0.417 L/s";
+    bool rangeInLitres = false;
+    for (const QDoubleSpinBox* box : page.findChildren<QDoubleSpinBox*>())
+        rangeInLitres = rangeInLitres || box->toolTip() == "Maximum filter for Demand Base [L/s]";
+    EXPECT_TRUE(rangeInLitres);
+    context.setUnits(originalUnits);
+    EXPECT_EQ(proxyOf(page)->rowCount(), 1);
+}
+
+} // namespace
