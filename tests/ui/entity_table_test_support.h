@@ -15,6 +15,12 @@ inline const QString dash = QStringLiteral("\u2014");
 
 using zarvo::test::uuid;
 
+// The text, count times over: a column of equal cells.
+inline QStringList repeated(const QString& text, int count)
+{
+    return QStringList(count, text);
+}
+
 // Index of the first column with that title, -1 when there is none.
 inline int columnOf(const HydraulicEntityTableModel& model, const QString& title, int from = 0)
 {

@@ -23,11 +23,6 @@ zarvo::units::UnitPresentationContext& unitContext()
     return zarvo::units::UnitProfileManager::instance().context;
 }
 
-QStringList repeated(const QString& text, int count)
-{
-    return QStringList(count, text);
-}
-
 class PumpValveTableTest : public ::testing::Test {
 protected:
     void SetUp() override
