@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kScale = 1 << 22;
+constexpr double kWorldScale = 1 << 22;
 constexpr double kSpacing = 24.0;
 
 CoordinateWGS84 geographic(double worldX, double worldY)
@@ -29,13 +29,13 @@ CoordinateWGS84 geographic(double worldX, double worldY)
 
 // Nodes on a square grid filling the view; each node's pipe runs with one
 // bend to its right-hand neighbour.
-NetworkRenderSnapshot gridSnapshot(int count, double side)
+NetworkRenderSnapshot overlayGridSnapshot(int count, double side)
 {
     NetworkRenderSnapshot snapshot;
     snapshot.geometryRevision = 1;
     const int columns = int(std::ceil(std::sqrt(double(count))));
     const auto world = [side](double x, double y) {
-        return geographic(0.5 + (x - side / 2) / kScale, 0.5 + (y - side / 2) / kScale);
+        return geographic(0.5 + (x - side / 2) / kWorldScale, 0.5 + (y - side / 2) / kWorldScale);
     };
     for (int i = 0; i < count; ++i) {
         const double x = (i % columns + 0.5) * kSpacing;
@@ -64,12 +64,12 @@ void BM_MapBgfxEditorOverlayBuild(benchmark::State& state)
     }
     const int count = int(state.range(0));
     const double side = std::ceil(std::sqrt(double(count))) * kSpacing;
-    const NetworkRenderSnapshot snapshot = gridSnapshot(count, side);
+    const NetworkRenderSnapshot snapshot = overlayGridSnapshot(count, side);
     MapEditorVisualState editor;
     MapCanvasViewportRenderState viewportState;
     MapBgfxEditorOverlay::Inputs inputs;
     inputs.viewport = QSizeF(side, side);
-    inputs.camera = {0.5, 0.5, kScale, side, side};
+    inputs.camera = {0.5, 0.5, kWorldScale, side, side};
     inputs.snapshot = &snapshot;
     inputs.editor = &editor;
     inputs.viewportState = &viewportState;
