@@ -3,6 +3,7 @@
 // small to the large size, and one painted cell, whose cost must not grow
 // with the size.
 
+#include "bench_folders.h"
 #include "bench_application.h"
 #include "chain_network.h"
 #include "config/unit_profile_manager.h"
@@ -16,14 +17,6 @@
 namespace {
 
 // Unit profiles come from a private folder, never from the user's settings.
-void usePrivateConfiguration()
-{
-    static const QTemporaryDir folder;
-    static const bool configured = qputenv("APPDATA", QFile::encodeName(folder.path()));
-    (void)configured;
-    zarvo::units::UnitProfileManager::instance();
-}
-
 void rebuildTable(benchmark::State& state, InfrastructureEntity kind)
 {
     ensureApplication();

@@ -3,6 +3,7 @@
 // time_per_row must stay flat from the small to the large size, and an
 // unchanged filter set again, which must cost the same at both sizes.
 
+#include "bench_folders.h"
 #include "bench_application.h"
 #include "chain_network.h"
 #include "config/unit_profile_manager.h"
@@ -20,14 +21,6 @@
 namespace {
 
 // Unit profiles come from a private folder, never from the user's settings.
-void usePrivateConfiguration()
-{
-    static const QTemporaryDir folder;
-    static const bool configured = qputenv("APPDATA", QFile::encodeName(folder.path()));
-    (void)configured;
-    zarvo::units::UnitProfileManager::instance();
-}
-
 // A pipe table of the given number of rows behind its proxy, sorted by ID
 // as a page sorts it.
 struct FilteredPipes {

@@ -17,13 +17,13 @@
 namespace {
 
 constexpr int kQuads = 50000;
-constexpr int kColumns = 250;
+constexpr int kQuadColumns = 250;
 
 void buildQuads(MapBgfxHudCanvas& canvas, const MapBgfxHudSprite& label)
 {
     for (int i = 0; i < kQuads; ++i) {
-        const double x = (i % kColumns) * 4.0;
-        const double y = (i / kColumns) * 3.5;
+        const double x = (i % kQuadColumns) * 4.0;
+        const double y = (i / kQuadColumns) * 3.5;
         canvas.fillRect({x, y, 3, 3}, 0xC0FF8000u + quint32(i % 128));
     }
     canvas.sprite({10, 10, label.size.width(), label.size.height()}, label, 0xFFFFFFFF);

@@ -5,6 +5,7 @@
 // counter time_per_entity must stay flat from the small to the large size.
 // Each is measured in steady state, after one untimed pass.
 
+#include "bench_folders.h"
 #include "import/epanet_inp_importer.h"
 #include "model/hydraulic_data.h"
 #include "simulation/epanet_prepared_project.h"
@@ -42,12 +43,6 @@ void writeTreeNetwork(std::ostream& out, int entities, bool labels)
     for (int i = 1; i <= labelCount; ++i)
         out << i % 1000 << " " << i / 1000 << " \"L" << i << "\" MISSING" << i << "\n";
     out << "[OPTIONS]\nUNITS LPS\nHEADLOSS H-W\n[END]\n";
-}
-
-const QTemporaryDir& temporaryDir()
-{
-    static const QTemporaryDir dir;
-    return dir;
 }
 
 QString treeFile(int entities, bool labels)

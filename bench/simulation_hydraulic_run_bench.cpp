@@ -7,6 +7,7 @@
 // machine; run_ratio is their quotient. Networks: KY4 and a generated day of
 // a 100 x 100 grid.
 
+#include "bench_folders.h"
 #include "day_network.h"
 
 #include "import/epanet_inp_importer.h"
@@ -68,12 +69,6 @@ RunCase runCase(NetworkHydraulic network, const QTemporaryDir& dir, const QStrin
     // is kept for the runs after it.
     EpanetRunner().run(run.request);
     return run;
-}
-
-const QTemporaryDir& temporaryDir()
-{
-    static const QTemporaryDir dir;
-    return dir;
 }
 
 const RunCase& ky4()

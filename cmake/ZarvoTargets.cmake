@@ -25,6 +25,12 @@ function(zarvo_add_test_folder name folder)
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.h")
   add_executable(${name} ${sources})
   zarvo_warnings(${name})
+  # GCC takes each test file included into a batch for a header and warns of
+  # the tests whose fixture lies in an anonymous namespace; a batch is still
+  # one translation unit, where these types cannot meet another definition.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_compile_definitions(${name} PRIVATE
     ZARVO_TEST_DATA_DIR="${folder}/data")
   gtest_discover_tests(${name}

@@ -1,3 +1,4 @@
+#include "canvas_bench_grid.h"
 #include "map/canvas/map_canvas_entities.h"
 #include "map/canvas/map_canvas_widget.h"
 #include "map/map_model.h"
@@ -8,9 +9,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kStepDegrees = 50.0 / 111320.0; // about 50 m
-const QSize kViewport(1280, 800);
 
 // About `entities` entities around (8°, 47°): a square grid of junctions
 // 50 m apart, each joined to its right neighbour by a pipe with one bend,

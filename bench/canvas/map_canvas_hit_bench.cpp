@@ -1,3 +1,4 @@
+#include "canvas_bench_grid.h"
 #include "map/canvas/map_canvas_markers.h"
 #include "map/canvas/map_canvas_pipes.h"
 #include "map/canvas/map_entity_pixmap_renderer.h"
@@ -11,9 +12,6 @@
 #include <memory>
 
 namespace {
-
-constexpr double kStepDegrees = 50.0 / 111320.0; // about 50 m
-const QSize kViewport(1280, 800);
 
 // A square grid of about `entities` junctions 50 m apart around (8°, 47°),
 // each joined to its right neighbour by a pipe with one bend, and a view at

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 // A position on the WGS 84 ellipsoid. Longitude comes first everywhere in
@@ -12,3 +13,9 @@ struct CoordinateWGS84 {
 
     friend bool operator==(const CoordinateWGS84&, const CoordinateWGS84&) = default;
 };
+
+// Both angles are numbers; the range is not checked.
+inline bool finiteCoordinate(const CoordinateWGS84& c)
+{
+    return std::isfinite(c.longitude) && std::isfinite(c.latitude);
+}

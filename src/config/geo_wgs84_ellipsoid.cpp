@@ -1,4 +1,5 @@
 #include "config/geo_wgs84_ellipsoid.h"
+#include "config/geo_web_mercator.h"
 
 #include "config/geo_wgs84_geocentric.h"
 
@@ -11,7 +12,6 @@
 namespace GeoWgs84Ellipsoid {
 namespace {
 
-constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr double kCentreThresholdSingle = 1e-6;
 constexpr double kCentreThresholdDouble = 1e-12;
 constexpr double kOffsetThreshold = 1e-9;
@@ -95,7 +95,7 @@ bool offsetGeodetic(double longitude, double latitude, double eastMeters, double
         *latitudeOut = latitude;
         return true;
     }
-    const double azimuth = std::atan2(eastMeters, northMeters) * kRadiansToDegrees;
+    const double azimuth = std::atan2(eastMeters, northMeters) * GeoWebMercator::kRadiansToDegrees;
     double lat = 0.0;
     double lon = 0.0;
     GeographicLib::Geodesic::WGS84().Direct(latitude, longitude, azimuth, distance, lat, lon);

@@ -1,4 +1,5 @@
 #include "config/geo_wgs84_ellipsoid.h"
+#include "config/geo_web_mercator.h"
 
 #include "config/geo_wgs84_geocentric.h"
 
@@ -6,8 +7,6 @@
 
 namespace GeoWgs84Ellipsoid {
 namespace {
-
-constexpr double kDegreesToRadians = 0.017453292519943295;
 
 // The eye lies at horizontal * (sin yaw * east - cos yaw * north) +
 // vertical * up from the target.
@@ -23,8 +22,8 @@ OrbitOffset orbitOffset(double yaw, double pitch, double distance, double eyeLif
     // NaN compares false and so counts as 0 as well.
     const double d = distance > 0.0 ? distance : 0.0;
     const double lift = eyeLift > 0.0 ? eyeLift : 0.0;
-    const double yawRadians = yaw * kDegreesToRadians;
-    const double pitchRadians = pitch * kDegreesToRadians;
+    const double yawRadians = yaw * GeoWebMercator::kDegreesToRadians;
+    const double pitchRadians = pitch * GeoWebMercator::kDegreesToRadians;
     return {std::sin(yawRadians), std::cos(yawRadians), d * std::cos(pitchRadians),
             d * std::sin(pitchRadians) + lift};
 }

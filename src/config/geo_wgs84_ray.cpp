@@ -1,4 +1,5 @@
 #include "config/geo_wgs84_ellipsoid.h"
+#include "config/geo_web_mercator.h"
 
 #include "config/geo_wgs84_geocentric.h"
 
@@ -19,7 +20,6 @@ constexpr float kInversePolarRadiusF = 1.5731304e-07f;
 constexpr double kDegenerateScaledDirectionSingle = 1e-20;
 constexpr double kDegenerateScaledDirectionDouble = 1e-30;
 constexpr double kDegenerateDirection = 1e-12;
-constexpr double kDegreesToRadians = 0.017453292519943295;
 
 // Ray parameter of the nearer root of k2 t^2 + k1 t + k0 in front of the
 // origin, else the farther one (leaving the ellipsoid from inside).
@@ -106,7 +106,7 @@ bool screenRay(const OrbitCameraBasis& basis, QPointF screenPoint, QSize viewpor
         return false;
     const double w = std::max(viewport.width(), 1);
     const double h = std::max(viewport.height(), 1);
-    const double s = std::tan(verticalFieldOfViewDegrees * kDegreesToRadians / 2.0);
+    const double s = std::tan(verticalFieldOfViewDegrees * GeoWebMercator::kDegreesToRadians / 2.0);
     const float u = float((2.0 * screenPoint.x() / w - 1.0) * s * (w / h));
     const float v = float((1.0 - 2.0 * screenPoint.y() / h) * s);
     const QVector3D ray = basis.forward + u * basis.right + v * basis.up;

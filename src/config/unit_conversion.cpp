@@ -7,7 +7,6 @@
 namespace zarvo::units {
 namespace {
 
-constexpr std::string_view pressure_head = "pressure_head";
 constexpr double metres_per_foot = 0.3048;
 
 std::optional<double> unitScale(std::string_view unit)
@@ -33,7 +32,7 @@ std::optional<double> headFactor(std::string_view unit, double specificGravity)
 std::optional<double> convert(std::string_view quantity, double value, std::string_view from,
     std::string_view to)
 {
-    if (quantity == pressure_head)
+    if (quantity == pressure_head_quantity)
         return std::nullopt;
     return convert(quantity, value, from, to, 1.0);
 }
@@ -43,7 +42,7 @@ std::optional<double> convert(std::string_view quantity, double value, std::stri
 {
     if (!isAllowedUnit(quantity, from) || !isAllowedUnit(quantity, to) || !std::isfinite(value))
         return std::nullopt;
-    const bool head = quantity == pressure_head;
+    const bool head = quantity == pressure_head_quantity;
     if (head && !(std::isfinite(specificGravity) && specificGravity > 0.0))
         return std::nullopt;
     if (from == to)

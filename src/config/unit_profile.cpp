@@ -9,7 +9,6 @@
 namespace zarvo::units {
 namespace {
 
-constexpr std::string_view pressure_head = "pressure_head";
 constexpr std::string_view pressure = "pressure";
 
 // What the US-customary flow templates show besides their flow unit.
@@ -63,10 +62,10 @@ std::string_view resolvedUnit(const UnitProfile& profile, std::string_view quant
         return resolvedUnit(profile, "volume");
     if (const std::string_view own = allowedEntry(profile, quantity); !own.empty())
         return own;
-    if (quantity == pressure_head) {
+    if (quantity == pressure_head_quantity) {
         // Without its own entry, head is shown in the profile's pressure unit.
         const auto entry = profile.units.find(pressure);
-        if (entry != profile.units.end() && isAllowedUnit(pressure_head, entry->second))
+        if (entry != profile.units.end() && isAllowedUnit(pressure_head_quantity, entry->second))
             return entry->second;
     }
     if (const std::string_view parent = inheritedUnitQuantity(quantity); !parent.empty())
@@ -81,7 +80,7 @@ bool setProfileUnit(UnitProfile& profile, std::string_view quantity, std::string
     // A derived quantity or a head shown beside a pressure entry keeps an
     // explicit canonical unit: removing it would make it follow another unit.
     const bool followsOther = !inheritedUnitQuantity(quantity).empty()
-        || (quantity == pressure_head && profile.units.contains(pressure));
+        || (quantity == pressure_head_quantity && profile.units.contains(pressure));
     if (unit == canonicalUnit(quantity) && !followsOther) {
         if (const auto entry = profile.units.find(quantity); entry != profile.units.end())
             profile.units.erase(entry);
@@ -95,7 +94,7 @@ std::vector<UnitProfile> predefinedProfiles()
 {
     std::vector<UnitProfile> profiles;
     profiles.reserve(flow_template_count + 1);
-    profiles.push_back(UnitProfile{"canonical", "ZARVO Canonical", {}, true});
+    profiles.push_back(UnitProfile{std::string(canonicalProfileId), "ZARVO Canonical", {}, true});
     for (std::uint64_t index = 0; index < flow_template_count; ++index)
         profiles.push_back(flowTemplateProfile(index));
     return profiles;

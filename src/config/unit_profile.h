@@ -33,6 +33,9 @@ std::string_view resolvedUnit(const UnitProfile& profile, std::string_view quant
 // that are not allowed for the quantity.
 bool setProfileUnit(UnitProfile& profile, std::string_view quantity, std::string_view unit);
 
+// The id of the predefined profile of canonical units, selected by default.
+inline constexpr std::string_view canonicalProfileId = "canonical";
+
 std::vector<UnitProfile> predefinedProfiles();
 // An empty, editable profile for an index above 10.
 UnitProfile flowTemplateProfile(std::uint64_t index);

@@ -12,8 +12,6 @@
 namespace zarvo::units {
 namespace {
 
-const std::string canonical_id = "canonical";
-
 const UnitProfile* findProfile(const UnitProfileCollection& collection, auto matches)
 {
     const auto found = std::find_if(collection.profiles.begin(), collection.profiles.end(), matches);
@@ -24,7 +22,7 @@ const UnitProfile* findProfile(const UnitProfileCollection& collection, auto mat
 // stored selection: by id, or by the older name key when no id was stored.
 UnitProfileCollection loadedCollection(const UnitProfileStorage& storage)
 {
-    UnitProfileCollection collection{predefinedProfiles(), canonical_id};
+    UnitProfileCollection collection{predefinedProfiles(), std::string(canonicalProfileId)};
     UnitProfileSnapshot snapshot = storage.load();
     for (UnitProfile& profile : snapshot.profiles)
         collection.add(std::move(profile));

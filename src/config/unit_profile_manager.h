@@ -65,4 +65,10 @@ private:
     UnitProfileCollection storedCollection_;
 };
 
+// The context of the active profile, in which every view shows its values.
+inline UnitPresentationContext& activeUnitContext()
+{
+    return UnitProfileManager::instance().context;
+}
+
 } // namespace zarvo::units

@@ -12,7 +12,6 @@
 namespace zarvo::units::UnitProfileMenu {
 namespace {
 
-constexpr std::string_view canonical_id = "canonical";
 constexpr std::size_t first_other_metric = 2;
 constexpr std::size_t first_imperial = 6;
 
@@ -56,7 +55,7 @@ Group group(const UnitProfileManager::Profile& profile)
     if (!profile.readOnly)
         return Group::Custom;
     const std::string id = profile.id.toStdString();
-    if (id == canonical_id)
+    if (id == canonicalProfileId)
         return Group::Canonical;
     const auto found = std::find(flow_template_names.begin(), flow_template_names.end(), id);
     if (found == flow_template_names.end())

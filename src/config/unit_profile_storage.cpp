@@ -18,7 +18,6 @@ const QString selected_name_key = QStringLiteral("units/selected_profile");
 const QString custom_profiles_key = QStringLiteral("units/custom_profiles");
 const QString default_selected_name = QStringLiteral("ZARVO Canonical");
 const QString explicit_head_member = QStringLiteral("explicit_pressure_head");
-constexpr std::string_view pressure_head = "pressure_head";
 
 bool isDerived(std::string_view quantity)
 {
@@ -34,7 +33,7 @@ void readUnits(UnitProfile& profile, const QJsonObject& units, bool explicitHead
         if (!isAllowedUnit(field.quantity, unit))
             continue;
         const bool keepCanonical = isDerived(field.quantity)
-            || (field.quantity == pressure_head && explicitHead);
+            || (field.quantity == pressure_head_quantity && explicitHead);
         if (unit == canonicalUnit(field.quantity) && !keepCanonical)
             continue;
         profile.units.emplace(field.quantity, unit);
@@ -48,13 +47,13 @@ QJsonObject writtenUnits(const UnitProfile& profile)
 {
     QJsonObject units;
     const bool followsPressure = profile.units.contains("pressure")
-        && !profile.units.contains(pressure_head);
+        && !profile.units.contains(pressure_head_quantity);
     for (const UnitField& field : unit_fields) {
         const std::string_view quantity = field.quantity;
         const auto own = profile.units.find(quantity);
         if (isDerived(quantity) && own == profile.units.end())
             continue;
-        if (quantity == pressure_head && followsPressure)
+        if (quantity == pressure_head_quantity && followsPressure)
             continue;
         const std::string_view unit = quantity == "tank_minimum_volume"
             ? std::string_view(own->second)
@@ -71,7 +70,7 @@ QJsonObject profileObject(const UnitProfile& profile)
         {QStringLiteral("name"), QString::fromStdString(profile.name)},
         {QStringLiteral("units"), writtenUnits(profile)},
     };
-    if (profile.units.contains(pressure_head))
+    if (profile.units.contains(pressure_head_quantity))
         object.insert(explicit_head_member, true);
     return object;
 }

@@ -27,6 +27,8 @@ struct UnitScale {
 };
 
 inline constexpr std::size_t quantity_count = 83;
+// The one quantity whose conversion needs a specific gravity.
+inline constexpr std::string_view pressure_head_quantity = "pressure_head";
 inline constexpr std::size_t unit_count = 92;
 inline constexpr std::size_t flow_template_count = 11;
 

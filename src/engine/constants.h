@@ -23,8 +23,12 @@ inline constexpr int titleFieldSize = 80;
 // Flow given to closed links, internal units.
 inline constexpr double QZERO = 1e-6;
 
+// Minor loss coefficient to head loss factor, per diameter^4, internal units.
+inline constexpr double minorLossFactor = 0.02517;
+
 // Engine times are whole seconds.
 using EngineTime = std::int32_t;
+inline constexpr EngineTime secondsPerDay = 86400;
 
 // A number of seconds, not negative, that an engine time holds once truncated.
 inline bool fitsenginetime(double seconds)

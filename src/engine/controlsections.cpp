@@ -9,8 +9,6 @@ namespace zarvo::engine {
 
 namespace {
 
-constexpr EngineTime secondsPerDay = 86400;
-
 // Status and setting of a control from its third token.
 int controlaction(EngineProject* project, int k, SimpleControl& control)
 {

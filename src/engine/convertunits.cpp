@@ -9,9 +9,6 @@ namespace zarvo::engine {
 
 namespace {
 
-constexpr double secondsPerDay = 86400.0;
-constexpr double minorLossFactor = 0.02517;
-
 double minorloss(double k, double diameter)
 {
     return minorLossFactor * k / std::pow(diameter, 4.0);

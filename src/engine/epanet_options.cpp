@@ -24,7 +24,6 @@ constexpr int lastOptionCode = EN_STATUS_REPORT;
 constexpr double waterViscosity = 1.1e-5;   // square feet per second
 constexpr double chlorineDiffusivity = 1.3e-8; // square feet per second
 constexpr double perLitreFactor = 1.0 / 28.316846592;
-constexpr int secondsPerDayInt = 86400;
 
 using UnitFactors = std::array<double, Quantity::factorCount>;
 
@@ -340,7 +339,7 @@ int settimeparam(EngineProject* p, int code, EngineTime value)
         p->report.timeStatistic = value;
         return 0;
     case EN_STARTTIME:
-        if (value > secondsPerDayInt) return 213;
+        if (value > secondsPerDay) return 213;
         t.startTime = value;
         return 0;
     case EN_HTIME: t.hydraulicTime = value; return 0;

@@ -24,8 +24,6 @@
 namespace zarvo::engine {
 namespace {
 
-constexpr int secondsPerDay = 86400;
-
 bool isvalve(int type)
 {
     return type > LinkType::Pump;

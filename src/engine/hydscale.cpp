@@ -222,7 +222,7 @@ void compilevalvesetting(EngineProject* project, int link, double setting)
         break;
     case LinkType::Tcv:
         model.solverValveLoss[link] =
-            0.02517 * setting / std::pow(record.diameter, 4) * s.flowScaleSquared / s.headScale;
+            minorLossFactor * setting / std::pow(record.diameter, 4) * s.flowScaleSquared / s.headScale;
         break;
     case LinkType::Pcv:
         model.solverValveLoss[link] = record.resistance * s.flowScaleSquared / s.headScale;

@@ -11,7 +11,6 @@ namespace {
 
 constexpr double litresPerCubicFoot = 28.316846592;
 constexpr double unlimitedWallRate = 1e10;
-constexpr double secondsPerDay = 86400.0;
 constexpr double secondsPerHour = 3600.0;
 
 double sgn(double x)

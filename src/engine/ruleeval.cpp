@@ -11,7 +11,6 @@ namespace zarvo::engine {
 namespace {
 
 constexpr double tolerance = 0.001;
-constexpr EngineTime secondsPerDay = 86400;
 
 bool comparetimes(const EngineProject* project, const RulePremise& premise)
 {

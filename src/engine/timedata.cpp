@@ -8,8 +8,6 @@ namespace zarvo::engine {
 
 namespace {
 
-constexpr EngineTime secondsPerDay = 86400;
-
 int timestatistic(EngineProject* project)
 {
     ReaderState& reader = project->reader;

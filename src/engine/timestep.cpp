@@ -11,7 +11,6 @@ namespace {
 
 // Net tank flows this small neither move a level nor limit a step.
 constexpr double tinyTankFlow = 1e-6;
-constexpr EngineTime secondsPerDay = 86400;
 
 void lowerstep(EngineTime candidate, EngineTime* step)
 {

@@ -14,8 +14,6 @@
 
 namespace zarvo::engine {
 
-inline constexpr double secondsPerDay = 86400.0;
-inline constexpr double minorLossFactor = 0.02517;
 inline constexpr double pi = 3.141592653589793;
 
 inline bool solversopen(const EngineProject* project)

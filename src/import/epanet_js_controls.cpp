@@ -13,12 +13,7 @@
 namespace {
 
 using namespace EpanetJsConversionCommon;
-
-void appendError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message)
-{
-    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, code, message,
-        QStringLiteral("controls"), std::nullopt);
-}
+using EpanetJsControls::appendControlsError;
 
 // The pump and the tank of a level-setting control; no value after reporting.
 std::optional<std::pair<QUuid, QUuid>> levelSettingEnds(const QJsonObject& control, const QString& sourceId,
@@ -30,14 +25,14 @@ std::optional<std::pair<QUuid, QUuid>> levelSettingEnds(const QJsonObject& contr
     };
     const QUuid pump = uuidOf("linkId", "pumps");
     if (pump.isNull() || !EpanetJsControls::networkHasPump(result.network, pump)) {
-        appendError(result, QStringLiteral("missing-level-setting-link-reference"),
+        appendControlsError(result, QStringLiteral("missing-level-setting-link-reference"),
             QStringLiteral("epanet-js level-setting control '%1' references a missing or non-pump link.")
                 .arg(sourceId));
         return std::nullopt;
     }
     const QUuid tank = uuidOf("tankId", "tanks");
     if (tank.isNull() || !EpanetJsControls::networkHasTank(result.network, tank)) {
-        appendError(result, QStringLiteral("missing-level-setting-tank-reference"),
+        appendControlsError(result, QStringLiteral("missing-level-setting-tank-reference"),
             QStringLiteral("epanet-js level-setting control '%1' references a missing tank.").arg(sourceId));
         return std::nullopt;
     }
@@ -50,7 +45,7 @@ void importStructuredControl(const QJsonObject& control, qint64 position, const 
     const QString sourceId = EpanetJsControls::structuredControlSourceId(control, position);
     const QString type = control.value(QStringLiteral("type")).toString().trimmed().toLower();
     if (type != QLatin1String("level-setting")) {
-        appendError(result, QStringLiteral("unsupported-structured-control-type"),
+        appendControlsError(result, QStringLiteral("unsupported-structured-control-type"),
             QStringLiteral("epanet-js structured control '%1' uses unsupported type '%2'.").arg(sourceId, type));
         return;
     }
@@ -68,7 +63,7 @@ void importStructuredControl(const QJsonObject& control, qint64 position, const 
             HydraulicControlSimpleType::AboveLevelOrPressure, HydraulicControlActionType::Close, ends->first,
             ends->second, levelUnit, result);
     if (!on.isObject() && !off.isObject())
-        appendError(result, QStringLiteral("empty-level-setting-control"),
+        appendControlsError(result, QStringLiteral("empty-level-setting-control"),
             QStringLiteral("epanet-js level-setting control '%1' has neither an on nor off action.")
                 .arg(sourceId));
 }
@@ -76,6 +71,12 @@ void importStructuredControl(const QJsonObject& control, qint64 position, const 
 } // namespace
 
 namespace EpanetJsControls {
+
+void appendControlsError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message)
+{
+    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, code, message,
+        QStringLiteral("controls"), std::nullopt);
+}
 
 void importControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result)
@@ -129,7 +130,7 @@ std::optional<QJsonDocument> controlsDataDocument(const EpanetJsProjectSnapshot&
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || (wantArray ? !document.isArray() : !document.isObject())) {
-        appendError(result, errorCode, errorMessage);
+        appendControlsError(result, errorCode, errorMessage);
         return std::nullopt;
     }
     return document;
@@ -149,7 +150,7 @@ void importStructuredControls(const EpanetJsProjectSnapshot& snapshot, const QJs
         if (controls.at(i).isObject())
             importStructuredControl(controls.at(i).toObject(), i, levelUnit, result);
         else
-            appendError(result, QStringLiteral("invalid-structured-control"),
+            appendControlsError(result, QStringLiteral("invalid-structured-control"),
                 QStringLiteral("epanet-js structured control %1 is not an object.").arg(i + 1));
     }
 }
@@ -161,7 +162,7 @@ bool importStructuredPumpLevelAction(const QJsonObject& action, const QString& s
     const std::optional<double> level = finiteDouble(action.value(QStringLiteral("level")));
     const std::optional<double> metres = level ? EpanetJsUnits::lengthToM(*level, levelUnit) : std::nullopt;
     if (!metres) {
-        appendError(result, QStringLiteral("invalid-level-setting-control-level"),
+        appendControlsError(result, QStringLiteral("invalid-level-setting-control-level"),
             QStringLiteral("epanet-js level-setting control '%1' has an invalid %2 level for unit '%3'.")
                 .arg(sourceId, actionName, levelUnit));
         return false;
@@ -180,7 +181,7 @@ bool importStructuredPumpLevelAction(const QJsonObject& action, const QString& s
     if (!setting.isUndefined() && !setting.isNull()) {
         const std::optional<double> speed = finiteDouble(setting);
         if (!speed || *speed < 0) {
-            appendError(result, QStringLiteral("invalid-level-setting-control-setting"),
+            appendControlsError(result, QStringLiteral("invalid-level-setting-control-setting"),
                 QStringLiteral("epanet-js level-setting control '%1' has an invalid %2 pump setting.")
                     .arg(sourceId, actionName));
             return false;

@@ -16,6 +16,9 @@
 // translated faithfully is an error, and every control is still examined.
 namespace EpanetJsControls {
 
+// An error of the controls table, which no row id locates.
+void appendControlsError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message);
+
 // Structured controls, then raw controls.
 void importControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result);

@@ -14,12 +14,7 @@
 namespace {
 
 using namespace EpanetJsConversionCommon;
-
-void appendError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message)
-{
-    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, code, message,
-        QStringLiteral("raw_controls"), std::nullopt);
-}
+using EpanetJsControls::appendControlsError;
 
 // Who asks for an asset id: "control" or "rule" in the codes, "simple
 // control" or "rule" and the label in the messages.
@@ -33,7 +28,7 @@ std::optional<qint64> assetId(const QJsonArray& references, int placeholder, boo
     const AssetOwner& owner, EpanetJsProjectConversionResult& result)
 {
     const auto fail = [&](const char* code, const char* message) {
-        appendError(result,
+        appendControlsError(result,
             QStringLiteral("invalid-raw-%1-asset-%2").arg(QLatin1String(owner.code), QLatin1String(code)),
             QStringLiteral("epanet-js raw %1 '%2' %3 %4.")
                 .arg(
@@ -79,7 +74,7 @@ bool setTrigger(qint64 nodeId, double threshold, const QJsonObject& projectSetti
 {
     const QList<QString> tables = result.idMap.nodeTablesForId(nodeId);
     if (tables.size() != 1) {
-        appendError(result, QStringLiteral("ambiguous-raw-control-node-reference"),
+        appendControlsError(result, QStringLiteral("ambiguous-raw-control-node-reference"),
             QStringLiteral("epanet-js raw simple control '%1' cannot determine the node type for id %2.")
                 .arg(label)
                 .arg(nodeId));
@@ -90,7 +85,7 @@ bool setTrigger(qint64 nodeId, double threshold, const QJsonObject& projectSetti
         const QString unit = firstUnit(units, {QStringLiteral("pressure")});
         const auto head = EpanetJsUnits::pressureToHeadM(threshold, unit, result.network.specificGravity);
         if (!head) {
-            appendError(result, QStringLiteral("unsupported-raw-control-pressure-unit"),
+            appendControlsError(result, QStringLiteral("unsupported-raw-control-pressure-unit"),
                 QStringLiteral(
                     "ZARVO cannot convert the junction-pressure trigger in epanet-js raw simple control "
                     "'%1' with unit '%2'.")
@@ -103,7 +98,7 @@ bool setTrigger(qint64 nodeId, double threshold, const QJsonObject& projectSetti
     const QString unit = firstUnit(units, {QStringLiteral("level")});
     const auto level = EpanetJsUnits::lengthToM(threshold, unit);
     if (!level) {
-        appendError(result, QStringLiteral("unsupported-raw-control-level-unit"),
+        appendControlsError(result, QStringLiteral("unsupported-raw-control-level-unit"),
             QStringLiteral(
                 "ZARVO cannot convert the tank/reservoir level trigger in epanet-js raw simple control '%1' "
                 "with unit '%2'.")
@@ -123,7 +118,7 @@ bool setValveSetting(const HydraulicLinkValve& valve, double value, const QJsonO
     if (!failure)
         return true;
     if (failure->quantity == QLatin1String("pressure")) {
-        appendError(result, QStringLiteral("unsupported-raw-control-valve-pressure-unit"),
+        appendControlsError(result, QStringLiteral("unsupported-raw-control-valve-pressure-unit"),
             QStringLiteral(
                 "ZARVO cannot convert the pressure setting in epanet-js raw simple control '%1' with "
                 "unit '%2'.")
@@ -131,14 +126,14 @@ bool setValveSetting(const HydraulicLinkValve& valve, double value, const QJsonO
         return false;
     }
     if (failure->quantity == QLatin1String("flow")) {
-        appendError(result, QStringLiteral("unsupported-raw-control-valve-flow-unit"),
+        appendControlsError(result, QStringLiteral("unsupported-raw-control-valve-flow-unit"),
             QStringLiteral(
                 "ZARVO cannot convert the flow setting in epanet-js raw simple control '%1' with unit "
                 "'%2'.")
                 .arg(label, failure->unit));
         return false;
     }
-    appendError(result, QStringLiteral("unsupported-raw-control-gpv-setting"),
+    appendControlsError(result, QStringLiteral("unsupported-raw-control-gpv-setting"),
         QStringLiteral(
             "epanet-js raw simple control '%1' uses a numeric GPV setting that the ZARVO simple-control "
             "model cannot represent faithfully.")
@@ -161,10 +156,10 @@ void importRawControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObjec
     const QJsonArray simple = document->object().value(QStringLiteral("simple")).toArray();
     for (qint64 i = 0; i < simple.size(); ++i) {
         if (!simple.at(i).isObject()) {
-            appendError(result, QStringLiteral("invalid-raw-simple-control"),
+            appendControlsError(result, QStringLiteral("invalid-raw-simple-control"),
                 QStringLiteral("epanet-js raw simple control %1 is not an object.").arg(i + 1));
         } else if (!importRawSimpleLevelControl(simple.at(i).toObject(), i, projectSettings, result)) {
-            appendError(result, QStringLiteral("unsupported-raw-simple-control"),
+            appendControlsError(result, QStringLiteral("unsupported-raw-simple-control"),
                 QStringLiteral(
                     "epanet-js raw simple control %1 uses a template that ZARVO does not translate yet: %2")
                     .arg(i + 1)
@@ -174,10 +169,10 @@ void importRawControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObjec
     const QJsonArray rules = document->object().value(QStringLiteral("rules")).toArray();
     for (qint64 i = 0; i < rules.size(); ++i) {
         if (!rules.at(i).isObject()) {
-            appendError(result, QStringLiteral("invalid-raw-rule"),
+            appendControlsError(result, QStringLiteral("invalid-raw-rule"),
                 QStringLiteral("epanet-js raw rule %1 is not an object.").arg(i + 1));
         } else if (!importRawRule(rules.at(i).toObject(), i, projectSettings, result)) {
-            appendError(result, QStringLiteral("unsupported-raw-rule"),
+            appendControlsError(result, QStringLiteral("unsupported-raw-rule"),
                 QStringLiteral(
                     "epanet-js raw rule %1 uses syntax or semantics that ZARVO cannot translate faithfully: %2")
                     .arg(i + 1)
@@ -208,7 +203,7 @@ bool importRawSimpleLevelControl(const QJsonObject& control, qint64 position, co
         return true;
     const QUuid link = result.idMap.linkUuid(*linkId);
     if (link.isNull()) {
-        appendError(result, QStringLiteral("missing-raw-control-link-reference"),
+        appendControlsError(result, QStringLiteral("missing-raw-control-link-reference"),
             QStringLiteral("epanet-js raw simple control '%1' references missing or ambiguous link id %2.")
                 .arg(label)
                 .arg(*linkId));
@@ -216,7 +211,7 @@ bool importRawSimpleLevelControl(const QJsonObject& control, qint64 position, co
     }
     const QUuid node = result.idMap.nodeUuid(*nodeId);
     if (node.isNull()) {
-        appendError(result, QStringLiteral("missing-raw-control-node-reference"),
+        appendControlsError(result, QStringLiteral("missing-raw-control-node-reference"),
             QStringLiteral("epanet-js raw simple control '%1' references missing or ambiguous node id %2.")
                 .arg(label)
                 .arg(*nodeId));
@@ -224,7 +219,7 @@ bool importRawSimpleLevelControl(const QJsonObject& control, qint64 position, co
     }
     const std::optional<double> threshold = cNumber(match.captured(5));
     if (!threshold) {
-        appendError(result, QStringLiteral("invalid-raw-control-trigger-value"),
+        appendControlsError(result, QStringLiteral("invalid-raw-control-trigger-value"),
             QStringLiteral("epanet-js raw simple control '%1' has an invalid trigger value.").arg(label));
         return true;
     }
@@ -258,7 +253,7 @@ bool applyRawSimpleControlAction(const QString& action, const QUuid& linkUuid, c
     }
     const std::optional<double> value = cNumber(action);
     if (!value || *value < 0) {
-        appendError(result, QStringLiteral("invalid-raw-simple-control-action"),
+        appendControlsError(result, QStringLiteral("invalid-raw-simple-control-action"),
             QStringLiteral("epanet-js raw simple control '%1' has unsupported action '%2'.").arg(label, action));
         return false;
     }
@@ -269,7 +264,7 @@ bool applyRawSimpleControlAction(const QString& action, const QUuid& linkUuid, c
     }
     if (const HydraulicLinkValve* valve = networkValveByUuid(result.network, linkUuid))
         return setValveSetting(*valve, *value, projectSettings, label, control.setting, result);
-    appendError(result, QStringLiteral("unsupported-raw-simple-control-setting-target"),
+    appendControlsError(result, QStringLiteral("unsupported-raw-simple-control-setting-target"),
         QStringLiteral(
             "epanet-js raw simple control '%1' uses numeric setting %2 on a link type that cannot accept a "
             "numeric ZARVO simple-control setting.")

@@ -11,18 +11,13 @@
 namespace {
 
 using namespace EpanetJsConversionCommon;
+using EpanetJsControls::appendControlsError;
 using EpanetJsControls::RawRuleStatement;
 using Variable = HydraulicControlRuleVariable;
 using Object = HydraulicControlRuleObject;
 
 const QString comparison_pattern = QStringLiteral(R"((IS\s+NOT|<=|>=|<>|!=|=|<|>|IS|BELOW|ABOVE))");
 const QString number_pattern = QStringLiteral(R"([-+]?(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][-+]?\d+)?)");
-
-void appendError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message)
-{
-    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, code, message,
-        QStringLiteral("raw_controls"), std::nullopt);
-}
 
 QRegularExpression caseless(const QString& pattern)
 {
@@ -316,7 +311,7 @@ bool assignRawRulePremiseValue(HydraulicControlRulePremise& premise, const QStri
         return premise.status.has_value();
     }
     if (premise.variable == Variable::Power) {
-        appendError(result, QStringLiteral("unsupported-raw-rule-power-premise"),
+        appendControlsError(result, QStringLiteral("unsupported-raw-rule-power-premise"),
             QStringLiteral(
                 "epanet-js raw rule '%1' uses a POWER premise that the current ZARVO EPANET rule builder "
                 "cannot execute.")
@@ -360,13 +355,13 @@ bool assignRawRuleLinkSetting(const QUuid& linkUuid, double value, const QJsonOb
     if (!failure)
         return true;
     if (failure->quantity == QLatin1String("pressure"))
-        appendError(result, QStringLiteral("unsupported-raw-rule-valve-pressure-unit"),
+        appendControlsError(result, QStringLiteral("unsupported-raw-rule-valve-pressure-unit"),
             QStringLiteral(
                 "ZARVO cannot convert the valve pressure setting in epanet-js raw rule '%1' with unit "
                 "'%2'.")
                 .arg(ruleName, failure->unit));
     else if (failure->quantity == QLatin1String("flow"))
-        appendError(result, QStringLiteral("unsupported-raw-rule-valve-flow-unit"),
+        appendControlsError(result, QStringLiteral("unsupported-raw-rule-valve-flow-unit"),
             QStringLiteral(
                 "ZARVO cannot convert the valve flow setting in epanet-js raw rule '%1' with unit '%2'.")
                 .arg(ruleName, failure->unit));
@@ -386,7 +381,7 @@ std::optional<QUuid> rawRuleResolveObjectUuid(const QString& objectToken, int pl
         if (!rawRuleObjectMatchesTable(objectToken, table))
             continue;
         if (!accepted.isEmpty()) {
-            appendError(result, QStringLiteral("ambiguous-raw-rule-asset-reference"),
+            appendControlsError(result, QStringLiteral("ambiguous-raw-rule-asset-reference"),
                 QStringLiteral("epanet-js raw rule '%1' cannot unambiguously resolve %2 id %3.")
                     .arg(ruleName, objectToken, QString::number(*id)));
             return std::nullopt;
@@ -394,7 +389,7 @@ std::optional<QUuid> rawRuleResolveObjectUuid(const QString& objectToken, int pl
         accepted = table;
     }
     if (accepted.isEmpty()) {
-        appendError(result, QStringLiteral("missing-raw-rule-asset-reference"),
+        appendControlsError(result, QStringLiteral("missing-raw-rule-asset-reference"),
             QStringLiteral("epanet-js raw rule '%1' references missing %2 id %3.")
                 .arg(ruleName, objectToken, QString::number(*id)));
         return std::nullopt;

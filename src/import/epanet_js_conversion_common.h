@@ -28,6 +28,12 @@ inline void appendDiagnostic(EpanetJsProjectConversionResult& result,
     result.diagnostics.append({severity, code, message, table, sourceId});
 }
 
+inline void appendError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message,
+    const QString& table, std::optional<qint64> sourceId = std::nullopt)
+{
+    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, code, message, table, sourceId);
+}
+
 // The trimmed label, or "<table>-<id>" with a warning for an unlabelled row.
 inline QString importedEntityId(const EpanetJsRow& row, const QString& table, qint64 sourceId,
     EpanetJsProjectConversionResult& result)

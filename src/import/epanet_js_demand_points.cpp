@@ -11,12 +11,11 @@
 
 namespace {
 
+using namespace EpanetJsSchema;
+
 using namespace EpanetJsConversionCommon;
 
-const QString points_table = QStringLiteral("customer_points");
-const QString demands_table = QStringLiteral("customer_point_demands");
-
-struct SourceDemand {
+struct SourcePointDemand {
     qint64 customerPointId = 0;
     qint64 ordinal = 0;
     EpanetJsRow row;
@@ -29,12 +28,6 @@ struct NetworkLookups {
     QSet<QUuid> junctions;
     QSet<QUuid> patterns;
 };
-
-void appendError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message,
-    const QString& table, std::optional<qint64> sourceId)
-{
-    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, code, message, table, sourceId);
-}
 
 template <typename List>
 void addCoordinates(const List& nodes, QHash<QUuid, CoordinateWGS84>& coordinates)
@@ -56,11 +49,11 @@ NetworkLookups networkLookups(const NetworkHydraulic& network)
     return lookups;
 }
 
-QList<SourceDemand> sortedDemandRows(const EpanetJsProjectSnapshot& snapshot,
+QList<SourcePointDemand> sortedDemandRows(const EpanetJsProjectSnapshot& snapshot,
     EpanetJsProjectConversionResult& result)
 {
-    QList<SourceDemand> demands;
-    const EpanetJsTableSnapshot* table = EpanetJsSchema::tableByName(snapshot, demands_table);
+    QList<SourcePointDemand> demands;
+    const EpanetJsTableSnapshot* table = EpanetJsSchema::tableByName(snapshot, customer_point_demands_table);
     if (!table)
         return demands;
     demands.reserve(table->rows.size());
@@ -71,23 +64,23 @@ QList<SourceDemand> sortedDemandRows(const EpanetJsProjectSnapshot& snapshot,
             appendError(result, QStringLiteral("invalid-customer-demand-reference"),
                 QStringLiteral(
                     "epanet-js customer_point_demands contains an invalid customer_point_id or ordinal."),
-                demands_table, std::nullopt);
-        } else if (!result.idMap.contains(points_table, *pointId)) {
+                customer_point_demands_table, std::nullopt);
+        } else if (!result.idMap.contains(customer_points_table, *pointId)) {
             appendError(result, QStringLiteral("missing-customer-demand-point-reference"),
                 QStringLiteral("epanet-js customer demand references missing customer point id %1.").arg(*pointId),
-                demands_table, *pointId);
+                customer_point_demands_table, *pointId);
         } else {
             demands.append({*pointId, *ordinal, row});
         }
     }
-    std::sort(demands.begin(), demands.end(), [](const SourceDemand& a, const SourceDemand& b) {
+    std::sort(demands.begin(), demands.end(), [](const SourcePointDemand& a, const SourcePointDemand& b) {
         return a.customerPointId != b.customerPointId ? a.customerPointId < b.customerPointId
                                                       : a.ordinal < b.ordinal;
     });
     return demands;
 }
 
-std::optional<HydraulicDemand> customerDemand(const SourceDemand& source, const QString& unit,
+std::optional<HydraulicDemand> customerDemand(const SourcePointDemand& source, const QString& unit,
     const QSet<QUuid>& patterns, EpanetJsProjectConversionResult& result)
 {
     const QString point = QString::number(source.customerPointId);
@@ -98,7 +91,7 @@ std::optional<HydraulicDemand> customerDemand(const SourceDemand& source, const 
         appendError(result, QStringLiteral("unsupported-customer-demand"),
             QStringLiteral("ZARVO cannot convert epanet-js customer point %1 demand ordinal %2 with unit '%3'.")
                 .arg(point, ordinal, unit),
-            demands_table, source.customerPointId);
+            customer_point_demands_table, source.customerPointId);
         return std::nullopt;
     }
     HydraulicDemand demand;
@@ -112,7 +105,7 @@ std::optional<HydraulicDemand> customerDemand(const SourceDemand& source, const 
         appendError(result, QStringLiteral("missing-customer-demand-pattern-reference"),
             QStringLiteral("epanet-js customer point %1 demand ordinal %2 references a missing pattern.")
                 .arg(point, ordinal),
-            demands_table, source.customerPointId);
+            customer_point_demands_table, source.customerPointId);
     }
     return demand;
 }
@@ -121,7 +114,7 @@ QMap<qint64, QList<HydraulicDemand>> demandsByCustomerPoint(const EpanetJsProjec
     const QString& unit, const QSet<QUuid>& patterns, EpanetJsProjectConversionResult& result)
 {
     QMap<qint64, QList<HydraulicDemand>> demands;
-    for (const SourceDemand& source : sortedDemandRows(snapshot, result)) {
+    for (const SourcePointDemand& source : sortedDemandRows(snapshot, result)) {
         if (const std::optional<HydraulicDemand> demand = customerDemand(source, unit, patterns, result))
             demands[source.customerPointId].append(*demand);
     }
@@ -130,7 +123,7 @@ QMap<qint64, QList<HydraulicDemand>> demandsByCustomerPoint(const EpanetJsProjec
 
 void pointError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message, qint64 id)
 {
-    appendError(result, code, message, points_table, id);
+    appendError(result, code, message, customer_points_table, id);
 }
 
 void attachToJunction(const EpanetJsRow& row, qint64 id, const NetworkLookups& lookups,
@@ -169,7 +162,7 @@ CoordinateWGS84 snapPoint(const EpanetJsRow& row, qint64 id, const HydraulicDema
         QStringLiteral("epanet-js customer point id %1 has no valid snap coordinate; ZARVO projected the customer "
                        "point coordinate onto its pipe instead.")
             .arg(id),
-        points_table, id);
+        customer_points_table, id);
     return point.coordinate;
 }
 
@@ -247,9 +240,9 @@ void importCustomerPoint(const EpanetJsRow& row, qint64 id, const NetworkLookups
     const QMap<qint64, QList<HydraulicDemand>>& demands, EpanetJsProjectConversionResult& result)
 {
     HydraulicDemandPoint point;
-    point.id = importedEntityId(row, points_table, id, result);
-    point.uuid = result.idMap.uuidFor(points_table, id);
-    importStoredWgs84Coordinate(row, points_table, id, point.coordinate, result);
+    point.id = importedEntityId(row, customer_points_table, id, result);
+    point.uuid = result.idMap.uuidFor(customer_points_table, id);
+    importStoredWgs84Coordinate(row, customer_points_table, id, point.coordinate, result);
     point.demands = demands.value(id);
     if (hasValue(row, QStringLiteral("pipe_id")))
         attachToPipe(row, id, lookups, point, result);
@@ -268,7 +261,7 @@ namespace EpanetJsDemandPoints {
 void importCustomerPoints(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result)
 {
-    const EpanetJsTableSnapshot* table = EpanetJsSchema::tableByName(snapshot, points_table);
+    const EpanetJsTableSnapshot* table = EpanetJsSchema::tableByName(snapshot, customer_points_table);
     if (!table)
         return;
     const NetworkLookups lookups = networkLookups(result.network);
@@ -277,7 +270,7 @@ void importCustomerPoints(const EpanetJsProjectSnapshot& snapshot, const QJsonOb
         = demandsByCustomerPoint(snapshot, unit, lookups.patterns, result);
     result.network.demandPoints.reserve(result.network.demandPoints.size() + table->rows.size());
     for (const EpanetJsRow& row : table->rows) {
-        if (const std::optional<qint64> id = registeredRowId(row, points_table, result))
+        if (const std::optional<qint64> id = registeredRowId(row, customer_points_table, result))
             importCustomerPoint(row, *id, lookups, demands, result);
     }
 }

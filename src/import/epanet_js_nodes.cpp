@@ -12,19 +12,9 @@
 
 namespace {
 
+using namespace EpanetJsSchema;
+
 using namespace EpanetJsConversionCommon;
-
-const QString junctions_table = QStringLiteral("junctions");
-const QString reservoirs_table = QStringLiteral("reservoirs");
-const QString tanks_table = QStringLiteral("tanks");
-const QString demands_table = QStringLiteral("junction_demands");
-const QString patterns_table = QStringLiteral("patterns");
-
-void appendError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message,
-    const QString& table, std::optional<qint64> sourceId)
-{
-    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, code, message, table, sourceId);
-}
 
 QString unitToken(const QJsonObject& projectSettings, const char* key)
 {
@@ -102,7 +92,7 @@ QList<SourceDemand> sortedDemandRows(const EpanetJsTableSnapshot& table, EpanetJ
         if (!junctionId || !ordinal) {
             appendError(result, QStringLiteral("invalid-junction-demand-reference"),
                 QStringLiteral("epanet-js junction_demands contains an invalid junction_id or ordinal."),
-                demands_table, std::nullopt);
+                junction_demands_table, std::nullopt);
             continue;
         }
         demands.append({*junctionId, *ordinal, &row});
@@ -124,7 +114,7 @@ std::optional<HydraulicDemand> junctionDemand(const SourceDemand& source, const 
         appendError(result, QStringLiteral("unsupported-junction-demand"),
             QStringLiteral("ZARVO cannot convert epanet-js junction %1 demand ordinal %2 with unit '%3'.")
                 .arg(junction, ordinal, unit),
-            demands_table, source.junctionId);
+            junction_demands_table, source.junctionId);
         return std::nullopt;
     }
     HydraulicDemand demand;
@@ -138,7 +128,7 @@ std::optional<HydraulicDemand> junctionDemand(const SourceDemand& source, const 
         appendError(result, QStringLiteral("missing-demand-pattern-reference"),
             QStringLiteral("epanet-js junction %1 demand ordinal %2 references a missing pattern.")
                 .arg(junction, ordinal),
-            demands_table, source.junctionId);
+            junction_demands_table, source.junctionId);
     }
     return demand;
 }
@@ -275,7 +265,7 @@ void importTanks(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& pro
 void importJunctionDemands(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result)
 {
-    const EpanetJsTableSnapshot* table = EpanetJsSchema::tableByName(snapshot, demands_table);
+    const EpanetJsTableSnapshot* table = EpanetJsSchema::tableByName(snapshot, junction_demands_table);
     if (!table)
         return;
     const QString unit = unitToken(projectSettings, "baseDemand");
@@ -289,7 +279,7 @@ void importJunctionDemands(const EpanetJsProjectSnapshot& snapshot, const QJsonO
             appendError(result, QStringLiteral("missing-junction-demand-reference"),
                 QStringLiteral("epanet-js junction demand references missing junction id %1.")
                     .arg(source.junctionId),
-                demands_table, source.junctionId);
+                junction_demands_table, source.junctionId);
             continue;
         }
         if (const std::optional<HydraulicDemand> demand = junctionDemand(source, unit, patterns, result))

@@ -10,12 +10,11 @@
 
 namespace {
 
+using namespace EpanetJsSchema;
+
 using EpanetJsConversionCommon::finiteDouble;
 using EpanetJsConversionCommon::registeredRowId;
 using Points = QList<QPointF>;
-
-const QString patterns_table = QStringLiteral("patterns");
-const QString curves_table = QStringLiteral("curves");
 
 void warn(EpanetJsProjectConversionResult& result, const QString& code, const QString& message,
     const QString& table, qint64 id)

@@ -10,9 +10,9 @@
 
 namespace {
 
-using namespace EpanetJsConversionCommon;
+using namespace EpanetJsSchema;
 
-const QString pipes_table = QStringLiteral("pipes");
+using namespace EpanetJsConversionCommon;
 
 struct PipeUnits {
     QString length;

@@ -8,11 +8,11 @@
 
 namespace {
 
+using namespace EpanetJsSchema;
+
 using namespace EpanetJsConversionCommon;
 using EpanetJsSettings::normalizedSettingToken;
 using Severity = EpanetJsConversionDiagnosticSeverity;
-
-const QString valves_table = QStringLiteral("valves");
 
 struct ValveContext {
     QString diameterUnit;
@@ -22,7 +22,7 @@ struct ValveContext {
     QSet<QUuid> characteristicCurves;
 };
 
-void report(EpanetJsProjectConversionResult& result, const QString& code, const QString& message, qint64 id,
+void reportValve(EpanetJsProjectConversionResult& result, const QString& code, const QString& message, qint64 id,
     Severity severity = Severity::Error)
 {
     appendDiagnostic(result, severity, code, message.arg(id), valves_table, id);
@@ -57,7 +57,7 @@ void importMinorLoss(const EpanetJsRow& row, qint64 id, HydraulicLinkValve& valv
     if (value && *value >= 0)
         valve.minorLoss = *value;
     else
-        report(result, QStringLiteral("invalid-valve-minor-loss"),
+        reportValve(result, QStringLiteral("invalid-valve-minor-loss"),
             QStringLiteral("epanet-js valve id %1 has invalid minor_loss."), id);
 }
 
@@ -69,7 +69,7 @@ void importSetting(const EpanetJsRow& row, qint64 id, const ValveContext& contex
         return;
     const std::optional<double> setting = finiteVariantDouble(row.value(QStringLiteral("setting")));
     if (!setting) {
-        report(result, QStringLiteral("invalid-valve-setting"),
+        reportValve(result, QStringLiteral("invalid-valve-setting"),
             QStringLiteral("epanet-js valve id %1 is missing a valid setting."), id);
         return;
     }
@@ -115,10 +115,10 @@ void importCurve(const EpanetJsRow& row, qint64 id, const ValveContext& context,
         if (curve.state == ReferenceState::Resolved)
             valve.headLossCurveUuid = curve.uuid;
         else if (curve.state == ReferenceState::Absent)
-            report(result, QStringLiteral("missing-gpv-curve-reference"),
+            reportValve(result, QStringLiteral("missing-gpv-curve-reference"),
                 QStringLiteral("epanet-js GPV id %1 has no headloss curve."), id);
         else
-            report(result, QStringLiteral("missing-gpv-curve-reference"),
+            reportValve(result, QStringLiteral("missing-gpv-curve-reference"),
                 QStringLiteral("epanet-js GPV id %1 references a missing or non-headloss curve."), id);
         return;
     }
@@ -127,13 +127,13 @@ void importCurve(const EpanetJsRow& row, qint64 id, const ValveContext& context,
         if (curve.state == ReferenceState::Resolved)
             valve.characteristicCurveUuid = curve.uuid;
         else if (curve.state != ReferenceState::Absent)
-            report(result, QStringLiteral("missing-pcv-curve-reference"),
+            reportValve(result, QStringLiteral("missing-pcv-curve-reference"),
                 QStringLiteral("epanet-js PCV id %1 references a missing or non-valve characteristic curve."), id);
         return;
     }
     // With no wanted kind every positive id comes back as missing.
     if (resolveReference(row, column, curves, {}, result).state == ReferenceState::Missing)
-        report(result, QStringLiteral("ignored-valve-curve-reference"),
+        reportValve(result, QStringLiteral("ignored-valve-curve-reference"),
             QStringLiteral("epanet-js valve id %1 carries curve_id although its valve type does not use a curve; "
                            "the reference was ignored."),
             id, Severity::Warning);
@@ -146,7 +146,7 @@ void checkTargetNode(const EpanetJsRow& row, qint64 id, EpanetJsProjectConversio
         return;
     const std::optional<qint64> target = integerValue(row.value(QStringLiteral("target_node_id")));
     if (!target) {
-        report(result, QStringLiteral("invalid-valve-target-node"),
+        reportValve(result, QStringLiteral("invalid-valve-target-node"),
             QStringLiteral("epanet-js valve id %1 has an invalid target_node_id."), id);
         return;
     }

@@ -8,12 +8,10 @@
 
 namespace {
 
+using namespace EpanetJsSchema;
+
 using namespace EpanetJsConversionCommon;
 using Severity = EpanetJsConversionDiagnosticSeverity;
-
-const QString pumps_table = QStringLiteral("pumps");
-const QString curves_table = QStringLiteral("curves");
-const QString patterns_table = QStringLiteral("patterns");
 
 struct PumpContext {
     QString flowUnit;
@@ -24,7 +22,7 @@ struct PumpContext {
     QSet<QUuid> patterns;
 };
 
-void report(EpanetJsProjectConversionResult& result, const QString& code, const QString& message, qint64 id,
+void reportPump(EpanetJsProjectConversionResult& result, const QString& code, const QString& message, qint64 id,
     Severity severity = Severity::Error)
 {
     appendDiagnostic(result, severity, code, message.arg(id), pumps_table, id);
@@ -49,7 +47,7 @@ void importSpeed(const EpanetJsRow& row, qint64 id, const PumpContext& context, 
         if (speed && *speed >= 0)
             pump.initialSpeed = *speed;
         else
-            report(result, QStringLiteral("invalid-pump-speed"),
+            reportPump(result, QStringLiteral("invalid-pump-speed"),
                 QStringLiteral("epanet-js pump id %1 has invalid speed."), id);
     }
     const Reference pattern =
@@ -57,10 +55,10 @@ void importSpeed(const EpanetJsRow& row, qint64 id, const PumpContext& context, 
     if (pattern.state == ReferenceState::Resolved)
         pump.speedPatternUuid = pattern.uuid;
     else if (pattern.state == ReferenceState::NotInteger)
-        report(result, QStringLiteral("missing-pump-speed-pattern-reference"),
+        reportPump(result, QStringLiteral("missing-pump-speed-pattern-reference"),
             QStringLiteral("epanet-js pump id %1 has an invalid speed pattern reference."), id);
     else if (pattern.state == ReferenceState::Missing)
-        report(result, QStringLiteral("missing-pump-speed-pattern-reference"),
+        reportPump(result, QStringLiteral("missing-pump-speed-pattern-reference"),
             QStringLiteral("epanet-js pump id %1 references a missing speed pattern."), id);
 }
 
@@ -89,7 +87,7 @@ void checkHeadCurvePoints(const EpanetJsRow& row, qint64 id, const PumpContext& 
         pump.definitionType = EpanetJsPumpsValves::pumpDefinitionForCurve(
             row.value(QStringLiteral("definition_type")).toString(), points);
     else
-        report(result, QStringLiteral("empty-pump-head-curve"),
+        reportPump(result, QStringLiteral("empty-pump-head-curve"),
             QStringLiteral("epanet-js pump id %1 resolves to an empty head curve."), id);
 }
 
@@ -98,7 +96,7 @@ void importReferencedCurve(const EpanetJsRow& row, qint64 id, qint64 curveId, co
 {
     const QUuid uuid = result.idMap.uuidFor(curves_table, curveId);
     if (uuid.isNull() || !context.headCurvePoints.contains(uuid))
-        report(result, QStringLiteral("missing-pump-head-curve-reference"),
+        reportPump(result, QStringLiteral("missing-pump-head-curve-reference"),
             QStringLiteral("epanet-js pump id %1 references a missing or non-pump head curve."), id);
     if (uuid.isNull())
         return;
@@ -137,7 +135,7 @@ void importDefinition(const EpanetJsRow& row, qint64 id, PumpContext& context, H
     else if (hasValue(row, QStringLiteral("power")))
         importConstantPower(row, id, context.powerUnit, pump, result);
     else
-        report(result, QStringLiteral("missing-pump-definition"),
+        reportPump(result, QStringLiteral("missing-pump-definition"),
             QStringLiteral("epanet-js pump id %1 has neither constant power nor a usable head curve."), id);
 }
 
@@ -150,10 +148,10 @@ void importEfficiency(const EpanetJsRow& row, qint64 id, const PumpContext& cont
         pump.efficiencyInputType = HydraulicLinkPumpEfficiencyInputType::Curve;
         pump.efficiencyCurveUuid = curve.uuid;
     } else if (curve.state == ReferenceState::NotInteger) {
-        report(result, QStringLiteral("missing-pump-efficiency-curve-reference"),
+        reportPump(result, QStringLiteral("missing-pump-efficiency-curve-reference"),
             QStringLiteral("epanet-js pump id %1 has an invalid efficiency curve reference."), id);
     } else if (curve.state == ReferenceState::Missing) {
-        report(result, QStringLiteral("missing-pump-efficiency-curve-reference"),
+        reportPump(result, QStringLiteral("missing-pump-efficiency-curve-reference"),
             QStringLiteral("epanet-js pump id %1 references a missing or non-efficiency curve."), id);
     }
 }
@@ -165,7 +163,7 @@ std::optional<double> ownEnergyPrice(const EpanetJsRow& row, qint64 id, EpanetJs
     const std::optional<double> price = finiteVariantDouble(row.value(QStringLiteral("energy_price")));
     if (price && *price >= 0)
         return price;
-    report(result, QStringLiteral("invalid-pump-energy-price"),
+    reportPump(result, QStringLiteral("invalid-pump-energy-price"),
         QStringLiteral("epanet-js pump id %1 has an invalid energy price."), id);
     return std::nullopt;
 }
@@ -175,7 +173,7 @@ void applyPatternPrice(qint64 id, std::optional<double> own, const QUuid& patter
 {
     const double base = own && *own > 0 ? *own : result.network.energyGlobalPricePerKwh;
     if (!(base > 0)) {
-        report(result, QStringLiteral("zero-effective-pump-energy-price"),
+        reportPump(result, QStringLiteral("zero-effective-pump-energy-price"),
             QStringLiteral("epanet-js pump id %1 has an energy-price pattern with zero effective base price; the "
                            "no-effect pattern was omitted."),
             id, Severity::Warning);
@@ -196,7 +194,7 @@ void applyOwnPrice(qint64 id, std::optional<double> own, HydraulicLinkPump& pump
         pump.energyPricePerKwh = *own;
         return;
     }
-    report(result, QStringLiteral("zero-pump-energy-price-uses-global"),
+    reportPump(result, QStringLiteral("zero-pump-energy-price-uses-global"),
         QStringLiteral("epanet-js pump id %1 has energy price 0; ZARVO/EPANET treats zero as use-global and "
                        "imported it that way."),
         id, Severity::Warning);
@@ -219,11 +217,11 @@ void importEnergyPrice(const EpanetJsRow& row, qint64 id, const PumpContext& con
         applyPatternPrice(id, own, pattern.uuid, pump, result);
         break;
     case ReferenceState::NotInteger:
-        report(result, QStringLiteral("missing-pump-energy-pattern-reference"),
+        reportPump(result, QStringLiteral("missing-pump-energy-pattern-reference"),
             QStringLiteral("epanet-js pump id %1 has an invalid energy-price pattern reference."), id);
         break;
     case ReferenceState::Missing:
-        report(result, QStringLiteral("missing-pump-energy-pattern-reference"),
+        reportPump(result, QStringLiteral("missing-pump-energy-pattern-reference"),
             QStringLiteral("epanet-js pump id %1 references a missing energy-price pattern."), id);
         break;
     }
@@ -299,7 +297,7 @@ QUuid importInlinePumpHeadCurve(const EpanetJsRow& row, qint64 sourceId, const Q
         return {};
     const std::optional<QList<QPointF>> points = EpanetJsPatternsCurves::curvePoints(text);
     if (!points || points->isEmpty()) {
-        report(result, QStringLiteral("invalid-pump-curve-points"),
+        reportPump(result, QStringLiteral("invalid-pump-curve-points"),
             QStringLiteral("epanet-js pump id %1 has invalid or empty curve_points data."), sourceId);
         return {};
     }
@@ -310,7 +308,7 @@ QUuid importInlinePumpHeadCurve(const EpanetJsRow& row, qint64 sourceId, const Q
         const std::optional<double> flow = EpanetJsUnits::flowToM3PerH(point.x(), flowUnit);
         const std::optional<double> head = EpanetJsUnits::lengthToM(point.y(), headUnit);
         if (!flow || !head) {
-            report(result, QStringLiteral("unsupported-pump-curve-unit"),
+            reportPump(result, QStringLiteral("unsupported-pump-curve-unit"),
                 QStringLiteral("ZARVO cannot convert the inline head curve for epanet-js pump id %1."), sourceId);
             return {};
         }

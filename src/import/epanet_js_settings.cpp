@@ -13,10 +13,10 @@
 
 namespace {
 
+using namespace EpanetJsSchema;
+
 using EpanetJsConversionCommon::finiteDouble;
 using Severity = EpanetJsConversionDiagnosticSeverity;
-
-const QString settings_table = QStringLiteral("simulation_settings");
 
 void report(EpanetJsProjectConversionResult& result, Severity severity, const QString& code,
     const QString& message)

@@ -23,7 +23,7 @@ struct LibraryContext {
     EpanetJsProjectConversionResult& result;
 };
 
-void reportError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message)
+void reportMaterialError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message)
 {
     EpanetJsConversionCommon::appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, code,
         message, QStringLiteral("project"), std::nullopt);
@@ -61,20 +61,20 @@ QList<HydraulicPipeMaterialRoughnessAtAge> roughnessRows(const QString& label, c
     for (qsizetype j = 0; j < entries.size(); ++j) {
         const QString index = QString::number(j);
         if (!entries.at(j).isObject()) {
-            reportError(context.result, QStringLiteral("invalid-pipe-material-entry"),
+            reportMaterialError(context.result, QStringLiteral("invalid-pipe-material-entry"),
                 QStringLiteral("epanet-js pipe material '%1' entry %2 is not an object.").arg(label, index));
             continue;
         }
         const QJsonObject entry = entries.at(j).toObject();
         const std::optional<int> age = materialAge(entry.value(QStringLiteral("age")));
         if (!age) {
-            reportError(context.result, QStringLiteral("invalid-pipe-material-age"),
+            reportMaterialError(context.result, QStringLiteral("invalid-pipe-material-age"),
                 QStringLiteral("epanet-js pipe material '%1' entry %2 has an invalid age.").arg(label, index));
             continue;
         }
         const QString ageText = QString::number(*age);
         if (ages.contains(*age)) {
-            reportError(context.result, QStringLiteral("duplicate-pipe-material-age"),
+            reportMaterialError(context.result, QStringLiteral("duplicate-pipe-material-age"),
                 QStringLiteral("epanet-js pipe material '%1' contains duplicate age %2.").arg(label, ageText));
             continue;
         }
@@ -85,7 +85,7 @@ QList<HydraulicPipeMaterialRoughnessAtAge> roughnessRows(const QString& label, c
                 context.flowUnit)
             : std::nullopt;
         if (!roughness) {
-            reportError(context.result, QStringLiteral("unsupported-pipe-material-roughness"),
+            reportMaterialError(context.result, QStringLiteral("unsupported-pipe-material-roughness"),
                 QStringLiteral("ZARVO cannot convert roughness for epanet-js pipe material '%1' at age %2.")
                     .arg(label, ageText));
             continue;
@@ -122,7 +122,7 @@ void importLibrary(const QJsonArray& library, const LibraryContext& context)
     for (qsizetype i = 0; i < library.size(); ++i) {
         const QString index = QString::number(i);
         if (!library.at(i).isObject()) {
-            reportError(context.result, QStringLiteral("invalid-pipe-material"),
+            reportMaterialError(context.result, QStringLiteral("invalid-pipe-material"),
                 QStringLiteral("epanet-js pipe library entry %1 is not an object.").arg(index));
             continue;
         }
@@ -130,19 +130,19 @@ void importLibrary(const QJsonArray& library, const LibraryContext& context)
         const QString label = element.value(QStringLiteral("label")).toString().trimmed();
         const QString key = EpanetJsSettings::pipeMaterialLookupKey(label);
         if (key.isEmpty()) {
-            reportError(context.result, QStringLiteral("invalid-pipe-material-label"),
+            reportMaterialError(context.result, QStringLiteral("invalid-pipe-material-label"),
                 QStringLiteral("epanet-js pipe library entry %1 has no material label.").arg(index));
             continue;
         }
         if (keys.contains(key)) {
-            reportError(context.result, QStringLiteral("duplicate-pipe-material-label"),
+            reportMaterialError(context.result, QStringLiteral("duplicate-pipe-material-label"),
                 QStringLiteral("epanet-js pipe library contains duplicate material label '%1'.").arg(label));
             continue;
         }
         keys.insert(key);
         const QJsonArray entries = element.value(QStringLiteral("entries")).toArray();
         if (entries.isEmpty()) {
-            reportError(context.result, QStringLiteral("invalid-pipe-material-entries"),
+            reportMaterialError(context.result, QStringLiteral("invalid-pipe-material-entries"),
                 QStringLiteral("epanet-js pipe material '%1' has no roughness entries.").arg(label));
             continue;
         }
@@ -163,7 +163,7 @@ void importPipeMaterials(const EpanetJsProjectSnapshot& snapshot, const QJsonObj
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        reportError(result, QStringLiteral("invalid-pipe-library-json"),
+        reportMaterialError(result, QStringLiteral("invalid-pipe-library-json"),
             QStringLiteral("epanet-js project.pipe_library is not a valid JSON array."));
         return;
     }

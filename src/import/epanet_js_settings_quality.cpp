@@ -7,16 +7,16 @@ namespace {
 
 using Severity = EpanetJsConversionDiagnosticSeverity;
 
-void report(EpanetJsProjectConversionResult& result, Severity severity, const QString& code,
+void reportQuality(EpanetJsProjectConversionResult& result, Severity severity, const QString& code,
     const QString& message)
 {
     EpanetJsConversionCommon::appendDiagnostic(result, severity, code, message,
         QStringLiteral("simulation_settings"), std::nullopt);
 }
 
-void reportError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message)
+void reportQualityError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message)
 {
-    report(result, Severity::Error, code, message);
+    reportQuality(result, Severity::Error, code, message);
 }
 
 WaterQualityAnalysisType analysisType(const QString& token)
@@ -38,7 +38,7 @@ bool setAnalysisSubject(const QJsonObject& settings, WaterQualitySolverOptions& 
         analysis.chemicalName = settings.value(QStringLiteral("qualityChemicalName")).toString().trimmed();
         if (analysis.chemicalName.isEmpty()) {
             analysis.chemicalName = QStringLiteral("Chemical");
-            report(result, Severity::Warning, QStringLiteral("missing-quality-chemical-name"),
+            reportQuality(result, Severity::Warning, QStringLiteral("missing-quality-chemical-name"),
                 QStringLiteral("epanet-js chemical quality analysis has no chemical name; ZARVO uses "
                                "'Chemical'."));
         }
@@ -47,7 +47,7 @@ bool setAnalysisSubject(const QJsonObject& settings, WaterQualitySolverOptions& 
             settings.value(QStringLiteral("qualityTraceNodeId")));
         analysis.sourceTraceNodeUuid = node ? result.idMap.nodeUuid(*node) : QUuid();
         if (analysis.sourceTraceNodeUuid.isNull()) {
-            reportError(result, QStringLiteral("invalid-quality-trace-node"),
+            reportQualityError(result, QStringLiteral("invalid-quality-trace-node"),
                 QStringLiteral("epanet-js source-trace quality analysis does not reference an existing "
                                "unambiguous node."));
             return false;
@@ -64,7 +64,7 @@ bool setDiffusivity(const QJsonObject& settings, WaterQualitySolverOptions& anal
         return true;
     const std::optional<double> diffusivity = EpanetJsConversionCommon::finiteDouble(settings.value(key));
     if (!diffusivity || *diffusivity < 0) {
-        reportError(result, QStringLiteral("invalid-quality-diffusivity"),
+        reportQualityError(result, QStringLiteral("invalid-quality-diffusivity"),
             QStringLiteral("epanet-js quality diffusivity must be a finite non-negative value."));
         return false;
     }
@@ -80,7 +80,7 @@ bool setTolerance(const QJsonObject& settings, const QJsonObject& units, WaterQu
         return true;
     const std::optional<double> tolerance = EpanetJsConversionCommon::finiteDouble(settings.value(key));
     if (!tolerance || *tolerance < 0) {
-        reportError(result, QStringLiteral("invalid-quality-tolerance"),
+        reportQualityError(result, QStringLiteral("invalid-quality-tolerance"),
             QStringLiteral("epanet-js quality tolerance must be a finite non-negative value."));
         return false;
     }
@@ -88,7 +88,7 @@ bool setTolerance(const QJsonObject& settings, const QJsonObject& units, WaterQu
         const QString unit = units.value(QStringLiteral("chemicalConcentration")).toString();
         const std::optional<double> scale = EpanetJsUnits::chemicalConcentrationScaleToMgPerL(unit);
         if (!scale) {
-            reportError(result, QStringLiteral("unsupported-quality-chemical-unit"),
+            reportQualityError(result, QStringLiteral("unsupported-quality-chemical-unit"),
                 QStringLiteral("ZARVO cannot convert epanet-js chemical quality tolerance unit '%1'.").arg(unit));
             return false;
         }
@@ -97,7 +97,7 @@ bool setTolerance(const QJsonObject& settings, const QJsonObject& units, WaterQu
         const QString unit = units.value(QStringLiteral("waterAge")).toString();
         const std::optional<double> hours = EpanetJsUnits::waterAgeToHours(*tolerance, unit);
         if (!hours) {
-            reportError(result, QStringLiteral("unsupported-water-age-unit"),
+            reportQualityError(result, QStringLiteral("unsupported-water-age-unit"),
                 QStringLiteral("ZARVO cannot convert epanet-js water-age tolerance unit '%1'.").arg(unit));
             return false;
         }
@@ -125,7 +125,7 @@ void mapQualitySimulationSettings(const QJsonObject& simulationSettings, const Q
     WaterQualitySolverOptions analysis;
     analysis.analysisType = analysisType(token);
     if (analysis.analysisType == WaterQualityAnalysisType::None) {
-        reportError(result, QStringLiteral("unknown-quality-simulation-type"),
+        reportQualityError(result, QStringLiteral("unknown-quality-simulation-type"),
             QStringLiteral("epanet-js quality simulation type '%1' is unknown; ZARVO cannot preserve the "
                            "configured water-quality run.")
                 .arg(written));

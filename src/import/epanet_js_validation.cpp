@@ -13,16 +13,11 @@
 namespace {
 
 using EpanetJsConversionCommon::appendDiagnostic;
+using EpanetJsConversionCommon::appendError;
 using EpanetJsConversionCommon::integerValue;
 using Severity = EpanetJsConversionDiagnosticSeverity;
 
 const QString id_column = QStringLiteral("id");
-
-void appendError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message,
-    const QString& table, std::optional<qint64> sourceId = std::nullopt)
-{
-    appendDiagnostic(result, Severity::Error, code, message, table, sourceId);
-}
 
 void registerTableIds(const EpanetJsTableSnapshot& table, EpanetJsProjectConversionResult& result)
 {

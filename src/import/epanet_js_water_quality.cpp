@@ -10,17 +10,10 @@
 
 namespace {
 
+using namespace EpanetJsSchema;
+
 using namespace EpanetJsConversionCommon;
 using Analysis = WaterQualityAnalysisType;
-
-const QString tanks_table = QStringLiteral("tanks");
-const QString pipes_table = QStringLiteral("pipes");
-
-void appendError(EpanetJsProjectConversionResult& result, const QString& code, const QString& message,
-    const QString& table, qint64 id)
-{
-    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error, code, message, table, id);
-}
 
 QString orderText(double order)
 {

@@ -1,4 +1,5 @@
 #include "map/map_globe_camera.h"
+#include "config/geo_web_mercator.h"
 
 #include "map/map_model.h"
 #include "map/map_view_limits.h"
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr double kEquatorialRadiusM = 6378137.0;
-constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kMinOriginMoveM = 50000.0;
 // Offsets stay below 2^23 times five hundredths of the ground pixel size,
 // so single-precision vertices keep sub-pixel detail.
@@ -89,7 +89,7 @@ QMatrix4x4 MapGlobeCamera::viewProjectionMatrixForOrigin(
     if (basis)
         *basis = {b.right, b.up, b.eye};
 
-    const double a = eyeAltitudeForHorizonM(d, pitch * kDegreesToRadians);
+    const double a = eyeAltitudeForHorizonM(d, pitch * GeoWebMercator::kDegreesToRadians);
     const double horizon = std::sqrt((2.0 * kEquatorialRadiusM + a) * a);
     const double nearPlane = std::max(kNearPerDistance * d, kMinNearM);
     const double farPlane = std::max(std::max(d, horizon) + kFarMarginM, 10.0 * nearPlane);

@@ -14,8 +14,6 @@ using MapViewLimits::wrapDegrees360;
 
 namespace {
 
-constexpr double kDegreesToRadians = GeoWebMercator::kDegreesToRadians;
-constexpr double kRadiansToDegrees = GeoWebMercator::kRadiansToDegrees;
 constexpr double kZoomConversionLatitudeLimit = 75.0;
 constexpr double kDefaultConversionHeightPx = 1000.0;
 constexpr double kNorthUpLatitudeLimit = 80.0;
@@ -72,7 +70,7 @@ double cosConversionLatitude(double latitude)
 {
     const double phi = std::clamp(latitude, -kZoomConversionLatitudeLimit,
                                   kZoomConversionLatitudeLimit);
-    return std::cos(phi * kDegreesToRadians);
+    return std::cos(phi * GeoWebMercator::kDegreesToRadians);
 }
 
 } // namespace
@@ -256,14 +254,14 @@ void MapModel::rotateGlobe(const EcefPositionD& axis, double angleRad)
 
     // The camera's right vector is carried along, and the yaw read back in
     // the frame of the new centre.
-    const double yawRad = viewGlobeYawDeg_ * kDegreesToRadians;
+    const double yawRad = viewGlobeYawDeg_ * GeoWebMercator::kDegreesToRadians;
     const EastNorth before = eastNorthAt(centerLon_, centerLat_);
     const EcefPositionD right = rotated(
         std::cos(yawRad) * before.east + std::sin(yawRad) * before.north, axis, angleRad);
     const EastNorth after = eastNorthAt(lon, lat);
     const double rightEast = dot(right, after.east);
     const double rightNorth = dot(right, after.north);
-    double yaw = wrapDegrees360(std::atan2(rightNorth, rightEast) * kRadiansToDegrees);
+    double yaw = wrapDegrees360(std::atan2(rightNorth, rightEast) * GeoWebMercator::kRadiansToDegrees);
     if (viewGlobeNorthUpLocked_) {
         const bool keepsHeading = std::abs(centerLat_) <= kNorthUpLatitudeLimit
             && std::abs(lat) <= kNorthUpLatitudeLimit
@@ -328,7 +326,7 @@ void MapModel::panByPixelsGlobeKeyboard(QPoint delta, QSize size)
     const double m = MapViewLimits::globeMetersPerPixel(viewGlobeDistanceM_, size.height());
     if (!std::isfinite(m) || m <= 0.0)
         return;
-    const double yawRad = wrapDegrees360(viewGlobeYawDeg_) * kDegreesToRadians;
+    const double yawRad = wrapDegrees360(viewGlobeYawDeg_) * GeoWebMercator::kDegreesToRadians;
     const double east = (-std::sin(yawRad) * delta.y() - std::cos(yawRad) * delta.x()) * m;
     const double north = (-std::sin(yawRad) * delta.x() + std::cos(yawRad) * delta.y()) * m;
     const EastNorth frame = eastNorthAt(centerLon_, centerLat_);

@@ -29,10 +29,7 @@ constexpr int kEditorMaxPercent2d = 250;
 constexpr int kEditorMaxPercentGlobe = 200;
 constexpr int kColumns = 3;
 
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 } // namespace
 
@@ -89,7 +86,7 @@ MapNavigationWidget::MapNavigationWidget(MapWidget* mapWidget, CanvasMode mode,
         providerGroup_->addButton(providers_[i].button, i + 1);
 
     if (mode_ == CanvasMode::Monitor) {
-        new zarvo::units::UnitAwareView(this, unitContext(),
+        new zarvo::units::UnitAwareView(this, activeUnitContext(),
                                         [this] { refreshIconSizeUnitPresentation(); });
         refreshIconSizeUnitPresentation();
     }
@@ -334,7 +331,7 @@ void MapNavigationWidget::loadMonitorSlider(const MonitorIconSize& settings)
         slider->setValue(settings.pixels);
     } else {
         // The value stays in metres; only its display is converted.
-        const MapSymbologyLengthUnits units = MapSymbologyLengthUnits::forContext(unitContext());
+        const MapSymbologyLengthUnits units = MapSymbologyLengthUnits::forContext(activeUnitContext());
         slider->setDefaultValue(150);
         slider->setDescription(
             QStringLiteral("Sets the true world-space reservoir, tank, pump and valve icon size."));
@@ -351,7 +348,7 @@ void MapNavigationWidget::refreshIconSizeUnitPresentation()
 {
     if (mode_ != CanvasMode::Monitor || !iconSizeUnitBox_ || !monitorIconSizeSlider_)
         return;
-    const MapSymbologyLengthUnits units = MapSymbologyLengthUnits::forContext(unitContext());
+    const MapSymbologyLengthUnits units = MapSymbologyLengthUnits::forContext(activeUnitContext());
     iconSizeUnitBox_->setItemText(0, units.label);
     iconSizeUnitBox_->setToolTip(QStringLiteral("World-space icon sizes are stored in metres and "
                                                 "displayed in %1. Pixels retain their independent "

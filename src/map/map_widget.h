@@ -119,6 +119,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // How far the joystick handle travels from its centre, in pixels.
+    static constexpr double kJoystickRadiusPx = 120.0;
+
     enum PanKey { PanLeft = 0, PanRight = 1, PanUp = 2, PanDown = 3 };
     enum ZoomKey { ZoomInKey = 0, ZoomOutKey = 1 };
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kJoystickRadiusPx = 120.0;
 constexpr double kJoystickSpeed = 1800.0;
 constexpr double kPanSpeed = 900.0;
 constexpr double kPanAcceleration = 2800.0;

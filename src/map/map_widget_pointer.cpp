@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kJoystickRadiusPx = 120.0;
 constexpr double kMaxDragSpeed = 2400.0;   // pixels per second, before the sensitivity
 constexpr double kMinThrowSpeed = 70.0;    // pixels per second
 constexpr qint64 kMaxThrowPauseMs = 100;   // from the last move to the release

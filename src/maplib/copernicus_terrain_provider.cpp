@@ -3,6 +3,7 @@
 #include "maplib/copernicus_raster_set.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace Zarvo::Map {
 
@@ -10,7 +11,6 @@ namespace {
 
 const QString kCopernicusDataset = QStringLiteral("copernicus-glo30");
 constexpr double kNominalResolutionM = 30.0;
-constexpr double kPi = 3.141592653589793;
 constexpr int kGridSteps = kTerrainTileGridSize - 1;
 
 TerrainProviderFetchResult failure(TerrainProviderFetchStatus status, const QString& message)
@@ -25,7 +25,7 @@ double sampleLatitude(const TerrainTileAddress& address, int row)
 {
     const double tiles = std::ldexp(1.0, address.zoom);
     const double y = (address.y + static_cast<double>(row) / kGridSteps) / tiles;
-    return std::atan(std::sinh(kPi * (1 - 2 * y))) * 180 / kPi;
+    return std::atan(std::sinh(std::numbers::pi * (1 - 2 * y))) * 180 / std::numbers::pi;
 }
 
 double sampleLongitude(const TerrainTileAddress& address, int column)

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace Zarvo::Map {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kSmallestWeight = 2.220446049250313e-16;
 constexpr int kLastGridIndex = kTerrainTileGridSize - 1;
 
@@ -31,7 +31,7 @@ AxisPosition axisPosition(double normalized, double tiles)
 TerrainTilePosition terrainTilePosition(double latitude, double longitude, int zoom)
 {
     const double u = (longitude + 180) / 360;
-    const double v = (1 - std::asinh(std::tan(latitude * kPi / 180)) / kPi) * 0.5;
+    const double v = (1 - std::asinh(std::tan(latitude * std::numbers::pi / 180)) / std::numbers::pi) * 0.5;
     const double tiles = std::ldexp(1.0, zoom);
     const AxisPosition column = axisPosition(u, tiles);
     const AxisPosition row = axisPosition(v, tiles);

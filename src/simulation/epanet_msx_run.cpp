@@ -3,6 +3,7 @@
 #include "engine/epanet2.h"
 #include "engine/msx/epanetmsx.h"
 #include "model/network_hydraulic.h"
+#include "simulation/epanet_cancel_request.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_msx_units.h"
 #include "simulation/epanet_msx_writer.h"
@@ -132,11 +133,6 @@ void failTimeline(MultiSpeciesSimulationResultTimeline& timeline, const Hydrauli
     timeline.status = status;
     timeline.validity = Validity::NoResults;
     timeline.diagnostics.append(epanetDiagnosticFromStatus(status, Severity::Fatal));
-}
-
-bool cancelRequested(const std::function<bool()>& cancel)
-{
-    return cancel && cancel();
 }
 
 HydraulicSimulationStatus endCancelled(MultiSpeciesSimulationResultTimeline& timeline, bool& cancelled)

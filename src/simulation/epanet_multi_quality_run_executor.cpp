@@ -1,5 +1,6 @@
 #include "simulation/epanet_multi_quality_run_executor.h"
 
+#include "simulation/epanet_cancel_request.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_hydraulic_run_configuration.h"
 #include "simulation/epanet_hydraulic_solver.h"
@@ -17,11 +18,6 @@
 namespace {
 
 using Severity = HydraulicSimulationDiagnosticSeverity;
-
-bool cancelRequested(const std::function<bool()>& cancel)
-{
-    return cancel && cancel();
-}
 
 bool hasErrorDiagnostic(const QList<HydraulicSimulationDiagnostic>& diagnostics)
 {

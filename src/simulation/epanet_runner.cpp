@@ -1,5 +1,6 @@
 #include "simulation/epanet_runner.h"
 
+#include "simulation/epanet_cancel_request.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_msx_run.h"
 #include "simulation/adapter/epanet_msx_validator.h"
@@ -11,12 +12,6 @@
 #include <QDateTime>
 
 namespace {
-
-
-bool cancelRequested(const std::function<bool()>& cancel)
-{
-    return cancel && cancel();
-}
 
 EpanetResultRun newRunResult(const EpanetRunRequest& request, const QDateTime& start)
 {

@@ -71,10 +71,7 @@ const QString kMinimumVolumeFromMaximum = QStringLiteral(
 const QString kMaximumVolumeDerived
     = QStringLiteral("Calculated using EPANET minimum-volume semantics and the maximum level.");
 
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 UnitNumericSpinBox* geometryEditor(HydraulicData* data, const QUuid& uuid,
     const GeometryField& spec, QWidget* parent)
@@ -159,7 +156,7 @@ EntityInspectorTank::EntityInspectorTank(HydraulicData* data, const QUuid& uuid,
     addGroupElevation();
     addGroupGeometry();
     bindGeometry();
-    new zarvo::units::UnitAwareView(initialLevelEdit_, unitContext(), [this] { refreshGeometry(); });
+    new zarvo::units::UnitAwareView(initialLevelEdit_, activeUnitContext(), [this] { refreshGeometry(); });
     addGroupSimulation();
     addGroupWaterQualitySimulation();
     addGroupQuality();
@@ -255,12 +252,12 @@ void EntityInspectorTank::refreshGeometry()
     const QSignalBlocker minimumVolumeBlocker(minimumVolumeEdit_);
     const QSignalBlocker maximumVolumeBlocker(maximumVolumeEdit_);
     for (UnitNumericSpinBox* level : {initialLevelEdit_, minimumLevelEdit_, maximumLevelEdit_})
-        level->refreshUnits(unitContext());
+        level->refreshUnits(activeUnitContext());
     overflowCheck_->setChecked(tank->canOverflow);
     geometryTypeCombo_->setCurrentIndex(
         std::max(0, geometryTypeCombo_->findData(static_cast<int>(tank->geometryInputType))));
     for (UnitNumericSpinBox* shape : {diameterEdit_, areaEdit_, minimumVolumeEdit_, maximumVolumeEdit_})
-        shape->refreshUnits(unitContext());
+        shape->refreshUnits(activeUnitContext());
     populateVolumeCurveCombo(tank->volumeCurveUuid);
     updateGeometryModeUi(tank->geometryInputType);
     updateDerivedGeometry(*tank);
@@ -379,7 +376,7 @@ void EntityInspectorTank::setSpinEditable(UnitNumericSpinBox* spin, const QStrin
     spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     spin->setSpecialValueText(QString());
     spin->setToolTip(toolTip);
-    spin->refreshUnits(unitContext());
+    spin->refreshUnits(activeUnitContext());
 }
 
 void EntityInspectorTank::setSpinDerived(UnitNumericSpinBox* spin, const std::optional<double>& value,
@@ -388,7 +385,7 @@ void EntityInspectorTank::setSpinDerived(UnitNumericSpinBox* spin, const std::op
     spin->setReadOnly(true);
     spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
     spin->setToolTip(toolTip);
-    spin->refreshDerived(unitContext(), value);
+    spin->refreshDerived(activeUnitContext(), value);
 }
 
 void EntityInspectorTank::populateVolumeCurveCombo(const QUuid& selected)

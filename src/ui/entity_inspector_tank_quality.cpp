@@ -23,10 +23,7 @@ constexpr std::array<const char*, 4> kMixingModelTexts {
 
 constexpr int kTwoCompartment = static_cast<int>(HydraulicNodeTankMixingModel::TwoCompartment);
 
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 std::optional<HydraulicNodeTank> storedTank(const HydraulicData* data, const QUuid& uuid)
 {
@@ -112,8 +109,8 @@ void EntityInspectorTank::addGroupQuality()
     layoutQuality()->addWidget(mixing);
     layoutQuality()->addWidget(reactions);
     for (UnitNumericSpinBox* editor : {mixingFractionEdit_, bulkReactionCoefficientEdit_}) {
-        new zarvo::units::UnitAwareView(editor, unitContext(), [this, editor] {
-            editor->refreshUnits(unitContext());
+        new zarvo::units::UnitAwareView(editor, activeUnitContext(), [this, editor] {
+            editor->refreshUnits(activeUnitContext());
             updateQualityUi();
         });
     }
@@ -132,8 +129,8 @@ void EntityInspectorTank::refreshQuality()
     mixingModelCombo_->setCurrentIndex(
         std::max(0, mixingModelCombo_->findData(static_cast<int>(tank->qualityMixingModel))));
     overrideBulkReactionCheck_->setChecked(tank->overrideBulkReaction);
-    mixingFractionEdit_->refreshUnits(unitContext());
-    bulkReactionCoefficientEdit_->refreshUnits(unitContext());
+    mixingFractionEdit_->refreshUnits(activeUnitContext());
+    bulkReactionCoefficientEdit_->refreshUnits(activeUnitContext());
     updateQualityUi();
 }
 

@@ -20,10 +20,7 @@
 
 namespace {
 
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 // Largest emitter coefficient and step in model units.
 constexpr double kEmitterMaximum = 1000000000.0;
@@ -46,7 +43,7 @@ void EntityInspectorWidget::addGroupDemands(bool withEmitter)
     grid->addWidget(openEditor, withEmitter ? 4 : 1, 0, 1, 2);
     layoutConfiguration()->addWidget(group);
     refreshDemands(false);
-    new zarvo::units::UnitAwareView(group, unitContext(), [this] { refreshDemands(true); });
+    new zarvo::units::UnitAwareView(group, activeUnitContext(), [this] { refreshDemands(true); });
 }
 
 void EntityInspectorWidget::addEmitterRows(QGridLayout* grid)
@@ -125,7 +122,7 @@ void EntityInspectorWidget::refreshDemands(bool visibleRowsOnly)
 void EntityInspectorWidget::refreshDemandsSummary(const QList<HydraulicDemand>& demands)
 {
     using namespace zarvo::units;
-    const UnitPresentationContext& context = unitContext();
+    const UnitPresentationContext& context = activeUnitContext();
     double total = 0.0;
     for (const HydraulicDemand& demand : demands)
         total += demand.baseDemandM3PerH;
@@ -150,7 +147,7 @@ void EntityInspectorWidget::refreshDemandsSummary(const QList<HydraulicDemand>& 
 void EntityInspectorWidget::refreshEmitter()
 {
     using namespace zarvo::units;
-    const UnitPresentationContext& context = unitContext();
+    const UnitPresentationContext& context = activeUnitContext();
     if (emitterCoefficientEdit_) {
         bool shown = false;
         if (const std::optional<double> exponent = emitterCoefficientEdit_->modelExponent()) {
@@ -256,7 +253,7 @@ void EntityInspectorWidget::openDemandsEditor()
     grid->addWidget(addDemand, 1, 0);
     grid->addWidget(managePatterns, 1, 1);
 
-    new zarvo::units::UnitAwareView(dialog, unitContext(), [this] { refreshDemands(true); });
+    new zarvo::units::UnitAwareView(dialog, activeUnitContext(), [this] { refreshDemands(true); });
     refreshDemands(false);
     dialog->show();
 }

@@ -129,10 +129,7 @@ const QString kRetrieveToolTip = QStringLiteral(
     "Uses the ZARVO terrain subsystem and its shared DEM cache.<br>Accuracy depends on the "
     "dataset and local terrain.");
 
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 QLabel* wrappedLabel(const QString& text)
 {
@@ -194,7 +191,7 @@ void EntityInspectorWidget::addGroupElevation()
 
     layoutConfiguration()->addWidget(elevationGroup_);
     refreshHydraulicNodeElevation();
-    new zarvo::units::UnitAwareView(elevationGroup_, unitContext(),
+    new zarvo::units::UnitAwareView(elevationGroup_, activeUnitContext(),
         [this] { refreshHydraulicNodeElevation(); });
 }
 
@@ -265,7 +262,7 @@ void EntityInspectorWidget::refreshHydraulicNodeElevation()
     elevationInputTypeCombo_->setCurrentIndex(
         std::max(0, elevationInputTypeCombo_->findData(static_cast<int>(heights->inputType))));
     for (UnitNumericSpinBox* editor : {terrainElevationEdit_, elevationOffsetEdit_, elevationTotalEdit_})
-        editor->refreshUnits(unitContext());
+        editor->refreshUnits(activeUnitContext());
     if (headPatternCombo_)
         populateTimePatternCombo(headPatternCombo_, heights->patternMode, heights->patternUuid);
     updateElevationModeUi();
@@ -307,7 +304,7 @@ void EntityInspectorWidget::updateCalculatedElevation()
 {
     if (elevationInputTypeCombo_ && elevationTotalEdit_
         && elevationInputTypeCombo_->currentData().toInt() == kTerrainPlusOffset)
-        elevationTotalEdit_->refreshUnits(unitContext());
+        elevationTotalEdit_->refreshUnits(activeUnitContext());
 }
 
 void EntityInspectorWidget::onGroupExpand(GroupBoxCollapsible* group)

@@ -171,10 +171,7 @@ QString nodeKindWord(InfrastructureEntity kind)
     }
 }
 
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 } // namespace
 
@@ -246,14 +243,14 @@ void EntityInspectorWidget::addGroupNodeQualityInputs()
     layoutQuality()->addWidget(chemical);
     layoutQuality()->addWidget(age);
     layoutQuality()->addWidget(trace);
-    new zarvo::units::UnitAwareView(initialConcentrationEdit_, unitContext(), [this] {
+    new zarvo::units::UnitAwareView(initialConcentrationEdit_, activeUnitContext(), [this] {
         for (UnitNumericSpinBox* box : {initialConcentrationEdit_, qualitySourceConcentrationEdit_,
                  qualitySourceMassFlowEdit_})
-            box->refreshUnits(unitContext());
+            box->refreshUnits(activeUnitContext());
         updateQualitySourceInputUi();
     });
-    new zarvo::units::UnitAwareView(initialWaterAgeEdit_, unitContext(),
-        [this] { initialWaterAgeEdit_->refreshUnits(unitContext()); });
+    new zarvo::units::UnitAwareView(initialWaterAgeEdit_, activeUnitContext(),
+        [this] { initialWaterAgeEdit_->refreshUnits(activeUnitContext()); });
     refreshNodeQualityInputs();
     refreshSourceTraceInputs();
 }
@@ -329,13 +326,13 @@ void EntityInspectorWidget::refreshNodeQualityInputs()
     const std::optional<NodeQualityInputs> inputs = readNodeQualityInputs(data_, kind_, uuid_);
     if (!inputs)
         return;
-    initialConcentrationEdit_->refreshUnits(unitContext());
-    initialWaterAgeEdit_->refreshUnits(unitContext());
+    initialConcentrationEdit_->refreshUnits(activeUnitContext());
+    initialWaterAgeEdit_->refreshUnits(activeUnitContext());
     const QSignalBlocker blocker(qualitySourceTypeCombo_);
     qualitySourceTypeCombo_->setCurrentIndex(
         std::max(0, qualitySourceTypeCombo_->findData(static_cast<int>(inputs->source.type))));
-    qualitySourceConcentrationEdit_->refreshUnits(unitContext());
-    qualitySourceMassFlowEdit_->refreshUnits(unitContext());
+    qualitySourceConcentrationEdit_->refreshUnits(activeUnitContext());
+    qualitySourceMassFlowEdit_->refreshUnits(activeUnitContext());
     populateQualitySourcePatternCombo(inputs->source.patternUuid);
     updateQualitySourceInputUi();
 }

@@ -169,14 +169,11 @@ QString fixedText(double value, int decimals, const QString& suffix)
         value, suffix, QLocale::c(), policy, true);
 }
 
-const UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 QString unitText(std::string_view quantity, double value, int decimals)
 {
-    return SimulationInspectorUnitPresentation::format(unitContext(), quantity, value, decimals);
+    return SimulationInspectorUnitPresentation::format(activeUnitContext(), quantity, value, decimals);
 }
 
 QString yesNo(bool value)

@@ -86,10 +86,7 @@ std::pair<double, double> layerRange(const HydraulicData& model, int layer, int 
     }
 }
 
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 } // namespace
 
@@ -144,7 +141,7 @@ EntityMapLegendDock::EntityMapLegendDock(HydraulicData* model, QWidget* parent)
         &EntityMapLegendDock::updateWaterAgeLegends);
 
     QTimer::singleShot(0, this, &EntityMapLegendDock::updateDockHeight);
-    new zarvo::units::UnitAwareView(this, unitContext(), [this] { updateAllLegends(); });
+    new zarvo::units::UnitAwareView(this, activeUnitContext(), [this] { updateAllLegends(); });
 }
 
 void EntityMapLegendDock::addGroup(Legend& legend)
@@ -201,7 +198,7 @@ void EntityMapLegendDock::updateLegend(Legend& legend)
     const Descriptor& descriptor = legendDescriptor(legend.layer, legend.quantity, variant);
     const auto [minimum, maximum] = layerRange(*model_, legend.layer, legend.quantity);
     const zarvo::units::MapLegendUnitPresentation::Range range =
-        zarvo::units::MapLegendUnitPresentation::range(unitContext(), descriptor, minimum, maximum);
+        zarvo::units::MapLegendUnitPresentation::range(activeUnitContext(), descriptor, minimum, maximum);
 
     legend.group->setTitle(
         legendGroupTitle(QString::fromUtf8(legend.titlePrefix), utf8(descriptor.label), range.unit));

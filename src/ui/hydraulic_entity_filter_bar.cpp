@@ -38,10 +38,7 @@ constexpr int extra_price_decimals = 3;
 constexpr double tolerance = 1e-12;
 const QString no_value = QStringLiteral("\u2014");
 
-const UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 // Relative for magnitudes above 1, absolute below.
 bool nearlyEqual(double a, double b)
@@ -52,14 +49,14 @@ bool nearlyEqual(double a, double b)
 
 double toDisplay(const Presentation::ColumnUnits& units, double value)
 {
-    return Presentation::toDisplayForColumn(unitContext(), units, value).value_or(value);
+    return Presentation::toDisplayForColumn(activeUnitContext(), units, value).value_or(value);
 }
 
 // A display value back in canonical units; energy prices are per display
 // energy unit and kept per kWh.
 std::optional<double> toCanonical(const Presentation::ColumnUnits& units, double value)
 {
-    const UnitPresentationContext& context = unitContext();
+    const UnitPresentationContext& context = activeUnitContext();
     if (units.kind == Presentation::energy_price_column) {
         if (!std::isfinite(value) || value < 0.0)
             return std::nullopt;
@@ -457,5 +454,5 @@ QString HydraulicEntityFilterBar::currentText(int column) const
 QString HydraulicEntityFilterBar::formattedTitle(int column) const
 {
     const TableColumn tableColumn = model->tableColumns().value(column);
-    return Presentation::formattedTitle(tableColumn.title, unitContext(), tableColumn.units);
+    return Presentation::formattedTitle(tableColumn.title, activeUnitContext(), tableColumn.units);
 }

@@ -22,10 +22,7 @@ const QColor warning_tint(220, 155, 40, 55);
 const QColor result_cell_tint(70, 135, 210, 25);
 const QColor result_header_tint(70, 135, 210, 55);
 
-const UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 QFont boldFont()
 {
@@ -219,7 +216,7 @@ QVariant HydraulicEntityTableModel::data(const QModelIndex& index, int role) con
 QVariant HydraulicEntityTableModel::displayText(const TableRow& row, const TableCell& cell,
     const TableColumn& column) const
 {
-    const UnitPresentationContext& context = unitContext();
+    const UnitPresentationContext& context = activeUnitContext();
     const bool hasValue = cell.value.isValid();
     if (column.units.kind == Presentation::demand_details_column && !row.demandDetails.isEmpty()) {
         const std::string_view quantity = entity == InfrastructureEntity::DemandPoint
@@ -249,7 +246,7 @@ QVariant HydraulicEntityTableModel::cellToolTip(const TableRow& row, const Table
     if (showWarning)
         return row.warningText;
     if (cell.reactionKind)
-        return Presentation::reactionCellTooltip(unitContext(), *cell.reactionKind, cell.reactionOrder);
+        return Presentation::reactionCellTooltip(activeUnitContext(), *cell.reactionKind, cell.reactionOrder);
     return cell.toolTip;
 }
 
@@ -267,7 +264,7 @@ QVariant HydraulicEntityTableModel::headerData(int section, Qt::Orientation orie
     const TableColumn& column = columns.at(section);
     switch (role) {
     case Qt::DisplayRole:
-        return wrappedHeaderTitle(Presentation::formattedTitle(column.title, unitContext(), column.units));
+        return wrappedHeaderTitle(Presentation::formattedTitle(column.title, activeUnitContext(), column.units));
     case Qt::ToolTipRole:
         return headerToolTip(column);
     case Qt::BackgroundRole:
@@ -281,7 +278,7 @@ QVariant HydraulicEntityTableModel::headerData(int section, Qt::Orientation orie
 
 QVariant HydraulicEntityTableModel::headerToolTip(const TableColumn& column) const
 {
-    const UnitPresentationContext& context = unitContext();
+    const UnitPresentationContext& context = activeUnitContext();
     const QString resultNote = column.simulationResult ? QStringLiteral("\nSimulation result.") : QString();
     switch (column.units.kind) {
     case Presentation::bulk_reaction_column:

@@ -1,4 +1,5 @@
 #include "config/geo_metric_projection.h"
+#include "equator_coordinates.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,7 @@
 
 namespace {
 
-CoordinateWGS84 lonLat(double longitude, double latitude)
-{
-    CoordinateWGS84 coordinate;
-    coordinate.longitude = longitude;
-    coordinate.latitude = latitude;
-    return coordinate;
-}
+using equator_test::at;
 
 template <typename Exception, typename Call>
 void expectThrowsWithText(Call call, const std::string& text)
@@ -56,7 +51,7 @@ TEST(GeoMetricProjection, StandardZoneChoice)
         {0, -90, 0, false, 2000000, 2000000},
     };
     for (const auto& c : cases) {
-        const CoordinateUTM utm = GeoMetricProjection::wgs84ToUtm(lonLat(c.lon, c.lat));
+        const CoordinateUTM utm = GeoMetricProjection::wgs84ToUtm(at(c.lon, c.lat));
         EXPECT_EQ(utm.zone, c.zone) << c.lon << "," << c.lat;
         EXPECT_EQ(utm.northernHemisphere, c.north) << c.lon << "," << c.lat;
         if (!std::isnan(c.easting)) {
@@ -70,7 +65,7 @@ TEST(GeoMetricProjection, UtmRoundTripReturnsCoordinateWithoutAltitude)
 {
     for (const auto& [lon, lat] : {std::pair{13.0, 52.0}, {-70.6, -33.4}, {45.0, 88.0},
                                    {-120.0, -86.0}, {179.9, 0.5}}) {
-        CoordinateWGS84 coordinate = lonLat(lon, lat);
+        CoordinateWGS84 coordinate = at(lon, lat);
         coordinate.altitude = 120.0;
         const CoordinateWGS84 back =
             GeoMetricProjection::utmToWgs84(GeoMetricProjection::wgs84ToUtm(coordinate));
@@ -89,7 +84,7 @@ TEST(GeoMetricProjection, SetOriginStoresCoordinateAndUtmAndSignalsEveryCall)
 
     int emitted = 0;
     QObject::connect(&projection, &GeoMetricProjection::originChanged, [&] { ++emitted; });
-    CoordinateWGS84 origin = lonLat(13, 52);
+    CoordinateWGS84 origin = at(13, 52);
     origin.altitude = 34.5;
     projection.setOrigin(origin);
     projection.setOrigin(origin);
@@ -107,7 +102,7 @@ TEST(GeoMetricProjection, SetOriginStoresCoordinateAndUtmAndSignalsEveryCall)
 TEST(GeoMetricProjection, LocalFrameIsAnchoredAtOrigin)
 {
     GeoMetricProjection projection;
-    CoordinateWGS84 origin = lonLat(13, 52);
+    CoordinateWGS84 origin = at(13, 52);
     origin.altitude = 34.5;
     projection.setOrigin(origin);
 
@@ -121,7 +116,7 @@ TEST(GeoMetricProjection, LocalFrameIsAnchoredAtOrigin)
 
     // Grid metres stay within the scale error of the zone (< 0.1 %) of the
     // true ground distance.
-    const CoordinateWGS84 northEast = lonLat(13.02, 52.01);
+    const CoordinateWGS84 northEast = at(13.02, 52.01);
     const CoordinateLocal local = projection.wgs84ToLocal(northEast);
     EXPECT_GT(local.x, 0);
     EXPECT_GT(local.y, 0);
@@ -135,25 +130,25 @@ TEST(GeoMetricProjection, LocalFrameIsAnchoredAtOrigin)
 TEST(GeoMetricProjection, PointsOfNeighbouringZoneUseOriginZone)
 {
     GeoMetricProjection projection;
-    projection.setOrigin(lonLat(11.9, 52));
+    projection.setOrigin(at(11.9, 52));
     ASSERT_EQ(projection.originUtm().zone, 32);
 
-    const CoordinateWGS84 across = lonLat(12.1, 52);
+    const CoordinateWGS84 across = at(12.1, 52);
     ASSERT_EQ(GeoMetricProjection::wgs84ToUtm(across).zone, 33);
     const CoordinateUTM utm = projection.wgs84ToOriginZoneUtm(across);
     EXPECT_EQ(utm.zone, 32);
     EXPECT_TRUE(utm.northernHemisphere);
-    const double ground = GeoMetricProjection::distanceMeters(lonLat(11.9, 52), across);
+    const double ground = GeoMetricProjection::distanceMeters(at(11.9, 52), across);
     EXPECT_NEAR(utm.easting - projection.originUtm().easting, ground, ground * 1e-3);
 }
 
 TEST(GeoMetricProjection, PolarOriginUsesUps)
 {
     GeoMetricProjection projection;
-    projection.setOrigin(lonLat(0, 90));
+    projection.setOrigin(at(0, 90));
     ASSERT_EQ(projection.originUtm().zone, 0);
     // 85 degrees north on the prime meridian lies straight grid-south of the pole.
-    const CoordinateLocal local = projection.wgs84ToLocal(lonLat(0, 85));
+    const CoordinateLocal local = projection.wgs84ToLocal(at(0, 85));
     EXPECT_NEAR(local.x, 0.0, 1e-6);
     EXPECT_NEAR(local.y, 1444542.608617 - 2000000, 1e-6);
 }
@@ -161,28 +156,28 @@ TEST(GeoMetricProjection, PolarOriginUsesUps)
 TEST(GeoMetricProjection, LocalConversionsWithoutOriginThrowLogicError)
 {
     const GeoMetricProjection projection;
-    expectThrowsWithText<std::logic_error>([&] { projection.wgs84ToLocal(lonLat(1, 1)); },
+    expectThrowsWithText<std::logic_error>([&] { projection.wgs84ToLocal(at(1, 1)); },
                                            kNoOrigin);
     expectThrowsWithText<std::logic_error>([&] { projection.localToWgs84({1, 1}); }, kNoOrigin);
     expectThrowsWithText<std::logic_error>(
-        [&] { projection.wgs84ToOriginZoneUtm(lonLat(1, 1)); }, kNoOrigin);
+        [&] { projection.wgs84ToOriginZoneUtm(at(1, 1)); }, kNoOrigin);
 }
 
 TEST(GeoMetricProjection, OtherHemisphereThrowsRuntimeError)
 {
     GeoMetricProjection projection;
-    projection.setOrigin(lonLat(3, 10));
+    projection.setOrigin(at(3, 10));
     expectThrowsWithText<std::runtime_error>(
-        [&] { projection.wgs84ToLocal(lonLat(3, -0.1)); }, kOtherHemisphere);
+        [&] { projection.wgs84ToLocal(at(3, -0.1)); }, kOtherHemisphere);
     expectThrowsWithText<std::runtime_error>(
-        [&] { projection.wgs84ToOriginZoneUtm(lonLat(3, -0.1)); }, kOtherHemisphere);
+        [&] { projection.wgs84ToOriginZoneUtm(at(3, -0.1)); }, kOtherHemisphere);
 
 }
 
 TEST(GeoMetricProjection, LocalToWgs84StaysInOriginHemisphereWithoutCheck)
 {
     GeoMetricProjection projection;
-    projection.setOrigin(lonLat(3, 0.01));
+    projection.setOrigin(at(3, 0.01));
     // Negative northing of the northern grid lies just south of the equator.
     const CoordinateWGS84 south = projection.localToWgs84({0, -5000});
     EXPECT_LT(south.latitude, 0.0);
@@ -192,29 +187,29 @@ TEST(GeoMetricProjection, LocalToWgs84StaysInOriginHemisphereWithoutCheck)
 TEST(GeoMetricProjection, ZoneThatCannotRepresentThePointPassesLibraryError)
 {
     GeoMetricProjection projection;
-    projection.setOrigin(lonLat(13, 52));
-    EXPECT_THROW(projection.wgs84ToLocal(lonLat(100, 52)), std::runtime_error);
-    EXPECT_THROW(GeoMetricProjection::wgs84ToUtm(lonLat(0, 91)), std::runtime_error);
+    projection.setOrigin(at(13, 52));
+    EXPECT_THROW(projection.wgs84ToLocal(at(100, 52)), std::runtime_error);
+    EXPECT_THROW(GeoMetricProjection::wgs84ToUtm(at(0, 91)), std::runtime_error);
 }
 
 TEST(GeoMetricProjection, GeodesicDistanceAndAzimuth)
 {
-    const CoordinateWGS84 zero = lonLat(0, 0);
+    const CoordinateWGS84 zero = at(0, 0);
     // One degree along the equator is a * pi / 180.
-    EXPECT_NEAR(GeoMetricProjection::distanceMeters(zero, lonLat(1, 0)), 111319.4907932736, 1e-6);
-    EXPECT_EQ(GeoMetricProjection::distanceMeters(lonLat(13, 52), lonLat(13, 52)), 0.0);
+    EXPECT_NEAR(GeoMetricProjection::distanceMeters(zero, at(1, 0)), 111319.4907932736, 1e-6);
+    EXPECT_EQ(GeoMetricProjection::distanceMeters(at(13, 52), at(13, 52)), 0.0);
     // Pole to pole along a meridian is twice the WGS 84 quarter meridian.
-    EXPECT_NEAR(GeoMetricProjection::distanceMeters(lonLat(0, -90), lonLat(0, 90)),
+    EXPECT_NEAR(GeoMetricProjection::distanceMeters(at(0, -90), at(0, 90)),
                 2 * 10001965.7293, 1e-3);
 
     const struct { double lon, lat, azimuth; } cases[] = {
         {1, 0, 90}, {0, 1, 0}, {-1, 0, -90},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(GeoMetricProjection::azimuthDegrees(zero, lonLat(c.lon, c.lat)), c.azimuth,
+        EXPECT_NEAR(GeoMetricProjection::azimuthDegrees(zero, at(c.lon, c.lat)), c.azimuth,
                     1e-4)
             << c.lon << "," << c.lat;
-    EXPECT_NEAR(std::abs(GeoMetricProjection::azimuthDegrees(zero, lonLat(0, -1))), 180, 1e-12);
+    EXPECT_NEAR(std::abs(GeoMetricProjection::azimuthDegrees(zero, at(0, -1))), 180, 1e-12);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "config/geo_metric_projection.h"
 #include "config/geo_wgs84_ellipsoid.h"
+#include "equator_coordinates.h"
+#include "test_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,7 @@ using GeoWgs84Ellipsoid::OrbitCameraBasis;
 
 constexpr double kA = 6378137.0;
 constexpr double kB = 6356752.314245179;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using zarvo::test::kNaN;
 
 void expectNear(const EcefPositionD& actual, const EcefPositionD& expected, double tolerance)
 {
@@ -29,13 +31,7 @@ void expectNear(QVector3D actual, QVector3D expected, double tolerance)
     EXPECT_NEAR(actual.z(), expected.z(), tolerance);
 }
 
-CoordinateWGS84 lonLat(double longitude, double latitude)
-{
-    CoordinateWGS84 coordinate;
-    coordinate.longitude = longitude;
-    coordinate.latitude = latitude;
-    return coordinate;
-}
+using equator_test::at;
 
 // Mid-latitude values from the closed form X = (N + h) cos(lat) cos(lon),
 // Z = (N (1 - e^2) + h) sin(lat) with N = a / sqrt(1 - e^2 sin^2(lat)).
@@ -146,9 +142,9 @@ TEST(GeoWgs84Ellipsoid, OffsetGeodeticMovesAlongGeodesic)
 
     double lon = 0, lat = 0;
     ASSERT_TRUE(GeoWgs84Ellipsoid::offsetGeodetic(13, 52, 1000, 1000, &lon, &lat));
-    EXPECT_NEAR(GeoMetricProjection::distanceMeters(lonLat(13, 52), lonLat(lon, lat)),
+    EXPECT_NEAR(GeoMetricProjection::distanceMeters(at(13, 52), at(lon, lat)),
                 1000 * M_SQRT2, 1e-6);
-    EXPECT_NEAR(GeoMetricProjection::azimuthDegrees(lonLat(13, 52), lonLat(lon, lat)), 45, 1e-9);
+    EXPECT_NEAR(GeoMetricProjection::azimuthDegrees(at(13, 52), at(lon, lat)), 45, 1e-9);
 }
 
 TEST(GeoWgs84Ellipsoid, OffsetGeodeticRefusesNonFiniteInputAndNullOutputs)

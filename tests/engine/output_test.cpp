@@ -18,7 +18,8 @@ using zarvo::engine::test::readOutFile;
 namespace {
 
 constexpr double psiPerFoot = 0.4333;
-constexpr double gpmPerCfs = 448.831;
+// The flow factor these files are written with.
+constexpr double outputFlowFactor = 448.831;
 
 // Reservoir R1 (head 100) -> pipe P1 -> J1 (head 90) -> pump PU1 -> J2
 // (head 150) -> PRV V1 -> tank T1 (head 140); pipe P2 from J2 to T1 is
@@ -42,7 +43,7 @@ protected:
         }
         auto& factors = project()->unitFactors;
         factors[Quantity::Pressure] = psiPerFoot;
-        factors[Quantity::Flow] = factors[Quantity::Demand] = gpmPerCfs;
+        factors[Quantity::Flow] = factors[Quantity::Demand] = outputFlowFactor;
         setState();
 
         project()->times.duration = 86400;
@@ -162,9 +163,9 @@ TEST_F(ResultFiles, OutputFileNetworkAndPeriods)
     ASSERT_EQ(out.periods.size(), 2u);
 
     const test::OutPeriod& period = out.periods[1];
-    EXPECT_FLOAT_EQ(period.node[0][1], 0.5 * gpmPerCfs);
+    EXPECT_FLOAT_EQ(period.node[0][1], 0.5 * outputFlowFactor);
     EXPECT_FLOAT_EQ(period.node[2][1], (150 - 20) * psiPerFoot);
-    EXPECT_FLOAT_EQ(period.link[0][0], 2 * gpmPerCfs);
+    EXPECT_FLOAT_EQ(period.link[0][0], 2 * outputFlowFactor);
     EXPECT_FLOAT_EQ(period.link[1][0], 2 / (std::numbers::pi / 4)); // ft/s in a 1 ft pipe
     EXPECT_EQ(period.link[1][1], 0);                                   // none for a pump
     EXPECT_FLOAT_EQ(period.link[2][0], 10);  // 10 ft per 1000 ft
@@ -238,7 +239,7 @@ TEST_F(ResultFiles, AverageOverPeriods)
     const auto out = readOutFile(directory.file("run.out"));
     ASSERT_EQ(out.periods.size(), 1u);
     EXPECT_EQ(out.periodCount, 1);
-    EXPECT_NEAR(out.periods[0].node[0][1], 3 * gpmPerCfs, 1e-3);
+    EXPECT_NEAR(out.periods[0].node[0][1], 3 * outputFlowFactor, 1e-3);
     EXPECT_NEAR(hyd().nodeDemand[j2], 3, 1e-6); // the average is now the engine's value
 }
 
@@ -252,7 +253,7 @@ TEST_F(ResultFiles, RangeOfStatusesAndFlows)
     const auto out = readOutFile(directory.file("run.out"));
     ASSERT_EQ(out.periods.size(), 1u);
     EXPECT_EQ(out.periods[0].link[4], (std::vector<float>{3, 2, 2, 2}));
-    EXPECT_NEAR(out.periods[0].link[0][1], 1 * gpmPerCfs, 1e-3);
+    EXPECT_NEAR(out.periods[0].link[0][1], 1 * outputFlowFactor, 1e-3);
     EXPECT_FLOAT_EQ(out.periods[0].node[1][0], 0); // heads did not change
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 std::string datafile(const std::string& name)
 {
-    return std::string(ZARVO_TEST_DATA_DIR) + "/" + name;
+    return ZARVO_TEST_DATA_DIR "/" + name;
 }
 
 class QualityRun : public ToolkitProject {

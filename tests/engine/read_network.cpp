@@ -9,15 +9,6 @@
 
 using namespace zarvo::engine;
 
-namespace {
-
-void collect(void* userData, void*, const char* line)
-{
-    static_cast<std::vector<std::string>*>(userData)->push_back(line);
-}
-
-} // namespace
-
 bool ReadNetwork::reported(const std::string& text) const
 {
     for (const std::string& line : reportLines) {
@@ -32,7 +23,7 @@ std::unique_ptr<ReadNetwork> readNetworkFile(const std::filesystem::path& path)
     auto read = std::make_unique<ReadNetwork>();
     read->project = std::make_unique<EngineProject>();
     EngineProject* project = read->project.get();
-    project->report.reportCallback = collect;
+    project->report.reportCallback = collectReportLine;
     project->report.reportUserData = &read->reportLines;
     initrules(project);
     project->reader.inputFile = std::fopen(path.c_str(), "rb");
@@ -56,4 +47,9 @@ std::unique_ptr<ReadNetwork> readNetworkText(const std::string& text)
     const auto path = directory.file("network.inp");
     zarvo::test::writeTextFile(path, text);
     return readNetworkFile(path);
+}
+
+void collectReportLine(void* lines, void*, const char* line)
+{
+    static_cast<std::vector<std::string>*>(lines)->push_back(line);
 }

@@ -21,3 +21,7 @@ struct ReadNetwork {
 
 std::unique_ptr<ReadNetwork> readNetworkFile(const std::filesystem::path& path);
 std::unique_ptr<ReadNetwork> readNetworkText(const std::string& text);
+
+// A report callback that appends each line to the std::vector<std::string>
+// given as its user data.
+void collectReportLine(void* lines, void*, const char* line);

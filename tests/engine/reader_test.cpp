@@ -3,6 +3,8 @@
 #include "test_support.h"
 
 #include "engine/lookup.h"
+#include "engine_test_files.h"
+#include "us_units.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +15,8 @@ using namespace zarvo::engine;
 
 namespace {
 
-constexpr double ft = 0.3048;          // metres per foot
 constexpr double lps = 28.316846592;   // litres per second per cfs
 constexpr double pi = std::numbers::pi;
-
-std::filesystem::path fixture(const char* name)
-{
-    return std::filesystem::path(ZARVO_TEST_DATA_DIR) / name;
-}
 
 std::string withCrlf(const std::string& text)
 {

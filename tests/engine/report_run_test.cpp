@@ -3,6 +3,7 @@
 #include "toolkit_project.h"
 
 #include "test_support.h"
+#include "read_network.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,6 @@ std::string withSection(const std::string& text, const std::string& section)
     const auto end = text.find("[END]");
     if (end == std::string::npos) return text + "\n" + section;
     return text.substr(0, end) + section + "\n" + text.substr(end);
-}
-
-void collect(void* userData, void*, const char* line)
-{
-    static_cast<Lines*>(userData)->push_back(line);
 }
 
 struct SteppedRun {
@@ -277,7 +273,7 @@ TEST(ReportCallback, ReceivesEachLineOnceWithoutPaging)
     EN_setreportcallbackuserdata(callbackProject, &received);
     const std::string opening = [&] {
         EXPECT_EQ(EN_open(callbackProject, network.c_str(), directory.file("callback.rpt").c_str(), ""), 0);
-        EN_setreportcallback(callbackProject, collect);
+        EN_setreportcallback(callbackProject, collectReportLine);
         EXPECT_EQ(EN_setreport(callbackProject, "PAGESIZE 10"), 0);
         EXPECT_EQ(EN_solveH(callbackProject), 0);
         EXPECT_EQ(EN_solveQ(callbackProject), 0);

@@ -7,6 +7,7 @@
 #include "engine/reportheading.h"
 #include "engine/reporttables.h"
 #include "engine/idtext.h"
+#include "engine_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@ using namespace zarvo::engine;
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::filesystem::path fixture(const char* name)
-{
-    return std::filesystem::path(ZARVO_TEST_DATA_DIR) / name;
-}
 
 std::string repeated(char c, int count)
 {

@@ -6,6 +6,8 @@
 #include "engine/reportfile.h"
 #include "engine/reportline.h"
 #include "engine/idtext.h"
+#include "engine_test_files.h"
+#include "us_units.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +22,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr double ft = 0.3048;               // metres per foot
 constexpr double lpsPerCfs = 28.316846592;
-
-std::filesystem::path fixture(const char* name)
-{
-    return std::filesystem::path(ZARVO_TEST_DATA_DIR) / name;
-}
 
 bool contains(const Lines& lines, const std::string& line)
 {

@@ -5,6 +5,8 @@
 #include "engine/lookup.h"
 #include "engine/report.h"
 #include "engine/idtext.h"
+#include "engine_test_files.h"
+#include "us_units.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +19,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr double ft = 0.3048; // metres per foot
-
-std::filesystem::path fixture(const char* name)
-{
-    return std::filesystem::path(ZARVO_TEST_DATA_DIR) / name;
-}
 
 // The report fixture at 1:00:00 with every link open, nothing flowing in or
 // out of the tanks and the statuses already reported.

@@ -20,7 +20,7 @@ const char* const network =
 
 std::unique_ptr<ReadNetwork> readRules(const std::string& rules)
 {
-    return readNetworkText(std::string(network) + "[RULES]\n" + rules);
+    return readNetworkText(network + ("[RULES]\n" + rules));
 }
 
 void expectSameRules(const NetworkData& a, const NetworkData& b)

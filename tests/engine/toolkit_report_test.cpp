@@ -1,6 +1,7 @@
 #include "toolkit_project.h"
 
 #include "test_support.h"
+#include "read_network.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,12 @@ std::string fixture(const char* name)
     return (std::filesystem::path(ZARVO_TEST_DATA_DIR) / name).string();
 }
 
-void collect(void* userData, void*, const char* line)
-{
-    static_cast<Lines*>(userData)->push_back(line);
-}
-
 class ToolkitReport : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(EN_open(project_, fixture("report.inp").c_str(), report_.c_str(), ""), 0);
-        EN_setreportcallback(project_, collect);
+        EN_setreportcallback(project_, collectReportLine);
         EN_setreportcallbackuserdata(project_, &lines_);
     }
 

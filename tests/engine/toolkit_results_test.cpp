@@ -5,12 +5,12 @@
 #include "toolkit_project.h"
 
 #include "engine/project.h"
+#include "us_units.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double gpmPerCfs = 448.8311688311688;
 
 class HydraulicResults : public ::testing::Test {
 protected:

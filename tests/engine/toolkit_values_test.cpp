@@ -4,13 +4,13 @@
 #include "toolkit_project.h"
 
 #include "test_support.h"
+#include "us_units.h"
 
 #include <cmath>
 
 namespace {
 
 // Cubic feet per second in each unit.
-constexpr double gpmPerCfs = 448.8311688311688;
 constexpr double lpsPerCfs = 28.316846592;
 
 class Toolkit : public ::testing::Test {

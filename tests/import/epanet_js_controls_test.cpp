@@ -17,7 +17,7 @@ using zarvo::test::snapshotTable;
 using Type = HydraulicControlSimpleType;
 using Action = HydraulicControlActionType;
 
-QStringList messages(const EpanetJsProjectConversionResult& result)
+QStringList errorMessages(const EpanetJsProjectConversionResult& result)
 {
     QStringList list;
     for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics) {
@@ -74,7 +74,7 @@ TEST(EpanetJsStructuredControls, LevelSettingControlsSwitchThePump)
             "off": {"level": 3, "setting": null}}
     ])";
     const EpanetJsProjectConversionResult result = convertControls("controls", data, {{"level", "ft"}});
-    EXPECT_EQ(messages(result),
+    EXPECT_EQ(errorMessages(result),
         QStringList({
             "invalid-structured-control: epanet-js structured control 1 is not an object.",
             "invalid-level-setting-control-setting: epanet-js level-setting control 'P1' has an invalid off pump "
@@ -121,7 +121,7 @@ TEST(EpanetJsStructuredControls, IdsAreWholeNumbers)
         {"id": "D", "type": "level-setting", "linkId": 12.0, "tankId": "3", "on": {"level": 1}}
     ])";
     const EpanetJsProjectConversionResult result = convertControls("controls", data, {{"level", "m"}});
-    EXPECT_EQ(messages(result),
+    EXPECT_EQ(errorMessages(result),
         QStringList({"missing-level-setting-link-reference: epanet-js level-setting control 'A' references a "
                      "missing or non-pump link.",
             "missing-level-setting-tank-reference: epanet-js level-setting control 'B' references a missing tank.",
@@ -136,7 +136,7 @@ TEST(EpanetJsStructuredControls, MissingOrBlankDataIsNoControl)
     for (const QString& data : {QString(), QString("  ")})
         EXPECT_TRUE(convertControls("controls", data, {}).diagnostics.isEmpty());
     const EpanetJsProjectConversionResult object = convertControls("controls", "{}", {});
-    EXPECT_EQ(messages(object),
+    EXPECT_EQ(errorMessages(object),
         QStringList({"invalid-controls-json: epanet-js controls.data is not a valid JSON array."}));
 }
 
@@ -235,7 +235,7 @@ TEST(EpanetJsRawControls, EveryTemplateFormAndItsFaults)
     for (const RawCase& c : cases) {
         const EpanetJsProjectConversionResult result =
             convertControls("raw_controls", R"({"simple": [)" + c.control + "]}", units);
-        EXPECT_EQ(messages(result), c.messages) << c.name;
+        EXPECT_EQ(errorMessages(result), c.messages) << c.name;
         ASSERT_EQ(result.network.controlsSimple.size(), c.messages.isEmpty() ? 1 : 0) << c.name;
         if (!c.messages.isEmpty())
             continue;
@@ -258,7 +258,7 @@ TEST(EpanetJsRawControls, ConvertedValues)
                                      R"([{"assetId": 17, "isActionTarget": true}, {"assetId": 3}])"));
     const EpanetJsProjectConversionResult result =
         convertControls("raw_controls", data, {{"level", "ft"}, {"pressure", "psi"}});
-    EXPECT_EQ(messages(result),
+    EXPECT_EQ(errorMessages(result),
         QStringList({"invalid-raw-simple-control: epanet-js raw simple control 1 is not an object.",
             "invalid-raw-rule: epanet-js raw rule 1 is not an object."}));
     const QList<HydraulicControlSimple>& controls = result.network.controlsSimple;
@@ -281,7 +281,7 @@ TEST(EpanetJsRawControls, ContainerFaults)
 {
     EXPECT_TRUE(convertControls("raw_controls", " ", {}).diagnostics.isEmpty());
     EXPECT_TRUE(convertControls("raw_controls", "{}", {}).diagnostics.isEmpty());
-    EXPECT_EQ(messages(convertControls("raw_controls", "[]", {})),
+    EXPECT_EQ(errorMessages(convertControls("raw_controls", "[]", {})),
         QStringList({"invalid-raw-controls-json: epanet-js raw_controls.data is not a valid JSON object."}));
 }
 

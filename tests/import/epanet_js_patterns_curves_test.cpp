@@ -19,7 +19,7 @@ EpanetJsProjectConversionResult registered(const EpanetJsProjectSnapshot& snapsh
     return zarvo::test::registeredResult(snapshot, project_uuid);
 }
 
-QStringList messages(const EpanetJsProjectConversionResult& result)
+QStringList warningLines(const EpanetJsProjectConversionResult& result)
 {
     QStringList list;
     for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics) {
@@ -82,7 +82,7 @@ TEST(EpanetJsPatterns, ImportsValidMultipliersUnderTheirIds)
     EXPECT_EQ(patterns.at(0).multipliers, QList<double>({1, 0.5, 1.25}));
     EXPECT_TRUE(patterns.at(0).description.isEmpty());
     EXPECT_EQ(patterns.at(1).id, "2");
-    EXPECT_EQ(messages(result),
+    EXPECT_EQ(warningLines(result),
         QStringList({
             "patterns invalid-pattern-multipliers 3: epanet-js pattern id 3 has invalid multipliers JSON and was "
             "skipped.",
@@ -162,7 +162,7 @@ TEST(EpanetJsCurves, SkipsCurvesWhoseUnitsOrPointsDoNotConvert)
     EXPECT_TRUE(result.network.curvesPumpEfficiency.isEmpty());
     EXPECT_TRUE(result.network.curvesTankVolume.isEmpty());
     EXPECT_TRUE(result.network.curvesValveHeadloss.isEmpty());
-    EXPECT_EQ(messages(result),
+    EXPECT_EQ(warningLines(result),
         QStringList({
             "curves unsupported-curve-unit 1: epanet-js pump curve id 1 uses unsupported project units and was "
             "skipped.",

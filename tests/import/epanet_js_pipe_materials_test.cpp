@@ -12,7 +12,7 @@ using EpanetJsSettings::importPipeMaterials;
 using zarvo::test::snapshotOf;
 using zarvo::test::snapshotTable;
 
-const QUuid project_uuid("12345678-1234-5678-1234-567812345678");
+using zarvo::test::testProjectUuid;
 
 EpanetJsProjectSnapshot library(const QVariant& text)
 {
@@ -24,7 +24,7 @@ EpanetJsProjectConversionResult imported(const EpanetJsProjectSnapshot& snapshot
     const QJsonObject& units = {{"flow", "gpm"}})
 {
     EpanetJsProjectConversionResult result;
-    result.network.uuid = project_uuid;
+    result.network.uuid = testProjectUuid;
     result.network.headlossFormula = formula;
     importPipeMaterials(snapshot, {{"units", units}}, result);
     return result;
@@ -79,7 +79,7 @@ TEST(EpanetJsPipeMaterials, ConvertsMaterialsWithRowsSortedByAge)
     ASSERT_EQ(result.network.pipeMaterials.size(), 2);
     const HydraulicPipeMaterial& iron = result.network.pipeMaterials.at(0);
     EXPECT_EQ(iron.name, "Ductile Iron");
-    EXPECT_EQ(iron.uuid, EpanetJsConversionCommon::uuidV5(project_uuid, "epanet-js/pipe-materials/ductile iron"));
+    EXPECT_EQ(iron.uuid, EpanetJsConversionCommon::uuidV5(testProjectUuid, "epanet-js/pipe-materials/ductile iron"));
     EXPECT_EQ(iron.description, "Imported from epanet-js pipe library");
     ASSERT_EQ(iron.roughnessByAge.size(), 3);
     const int ages[] = {0, 10, 20};

@@ -26,7 +26,7 @@ EpanetJsProjectSnapshot projectWith(const QString& settingsMembers, const QStrin
         snapshotTable("junctions", {"id", "label", "coord_x", "coord_y"}, {{qint64(1), "J", 0.0, 0.0}})});
 }
 
-QStringList codes(const EpanetJsProjectConversionResult& result)
+QStringList codesInOrder(const EpanetJsProjectConversionResult& result)
 {
     QStringList list;
     for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics)
@@ -106,13 +106,13 @@ TEST(EpanetJsProjectConverter, IdentityFromSettings)
     EXPECT_EQ(bare.network.uuid, braced.network.uuid);
     EXPECT_EQ(braced.network.name, "Town net");
     EXPECT_EQ(bare.network.name, "epanet-js-project");
-    EXPECT_FALSE(codes(braced).contains("generated-project-uuid"));
+    EXPECT_FALSE(codesInOrder(braced).contains("generated-project-uuid"));
     EXPECT_EQ(braced.network.junctions.at(0).uuid,
         EpanetJsConversionCommon::uuidV5(braced.network.uuid, "junctions/1"));
 
     const EpanetJsProjectSnapshot snapshot = projectWith(R"("uniqueId": 5)");
     const EpanetJsProjectConversionResult derived = EpanetJsProjectConverter::convert(snapshot);
-    EXPECT_EQ(codes(derived).count("generated-project-uuid"), 1);
+    EXPECT_EQ(codesInOrder(derived).count("generated-project-uuid"), 1);
     EXPECT_EQ(derived.network.uuid,
         EpanetJsConversionCommon::uuidV5(EpanetJsProjectIdentity::zarvoEpanetJsNamespace(),
             EpanetJsProjectIdentity::fallbackProjectIdentitySeed(snapshot)));
@@ -126,7 +126,7 @@ TEST(EpanetJsProjectConverter, OpeningTheProjectWarnsOfLabelsTheEngineCannotTake
         {{"id", qint64(2)}, {"label", "Main Street 1"}, {"coord_x", 0.0}, {"coord_y", 0.0}});
     const EpanetJsProjectConversionResult result = EpanetJsProjectConverter::convert(snapshot);
     EXPECT_TRUE(result.success);
-    EXPECT_EQ(codes(result).count("unusable-engine-id"), 1);
+    EXPECT_EQ(codesInOrder(result).count("unusable-engine-id"), 1);
     ASSERT_EQ(result.network.junctions.size(), 2);
     EXPECT_EQ(result.network.junctions.at(1).id, "Main Street 1");
 }
@@ -158,13 +158,13 @@ TEST(EpanetJsProjectConverter, SuccessIsDecidedByErrorsAtTheEnd)
 {
     const EpanetJsProjectConversionResult warningsOnly = EpanetJsProjectConverter::convert(projectWith(""));
     EXPECT_TRUE(warningsOnly.success);
-    EXPECT_FALSE(codes(warningsOnly).contains("no-convertible-entities"));
+    EXPECT_FALSE(codesInOrder(warningsOnly).contains("no-convertible-entities"));
 
     EpanetJsProjectSnapshot empty = projectWith("");
     empty.tables.remove("junctions");
     const EpanetJsProjectConversionResult nothing = EpanetJsProjectConverter::convert(empty);
     EXPECT_FALSE(nothing.success);
-    EXPECT_EQ(codes(nothing).constLast(), "no-convertible-entities");
+    EXPECT_EQ(codesInOrder(nothing).constLast(), "no-convertible-entities");
 
     // An id error of the registration does not keep the converters from running.
     EpanetJsProjectSnapshot bad = projectWith(R"("units": {"flow": "l/s"})");
@@ -173,7 +173,7 @@ TEST(EpanetJsProjectConverter, SuccessIsDecidedByErrorsAtTheEnd)
                                         {{qint64(2), "R", 0.0, 0.0, QVariant()}}));
     const EpanetJsProjectConversionResult result = EpanetJsProjectConverter::convert(bad);
     EXPECT_FALSE(result.success);
-    EXPECT_LT(codes(result).indexOf("invalid-source-id"), codes(result).indexOf("missing-node-value"));
+    EXPECT_LT(codesInOrder(result).indexOf("invalid-source-id"), codesInOrder(result).indexOf("missing-node-value"));
     EXPECT_EQ(result.network.reservoirs.size(), 1);
     EXPECT_EQ(result.errorSummary(), "epanet-js table 'junctions' contains a row with a non-integer id.\n"
                                      "epanet-js reservoirs id 2 is missing required field 'head'.");

@@ -17,7 +17,7 @@ using EpanetJsProjectIdentity::projectSettingsObject;
 using zarvo::test::snapshotOf;
 using zarvo::test::snapshotTable;
 
-const QUuid project_uuid("12345678-1234-5678-1234-567812345678");
+using zarvo::test::testProjectUuid;
 
 EpanetJsTableSnapshot projectTable(const QVariantList& settings)
 {
@@ -32,10 +32,10 @@ TEST(EpanetJsProjectIdentity, MakesRfc4122NameBasedUuids)
     // The name-based example published with the standard's DNS namespace.
     EXPECT_EQ(uuidV5(QUuid("6ba7b810-9dad-11d1-80b4-00c04fd430c8"), "python.org"),
         QUuid("886313e1-3b8a-5372-9b90-0c9aee199e5d"));
-    EXPECT_EQ(uuidV5(project_uuid, "junctions/17"), QUuid("ebc90999-5c71-5534-b671-8ba6ac4a7d24"));
-    EXPECT_EQ(uuidV5(project_uuid, "valves/-4"), QUuid("d5e2cde1-a76e-5012-a867-b17cdb3009cc"));
+    EXPECT_EQ(uuidV5(testProjectUuid, "junctions/17"), QUuid("ebc90999-5c71-5534-b671-8ba6ac4a7d24"));
+    EXPECT_EQ(uuidV5(testProjectUuid, "valves/-4"), QUuid("d5e2cde1-a76e-5012-a867-b17cdb3009cc"));
     for (const QByteArray name : {"", "pipes/1", "epanet-js/pipe-materials/PVC"}) {
-        const QString text = uuidV5(project_uuid, name).toString(QUuid::WithoutBraces);
+        const QString text = uuidV5(testProjectUuid, name).toString(QUuid::WithoutBraces);
         EXPECT_EQ(text.at(14), '5');
         EXPECT_TRUE(QString("89ab").contains(text.at(19)));
     }
@@ -96,7 +96,7 @@ TEST(EpanetJsProjectIdentity, SeedChangesWithLabelsIdsAndSettingsOnly)
 
 TEST(EpanetJsProjectIdMap, RegistersEachRowOnceUnderItsNameBasedUuid)
 {
-    EpanetJsProjectIdMap map(project_uuid);
+    EpanetJsProjectIdMap map(testProjectUuid);
     QString error = "untouched";
     EXPECT_TRUE(map.registerId("junctions", 17, &error));
     EXPECT_TRUE(map.registerId("valves", -4, nullptr));
@@ -122,7 +122,7 @@ TEST(EpanetJsProjectIdMap, RegistersEachRowOnceUnderItsNameBasedUuid)
 
 TEST(EpanetJsProjectIdMap, ResolvesNodesAndLinksOnlyWhenOneTableHoldsTheId)
 {
-    EpanetJsProjectIdMap map(project_uuid);
+    EpanetJsProjectIdMap map(testProjectUuid);
     for (const auto& [table, id] : QList<std::pair<QString, qint64>> {
              {"tanks", 5}, {"junctions", 5}, {"reservoirs", 7}, {"junctions", 1}, {"pipes", 1}})
         ASSERT_TRUE(map.registerId(table, id, nullptr));
@@ -151,7 +151,7 @@ TEST(EpanetJsProjectIdentity, TakesTheProjectsOwnUniqueIdWhenItIsAUuid)
         snapshotOf({snapshotTable("junctions", {"id", "label"}, {{qint64(1), "J1"}})});
     for (const char* text : {"12345678-1234-5678-1234-567812345678", "{12345678-1234-5678-1234-567812345678}"}) {
         EpanetJsProjectConversionResult result;
-        EXPECT_EQ(EpanetJsProjectIdentity::projectUuid(snapshot, {{"uniqueId", text}}, result), project_uuid);
+        EXPECT_EQ(EpanetJsProjectIdentity::projectUuid(snapshot, {{"uniqueId", text}}, result), testProjectUuid);
         EXPECT_TRUE(result.diagnostics.isEmpty());
     }
 

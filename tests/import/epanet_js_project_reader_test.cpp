@@ -217,7 +217,7 @@ QString table(const QString& name, const QString& columns = "id INTEGER")
 }
 
 const QString junction_columns = "id INTEGER, label TEXT, coord_x REAL, coord_y REAL";
-const QString pipe_columns = "id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER";
+const QString pipe_column_definitions = "id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER";
 
 TEST_F(EpanetJsProjectReaderTest, RecognisesAProjectByAnyOfThreeRules)
 {
@@ -225,10 +225,10 @@ TEST_F(EpanetJsProjectReaderTest, RecognisesAProjectByAnyOfThreeRules)
         {"project settings", {table("project", "settings TEXT")}, true},
         {"project pipe library", {table("project", "pipe_library TEXT")}, true},
         {"project without either", {table("project", "name TEXT")}, false},
-        {"junctions and pipes", {table("junctions", junction_columns), table("pipes", pipe_columns)}, true},
+        {"junctions and pipes", {table("junctions", junction_columns), table("pipes", pipe_column_definitions)}, true},
         {"junctions alone", {table("junctions", junction_columns)}, false},
         {"capital ID", {table("junctions", "ID INTEGER, label TEXT, coord_x REAL, coord_y REAL"),
-                           table("pipes", pipe_columns)}, false},
+                           table("pipes", pipe_column_definitions)}, false},
         {"pipes lacking end", {table("junctions", junction_columns),
                                   table("pipes", "id INTEGER, label TEXT, start_node_id INTEGER")}, false},
         {"four known with junctions", {table("junctions", junction_columns),
@@ -257,7 +257,7 @@ TEST_F(EpanetJsProjectReaderTest, RecognisesAProjectByAnyOfThreeRules)
 TEST_F(EpanetJsProjectReaderTest, ReadsCommitsThatStillSitInTheWriteAheadLog)
 {
     const zarvo::test::SqliteFiles files = zarvo::test::sqliteDatabaseWithOpenLog({
-        table("junctions", junction_columns), table("pipes", pipe_columns),
+        table("junctions", junction_columns), table("pipes", pipe_column_definitions),
         "INSERT INTO junctions VALUES (1, 'J1', 8.5, 47.25)"});
     ASSERT_FALSE(files.log.isEmpty());
     const QString path = writeFile("user.ejsdb", files.database);

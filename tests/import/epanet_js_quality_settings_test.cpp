@@ -1,24 +1,25 @@
 #include "import/epanet_js_settings.h"
 
+#include "epanet_js_test_snapshot.h"
 #include "qstring_printer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QUuid project_uuid("12345678-1234-5678-1234-567812345678");
+using zarvo::test::testProjectUuid;
 
 EpanetJsProjectConversionResult mapped(const QJsonObject& settings, const QJsonObject& units = {})
 {
     EpanetJsProjectConversionResult result;
-    result.idMap = EpanetJsProjectIdMap(project_uuid);
+    result.idMap = EpanetJsProjectIdMap(testProjectUuid);
     for (const auto& [table, id] : QList<std::pair<QString, qint64>> {{"junctions", 12}, {"tanks", 12}, {"reservoirs", 7}})
         result.idMap.registerId(table, id, nullptr);
     EpanetJsSettings::mapQualitySimulationSettings(settings, {{"units", units}}, result);
     return result;
 }
 
-QStringList codes(const EpanetJsProjectConversionResult& result)
+QStringList settingsCodes(const EpanetJsProjectConversionResult& result)
 {
     QStringList list;
     for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics) {
@@ -57,7 +58,7 @@ TEST(EpanetJsQualitySettings, ConvertsAChemicalAnalysis)
     EXPECT_EQ(unnamed.qualityAnalyses.at(0).chemicalName, "Chemical");
     EXPECT_DOUBLE_EQ(unnamed.qualityAnalyses.at(0).chemicalToleranceMgPerL, 0.005);
     EXPECT_EQ(unnamed.qualityAnalyses.at(0).relativeDiffusivity, 0);
-    EXPECT_EQ(codes(unnamed), QStringList {"missing-quality-chemical-name"});
+    EXPECT_EQ(settingsCodes(unnamed), QStringList {"missing-quality-chemical-name"});
     EXPECT_EQ(unnamed.diagnostics.at(0).message,
         "epanet-js chemical quality analysis has no chemical name; ZARVO uses 'Chemical'.");
     EXPECT_FALSE(unnamed.hasErrors());

@@ -14,7 +14,7 @@ using zarvo::test::snapshotOf;
 using zarvo::test::snapshotTable;
 using Severity = EpanetJsConversionDiagnosticSeverity;
 
-const QUuid project_uuid("12345678-1234-5678-1234-567812345678");
+using zarvo::test::testProjectUuid;
 
 QJsonObject projectWithUnits(const QJsonObject& units)
 {
@@ -336,7 +336,7 @@ TEST(EpanetJsSimulationSettings, ScalesWallCoefficientsByTheLengthSystem)
 TEST(EpanetJsSimulationSettings, LinksTheEnergyPricePatternByItsSourceId)
 {
     EpanetJsProjectConversionResult result;
-    result.idMap = EpanetJsProjectIdMap(project_uuid);
+    result.idMap = EpanetJsProjectIdMap(testProjectUuid);
     ASSERT_TRUE(result.idMap.registerId("patterns", 4, nullptr));
     ASSERT_TRUE(result.idMap.registerId("patterns", 5, nullptr));
     ASSERT_TRUE(result.idMap.registerId("curves", 6, nullptr));

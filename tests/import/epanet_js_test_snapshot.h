@@ -3,9 +3,13 @@
 #include "import/epanet_js_conversion_result.h"
 #include "import/epanet_js_project_snapshot.h"
 
+#include <QUuid>
 #include <QVariantList>
 
 namespace zarvo::test {
+
+// The project every conversion test derives its entity UUIDs from.
+inline const QUuid testProjectUuid("12345678-1234-5678-1234-567812345678");
 
 // A table as the reader would deliver it: each row gives one value per column.
 inline EpanetJsTableSnapshot snapshotTable(const QString& name, const QStringList& columns,
@@ -38,7 +42,7 @@ inline QVariant sqlNull()
 // A result whose id map holds every integer row id of the tables, as
 // registration would have left it.
 inline EpanetJsProjectConversionResult registeredResult(const EpanetJsProjectSnapshot& snapshot,
-    const QUuid& projectUuid = QUuid("12345678-1234-5678-1234-567812345678"))
+    const QUuid& projectUuid = testProjectUuid)
 {
     EpanetJsProjectConversionResult result;
     result.network.uuid = projectUuid;

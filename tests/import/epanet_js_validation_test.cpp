@@ -14,7 +14,7 @@ using zarvo::test::snapshotTable;
 using zarvo::test::sqlNull;
 using Severity = EpanetJsConversionDiagnosticSeverity;
 
-const QUuid project_uuid("12345678-1234-5678-1234-567812345678");
+using zarvo::test::testProjectUuid;
 const QStringList link_columns = {"id", "start_node_id", "end_node_id"};
 
 struct Expected {
@@ -42,7 +42,7 @@ void expectDiagnostics(const EpanetJsProjectConversionResult& result, const QLis
 EpanetJsProjectConversionResult validated(const EpanetJsProjectSnapshot& snapshot)
 {
     EpanetJsProjectConversionResult result;
-    result.idMap = EpanetJsProjectIdMap(project_uuid);
+    result.idMap = EpanetJsProjectIdMap(testProjectUuid);
     EpanetJsValidation::registerEntityIds(snapshot, result);
     EpanetJsValidation::validateReferenceDomains(snapshot, result);
     EpanetJsValidation::validateLinkEndpointReferences(snapshot, result);

@@ -17,7 +17,7 @@ using zarvo::test::LoopbackHttpServer;
 namespace {
 
 const QString tileEndpoint = "/openstreetmap/12/2200/1343.png";
-const QString terrainEndpoint = "/terrain/v1/copernicus-glo30/12/2200/1300.zrvterrain";
+const QString kTerrainTileEndpoint = "/terrain/v1/copernicus-glo30/12/2200/1300.zrvterrain";
 const QString elevationEndpoint = "/terrain/v1/elevation?latitude=46.5&longitude=7.9";
 const QByteArray elevationJson = R"({"status":"ready","elevation_m":1523.25,"dataset":"copernicus-glo30"})";
 
@@ -63,7 +63,7 @@ TEST_F(RestBackEndTest, EachOperationSendsItsMethodPathAcceptAndKey)
     QSignalSpy control(backEnd.get(), &InterfaceServerMap::signalUpstreamControlError);
     QSignalSpy controlReplies(backEnd->findChild<RESTClient*>(), &RESTClient::requestFinishedControl);
     backEnd->requestTile(tileEndpoint, "tile", 2200, 1343);
-    backEnd->requestTerrainTile(terrainEndpoint, "terrain");
+    backEnd->requestTerrainTile(kTerrainTileEndpoint, "terrain");
     backEnd->requestTerrainElevation(elevationEndpoint);
     backEnd->requestMapTileUpstreamActivity();
     backEnd->cancelMapTileUpstreamDownloads();
@@ -81,7 +81,7 @@ TEST_F(RestBackEndTest, EachOperationSendsItsMethodPathAcceptAndKey)
     };
     const QList<Expected> expected{
         {"GET", tileEndpoint.toUtf8(), "image/*", "read-key"},
-        {"GET", terrainEndpoint.toUtf8(), "application/vnd.zarvo.terrain", "read-key"},
+        {"GET", kTerrainTileEndpoint.toUtf8(), "application/vnd.zarvo.terrain", "read-key"},
         {"GET", elevationEndpoint.toUtf8(), "application/json, text/plain", "read-key"},
         {"GET", "/upstream/v1/activity", "application/json, text/plain", "read-key"},
         {"DELETE", "/upstream/v1/map-tiles", "application/json, text/plain, */*", "delete-key"},
@@ -111,7 +111,7 @@ TEST_F(RestBackEndTest, DuplicateKeysGetOneRequestAndOneAnswer)
     for (int i = 0; i < 3; ++i) {
         backEnd->requestTile(tileEndpoint, "ok", 1, 2);
         backEnd->requestTile("/fail.png", "bad", 1, 2);
-        backEnd->requestTerrainTile(terrainEndpoint, "t");
+        backEnd->requestTerrainTile(kTerrainTileEndpoint, "t");
     }
     ASSERT_TRUE(spinUntil(
         [&] { return tileData.size() + tileFailed.size() == 2 && terrainData.size() == 1; }));

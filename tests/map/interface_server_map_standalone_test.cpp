@@ -25,19 +25,19 @@ using zarvo::test::LoopbackHttpServer;
 
 namespace {
 
-const QString dataset = "copernicus-glo30";
+using terrain_tile_files::kDataset;
 constexpr double latitude = 46.5;
 constexpr double longitude = 7.9;
 
 TerrainTile flatTile(const TerrainTileAddress& address, float height)
 {
-    return terrain_tile_files::flatTile(dataset, address, height);
+    return terrain_tile_files::flatTile(kDataset, address, height);
 }
 
 QString terrainEndpoint(const TerrainTileAddress& address)
 {
     return QStringLiteral("/terrain/v1/%1/%2/%3/%4.zrvterrain")
-        .arg(dataset, QString::number(address.zoom), QString::number(address.x),
+        .arg(kDataset, QString::number(address.zoom), QString::number(address.x),
              QString::number(address.y));
 }
 
@@ -217,7 +217,7 @@ TEST_F(StandaloneBackEndTest, ElevationIsAnsweredAsJson)
     const QJsonObject answer = QJsonDocument::fromJson(data.first().first().toByteArray()).object();
     EXPECT_EQ(answer.value("status").toString(), "ready");
     EXPECT_EQ(answer.value("elevation_m").toDouble(), 1234.5);
-    EXPECT_EQ(answer.value("dataset").toString(), dataset);
+    EXPECT_EQ(answer.value("dataset").toString(), kDataset);
     EXPECT_EQ(answer.value("nominal_resolution_m").toDouble(), 30.0);
     EXPECT_EQ(answer.value("vertical_datum").toString(), "egm2008");
     EXPECT_EQ(answer.value("vertical_datum_authority").toString(), "EPSG:3855");

@@ -1,6 +1,7 @@
 #include "map/map_globe_camera.h"
 
 #include "map/map_model.h"
+#include "test_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 
 using GeoWgs84Ellipsoid::EcefPositionD;
 
-constexpr double kPi = 3.141592653589793;
+using zarvo::test::kPi;
 constexpr double kEquatorialRadiusM = 6378137.0;
 
 bool operator==(const EcefPositionD& a, const EcefPositionD& b)

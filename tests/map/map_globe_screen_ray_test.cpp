@@ -1,4 +1,5 @@
 #include "map/map_globe_screen_ray.h"
+#include "test_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using zarvo::test::kNaN;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 MapGlobeScreenRayParameters zurichCamera()

@@ -4,6 +4,7 @@
 #include "config/gui_configuration.h"
 #include "scoped_environment.h"
 #include "test_support.h"
+#include "test_numbers.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@ namespace {
 
 using GeoWgs84Ellipsoid::EcefPositionD;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = 3.141592653589793;
+using zarvo::test::kNaN;
+using zarvo::test::kPi;
 const QSize kView(800, 600);
 
 CoordinateWGS84 lonLat(double lon, double lat)

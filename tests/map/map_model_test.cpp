@@ -1,6 +1,7 @@
 #include "map/map_model.h"
 
 #include "qstring_printer.h"
+#include "test_numbers.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = 3.141592653589793;
+using zarvo::test::kNaN;
+using zarvo::test::kPi;
 const QSize kView(800, 600);
 
 double worldPx(double zoom)

@@ -15,7 +15,7 @@ using terrain_tile_files::rampTile;
 
 namespace {
 
-const QString dataset = "copernicus-glo30";
+using terrain_tile_files::kDataset;
 const QString key = "terrain/v1/copernicus-glo30/12/2200/1300";
 const QString endpoint = "/terrain/v1/copernicus-glo30/12/2200/1300.zrvterrain";
 
@@ -38,7 +38,7 @@ std::unique_ptr<MapTerrainRepository> makeRepository(ManualRetryClock& clock,
 
 class MapTerrainRepositoryTest : public ::testing::Test {
 protected:
-    void request() { repository->requestTile(dataset, 12, 2200, 1300); }
+    void request() { repository->requestTile(kDataset, 12, 2200, 1300); }
 
     // Answers the open request with `data` and waits for its outcome.
     void answer(const QByteArray& data)
@@ -65,23 +65,23 @@ TEST_F(MapTerrainRepositoryTest, ADecodedTileIsCachedAndServedFromMemory)
     ASSERT_EQ(server->terrainCalls.size(), 1);
     EXPECT_EQ(server->terrainCalls[0].endpoint, endpoint);
     EXPECT_EQ(server->terrainCalls[0].key, key);
-    answer(rampTile(dataset, 12, 2200, 1300));
+    answer(rampTile(kDataset, 12, 2200, 1300));
     ASSERT_EQ(available.size(), 1);
     EXPECT_EQ(available.first().first().toString(), key);
-    const MapTerrainTile* tile = repository->tile(dataset, 12, 2200, 1300);
+    const MapTerrainTile* tile = repository->tile(kDataset, 12, 2200, 1300);
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile, repository->tile(key));
     EXPECT_EQ(tile->elevationsM.size(), 4225);
     EXPECT_FLOAT_EQ(float(tile->minimumElevationM), 100.0F);
     request();
     EXPECT_EQ(server->terrainCalls.size(), 1);
-    EXPECT_EQ(repository->tile(dataset, 12, 9999, 1300), nullptr);
+    EXPECT_EQ(repository->tile(kDataset, 12, 9999, 1300), nullptr);
 }
 
 TEST_F(MapTerrainRepositoryTest, InvalidTilesAreRefusedAtOnceWithoutBackOff)
 {
     for (int i = 0; i < 2; ++i) {
-        repository->requestTile(dataset, 3, 9, 0);
+        repository->requestTile(kDataset, 3, 9, 0);
         repository->requestTile("Copernicus", 3, 1, 0);
     }
     ASSERT_EQ(failed.size(), 4);
@@ -102,7 +102,7 @@ TEST_F(MapTerrainRepositoryTest, BadRepliesFailAndAreNotCached)
     const QList<Case> cases{
         {QByteArray(), "Terrain response is empty"},
         {QByteArray(63, 'z'), "Terrain tile is shorter than the fixed header"},
-        {rampTile(dataset, 12, 2201, 1300),
+        {rampTile(kDataset, 12, 2201, 1300),
          "Terrain tile embedded dataset/XYZ metadata does not match the request"},
         {rampTile("other-dataset", 12, 2200, 1300),
          "Terrain tile embedded dataset/XYZ metadata does not match the request"},
@@ -137,7 +137,7 @@ TEST_F(MapTerrainRepositoryTest, FailuresBackOffUntilASuccess)
     }
     EXPECT_EQ(server->terrainCalls.size(), expected.size());
     request();
-    answer(rampTile(dataset, 12, 2200, 1300));
+    answer(rampTile(kDataset, 12, 2200, 1300));
     ASSERT_EQ(available.size(), 1);
     emit server->signalTerrainTileFailed(key, "again"); // a late failure starts afresh
     EXPECT_EQ(clock.delays.last(), 1000);
@@ -160,43 +160,43 @@ TEST_F(MapTerrainRepositoryTest, ABackEndWithoutTerrainFailsAtOnce)
     RecordingMapServer* plain = nullptr;
     auto withoutTerrain = makeRepository(ownClock, plain, false);
     QSignalSpy plainFailed(withoutTerrain.get(), &MapTerrainRepository::signalTerrainTileFailed);
-    withoutTerrain->requestTile(dataset, 12, 2200, 1300);
+    withoutTerrain->requestTile(kDataset, 12, 2200, 1300);
     ASSERT_EQ(plainFailed.size(), 1);
     EXPECT_EQ(plainFailed.first().at(1).toString(),
               "Terrain transport is not available in this map-server mode");
     EXPECT_EQ(ownClock.delays, QList<int>({1000}));
-    withoutTerrain->requestTile(dataset, 12, 2200, 1300); // backing off
+    withoutTerrain->requestTile(kDataset, 12, 2200, 1300); // backing off
     EXPECT_EQ(plainFailed.size(), 1);
 }
 
 TEST_F(MapTerrainRepositoryTest, ASwitchOfBackEndKeepsTheCacheAndForgetsTheRest)
 {
-    repository->requestTile(dataset, 12, 2201, 1300);
+    repository->requestTile(kDataset, 12, 2201, 1300);
     emit server->signalTerrainTileDataReceived("terrain/v1/copernicus-glo30/12/2201/1300",
-                                               rampTile(dataset, 12, 2201, 1300));
+                                               rampTile(kDataset, 12, 2201, 1300));
     ASSERT_TRUE(spinUntil([&] { return available.size() == 1; }));
     request();
     emit server->signalTerrainTileFailed(key, "down");
-    repository->requestTile(dataset, 12, 2202, 1300);
+    repository->requestTile(kDataset, 12, 2202, 1300);
     emit server->signalTerrainTileDataReceived("terrain/v1/copernicus-glo30/12/2202/1300",
-                                               rampTile(dataset, 12, 2202, 1300));
+                                               rampTile(kDataset, 12, 2202, 1300));
 
     repository->setMapServerMode(MapServerMode::Standalone); // unchanged
     RecordingMapServer* old = server;
     repository->setMapServerMode(MapServerMode::Rest);
     ASSERT_NE(server, old);
-    EXPECT_NE(repository->tile(dataset, 12, 2201, 1300), nullptr);
+    EXPECT_NE(repository->tile(kDataset, 12, 2201, 1300), nullptr);
     clock.advance(1000);
     EXPECT_EQ(retry.size(), 0); // the old retry timer stays silent
     request();                  // no back-off left
     ASSERT_EQ(server->terrainCalls.size(), 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(available.size(), 1); // the decode under way was dropped
-    EXPECT_EQ(repository->tile(dataset, 12, 2202, 1300), nullptr);
+    EXPECT_EQ(repository->tile(kDataset, 12, 2202, 1300), nullptr);
 
     repository->setMapServerMode(static_cast<MapServerMode>(5));
     const qsizetype failures = failed.size();
-    repository->requestTile(dataset, 12, 2203, 1300);
+    repository->requestTile(kDataset, 12, 2203, 1300);
     repository->requestUpstreamActivity();
     repository->cancelUpstreamDownloads();
     EXPECT_EQ(failed.size(), failures);
@@ -209,7 +209,7 @@ TEST_F(MapTerrainRepositoryTest, DestroyingWhileDecodingWaitsAndSignalsNothing)
     int announced = 0;
     QObject::connect(repository.get(), &MapTerrainRepository::signalTerrainTileAvailable, &listener,
                      [&] { ++announced; });
-    emit server->signalTerrainTileDataReceived(key, rampTile(dataset, 12, 2200, 1300));
+    emit server->signalTerrainTileDataReceived(key, rampTile(kDataset, 12, 2200, 1300));
     repository.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(announced, 0);

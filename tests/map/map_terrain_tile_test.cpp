@@ -12,7 +12,7 @@ using namespace terrain_tile_files;
 namespace {
 
 constexpr int sampleCount = 4225;
-const QString dataset = "copernicus-glo30";
+using terrain_tile_files::kDataset;
 
 TEST(MapTerrainTileIds, DatasetIdsFollowTheStoreRule)
 {
@@ -37,10 +37,10 @@ TEST(MapTerrainTileIds, AddressesStayOnTheirZoomLevel)
 
 TEST(MapTerrainTileIds, KeyAndEndpoint)
 {
-    EXPECT_EQ(mapTerrainTileKey(dataset, {12, 2200, 1300}), "terrain/v1/copernicus-glo30/12/2200/1300");
-    EXPECT_EQ(mapTerrainTileEndpoint(dataset, {12, 2200, 1300}),
+    EXPECT_EQ(mapTerrainTileKey(kDataset, {12, 2200, 1300}), "terrain/v1/copernicus-glo30/12/2200/1300");
+    EXPECT_EQ(mapTerrainTileEndpoint(kDataset, {12, 2200, 1300}),
               "/terrain/v1/copernicus-glo30/12/2200/1300.zrvterrain");
-    EXPECT_TRUE(mapTerrainTileKey(dataset, {3, 9, 0}).isNull());
+    EXPECT_TRUE(mapTerrainTileKey(kDataset, {3, 9, 0}).isNull());
     EXPECT_TRUE(mapTerrainTileEndpoint("Bad", {3, 1, 0}).isNull());
 }
 
@@ -48,11 +48,11 @@ TEST(MapTerrainTileDecoding, ReadsTheFileWithItsElevationRange)
 {
     QString error = "stale";
     const std::optional<MapTerrainTile> tile =
-        decodeMapTerrainTile(rampTile(dataset, 12, 2200, 1300), &error);
+        decodeMapTerrainTile(rampTile(kDataset, 12, 2200, 1300), &error);
     ASSERT_TRUE(tile) << error.toStdString();
     EXPECT_TRUE(error.isNull());
     EXPECT_EQ(tile->address, (MapTerrainTileAddress{12, 2200, 1300}));
-    EXPECT_EQ(tile->datasetId, dataset);
+    EXPECT_EQ(tile->datasetId, kDataset);
     EXPECT_EQ(tile->nominalResolutionM, 30.0);
     EXPECT_EQ(tile->verticalDatumCode, 3);
     ASSERT_EQ(tile->elevationsM.size(), sampleCount);
@@ -64,7 +64,7 @@ TEST(MapTerrainTileDecoding, ReadsTheFileWithItsElevationRange)
 
 TEST(MapTerrainTileDecoding, SamplesAreScaledInSinglePrecision)
 {
-    QByteArray file = rampTile(dataset, 5, 1, 2);
+    QByteArray file = rampTile(kDataset, 5, 1, 2);
     setFloat(file, 36, -12.5F);
     setFloat(file, 40, 0.1F);
     QList<std::uint16_t> samples(sampleCount, 65535);
@@ -142,7 +142,7 @@ TEST(MapTerrainTileDecoding, RefusesDamagedFilesWithTheFirstFailedCheck)
          "Terrain tile payload contains only no-data samples"},
     };
     for (const DecodeCase& c : cases) {
-        QByteArray file = rampTile(dataset, 5, 1, 2); // zoom 5: x below 32
+        QByteArray file = rampTile(kDataset, 5, 1, 2); // zoom 5: x below 32
         c.damage(file);
         QString error;
         EXPECT_FALSE(decodeMapTerrainTile(file, &error)) << c.name;

@@ -26,7 +26,8 @@ using zarvo::test::LoopbackHttpResponse;
 
 namespace {
 
-const QString kDataset = QStringLiteral("copernicus-glo30");
+using zarvo::test::kDataset;
+
 const CopernicusSourceAddress kCell{47, 8};
 
 QByteArray remotePath(const CopernicusSourceAddress& cell)

@@ -18,7 +18,8 @@ using zarvo::test::SourceTileLayout;
 
 namespace {
 
-const QString kDataset = QStringLiteral("copernicus-glo30");
+using zarvo::test::kDataset;
+
 // Float rounding of heights of a few thousand metres, stored twice.
 constexpr double kFloatTolerance = 1e-3;
 

@@ -20,7 +20,8 @@ using namespace Zarvo::Map;
 
 namespace {
 
-const QString kDataset = QStringLiteral("copernicus-glo30");
+using zarvo::test::kDataset;
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 using SampleHeight = std::function<float(int column, int row)>;

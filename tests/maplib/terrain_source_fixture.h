@@ -11,6 +11,9 @@
 // heights they hold.
 namespace zarvo::test {
 
+// The dataset name the provider stores its tiles under.
+inline const QString kDataset = QStringLiteral("copernicus-glo30");
+
 // Height as a plane in longitude and latitude; bilinear interpolation
 // reproduces it exactly, and a latitude term catches a north/south flip.
 struct PlaneHeights {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "equator_coordinates.h"
 #include "model/hydraulic_network_editor.h"
 
 #include <numbers>
@@ -9,12 +10,8 @@
 // of dlon degrees is exactly a * dlon * pi / 180 metres long.
 namespace editor_test {
 
-constexpr double kMetresPerDegreeOnEquator = 6378137.0 * std::numbers::pi / 180.0;
-
-inline CoordinateWGS84 at(double longitude, double latitude = 0.0)
-{
-    return CoordinateWGS84 {longitude, latitude, std::nullopt};
-}
+using equator_test::at;
+using equator_test::kMetresPerDegreeOnEquator;
 
 inline QList<CoordinateWGS84> along(std::initializer_list<double> longitudes)
 {

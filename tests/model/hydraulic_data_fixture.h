@@ -1,5 +1,6 @@
 #pragma once
 
+#include "equator_coordinates.h"
 #include "model/hydraulic_data.h"
 
 #include <QCoreApplication>
@@ -21,12 +22,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 // recorder that writes down every signal of the model in order.
 namespace hydraulic_data_test {
 
-constexpr double kMetresPerDegreeOnEquator = 6378137.0 * std::numbers::pi / 180.0;
-
-inline CoordinateWGS84 at(double longitude, double latitude = 0.0)
-{
-    return CoordinateWGS84 {longitude, latitude, std::nullopt};
-}
+using equator_test::at;
+using equator_test::kMetresPerDegreeOnEquator;
 
 inline QString kindText(InfrastructureEntity kind)
 {

@@ -1,4 +1,5 @@
 #include "model/network_bounding_box_wgs84.h"
+#include "equator_coordinates.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,7 @@
 
 namespace {
 
-CoordinateWGS84 at(double longitude, double latitude)
-{
-    return CoordinateWGS84 {longitude, latitude, std::nullopt};
-}
+using equator_test::at;
 
 NetworkBoundingBoxWgs84 boxOf(std::initializer_list<CoordinateWGS84> points)
 {

@@ -1,4 +1,5 @@
 #include "model/network_render_snapshot.h"
+#include "equator_coordinates.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,7 @@
 
 namespace {
 
-CoordinateWGS84 at(double longitude, double latitude)
-{
-    return CoordinateWGS84 {longitude, latitude, std::nullopt};
-}
+using equator_test::at;
 
 QUuid addJunction(NetworkHydraulic& network, const CoordinateWGS84& coordinate, double elevationM)
 {

@@ -1,4 +1,5 @@
 #include "msx_model_fixture.h"
+#include "test_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using zarvo::test::kNaN;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 const char* const kInvalidNumeric = "Multi-species model contains an invalid numeric value";

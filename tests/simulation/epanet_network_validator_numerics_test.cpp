@@ -1,6 +1,7 @@
 #include "simulation/adapter/epanet_network_validator_numerics.h"
 
 #include "validator_fixture.h"
+#include "test_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using HydraulicSimulationStatusEnums::Operation;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using zarvo::test::kNaN;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 const char* const kFinite = "must be finite";

@@ -13,7 +13,7 @@ using quality_network_fixture::uuid;
 
 namespace {
 
-WaterQualitySolverOptions analysis(WaterQualityAnalysisType type)
+WaterQualitySolverOptions chlorineAnalysis(WaterQualityAnalysisType type)
 {
     WaterQualitySolverOptions options;
     options.analysisType = type;
@@ -22,8 +22,8 @@ WaterQualitySolverOptions analysis(WaterQualityAnalysisType type)
 }
 
 // One configured analysis on a project whose hydraulics are solved.
-struct QualityRun {
-    explicit QualityRun(const NetworkHydraulic& network, const WaterQualitySolverOptions& options)
+struct ConfiguredQualityRun {
+    explicit ConfiguredQualityRun(const NetworkHydraulic& network, const WaterQualitySolverOptions& options)
     {
         quality_network_fixture::prepareWithHydraulics(prepared, network);
         const HydraulicSimulationStatus configured = configureEpanetQualityRun(
@@ -66,7 +66,7 @@ struct QualityRun {
 
 TEST(EpanetQualitySolver, WaterAgeAlongAChainEqualsTheTravelTime)
 {
-    QualityRun run(quality_network_fixture::chainNetwork(), analysis(WaterQualityAnalysisType::WaterAge));
+    ConfiguredQualityRun run(quality_network_fixture::chainNetwork(), chlorineAnalysis(WaterQualityAnalysisType::WaterAge));
     const HydraulicSimulationStatus status = run.run();
     ASSERT_TRUE(status.ok) << status.message.toStdString();
     EXPECT_FALSE(run.cancelled);
@@ -95,7 +95,7 @@ TEST(EpanetQualitySolver, FirstOrderDecayAlongAChain)
 {
     NetworkHydraulic network = quality_network_fixture::chainNetwork();
     network.reactionGlobalBulkCoefficient = -24.0;   // per day: -1 per hour
-    QualityRun run(network, analysis(WaterQualityAnalysisType::Chemical));
+    ConfiguredQualityRun run(network, chlorineAnalysis(WaterQualityAnalysisType::Chemical));
     ASSERT_TRUE(run.run().ok);
     const WaterQualitySimulationResult& settled = run.at(3 * 3600);
     const double travel = quality_network_fixture::kChainPipeTravelH;
@@ -119,9 +119,9 @@ TEST(EpanetQualitySolver, FirstOrderDecayAlongAChain)
 TEST(EpanetQualitySolver, TraceShareEqualsFlowShare)
 {
     const NetworkHydraulic network = quality_network_fixture::twoSourceNetwork();
-    WaterQualitySolverOptions options = analysis(WaterQualityAnalysisType::SourceTrace);
+    WaterQualitySolverOptions options = chlorineAnalysis(WaterQualityAnalysisType::SourceTrace);
     options.sourceTraceNodeUuid = uuid(1);
-    QualityRun run(network, options);
+    ConfiguredQualityRun run(network, options);
     ASSERT_TRUE(run.run().ok);
 
     double fromR1 = 0.0;
@@ -143,7 +143,7 @@ TEST(EpanetQualitySolver, ASteadyStateRunReadsTimeZeroOnly)
 {
     NetworkHydraulic network = quality_network_fixture::chainNetwork();
     network.durationS = 0;
-    QualityRun run(network, analysis(WaterQualityAnalysisType::Chemical));
+    ConfiguredQualityRun run(network, chlorineAnalysis(WaterQualityAnalysisType::Chemical));
     ASSERT_TRUE(run.run().ok);
     ASSERT_EQ(run.timeline.results.size(), 1);
     EXPECT_EQ(run.timeline.results[0].timeS, 0);
@@ -151,7 +151,7 @@ TEST(EpanetQualitySolver, ASteadyStateRunReadsTimeZeroOnly)
 
 TEST(EpanetQualitySolver, CancellationKeepsWhatWasRead)
 {
-    QualityRun fromStart(quality_network_fixture::chainNetwork(), analysis(WaterQualityAnalysisType::WaterAge));
+    ConfiguredQualityRun fromStart(quality_network_fixture::chainNetwork(), chlorineAnalysis(WaterQualityAnalysisType::WaterAge));
     EXPECT_TRUE(fromStart.run([] { return true; }).ok);
     EXPECT_TRUE(fromStart.cancelled);
     EXPECT_TRUE(fromStart.timeline.results.isEmpty());
@@ -159,7 +159,7 @@ TEST(EpanetQualitySolver, CancellationKeepsWhatWasRead)
 
     // One poll before the engine opens, then three per pass: the ninth comes
     // right after the third EN_runQ, whose state is then not read.
-    QualityRun midway(quality_network_fixture::chainNetwork(), analysis(WaterQualityAnalysisType::WaterAge));
+    ConfiguredQualityRun midway(quality_network_fixture::chainNetwork(), chlorineAnalysis(WaterQualityAnalysisType::WaterAge));
     int polls = 0;
     EXPECT_TRUE(midway.run([&polls] { return ++polls == 9; }).ok);
     EXPECT_TRUE(midway.cancelled);
@@ -170,7 +170,7 @@ TEST(EpanetQualitySolver, CancellationKeepsWhatWasRead)
 
 TEST(EpanetQualitySolver, AFailedReadDropsThatTimeAndTheRunGoesOn)
 {
-    QualityRun run(quality_network_fixture::chainNetwork(), analysis(WaterQualityAnalysisType::Chemical));
+    ConfiguredQualityRun run(quality_network_fixture::chainNetwork(), chlorineAnalysis(WaterQualityAnalysisType::Chemical));
     EpanetIndexRegistry broken = run.prepared.indices();
     broken.pipeIndices.remove(uuid(12));
     const HydraulicSimulationStatus status = run.run(broken);
@@ -191,7 +191,7 @@ TEST(EpanetQualitySolver, AFailedReadDropsThatTimeAndTheRunGoesOn)
 
 TEST(EpanetQualityResultReader, StopsAtAMissingEntityAndKeepsWhatWasRead)
 {
-    QualityRun run(quality_network_fixture::chainNetwork(), analysis(WaterQualityAnalysisType::Chemical));
+    ConfiguredQualityRun run(quality_network_fixture::chainNetwork(), chlorineAnalysis(WaterQualityAnalysisType::Chemical));
     EpanetIndexRegistry broken = run.prepared.indices();
     broken.pipeIndices.remove(uuid(13));
     const EpanetQualityResultReader reader(run.prepared.project(), run.prepared.network(), broken,
@@ -214,7 +214,7 @@ TEST(EpanetQualityResultReader, StopsAtAMissingEntityAndKeepsWhatWasRead)
 
 TEST(EpanetQualityResultReader, NoAnalysisGivesRecordsOfZeros)
 {
-    QualityRun run(quality_network_fixture::chainNetwork(), analysis(WaterQualityAnalysisType::None));
+    ConfiguredQualityRun run(quality_network_fixture::chainNetwork(), chlorineAnalysis(WaterQualityAnalysisType::None));
     ASSERT_TRUE(run.run().ok);
     ASSERT_FALSE(run.timeline.results.isEmpty());
     const WaterQualitySimulationResult& last = run.timeline.results.last();

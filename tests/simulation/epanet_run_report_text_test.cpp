@@ -1,13 +1,12 @@
 #include "simulation/epanet_run_report_text.h"
 
+#include "numbered_uuid.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QUuid uuid(int number)
-{
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(number, 12, 10, QLatin1Char('0')));
-}
+using zarvo::test::uuid;
 
 EpanetQualityResult analysis(WaterQualityAnalysisType type, EpanetRunState state,
                              const QStringList& lines = {})

@@ -81,11 +81,6 @@ void check(int code, const char* step)
 
 } // namespace
 
-QUuid uuid(int number)
-{
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(number, 12, 10, QLatin1Char('0')));
-}
-
 NetworkHydraulic chainNetwork()
 {
     NetworkHydraulic network = timedNetwork();

@@ -4,6 +4,7 @@
 
 #include "model/network_hydraulic.h"
 #include "simulation/epanet_prepared_project.h"
+#include "numbered_uuid.h"
 
 #include <QString>
 #include <QUuid>
@@ -11,7 +12,7 @@
 // Small networks whose water quality can be worked out by hand.
 namespace quality_network_fixture {
 
-QUuid uuid(int number);
+using zarvo::test::uuid;
 
 // R1 -> P1 -> J1 -> P2 -> J2 -> P3 -> J3, every pipe 720 m of 300 mm, the
 // whole demand at J3 such that the water flows at 1 m/s: 0.2 h per pipe.

@@ -165,11 +165,6 @@ void addControlsAndLabels(NetworkHydraulic& network)
 
 } // namespace
 
-QUuid uuid(int number)
-{
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(number, 12, 10, QLatin1Char('0')));
-}
-
 QString uuidText(int number)
 {
     return uuid(number).toString(QUuid::WithoutBraces);

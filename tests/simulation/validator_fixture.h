@@ -2,6 +2,7 @@
 
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
+#include "numbered_uuid.h"
 
 #include <QList>
 #include <QString>
@@ -16,8 +17,7 @@
 // kind the validators look at, so that each rule can be broken once.
 namespace validator_fixture {
 
-// Fixed UUIDs keep the expected failure texts literal.
-QUuid uuid(int number);
+using zarvo::test::uuid;
 QString uuidText(int number);
 // Names nothing in the fixture.
 inline constexpr int kStray = 999;

@@ -311,8 +311,8 @@ TEST(EntityInspectorTankGeometryTest, ModeChoiceAndExpandingKeepTheModesRows)
 }
 
 // The two quality groups' widgets by their grid places.
-struct QualityRows {
-    explicit QualityRows(EntityInspectorTank& inspector)
+struct TankQualityRows {
+    explicit TankQualityRows(EntityInspectorTank& inspector)
     {
         QVBoxLayout* column = inspector.layoutQuality();
         GroupBoxCollapsible* mixing = ui_test::groupTitled(column, "Tank Mixing \u2014 All Modes");
@@ -335,7 +335,7 @@ TEST(EntityInspectorTankQualityTest, MixingFractionOnlyForTwoCompartments)
         t.qualityMixingModel = static_cast<HydraulicNodeTankMixingModel>(7);
     });
     EntityInspectorTank inspector(&f.data, f.uuid);
-    QualityRows rows(inspector);
+    TankQualityRows rows(inspector);
     EXPECT_EQ(rows.model->currentText(), QStringLiteral("Complete Mix"));
     EXPECT_EQ(static_cast<int>(f.tank().qualityMixingModel), 7);
     EXPECT_FALSE(rows.fraction->isEnabled());
@@ -372,7 +372,7 @@ TEST(EntityInspectorTankQualityTest, CoefficientSuffixFollowsTheReactionOrder)
         SCOPED_TRACE(c.order);
         TankFixture f([&c](HydraulicNodeTank& t) { t.bulkReactionOrder = c.order; });
         EntityInspectorTank inspector(&f.data, f.uuid);
-        EXPECT_EQ(QualityRows(inspector).coefficient->suffix(), QString::fromUtf8(c.suffix));
+        EXPECT_EQ(TankQualityRows(inspector).coefficient->suffix(), QString::fromUtf8(c.suffix));
     }
 }
 
@@ -380,7 +380,7 @@ TEST(EntityInspectorTankQualityTest, CoefficientNeedsTheOverrideAndAValidOrder)
 {
     TankFixture f;
     EntityInspectorTank inspector(&f.data, f.uuid);
-    QualityRows rows(inspector);
+    TankQualityRows rows(inspector);
     EXPECT_FALSE(rows.coefficient->isEnabled());
     EXPECT_FALSE(rows.coefficient->editBinding().setter(-0.5));
 

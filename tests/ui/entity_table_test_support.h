@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/hydraulic_data.h"
+#include "numbered_uuid.h"
 #include "ui/hydraulic_entity_table_model.h"
 
 #include <QString>
@@ -9,9 +10,15 @@
 
 namespace entity_table_test {
 
-inline QUuid uuid(int n)
+// What a cell without a value shows.
+inline const QString dash = QStringLiteral("\u2014");
+
+using zarvo::test::uuid;
+
+// The text, count times over: a column of equal cells.
+inline QStringList repeated(const QString& text, int count)
 {
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+    return QStringList(count, text);
 }
 
 // Index of the first column with that title, -1 when there is none.

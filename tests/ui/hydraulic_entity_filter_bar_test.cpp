@@ -22,10 +22,7 @@ using namespace entity_table_test;
 
 namespace {
 
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 class CountingProxy : public HydraulicEntityFilterProxyModel {
 public:
@@ -77,14 +74,14 @@ protected:
     void SetUp() override
     {
         ui_test::usePrivateConfiguration();
-        originalUnits = unitContext().units();
+        originalUnits = activeUnitContext().units();
         NetworkHydraulic network;
         using Definition = HydraulicLinkPumpDefinitionType;
         network.pumps = {pump(1, "PU1", 10.0, Definition::ConstantPower),
             pump(2, "PU2", 20.0, Definition::MultiPointCurve), pump(3, "PU3", 30.0, Definition::ConstantPower)};
         data.replaceNetworkHydraulic(network, {});
     }
-    void TearDown() override { unitContext().setUnits(originalUnits); }
+    void TearDown() override { activeUnitContext().setUnits(originalUnits); }
 
     void build(HydraulicEntityTableModel* tableModel = nullptr)
     {
@@ -191,7 +188,7 @@ TEST_F(FilterBarTest, UnitChangeReexpressesRangesAndKeepsExtremesExact)
     ASSERT_TRUE(id);
     QTest::keyClicks(id, "PU");
     const int power = column("Power Constant [kW]");
-    unitContext().setUnits(QJsonObject{{"power", "hp"}});
+    activeUnitContext().setUnits(QJsonObject{{"power", "hp"}});
     bar->refreshUnitControls();
     QDoubleSpinBox* minimum = control<QDoubleSpinBox>("Minimum filter for Power Constant [hp]");
     QDoubleSpinBox* maximum = control<QDoubleSpinBox>("Maximum filter for Power Constant [hp]");

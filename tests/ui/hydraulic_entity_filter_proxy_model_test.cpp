@@ -17,9 +17,9 @@ namespace {
 constexpr double no_number = std::numeric_limits<double>::quiet_NaN();
 
 // Counts the rows it tests, so that a re-filtering shows.
-class CountingProxy : public HydraulicEntityFilterProxyModel {
+class CountingFilterProxy : public HydraulicEntityFilterProxyModel {
 public:
-    CountingProxy()
+    CountingFilterProxy()
         : HydraulicEntityFilterProxyModel(nullptr)
     {
     }
@@ -107,7 +107,7 @@ protected:
 
     HydraulicData data;
     std::unique_ptr<HydraulicEntityTableModel> model;
-    CountingProxy proxy;
+    CountingFilterProxy proxy;
 };
 
 TEST_F(FilterProxyTest, TextFilterIsTrimmedCaseInsensitiveAndSetOnlyOnChange)

@@ -12,17 +12,8 @@ using namespace entity_table_test;
 
 namespace {
 
-const QString dash = QStringLiteral("\u2014");
 constexpr int common_columns = 8;
 constexpr int position_columns = 2;
-
-QStringList repeated(const QString& text, int count)
-{
-    QStringList texts;
-    for (int i = 0; i < count; ++i)
-        texts.append(text);
-    return texts;
-}
 
 QList<bool> resultFlags(const HydraulicEntityTableModel& model, const QString& title)
 {

@@ -11,12 +11,12 @@
 #include <limits>
 
 using namespace EntityTableCells;
+using entity_table_test::dash;
 using entity_table_test::uuid;
 using EntityType = HydraulicSimulationStatusEnums::EntityType;
 
 namespace {
 
-const QString dash = QStringLiteral("\u2014");
 
 struct CellCase {
     const char* name;

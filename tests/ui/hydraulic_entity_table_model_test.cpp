@@ -16,10 +16,7 @@ using Severity = HydraulicSimulationDiagnosticSeverity;
 
 namespace {
 
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 // Two junctions joined by one pipe and one demand point on the first
 // junction; the first junction stands 12.5 m high with one 1.5 m³/h demand.
@@ -57,10 +54,10 @@ protected:
     void SetUp() override
     {
         ui_test::usePrivateConfiguration();
-        originalUnits = unitContext().units();
+        originalUnits = activeUnitContext().units();
         data.replaceNetworkHydraulic(smallNetwork(), {});
     }
-    void TearDown() override { unitContext().setUnits(originalUnits); }
+    void TearDown() override { activeUnitContext().setUnits(originalUnits); }
 
     void setDiagnostics(const QList<HydraulicSimulationDiagnostic>& diagnostics,
         const HydraulicSimulationStatus& status = {})
@@ -86,14 +83,14 @@ TEST_F(EntityTableModelTest, NumbersFollowTheUnitProfileAtPaintTimeWithoutReset)
     EXPECT_EQ(cellData(model, 0, elevation).toString(), "12.5 m");
     EXPECT_EQ(cellData(model, 0, details).toString(), "Domestic: 1.5 m³/h, Constant, Manual Estimation");
 
-    unitContext().setUnits(QJsonObject{{"elevation", "ft"}, {"volumetric_flow_rate", "L/s"}});
+    activeUnitContext().setUnits(QJsonObject{{"elevation", "ft"}, {"volumetric_flow_rate", "L/s"}});
     EXPECT_EQ(cellData(model, 0, elevation).toString(), "41.01 ft") << "12.5 / 0.3048 = 41.0105 ft";
     EXPECT_EQ(cellData(model, 0, elevation, HydraulicEntityTableModel::ValueRole).toDouble(), 12.5);
     EXPECT_EQ(model.headerData(elevation, Qt::Horizontal, Qt::DisplayRole).toString(), "Elevation\nDirect\n[ft]");
     // 1.5 m³/h = 1500 L / 3600 s = 0.41667 L/s
     EXPECT_EQ(cellData(model, 0, details).toString(), "Domestic: 0.417 L/s, Constant, Manual Estimation");
 
-    unitContext().setUnits(originalUnits);
+    activeUnitContext().setUnits(originalUnits);
     EXPECT_EQ(cellData(model, 0, elevation).toString(), "12.5 m");
     EXPECT_EQ(model.headerData(elevation, Qt::Horizontal, Qt::DisplayRole).toString(), "Elevation\nDirect\n[m]");
     EXPECT_EQ(resets, 0);

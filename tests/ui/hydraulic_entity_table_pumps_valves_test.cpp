@@ -18,24 +18,16 @@ namespace {
 
 const QString dash = QStringLiteral("\u2014");
 
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
-
-QStringList repeated(const QString& text, int count)
-{
-    return QStringList(count, text);
-}
+using zarvo::units::activeUnitContext;
 
 class PumpValveTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ui_test::usePrivateConfiguration();
-        originalUnits = unitContext().units();
+        originalUnits = activeUnitContext().units();
     }
-    void TearDown() override { unitContext().setUnits(originalUnits); }
+    void TearDown() override { activeUnitContext().setUnits(originalUnits); }
 
     std::unique_ptr<HydraulicEntityTableModel> table(InfrastructureEntity kind)
     {
@@ -242,7 +234,7 @@ TEST_F(PumpValveTableTest, ValveSettingsTakeTheUnitOfTheirType)
         EXPECT_EQ(cellText(*valves, row, "Setting Curve"), curves[row]) << row;
     EXPECT_EQ(rowTexts(*valves, 0, columnOf(*valves, "Flow [m³/h]"), 7), repeated(dash, 7));
 
-    unitContext().setUnits(QJsonObject{{"pressure_head", "psi"}, {"volumetric_flow_rate", "US gal/min"}});
+    activeUnitContext().setUnits(QJsonObject{{"pressure_head", "psi"}, {"volumetric_flow_rate", "US gal/min"}});
     // 25 m / 0.3048 m/ft x 0.4333 psi/ft = 35.54 psi, shown with the two
     // decimals of pressures; 36 m³/h = 600 L/min / 3.785412 L/gal.
     EXPECT_EQ(cellData(*valves, 0, setting).toString(), "35.54 psi");

@@ -1,4 +1,5 @@
 #include "msxexpr.h"
+#include "msxtext.h"
 
 #include "engine/numtext.h"
 
@@ -18,13 +19,6 @@ constexpr std::array<std::string_view, 19> functionNames{"COS", "SIN", "TAN", "C
 
 constexpr std::array<std::string_view, hydraulicVariableCount> hydraulicNames{
     "D", "Q", "U", "RE", "US", "FF", "AV", "KC", "LEN"};
-
-std::string upper(const std::string& text)
-{
-    std::string result = text;
-    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
 
 template <std::size_t N>
 int indexOf(const std::array<std::string_view, N>& names, const std::string& name)

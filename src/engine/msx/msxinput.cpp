@@ -1,6 +1,7 @@
 #include "msxinput.h"
 
 #include "msxerrors.h"
+#include "msxtext.h"
 
 #include "engine/epanet2.h"
 #include "engine/numtext.h"
@@ -20,12 +21,6 @@ struct Line {
 };
 
 using Sections = std::map<std::string, std::vector<Line>>;
-
-std::string upper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::vector<std::string> tokenize(const std::string& text)
 {

@@ -5,15 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-bool finiteCoordinate(const CoordinateWGS84& c)
-{
-    return std::isfinite(c.longitude) && std::isfinite(c.latitude);
-}
-
-} // namespace
-
 bool geodesicSpanBetween(const CoordinateWGS84& a, const CoordinateWGS84& b,
                          MapGlobeGeodesicSpan* span)
 {

@@ -20,11 +20,6 @@ namespace {
 // Nodes closer than this are spread apart on the globe.
 constexpr double kNodeDeclutterSeparationM = 1.0;
 
-bool finiteCoordinate(const CoordinateWGS84& c)
-{
-    return std::isfinite(c.longitude) && std::isfinite(c.latitude);
-}
-
 bool finiteEcef(const GeoWgs84Ellipsoid::EcefPositionD& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);

@@ -15,11 +15,6 @@ constexpr double kMinimumStepM = 0.25;
 constexpr double kDefaultStepM = 20.0;
 constexpr int kMaxSamples = 128;
 
-bool finiteCoordinate(const CoordinateWGS84& c)
-{
-    return std::isfinite(c.longitude) && std::isfinite(c.latitude);
-}
-
 // The point at a fraction of the piece: on the geodesic, or interpolated
 // in longitude and latitude when the span failed.
 CoordinateWGS84 pieceCoordinate(const CoordinateWGS84& from, const CoordinateWGS84& to,

@@ -1,6 +1,7 @@
 #include "map/globe/map_globe_surface_preparation.h"
 
 #include "config/geo_web_mercator.h"
+#include "map/globe/map_globe_surface_scene.h"
 #include "map/globe/map_globe_tile_extent.h"
 #include "map/map_globe_screen_ray.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kDeepestZoom = 19;
 constexpr double kParallelEpsilon = 1e-12;
 
 struct Box {
@@ -174,7 +174,7 @@ void MapGlobeSurfacePreparation::testTriangles(const QVector3D& origin, const QV
 const MapGlobeSurfaceTile* MapGlobeSurfacePreparation::windowTileUnder(double tileU,
                                                                        double tileV) const
 {
-    for (int z = kDeepestZoom; z >= 0; --z) {
+    for (int z = kMapGlobeDeepestZoom; z >= 0; --z) {
         const double scale = std::ldexp(1.0, z);
         const int column = GeoWebMercator::wrapTileX(int(std::floor(tileU * scale)), z);
         const int row = std::clamp(int(std::floor(tileV * scale)), 0, int(scale) - 1);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kVisitBudget = 20000;
 constexpr qsizetype kMaxLeaves = 3000;
-constexpr int kDeepestZoom = 19;
 constexpr double kSplitAbovePx = 512.0;
 constexpr double kStaySplitAbovePx = 256.0;
 constexpr double kTwoTanHalfFieldOfView = 0.8284271247461901;
@@ -116,7 +115,7 @@ void QuadtreeWalk::collectQuadtreeLeaves(int zoom, int x, int y, QVector3D centr
     const std::uint64_t key = MapGlobeSurfaceScene::positionKey(zoom, x, y);
     // Once split, a node stays split until it shrinks to half the split size.
     const double threshold = history.contains(key) ? kStaySplitAbovePx : kSplitAbovePx;
-    if (zoom >= kDeepestZoom || projectedSizePx(zoom, x, y) <= threshold) {
+    if (zoom >= kMapGlobeDeepestZoom || projectedSizePx(zoom, x, y) <= threshold) {
         leaves.append({zoom, x, y});
         return;
     }
@@ -157,7 +156,7 @@ MapGlobeQuadtreeLeaf fallbackLeaf(const MapModel& model, double viewportHeight)
 {
     const double zoomLevel = MapModel::viewGlobeZoomLevelForDistanceM(
         std::max(model.viewGlobeDistanceM(), 1.0), model.centerLat(), viewportHeight);
-    const int zoom = int(std::clamp<long>(std::lround(zoomLevel), 0, kDeepestZoom));
+    const int zoom = int(std::clamp<long>(std::lround(zoomLevel), 0, kMapGlobeDeepestZoom));
     const double lon = GeoWebMercator::normalizeLongitude(model.centerLon());
     return {zoom, clampedTileIndex(GeoWebMercator::lonToTileX(lon, zoom), zoom),
             clampedTileIndex(GeoWebMercator::latToTileY(model.centerLat(), zoom), zoom)};

@@ -11,6 +11,9 @@
 class MapModel;
 class MapTerrainRepository;
 
+// The finest tile zoom the globe surface selects or samples.
+inline constexpr int kMapGlobeDeepestZoom = 19;
+
 // One Web Mercator tile chosen to cover the visible globe.
 struct MapGlobeQuadtreeLeaf {
     int zoom = 0;

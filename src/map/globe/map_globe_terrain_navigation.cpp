@@ -32,11 +32,6 @@ constexpr double kMinimumSnapM = 0.01;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool finiteCoordinate(const CoordinateWGS84& coordinate)
-{
-    return std::isfinite(coordinate.longitude) && std::isfinite(coordinate.latitude);
-}
-
 // The tile under a coordinate at one zoom, and the position inside it.
 struct TilePosition {
     int column = 0;

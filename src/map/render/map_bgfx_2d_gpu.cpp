@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kMaxAtlasSide = 8192;
-constexpr uint32_t kAtlasSampling = zgfx::SAMPLER_U_CLAMP | zgfx::SAMPLER_V_CLAMP;
 
 // Invalid when the list is empty or too big for one buffer.
 template <typename T>
@@ -150,7 +149,7 @@ bool MapBgfx2dGpu::createIconAtlas(const QImage& image)
     if (image.isNull() || image.width() > kMaxAtlasSide || image.height() > kMaxAtlasSide)
         return false;
     mapBgfxDestroyHandle(iconAtlas);
-    iconAtlas = mapBgfxCreateMipmappedTexture(image, kAtlasSampling);
+    iconAtlas = mapBgfxCreateMipmappedTexture(image, kIconAtlasSampling);
     return zgfx::isValid(iconAtlas);
 }
 

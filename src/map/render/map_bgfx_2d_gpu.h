@@ -15,6 +15,9 @@ class QImage;
 
 class MapBgfx2dGpu {
 public:
+    // The icon atlas is sampled clamped, with its mip chain.
+    static constexpr uint32_t kIconAtlasSampling = zgfx::SAMPLER_U_CLAMP | zgfx::SAMPLER_V_CLAMP;
+
     struct ChunkBuffers {
         zgfx::VertexBufferHandle lineBuffer;
         zgfx::IndexBufferHandle lineIndexBuffer;

@@ -10,7 +10,6 @@ constexpr uint64_t kAlphaBlend =
     kDrawState | zgfx::STATE_BLEND_FUNC(zgfx::STATE_BLEND_SRC_ALPHA, zgfx::STATE_BLEND_INV_SRC_ALPHA);
 constexpr uint64_t kPremultipliedBlend =
     kDrawState | zgfx::STATE_BLEND_FUNC(zgfx::STATE_BLEND_ONE, zgfx::STATE_BLEND_INV_SRC_ALPHA);
-constexpr uint32_t kAtlasSampling = zgfx::SAMPLER_U_CLAMP | zgfx::SAMPLER_V_CLAMP;
 // Arrows need this many pixels of link on screen.
 constexpr float kMinArrowLinkPx = 18.0f;
 // On-screen spacing in pixels at which a reveal level shows fully.
@@ -157,7 +156,7 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
     drawHighlightNodes(errorLayer, camera, errorRadius, stats);
     pass(iconStreams, iconProgram, [&] {
         setStyle(iconStyleUniform, float(style.iconSize));
-        zgfx::setTexture(0, iconAtlasSampler, iconAtlas, kAtlasSampling);
+        zgfx::setTexture(0, iconAtlasSampler, iconAtlas, kIconAtlasSampling);
     });
     return stats;
 }

@@ -20,6 +20,8 @@ public:
     static constexpr int kTileBudget = 384;
     // Tiles kept beyond those the current frame used.
     static constexpr int kSpareTiles = 128;
+    // Atlas pages are sampled clamped, without mips.
+    static constexpr uint32_t kPageSampling = zgfx::SAMPLER_U_CLAMP | zgfx::SAMPLER_V_CLAMP;
 
     MapBgfx2dImageryAtlas atlas;
     // Texture of atlas page i at index i; invalid where a page has none.

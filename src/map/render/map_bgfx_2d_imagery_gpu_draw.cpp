@@ -8,8 +8,7 @@
 namespace {
 
 // Opaque tiles cover whatever lies below: no depth, no blending, no culling.
-constexpr uint64_t kDrawState = zgfx::STATE_WRITE_RGB | zgfx::STATE_WRITE_A;
-constexpr uint32_t kPageSampling = zgfx::SAMPLER_U_CLAMP | zgfx::SAMPLER_V_CLAMP;
+constexpr uint64_t kTileDrawState = zgfx::STATE_WRITE_RGB | zgfx::STATE_WRITE_A;
 constexpr uint32_t kVerticesPerQuad = 6;
 
 struct Vertex {
@@ -97,7 +96,7 @@ void MapBgfx2dImageryGpu::draw(zgfx::ViewId view, const MapBgfx2dImagery::Layout
                               kVerticesPerQuad * uint32_t(run.quadCount));
         zgfx::setTexture(0, tileSampler, pageTextures.value(run.page), kPageSampling);
         zgfx::setUniform(backgroundUniform, value);
-        zgfx::setState(kDrawState);
+        zgfx::setState(kTileDrawState);
         zgfx::submit(view, program, 0, zgfx::DISCARD_ALL);
         ++drawCallCount;
     }

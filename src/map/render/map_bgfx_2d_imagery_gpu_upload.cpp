@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kPageSampling = zgfx::SAMPLER_U_CLAMP | zgfx::SAMPLER_V_CLAMP;
 constexpr uint32_t kPixelBytes = 4;
 
 const uchar* pixelAt(const QImage& image, int x, int y)

@@ -1,6 +1,7 @@
 #include "map/render/map_bgfx_globe_network.h"
 
 #include "map/globe/map_globe_render_frame.h"
+#include "map/map_view_limits.h"
 #include "map/render/map_bgfx_backend.h"
 #include "map/render/map_bgfx_gpu_handles.h"
 #include "map/render/map_bgfx_mip_texture.h"
@@ -11,9 +12,6 @@
 #include <limits>
 
 namespace {
-
-// Tangent of half the 45 degree vertical field of view.
-constexpr double kTanHalfFov = 0.41421356237309503;
 
 struct ProgramNames {
     const char* vertex;
@@ -194,7 +192,7 @@ MapBgfxGlobeNetwork::FrameResult MapBgfxGlobeNetwork::render(zgfx::ViewId view,
             markDirty(DirtyBase | DirtyHighlights | DirtyIconsAndModels);
     }
     const double pixelsPerMetre =
-        size.height() / (std::max(camera.orbitDistanceM(), 1.0) * 2.0 * kTanHalfFov);
+        size.height() / (std::max(camera.orbitDistanceM(), 1.0) * 2.0 * MapViewLimits::kTanHalfFieldOfView);
     if (scene.setFlowDirectionPixelsPerMeter(pixelsPerMetre))
         markDirty(DirtyFlow | DirtyIconsAndModels);
     if (dirtyStreams != 0)

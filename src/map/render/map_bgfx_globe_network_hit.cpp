@@ -1,6 +1,7 @@
 #include "map/render/map_bgfx_globe_network.h"
 
 #include "map/map_globe_screen_ray.h"
+#include "map/map_view_limits.h"
 
 #include <QMatrix4x4>
 #include <QSet>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kTanHalfFov = 0.41421356237309503;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double rowDot(const QMatrix4x4& m, int row, const QVector3D& p)
@@ -186,7 +186,7 @@ MapBgfxEntityHit MapBgfxGlobeNetwork::hitIcons(const QPointF& point, const QMatr
             continue;
         const double scale = pixels
             ? std::max(orbitDistanceM, 1.0) / w * scene.iconSizePx()
-            : viewport.height() * scene.iconSizeM() / (w * 2.0 * kTanHalfFov);
+            : viewport.height() * scene.iconSizeM() / (w * 2.0 * MapViewLimits::kTanHalfFieldOfView);
         const double ex = std::max(std::abs(icon.cornerOffset.x()) * scale + 10.0, 18.0);
         const double ey = std::max(std::abs(icon.cornerOffset.y()) * scale + 10.0, 18.0);
         const double d = distance(point, anchor);

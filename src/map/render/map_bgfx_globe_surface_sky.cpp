@@ -1,6 +1,7 @@
 #include "map/render/map_bgfx_globe_surface.h"
 
 #include "map/map_globe_camera.h"
+#include "map/map_view_limits.h"
 #include "map/render/map_bgfx_backend.h"
 #include "map/render/map_bgfx_globe_surface_states.h"
 #include "map/render/map_bgfx_gpu_handles.h"
@@ -15,8 +16,6 @@ namespace {
 
 // One triangle that covers the whole clip square.
 constexpr float kSkyTriangle[6] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
-// Half the 45 degree vertical field of view.
-constexpr double kTanHalfFov = 0.41421356237309503;
 
 void setDirection(zgfx::UniformHandle uniform, const QVector3D& direction)
 {
@@ -66,8 +65,8 @@ void MapBgfxGlobeSurface::drawSky(zgfx::ViewId view, const MapGlobeCameraBasis& 
     const double distance = std::sqrt(eye.x * eye.x + eye.y * eye.y + eye.z * eye.z);
 
     setDirection(skyForwardUniform, QVector3D::crossProduct(basis.up, basis.right).normalized());
-    setDirection(skyRightUniform, basis.right.normalized() * float(aspect * kTanHalfFov));
-    setDirection(skyUpUniform, basis.up.normalized() * float(kTanHalfFov));
+    setDirection(skyRightUniform, basis.right.normalized() * float(aspect * MapViewLimits::kTanHalfFieldOfView));
+    setDirection(skyUpUniform, basis.up.normalized() * float(MapViewLimits::kTanHalfFieldOfView));
     setDirection(skyVerticalUniform, QVector3D(float(eye.x / distance), float(eye.y / distance),
                                                float(eye.z / distance)));
     const float params[4] = {float(height / 1000.0), float((distance - height) / 1000.0), 0.0f, 0.0f};

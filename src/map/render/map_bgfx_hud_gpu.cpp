@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kAtlasSampling = zgfx::SAMPLER_U_CLAMP | zgfx::SAMPLER_V_CLAMP | zgfx::SAMPLER_POINT;
+constexpr uint32_t kHudAtlasSampling = zgfx::SAMPLER_U_CLAMP | zgfx::SAMPLER_V_CLAMP | zgfx::SAMPLER_POINT;
 
 // Premultiplied colours and atlas, no depth, nothing culled.
 constexpr uint64_t kCanvasState = zgfx::STATE_WRITE_RGB | zgfx::STATE_WRITE_A
@@ -92,7 +92,7 @@ void MapBgfxHudGpu::uploadAtlas(MapBgfxHudTextCache* cache)
 void MapBgfxHudGpu::createAtlasTexture(const QImage& atlas)
 {
     atlasTexture = zgfx::createTexture2D(uint16_t(atlas.width()), uint16_t(atlas.height()), false, 1,
-                                         zgfx::TextureFormat::RGBA8, kAtlasSampling);
+                                         zgfx::TextureFormat::RGBA8, kHudAtlasSampling);
     if (!zgfx::isValid(atlasTexture))
         return;
     atlasSize = atlas.size();
@@ -127,7 +127,7 @@ void MapBgfxHudGpu::draw(zgfx::ViewId viewId, const MapBgfxHudCanvas& canvas, co
     zgfx::setUniform(viewportUniform, viewport);
     zgfx::setVertexBuffer(0, &vertices);
     zgfx::setIndexBuffer(&indices);
-    zgfx::setTexture(0, atlasSampler, atlasTexture, kAtlasSampling);
+    zgfx::setTexture(0, atlasSampler, atlasTexture, kHudAtlasSampling);
     zgfx::setState(kCanvasState);
     zgfx::submit(viewId, program, 0, zgfx::DISCARD_ALL);
 }

@@ -37,10 +37,7 @@ constexpr PaletteChoice palette_choices[] = {
     {P::Inferno, "Inferno", false}, {P::Magma, "Magma", false},     {P::Batlow, "Batlow", false},
     {P::Turbo, "Turbo", false},     {P::CoolWarm, "Cool/Warm", true}, {P::RedBlue, "Red/Blue", true}};
 
-const zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
+using zarvo::units::activeUnitContext;
 
 const Descriptor* findDescriptor(int layer, int value, int variant, bool anyVariant)
 {
@@ -85,7 +82,7 @@ QString unitText(const Descriptor& descriptor)
     if (descriptor.quantity.empty())
         return {};
     return zarvo::units::UnitDisplayText::symbol(
-        zarvo::units::UnitTablePresentation::selectedUnit(unitContext(), descriptor.quantity));
+        zarvo::units::UnitTablePresentation::selectedUnit(activeUnitContext(), descriptor.quantity));
 }
 
 QString legendGroupTitle(const QString& groupWord, std::string_view label, const QString& unit)
@@ -98,7 +95,7 @@ QString legendGroupTitle(const QString& groupWord, std::string_view label, const
 
 Range rangeOf(const Descriptor& descriptor, double minimum, double maximum)
 {
-    return zarvo::units::MapLegendUnitPresentation::range(unitContext(), descriptor, minimum, maximum);
+    return zarvo::units::MapLegendUnitPresentation::range(activeUnitContext(), descriptor, minimum, maximum);
 }
 
 QList<QRgb> paletteRgb(P palette, bool reversed)

@@ -10,8 +10,6 @@
 
 namespace {
 
-const QColor kAccent(40, 130, 210);
-
 // A cross-hair over concentric rings: bring the network into view.
 void paintTarget(QPainter& p)
 {
@@ -24,7 +22,7 @@ void paintTarget(QPainter& p)
                                    std::pair{QPointF(72, 50), QPointF(96, 50)}})
         p.drawLine(from, to);
     p.setPen(Qt::NoPen);
-    p.setBrush(kAccent);
+    p.setBrush(kIconBlue);
     p.drawEllipse(QPointF(50, 50), 11, 11);
 }
 
@@ -39,7 +37,7 @@ void paintDownloadExport(QPainter& p)
     tray.lineTo(90, 62);
     p.drawPath(tray);
     p.setPen(QPen(kIconOutline, 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(kAccent);
+    p.setBrush(kIconBlue);
     p.drawPolygon(QPolygonF({{40, 6}, {60, 6}, {60, 40}, {76, 40}, {50, 72}, {24, 40}, {40, 40}}));
 }
 
@@ -105,7 +103,7 @@ void paintSimulationError(QPainter& p)
 void paintSave(QPainter& p)
 {
     p.setPen(QPen(kIconOutline, 5.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(kAccent);
+    p.setBrush(kIconBlue);
     p.drawPolygon(QPolygonF({{10, 10}, {76, 10}, {90, 24}, {90, 90}, {10, 90}}));
     p.setBrush(QColor(225, 230, 236));
     p.drawRect(QRectF(26, 10, 44, 26));

@@ -9,12 +9,11 @@
 
 namespace {
 
-const QColor kWater(40, 130, 210);
 const QColor kSteel(120, 130, 142);
 
 void paintJunction(QPainter& p)
 {
-    p.setBrush(kWater);
+    p.setBrush(kIconBlue);
     p.drawEllipse(QPointF(50, 50), 44, 44);
     p.setBrush(Qt::white);
     p.drawEllipse(QPointF(50, 50), 16, 16);
@@ -24,7 +23,7 @@ void paintReservoir(QPainter& p)
 {
     p.setBrush(QColor(150, 140, 120));
     p.drawPolygon(QPolygonF({{4, 30}, {96, 30}, {84, 96}, {16, 96}}));
-    p.setBrush(kWater);
+    p.setBrush(kIconBlue);
     p.drawPolygon(QPolygonF({{10, 46}, {90, 46}, {82, 90}, {18, 90}}));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::white, 3.0));
@@ -44,8 +43,8 @@ void paintTower(QPainter& p)
     p.drawLine(QPointF(50, 55), QPointF(50, 98));
     p.drawLine(QPointF(22, 78), QPointF(78, 78));
     QLinearGradient shade(QPointF(6, 0), QPointF(94, 0));
-    shade.setColorAt(0.0, kWater.lighter(130));
-    shade.setColorAt(1.0, kWater.darker(120));
+    shade.setColorAt(0.0, kIconBlue.lighter(130));
+    shade.setColorAt(1.0, kIconBlue.darker(120));
     p.setBrush(shade);
     p.drawRoundedRect(QRectF(6, 4, 88, 52), 12, 12);
 }
@@ -84,7 +83,7 @@ void paintDemandPoint(QPainter& p)
 {
     p.setBrush(QColor(240, 240, 235));
     p.drawPolygon(QPolygonF({{10, 48}, {50, 8}, {90, 48}, {80, 48}, {80, 94}, {20, 94}, {20, 48}}));
-    p.setBrush(kWater);
+    p.setBrush(kIconBlue);
     QPainterPath drop(QPointF(50, 46));
     drop.cubicTo(QPointF(36, 64), QPointF(38, 84), QPointF(50, 84));
     drop.cubicTo(QPointF(62, 84), QPointF(64, 64), QPointF(50, 46));

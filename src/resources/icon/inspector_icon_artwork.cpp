@@ -10,14 +10,13 @@
 
 namespace {
 
-const QColor kWater(40, 130, 210);
-const QColor kAccent(230, 140, 40);
+const QColor kInspectorAccent(230, 140, 40);
 
 void paintChart(QPainter& p)
 {
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(QPolygonF({{10, 8}, {10, 90}, {94, 90}}));
-    p.setPen(QPen(kWater, 6.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(kIconBlue, 6.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF({{18, 72}, {38, 44}, {56, 58}, {74, 24}, {90, 34}}));
 }
 
@@ -27,7 +26,7 @@ void paintQualityDrop(QPainter& p)
     drop.cubicTo(QPointF(30, 36), QPointF(14, 52), QPointF(14, 66));
     drop.arcTo(QRectF(14, 30, 72, 66), 180, 180);
     drop.cubicTo(QPointF(86, 52), QPointF(70, 36), QPointF(50, 4));
-    p.setBrush(kWater);
+    p.setBrush(kIconBlue);
     p.drawPath(drop);
     p.setPen(QPen(Qt::white, 7.0, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(50, 50), QPointF(50, 80));
@@ -36,7 +35,7 @@ void paintQualityDrop(QPainter& p)
 
 void paintSensor(QPainter& p)
 {
-    p.setBrush(kAccent);
+    p.setBrush(kInspectorAccent);
     p.drawEllipse(QPointF(50, 62), 12, 12);
     p.setBrush(Qt::NoBrush);
     for (double radius : {26.0, 42.0})
@@ -47,7 +46,7 @@ void paintLake(QPainter& p)
 {
     p.setBrush(QColor(110, 170, 90));
     p.drawEllipse(QRectF(4, 20, 92, 64));
-    p.setBrush(kWater);
+    p.setBrush(kIconBlue);
     p.drawEllipse(QRectF(16, 30, 68, 44));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::white, 3.0, Qt::SolidLine, Qt::RoundCap));

@@ -9,6 +9,9 @@
 #include "terrain_tile_files.h"
 #include "warning_catcher.h"
 
+// The render origin the surface tests place their windows around.
+inline const GeoWgs84Ellipsoid::EcefPositionD kOrigin = GeoWgs84Ellipsoid::geodeticToEcefD(13.4, 52.5, 0.0);
+
 using zarvo::test::WarningCatcher;
 
 // Loads a plane terrain tile of the globe dataset into the repository.

@@ -1,4 +1,5 @@
 #include "map/globe/map_globe_heatmap_scene.h"
+#include "test_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ struct MapGlobeHeatmapSceneTestAccess {
 
 namespace {
 
-using Access = MapGlobeHeatmapSceneTestAccess;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = 3.141592653589793;
+using HeatmapAccess = MapGlobeHeatmapSceneTestAccess;
+using zarvo::test::kNaN;
+using zarvo::test::kPi;
 
 MapGlobeHeatmapMarker marker(quint32 id, double longitude, double latitude,
                              QColor colour = Qt::red, bool active = true)
@@ -68,11 +69,11 @@ TEST(MapGlobeHeatmapScene, OverlayChangesMoveOnlyTheirRevisions)
     EXPECT_EQ(scene.activeMarkerCount(), 2);
 
     // Radius only: a new layout, the same buckets.
-    const auto buckets = Access::buckets(scene);
+    const auto buckets = HeatmapAccess::buckets(scene);
     EXPECT_TRUE(scene.setOverlay(recoloured, 600.0, 0.7));
     EXPECT_EQ(scene.revision(), revision + 2);
     EXPECT_EQ(scene.layoutRevision(), layout + 1);
-    EXPECT_EQ(Access::bucketData(scene), buckets.constData());
+    EXPECT_EQ(HeatmapAccess::bucketData(scene), buckets.constData());
 
     // Solid fraction only, clamped.
     EXPECT_TRUE(scene.setOverlay(recoloured, 600.0, 1.5));
@@ -83,7 +84,7 @@ TEST(MapGlobeHeatmapScene, OverlayChangesMoveOnlyTheirRevisions)
     recoloured[1].longitude = 8.02;
     EXPECT_TRUE(scene.setOverlay(recoloured, 600.0, 0.9));
     EXPECT_EQ(scene.layoutRevision(), layout + 2);
-    EXPECT_NE(Access::bucketData(scene), buckets.constData());
+    EXPECT_NE(HeatmapAccess::bucketData(scene), buckets.constData());
 }
 
 TEST(MapGlobeHeatmapScene, ANegativeRadiusGivesNoStamps)

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kPiF = 3.14159265f;
 // Where each part starts in one model's list.
 constexpr int kTankDomeFirst = 2880;
 constexpr int kTankDomeEnd = kTankDomeFirst + 13824;
@@ -92,8 +92,8 @@ TEST(MapGlobeModelVertices, TankAtIconSizeOne)
 
     // The base wall's first segment.
     const float r = 1.02f * 0.44f;
-    const float c1 = std::cos(3.75f * kPi / 180.0f);
-    const float s1 = std::sin(3.75f * kPi / 180.0f);
+    const float c1 = std::cos(3.75f * kPiF / 180.0f);
+    const float s1 = std::sin(3.75f * kPiF / 180.0f);
     struct Expected {
         QVector3D position;
         float u;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/globe/map_globe_network_scene.h"
+#include "test_numbers.h"
 
 #include <GeographicLib/Geodesic.hpp>
 
@@ -119,7 +120,7 @@ private:
 namespace globe_scene_test {
 
 using Access = MapGlobeNetworkSceneTestAccess;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using zarvo::test::kNaN;
 
 inline CoordinateWGS84 at(double longitude, double latitude)
 {

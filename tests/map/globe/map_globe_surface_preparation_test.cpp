@@ -2,6 +2,7 @@
 
 #include "config/geo_web_mercator.h"
 #include "config/geo_wgs84_ellipsoid.h"
+#include "globe_surface_test_support.h"
 #include "map/map_model.h"
 #include "map/map_terrain_repository.h"
 #include "map_performance_settings.h"
@@ -14,7 +15,6 @@ using GeoWgs84Ellipsoid::EcefPositionD;
 
 namespace {
 
-const EcefPositionD kOrigin = GeoWgs84Ellipsoid::geodeticToEcefD(13.4, 52.5, 0.0);
 
 QVector3D positionOf(const MapGlobeSurfaceVertex& v)
 {

@@ -13,7 +13,6 @@ using GeoWgs84Ellipsoid::EcefPositionD;
 
 namespace {
 
-const EcefPositionD kOrigin = GeoWgs84Ellipsoid::geodeticToEcefD(13.4, 52.5, 0.0);
 
 double heightOf(const MapGlobeSurfacePreparation& surface, const MapGlobeSurfaceVertex& v)
 {

@@ -1,6 +1,7 @@
 #include "map/globe/map_network_render_symbology_resolver.h"
 
 #include "map/globe/network_symbology_palettes.h"
+#include "test_numbers.h"
 
 #include <QCoreApplication>
 
@@ -12,7 +13,7 @@ namespace {
 
 using P = NetworkSymbologyPalette;
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using zarvo::test::kNaN;
 constexpr QRgb black = 0xff000000;
 
 CoordinateWGS84 at(double longitude, double latitude = 0.0)
@@ -105,7 +106,7 @@ protected:
         result.junctions = {junction1, junction2};
         HydraulicSimulationResultNodeReservoir reservoir;
         reservoir.uuid = r1.uuid;
-        reservoir.pressureM = notANumber;
+        reservoir.pressureM = kNaN;
         result.reservoirs = {reservoir};
         HydraulicSimulationResultNodeTank tank;
         tank.uuid = t1.uuid;
@@ -121,7 +122,7 @@ protected:
         result.pipes = {pipe1, pipe2};
         HydraulicSimulationResultLinkPump pump;
         pump.uuid = pu1.uuid;
-        pump.flowM3PerH = notANumber;
+        pump.flowM3PerH = kNaN;
         pump.headGainM = 10.0;
         result.pumps = {pump};
         HydraulicSimulationResultLinkValve valve;
@@ -392,11 +393,11 @@ TEST_F(ResolverTest, SettingsAreClampedAndMultiSpeciesChoicesHaveNoValues)
     NetworkSymbologySettings low;
     low.nodeVisual = VisualNode::Chlorine;
     low.nodeSizePx = 1;
-    low.nodeSizeM = notANumber;
+    low.nodeSizeM = kNaN;
     low.iconSizePx = 0;
     low.iconSizeM = -1.0;
     low.linkThicknessPx = 0;
-    low.linkThicknessM = notANumber;
+    low.linkThicknessM = kNaN;
     low.heatmapOpacityPercent = -10;
     low.heatmapRadiusM = 1;
     low.heatmapRadiusPx = 1;

@@ -1,4 +1,5 @@
 #include "map/globe/map_node_declutter.h"
+#include "test_numbers.h"
 
 #include <QRandomGenerator>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using zarvo::test::kNaN;
 constexpr double pi = std::numbers::pi;
 
 QPointF moved(const MapNodeDeclutterInput& node, const QHash<unsigned int, QPointF>& offsets)
@@ -37,7 +38,7 @@ TEST(NodeDeclutter, NothingToDoWithoutTwoNodesOrAPositiveSeparation)
 {
     const QList<MapNodeDeclutterInput> pair {{1, 0, 0}, {2, 0, 0}};
     EXPECT_TRUE(computeNodeDeclutterOffsets({{1, 0, 0}}, 1.0).isEmpty());
-    for (const double separation : {0.0, -1.0, notANumber, std::numeric_limits<double>::infinity()})
+    for (const double separation : {0.0, -1.0, kNaN, std::numeric_limits<double>::infinity()})
         EXPECT_TRUE(computeNodeDeclutterOffsets(pair, separation).isEmpty()) << separation;
 }
 
@@ -79,7 +80,7 @@ TEST(NodeDeclutter, GroupsFormThroughChainsAndAcrossCellBorders)
         {"exactly one separation apart", {{1, 0, 0}, {2, 1, 0}}, 0},
         {"diagonal neighbours", {{1, 0.95, 0.95}, {2, 1.05, 1.05}}, 2},
         {"isolated node stays", {{1, 0, 0}, {2, 0.5, 0}, {3, 10, 10}}, 2},
-        {"node without a position", {{1, 0, 0}, {2, notANumber, 0}, {3, 0, notANumber}}, 0},
+        {"node without a position", {{1, 0, 0}, {2, kNaN, 0}, {3, 0, kNaN}}, 0},
         {"beyond the integer cell range", {{1, 1e300, 0}, {2, 1e300, 0}, {3, -1e300, 5}}, 2},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "map/globe/network_symbology_palettes.h"
+#include "test_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace {
 
 using P = NetworkSymbologyPalette;
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using zarvo::test::kNaN;
 
 struct RampCase {
     double t;
@@ -29,8 +30,8 @@ TEST(NetworkSymbologyPalettes, ViridisRampInterpolatesAndRoundsHalvesUp)
         {1.0, false, qRgb(0xfd, 0xe7, 0x25)},
         {1.0, true, qRgb(0x44, 0x01, 0x54)},
         {0.0, false, qRgb(0x44, 0x01, 0x54)},
-        {notANumber, false, qRgb(0x44, 0x01, 0x54)},
-        {notANumber, true, qRgb(0xfd, 0xe7, 0x25)},
+        {kNaN, false, qRgb(0x44, 0x01, 0x54)},
+        {kNaN, true, qRgb(0xfd, 0xe7, 0x25)},
         {-3.0, false, qRgb(0x44, 0x01, 0x54)},
         {7.0, false, qRgb(0xfd, 0xe7, 0x25)},
     };

@@ -1,5 +1,7 @@
 #include "map/render/map_bgfx_2d_gpu.h"
 
+#include "map_bgfx_2d_scene_fixture.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -8,21 +10,11 @@
 namespace zarvo::test {
 namespace {
 
-constexpr int kSide = 72;
+constexpr int kTargetSide = 72;
 constexpr double kScale = 256.0 * 65536.0;
 constexpr double kCentre = 0.5;
 // Half a pixel in world units: puts anchors on pixel centres.
 constexpr double kHalfPixel = 0.5 / kScale;
-
-MapBgfx2dScene sceneOf(QList<MapBgfx2dPolyline> polylines, QList<MapBgfx2dPoint> points = {})
-{
-    MapBgfx2dScene scene;
-    scene.polylines = std::move(polylines);
-    scene.points = std::move(points);
-    scene.prepared = true;
-    scene.preparationId = MapBgfx2dScene::nextPreparationId();
-    return scene;
-}
 
 // A horizontal pipe across the whole view through the centre of row 36.
 MapBgfx2dScene pipeAcrossTheView()
@@ -52,8 +44,8 @@ protected:
     {
         zgfx::Init init;
         init.type = zgfx::RendererType::OpenGL;
-        init.resolution.width = kSide;
-        init.resolution.height = kSide;
+        init.resolution.width = kTargetSide;
+        init.resolution.height = kTargetSide;
         ASSERT_TRUE(zgfx::init(init));
     }
 
@@ -74,10 +66,10 @@ protected:
 
     QImage drawFrame(const MapBgfx2dGpu::Style& style)
     {
-        zgfx::setViewRect(0, 0, 0, kSide, kSide);
+        zgfx::setViewRect(0, 0, 0, kTargetSide, kTargetSide);
         zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x000000ff);
         zgfx::touch(0);
-        gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, kScale, kSide, kSide}, style);
+        gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, kScale, kTargetSide, kTargetSide}, style);
         zgfx::frame();
         return zgfx::readBackBuffer();
     }

@@ -9,7 +9,7 @@
 namespace zarvo::test {
 namespace {
 
-constexpr int kSide = 16;
+constexpr int kTileSide = 16;
 
 // OpenGL on Mesa, rendering into the back buffer of a 16 x 16 view cleared
 // to black.
@@ -19,8 +19,8 @@ protected:
     {
         zgfx::Init init;
         init.type = zgfx::RendererType::OpenGL;
-        init.resolution.width = kSide;
-        init.resolution.height = kSide;
+        init.resolution.width = kTileSide;
+        init.resolution.height = kTileSide;
         ASSERT_TRUE(zgfx::init(init));
         ASSERT_TRUE(gpu.initialize());
     }
@@ -39,11 +39,11 @@ protected:
         red.fill(QColor(255, 0, 0));
         EXPECT_TRUE(gpu.uploadTexture(tile, red));
         MapBgfx2dImagery::Layout layout;
-        layout.quads = {MapBgfx2dImagery::Quad{tile, 0, 0, kSide, kSide, 0, 0, 1, 1}};
-        zgfx::setViewRect(0, 0, 0, kSide, kSide);
+        layout.quads = {MapBgfx2dImagery::Quad{tile, 0, 0, kTileSide, kTileSide, 0, 0, 1, 1}};
+        zgfx::setViewRect(0, 0, 0, kTileSide, kTileSide);
         zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x000000ff);
         zgfx::touch(0);
-        gpu.draw(0, layout, kSide, kSide, background, mix);
+        gpu.draw(0, layout, kTileSide, kTileSide, background, mix);
         zgfx::frame();
         return zgfx::readBackBuffer();
     }
@@ -54,7 +54,7 @@ protected:
 TEST_F(GlImageryGpu, TileCoversTheViewInItsOwnColour)
 {
     const QImage image = drawRedTile(QColor(0, 0, 255), 0.0);
-    ASSERT_EQ(image.size(), QSize(kSide, kSide));
+    ASSERT_EQ(image.size(), QSize(kTileSide, kTileSide));
     for (const QPoint& point : {QPoint(0, 0), QPoint(15, 0), QPoint(7, 8), QPoint(0, 15), QPoint(15, 15)})
         EXPECT_EQ(image.pixelColor(point), QColor(255, 0, 0)) << point.x() << "," << point.y();
 }

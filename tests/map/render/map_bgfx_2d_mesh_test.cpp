@@ -1,5 +1,7 @@
 #include "map/render/map_bgfx_2d_mesh.h"
 
+#include "map_bgfx_2d_scene_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,18 +9,6 @@
 namespace {
 
 constexpr double kBase = MapBgfx2dMesh::kChevronBase;
-
-MapBgfx2dScene sceneOf(QList<MapBgfx2dPolyline> polylines, QList<MapBgfx2dPoint> points = {},
-                       QList<MapBgfx2dSegment> segments = {})
-{
-    MapBgfx2dScene scene;
-    scene.polylines = std::move(polylines);
-    scene.points = std::move(points);
-    scene.segments = std::move(segments);
-    scene.prepared = true;
-    scene.preparationId = MapBgfx2dScene::nextPreparationId();
-    return scene;
-}
 
 // A horizontal link starting at the centre of a chunk, so its arrows are
 // read back at their distance along it.

@@ -2,6 +2,7 @@
 #include "map/globe/map_retained_network_scene.h"
 #include "map/render/map_bgfx_2d_scene.h"
 #include "map/render/map_bgfx_2d_symbology.h"
+#include "test_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using zarvo::test::kNaN;
 
 CoordinateWGS84 at(double longitude, double latitude)
 {

@@ -64,6 +64,8 @@ enum : int { kJunction1 = 1, kJunction2 = 2, kTank = 3, kReservoir = 4, kDemandP
 enum : int { kPipe1 = 1, kPump = 2, kPipe3 = 3 };
 
 inline const CoordinateWGS84 kCentre = at(8.0, 47.0);
+// The view the network tests look through.
+inline const QSize kViewport(800, 600);
 
 // Junctions 30 m below flat terrain at 0 m, so the first pipe is buried;
 // a pump east to a tank, a pipe north to a reservoir, and a demand point

@@ -11,8 +11,6 @@ using Network = MapBgfxGlobeNetwork;
 
 namespace {
 
-const QSize kViewport(800, 600);
-
 MapBgfxEntityHit hitOf(InfrastructureEntity kind, int index, const NetworkRenderSnapshot& s)
 {
     return {quint32(index), kind, uuidOf(s, kind, index)};

@@ -13,20 +13,20 @@ using Network = MapBgfxGlobeNetwork;
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kShaderTargetSide = 64;
 // The centre of pixel (x, row) in normalised device coordinates.
 float ndcX(double x)
 {
-    return float((x + 0.5) / (kSide / 2) - 1.0);
+    return float((x + 0.5) / (kShaderTargetSide / 2) - 1.0);
 }
 float ndcY(double row)
 {
-    return float(1.0 - (row + 0.5) / (kSide / 2));
+    return float(1.0 - (row + 0.5) / (kShaderTargetSide / 2));
 }
 
 struct Uniforms {
     QMatrix4x4 viewProj;
-    QVector4D viewport{kSide, kSide, 0, 0};
+    QVector4D viewport{kShaderTargetSide, kShaderTargetSide, 0, 0};
     QVector4D params{1, 0, 0.5f, 0.5f};
     QVector4D right{1, 0, 0, 0};
     QVector4D up{0, 1, 0, 0};
@@ -118,8 +118,8 @@ protected:
     {
         zgfx::Init init;
         init.type = zgfx::RendererType::OpenGL;
-        init.resolution.width = kSide;
-        init.resolution.height = kSide;
+        init.resolution.width = kShaderTargetSide;
+        init.resolution.height = kShaderTargetSide;
         ASSERT_TRUE(zgfx::init(init));
         ASSERT_TRUE(network.initialize());
     }
@@ -157,7 +157,7 @@ protected:
 
     void beginFrame()
     {
-        zgfx::setViewRect(0, 0, 0, kSide, kSide);
+        zgfx::setViewRect(0, 0, 0, kShaderTargetSide, kShaderTargetSide);
         zgfx::setViewClear(0, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH, 0x000000ff);
         zgfx::touch(0);
     }
@@ -233,7 +233,7 @@ TEST_F(GlGlobeShaders, XRayJunctionIsCheckeredInWindowCells)
     int checked = 0;
     for (int row = 20; row < 44; ++row) {
         for (int x = 20; x < 44; ++x) {
-            const int windowY = kSide - 1 - row;
+            const int windowY = kShaderTargetSide - 1 - row;
             const bool on = (x / 3 + windowY / 3) % 2 == 0;
             EXPECT_NEAR(red(image, x, row), on ? 158 : 0, 2) << x << " " << row;
             ++checked;

@@ -16,8 +16,6 @@ using Network = MapBgfxGlobeNetwork;
 
 namespace {
 
-const QSize kViewport(800, 600);
-
 // The recording back end reporting OpenGL, so that the "glsl" shaders load;
 // a network with every stream filled: buried junctions and pipe, a tank and
 // a reservoir as models, a selected demand point with its attachment line,

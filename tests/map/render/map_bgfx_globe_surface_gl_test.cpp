@@ -13,7 +13,7 @@
 namespace zarvo::test {
 namespace {
 
-constexpr int kSide = 48;
+constexpr int kSurfaceTargetSide = 48;
 
 void expectNear(const QColor& actual, int red, int green, int blue, int tolerance)
 {
@@ -31,8 +31,8 @@ protected:
     {
         zgfx::Init init;
         init.type = zgfx::RendererType::OpenGL;
-        init.resolution.width = kSide;
-        init.resolution.height = kSide;
+        init.resolution.width = kSurfaceTargetSide;
+        init.resolution.height = kSurfaceTargetSide;
         ASSERT_TRUE(zgfx::init(init));
         ASSERT_TRUE(surface.initialize());
     }
@@ -47,10 +47,10 @@ protected:
     QImage skyFrom(const QVector3D& up, const QVector3D& right)
     {
         const GeoWgs84Ellipsoid::EcefPositionD origin = GeoWgs84Ellipsoid::geodeticToEcefD(0.0, 0.0, 200000.0);
-        zgfx::setViewRect(0, 0, 0, kSide, kSide);
+        zgfx::setViewRect(0, 0, 0, kSurfaceTargetSide, kSurfaceTargetSide);
         zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x000000ff);
         zgfx::touch(0);
-        surface.drawSky(0, MapGlobeCameraBasis{right, up, QVector3D()}, origin, QSize(kSide, kSide));
+        surface.drawSky(0, MapGlobeCameraBasis{right, up, QVector3D()}, origin, QSize(kSurfaceTargetSide, kSurfaceTargetSide));
         zgfx::frame();
         return zgfx::readBackBuffer();
     }
@@ -63,9 +63,9 @@ TEST_F(GlGlobeSurface, TheSkySeenStraightDownIsBlueAndStraightUpBlack)
 {
     // The eye sits on +x: up x right is the viewing direction.
     const QImage down = skyFrom(QVector3D(0, 0, 1), QVector3D(0, 1, 0));
-    expectNear(down.pixelColor(kSide / 2, kSide / 2), 68, 127, 206, 2);
+    expectNear(down.pixelColor(kSurfaceTargetSide / 2, kSurfaceTargetSide / 2), 68, 127, 206, 2);
     const QImage up = skyFrom(QVector3D(0, 0, 1), QVector3D(0, -1, 0));
-    EXPECT_EQ(up.pixelColor(kSide / 2, kSide / 2), QColor(0, 0, 0));
+    EXPECT_EQ(up.pixelColor(kSurfaceTargetSide / 2, kSurfaceTargetSide / 2), QColor(0, 0, 0));
 }
 
 TEST_F(GlGlobeSurface, AStampBakesIntoItsCellWithTheFalloffAndUnflipped)
@@ -99,7 +99,7 @@ TEST_F(GlGlobeSurface, TilesMixTheirImageryWithTheBackgroundAndTheHeatMapOverIt)
 {
     MapBgfx2dImageryGpu imagery;
     ASSERT_TRUE(imagery.initialize());
-    const QSize viewport(kSide, kSide);
+    const QSize viewport(kSurfaceTargetSide, kSurfaceTargetSide);
     model.setViewMode(MapViewMode::Globe, viewport);
     model.setViewGlobeFocusAnchor(13.4, 52.5, 0.0, 0.0, 90.0, 20000.0, 0.0, QSize());
     MapGlobeCamera camera;
@@ -111,7 +111,7 @@ TEST_F(GlGlobeSurface, TilesMixTheirImageryWithTheBackgroundAndTheHeatMapOverIt)
     inputs.backgroundColor = QColor(200, 0, 0);
     inputs.backgroundOpacity = 0.25;
     const auto frame = [&] {
-        zgfx::setViewRect(0, 0, 0, kSide, kSide);
+        zgfx::setViewRect(0, 0, 0, kSurfaceTargetSide, kSurfaceTargetSide);
         zgfx::setViewClear(0, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH, 0x000000ff, 1.0f);
         zgfx::touch(0);
         const MapBgfxGlobeSurface::FrameResult result = surface.render(0, camera, &imagery, inputs);
@@ -125,7 +125,7 @@ TEST_F(GlGlobeSurface, TilesMixTheirImageryWithTheBackgroundAndTheHeatMapOverIt)
     for (const MapGlobeSurfaceTile& tile : surface.preparation.windowTiles())
         ASSERT_TRUE(imagery.uploadTexture({tile.zoom, tile.wrappedX, tile.y}, green));
     frame();
-    expectNear(zgfx::readBackBuffer().pixelColor(kSide / 2, kSide / 2), 50, 150, 0, 2);
+    expectNear(zgfx::readBackBuffer().pixelColor(kSurfaceTargetSide / 2, kSurfaceTargetSide / 2), 50, 150, 0, 2);
 
     // A solid red stamp under the view centre, at half opacity, baked and
     // sampled in the same frame.
@@ -133,7 +133,7 @@ TEST_F(GlGlobeSurface, TilesMixTheirImageryWithTheBackgroundAndTheHeatMapOverIt)
     inputs.heatmapOpacity = 0.5;
     const MapBgfxGlobeSurface::FrameResult result = frame();
     EXPECT_GT(result.heatmapCellsBaked, 0);
-    expectNear(zgfx::readBackBuffer().pixelColor(kSide / 2, kSide / 2), 153, 75, 0, 2);
+    expectNear(zgfx::readBackBuffer().pixelColor(kSurfaceTargetSide / 2, kSurfaceTargetSide / 2), 153, 75, 0, 2);
     imagery.release();
 }
 

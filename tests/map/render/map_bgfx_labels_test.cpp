@@ -22,7 +22,7 @@ MapBgfx2d::WorldPoint worldAt(double x, double y, double width = kWidth, double 
     return {0.5 + (x - width / 2.0) / kScale, 0.5 + (y - height / 2.0) / kScale};
 }
 
-QFont testFont()
+QFont dejaVuFont()
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(12);
@@ -81,7 +81,7 @@ struct Network {
         in.scene = &scene;
         in.snapshot = &snapshot;
         in.settings = settings;
-        in.font = testFont();
+        in.font = dejaVuFont();
         return in;
     }
 };
@@ -98,7 +98,7 @@ struct Fixture : ::testing::Test {
     Network network;
 
     bool build(const MapBgfxLabels::Inputs& in) { return labels.build(&canvas, &cache, in); }
-    QSizeF block(const QString& text) { return MapBgfxHudTextCache::measureBlock(text, testFont()); }
+    QSizeF block(const QString& text) { return MapBgfxHudTextCache::measureBlock(text, dejaVuFont()); }
 };
 
 TEST(MapBgfxLabelsGrid, SizesCellsFromTheViewport)

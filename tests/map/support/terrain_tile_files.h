@@ -19,6 +19,9 @@
 // writer, then patched field by field.
 namespace terrain_tile_files {
 
+// The terrain dataset the map tests store their tiles under.
+inline const QString kDataset = QStringLiteral("copernicus-glo30");
+
 inline constexpr qsizetype fixedHeaderLength = 64;
 
 // A tile whose heights form a plane: base at the north-west sample, rising

@@ -53,8 +53,6 @@ void main()
 }
 )";
 
-constexpr uint64_t kOpaque = zgfx::STATE_WRITE_RGB | zgfx::STATE_WRITE_A;
-
 zgfx::VertexLayout texturedLayout()
 {
     zgfx::VertexLayout layout;

@@ -13,6 +13,8 @@ inline constexpr uint16_t kSceneWidth = 64;
 inline constexpr uint16_t kSceneHeight = 48;
 // Clear colour of the scenes' view 0, RGBA.
 inline constexpr uint32_t kSceneClear = 0x0000ffff;
+// Writes colour and alpha, with no depth, blending or culling.
+inline constexpr uint64_t kOpaque = zgfx::STATE_WRITE_RGB | zgfx::STATE_WRITE_A;
 
 zgfx::ProgramHandle loadProgram(const std::string& vertexSource, const std::string& fragmentSource);
 

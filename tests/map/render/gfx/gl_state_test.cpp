@@ -8,8 +8,6 @@
 namespace zarvo::test {
 namespace {
 
-constexpr uint64_t kOpaque = zgfx::STATE_WRITE_RGB | zgfx::STATE_WRITE_A;
-
 const char* const kDepthVertex = R"(#version 330 core
 #pragma shader_stage(vertex)
 in vec3 a_position;

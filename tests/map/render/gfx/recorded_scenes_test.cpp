@@ -8,8 +8,6 @@ namespace {
 
 using zgfx::RecordedBuffer;
 
-constexpr uint64_t kOpaque = zgfx::STATE_WRITE_RGB | zgfx::STATE_WRITE_A;
-
 class RecordedScenes : public ::testing::Test {
 protected:
     void SetUp() override
