@@ -50,6 +50,7 @@ MapMonitorContainer::MapMonitorContainer(MapModel* model, MapTileRepository* til
     stack_->setSpacing(0);
     stack_->setStackingMode(QStackedLayout::StackAll);
     connectToolStrip();
+    mapHost_->installEventFilter(this);
     stack_->addWidget(mapWidget_);
     status_->setAlignment(Qt::AlignCenter);
     status_->setWordWrap(true);
@@ -61,6 +62,7 @@ MapMonitorContainer::MapMonitorContainer(MapModel* model, MapTileRepository* til
     createSurface();
     connectModel();
     connectRepositories();
+    createFullscreenShortcut();
     applySymbology();
     connect(surface_, &MapBgfxSurface::signalRendererReady, this, [this] { onRendererReady(); });
     connect(surface_, &MapBgfxSurface::signalRendererFailed, this,
@@ -79,6 +81,8 @@ MapMonitorContainer::~MapMonitorContainer()
     mapWidget_->setRenderSurfaceScreenCoordinateResolver({});
     mapWidget_->setCachedTerrainElevationResolver({});
     mapWidget_->setRenderSurfaceGlobeSurfacePointResolver({});
+    // The host must be back under the page before the children go.
+    setBgfxFullscreen(false);
 }
 
 MapNavigationWidget* MapMonitorContainer::mapNavigationWidget() const

@@ -16,6 +16,7 @@ class MapTileRepository;
 class MapWidget;
 class QLabel;
 class QScrollArea;
+class QShortcut;
 class QStackedLayout;
 class QTimer;
 
@@ -47,6 +48,8 @@ public:
     void handleBgfxHudAction(int kind, int index, int value, bool flag);
     void refreshBgfxDownloadActivity();
     void showRendererStatus(const QString& text);
+    void setBgfxFullscreen(bool on);
+    bool isBgfxFullscreen() const { return fullscreen_; }
 
 public slots:
     void setNodePalette(NetworkSymbologyPalette palette, bool flipped);
@@ -60,6 +63,9 @@ signals:
     void signalNodePaletteChanged(NetworkSymbologyPalette palette, bool flipped);
     void signalLinkPaletteChanged(NetworkSymbologyPalette palette, bool flipped);
     void signalHeatmapPaletteChanged(NetworkSymbologyPalette palette, bool flipped);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend struct MapMonitorContainerTestAccess;
@@ -75,6 +81,7 @@ private:
     void onRendererReady();
     void onRendererFailed(const QString& message);
     void checkStartup();
+    void createFullscreenShortcut();
 
     MapModel* model_ = nullptr;
     MapTileRepository* tileRepository_ = nullptr;
@@ -88,6 +95,7 @@ private:
     QScrollArea* menuScroll_ = nullptr;
     QPointer<MapBgfxSurface> surface_;
     QTimer* downloadPoll_ = nullptr;
+    QShortcut* fullscreenShortcut_ = nullptr;
 
     NetworkSymbologySettings settings_;
     NetworkSymbologySettings applied_;
@@ -96,4 +104,5 @@ private:
     bool updatePending_ = false;
     int backgroundOpacity_ = 0;
     bool rendererReady_ = false;
+    bool fullscreen_ = false;
 };

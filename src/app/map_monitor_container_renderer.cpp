@@ -1,6 +1,7 @@
 #include "app/map_monitor_container.h"
 
 #include "app/map_monitor_menu_widget.h"
+#include "config/gui_shortcut_registry.h"
 #include "map/map_model.h"
 #include "map/map_terrain_repository.h"
 #include "map/map_tile_repository.h"
@@ -8,6 +9,7 @@
 #include "map/render/map_bgfx_surface.h"
 
 #include <QLabel>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QtDebug>
@@ -31,12 +33,15 @@ void MapMonitorContainer::onRendererReady()
     emit signalShowMapLegendHeatmap(VisualHeatmap::None);
     refreshBgfxDownloadActivity();
     downloadPoll_->start();
+    fullscreenShortcut_->setEnabled(!guiShortcutRegistry()->shortcutCaptureActive());
     qInfo().noquote() << "bgfx Map Monitor surface active";
 }
 
 void MapMonitorContainer::onRendererFailed(const QString& message)
 {
     qWarning().noquote() << "bgfx Map Monitor failed; no map renderer is available:" << message;
+    setBgfxFullscreen(false);
+    fullscreenShortcut_->setEnabled(false);
     downloadPoll_->stop();
     rendererReady_ = false;
     emit signalShowMapLegendNode(settings_.nodeVisual);
@@ -79,6 +84,9 @@ void MapMonitorContainer::handleBgfxHudAction(int kind, int index, int value, bo
     case 3:
         if (model_->viewMode() != MapViewMode::Map2d)
             model_->setViewMode(MapViewMode::Map2d, QSize(-1, -1));
+        break;
+    case 5:
+        setBgfxFullscreen(!fullscreen_);
         break;
     case 6:
         mapWidget_->zoomIn();

@@ -5,11 +5,13 @@
 #include "app/map_monitor_symbology_settings.h"
 #include "config/gui_configuration.h"
 #include "map/map_model.h"
+#include "map/map_widget.h"
 #include "map/render/gfx/zgfx_recording.h"
 #include "model/hydraulic_data.h"
 #include "settings_test_support.h"
 #include "spin_until.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -132,6 +134,29 @@ TEST_F(MapMonitorPageTest, SizeBurstsTakeOneLightUpdateAndResultStepsOneFullAppl
     flow->setValue(1); // Off -> 6 px: applied at once
     EXPECT_EQ(access.applied().flowDirectionSizePx, 6);
     EXPECT_TRUE(access.applied().flowDirectionsVisible);
+}
+
+TEST_F(MapMonitorPageTest, FullScreenMovesTheMapHostOutAndCloseBringsItBack)
+{
+    start(false);
+    QWidget* host = page->getMap()->parentWidget();
+    page->setBgfxFullscreen(true); // not before the first frame
+    EXPECT_FALSE(page->isBgfxFullscreen());
+    page->show();
+    ASSERT_TRUE(spinUntil([&] { return page->isRendererReady(); }));
+
+    page->handleBgfxHudAction(5, -1, 0, false);
+    EXPECT_TRUE(page->isBgfxFullscreen());
+    EXPECT_TRUE(host->isWindow());
+    EXPECT_EQ(host->parentWidget(), nullptr);
+
+    QCloseEvent close;
+    QCoreApplication::sendEvent(host, &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_FALSE(page->isBgfxFullscreen());
+    EXPECT_EQ(host->parentWidget(), page.get());
+    EXPECT_FALSE(host->isWindow());
+    EXPECT_TRUE(host->isVisible());
 }
 
 TEST(MapMonitorSymbology, NormalisationClampsIntoTheOfferedRanges)
