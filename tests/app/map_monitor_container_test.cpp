@@ -5,6 +5,8 @@
 #include "app/map_monitor_symbology_settings.h"
 #include "config/gui_configuration.h"
 #include "map/map_model.h"
+#include "map/map_tile_repository.h"
+#include "recording_map_server.h"
 #include "map/map_widget.h"
 #include "map/render/gfx/zgfx_recording.h"
 #include "model/hydraulic_data.h"
@@ -157,6 +159,33 @@ TEST_F(MapMonitorPageTest, FullScreenMovesTheMapHostOutAndCloseBringsItBack)
     EXPECT_EQ(host->parentWidget(), page.get());
     EXPECT_FALSE(host->isWindow());
     EXPECT_TRUE(host->isVisible());
+}
+
+TEST_F(MapMonitorPageTest, CancellingTileDownloadsAsksForActivityOnceAfterwards)
+{
+    app_test::useTestConfigurationFolder();
+    zgfx::installRecorder();
+    RecordingMapServer* server = nullptr;
+    MapRepositoryServices services;
+    services.serverFactory = [&server](MapServerMode, QObject* parent) -> InterfaceServerMap* {
+        server = new RecordingMapServer(parent);
+        return server;
+    };
+    MapTileRepository tiles(nullptr, services);
+    ASSERT_NE(server, nullptr);
+    model = std::make_unique<MapModel>();
+    page = std::make_unique<MapMonitorContainer>(model.get(), &tiles, nullptr, &data, nullptr, nullptr);
+
+    page->handleBgfxHudAction(1, -1, 0, false);
+    EXPECT_EQ(server->mapCancelCalls, 1);
+    EXPECT_EQ(server->mapActivityCalls, 0);
+    ASSERT_TRUE(spinUntil([&] { return server->mapActivityCalls > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server->mapActivityCalls, 1);
+
+    page->handleBgfxHudAction(3, -1, 0, false); // already 2D: nothing
+    EXPECT_EQ(model->viewMode(), MapViewMode::Map2d);
+    page.reset();
 }
 
 TEST(MapMonitorSymbology, NormalisationClampsIntoTheOfferedRanges)
