@@ -61,7 +61,7 @@ MapMonitorContainer::MapMonitorContainer(MapModel* model, MapTileRepository* til
     showRendererStatus(tr("Starting map renderer…"));
     createSurface();
     connectModel();
-    connectRepositories();
+    createDownloadPoll();
     createFullscreenShortcut();
     applySymbology();
     connect(surface_, &MapBgfxSurface::signalRendererReady, this, [this] { onRendererReady(); });
@@ -211,7 +211,7 @@ void MapMonitorContainer::connectModel()
     connect(data, &HydraulicData::signalCurrentSimulationResultChanged, surface, forced);
 }
 
-void MapMonitorContainer::connectRepositories()
+void MapMonitorContainer::createDownloadPoll()
 {
     downloadPoll_ = new QTimer(this);
     downloadPoll_->setInterval(download_poll_ms);

@@ -74,7 +74,7 @@ private:
     void connectToolStrip();
     void createSurface();
     void connectModel();
-    void connectRepositories();
+    void createDownloadPoll();
     void connectMenu();
     void connectMenuSizes();
     void runLightOrFullUpdate();
