@@ -30,6 +30,7 @@ struct MapMonitorContainerTestAccess {
     NetworkSymbologySettings& settings() { return page.settings_; }
     bool forced() const { return page.fullForced_; }
     bool valid() const { return page.appliedValid_; }
+    void checkStartup() { page.checkStartup(); }
     QLabel* status() const { return page.status_; }
 };
 
@@ -186,6 +187,20 @@ TEST_F(MapMonitorPageTest, CancellingTileDownloadsAsksForActivityOnceAfterwards)
     page->handleBgfxHudAction(3, -1, 0, false); // already 2D: nothing
     EXPECT_EQ(model->viewMode(), MapViewMode::Map2d);
     page.reset();
+}
+
+TEST_F(MapMonitorPageTest, StartupWatchdogReportsOnlyALateFirstFrame)
+{
+    start(false);
+    MapMonitorContainerTestAccess access{*page};
+    page->show(); // shown, first frame not yet presented
+    access.checkStartup();
+    EXPECT_TRUE(access.status()->text().startsWith(
+        "The bgfx map renderer has not presented a frame after 10 s.\n"));
+    ASSERT_TRUE(spinUntil([&] { return page->isRendererReady(); }));
+    EXPECT_FALSE(access.status()->isVisible());
+    access.checkStartup();
+    EXPECT_FALSE(access.status()->isVisible());
 }
 
 TEST(MapMonitorSymbology, NormalisationClampsIntoTheOfferedRanges)
