@@ -2,6 +2,7 @@
 
 #include "engine/epanet2.h"
 #include "engine/msx/epanetmsx.h"
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "model/network_hydraulic.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_msx_units.h"
@@ -122,7 +123,7 @@ void appendMsxFailure(MultiSpeciesSimulationResultTimeline& timeline, const Hydr
 {
     if (status.ok)
         return;
-    timeline.diagnostics.append(epanetDiagnosticFromStatus(status, severity));
+    timeline.diagnostics.append(diagnosticFromStatus(status, severity));
     if (first.ok)
         first = status;
 }
@@ -131,7 +132,7 @@ void failTimeline(MultiSpeciesSimulationResultTimeline& timeline, const Hydrauli
 {
     timeline.status = status;
     timeline.validity = Validity::NoResults;
-    timeline.diagnostics.append(epanetDiagnosticFromStatus(status, Severity::Fatal));
+    timeline.diagnostics.append(diagnosticFromStatus(status, Severity::Fatal));
 }
 
 bool cancelRequested(const std::function<bool()>& cancel)

@@ -16,23 +16,6 @@ namespace {
 
 constexpr double no_number = std::numeric_limits<double>::quiet_NaN();
 
-// Counts the rows it tests, so that a re-filtering shows.
-class CountingProxy : public HydraulicEntityFilterProxyModel {
-public:
-    CountingProxy()
-        : HydraulicEntityFilterProxyModel(nullptr)
-    {
-    }
-    mutable int passes = 0;
-
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override
-    {
-        ++passes;
-        return HydraulicEntityFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
-    }
-};
-
 HydraulicLinkPump pump(int n, const QString& id, bool enabled, double powerKw)
 {
     HydraulicLinkPump record;

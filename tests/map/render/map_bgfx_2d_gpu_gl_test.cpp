@@ -1,5 +1,7 @@
 #include "map/render/map_bgfx_2d_gpu.h"
 
+#include "gl_square_view.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -50,11 +52,7 @@ class GlNetworkGpu : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zgfx::Init init;
-        init.type = zgfx::RendererType::OpenGL;
-        init.resolution.width = kSide;
-        init.resolution.height = kSide;
-        ASSERT_TRUE(zgfx::init(init));
+        ASSERT_TRUE(initGlSquareView(kSide));
     }
 
     void TearDown() override
@@ -74,9 +72,7 @@ protected:
 
     QImage drawFrame(const MapBgfx2dGpu::Style& style)
     {
-        zgfx::setViewRect(0, 0, 0, kSide, kSide);
-        zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x000000ff);
-        zgfx::touch(0);
+        beginBlackSquareView(kSide);
         gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, kScale, kSide, kSide}, style);
         zgfx::frame();
         return zgfx::readBackBuffer();
