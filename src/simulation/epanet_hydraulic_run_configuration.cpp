@@ -1,5 +1,6 @@
 #include "epanet_hydraulic_run_configuration.h"
 
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
@@ -12,7 +13,7 @@ void collectConfigurationFailure(EpanetProject& project, const HydraulicSimulati
 {
     if (failure.ok)
         return;
-    project.appendDiagnostic(epanetDiagnosticFromStatus(failure, HydraulicSimulationDiagnosticSeverity::Error));
+    project.appendDiagnostic(diagnosticFromStatus(failure, HydraulicSimulationDiagnosticSeverity::Error));
     if (accumulated.ok)
         accumulated = failure;
 }

@@ -1,5 +1,6 @@
 #include "epanet_hydraulic_solver.h"
 
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_hydraulic_run_summary.h"
 #include "simulation/epanet_report_configuration.h"
@@ -19,7 +20,7 @@ void collectHydraulicFailure(EpanetProject& project, HydraulicSimulationStatus f
         return;
     if (timeS >= 0)
         failure.details.append(QStringLiteral("Simulation time: %1 s").arg(timeS));
-    project.appendDiagnostic(epanetDiagnosticFromStatus(failure, severity));
+    project.appendDiagnostic(diagnosticFromStatus(failure, severity));
     if (accumulated.ok)
         accumulated = failure;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/epanet2.h"
 #include "engine/msx/epanetmsx.h"
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "model/network_hydraulic.h"
 #include "simulation/epanet_cancel_request.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
@@ -123,7 +124,7 @@ void appendMsxFailure(MultiSpeciesSimulationResultTimeline& timeline, const Hydr
 {
     if (status.ok)
         return;
-    timeline.diagnostics.append(epanetDiagnosticFromStatus(status, severity));
+    timeline.diagnostics.append(diagnosticFromStatus(status, severity));
     if (first.ok)
         first = status;
 }
@@ -132,7 +133,7 @@ void failTimeline(MultiSpeciesSimulationResultTimeline& timeline, const Hydrauli
 {
     timeline.status = status;
     timeline.validity = Validity::NoResults;
-    timeline.diagnostics.append(epanetDiagnosticFromStatus(status, Severity::Fatal));
+    timeline.diagnostics.append(diagnosticFromStatus(status, Severity::Fatal));
 }
 
 HydraulicSimulationStatus endCancelled(MultiSpeciesSimulationResultTimeline& timeline, bool& cancelled)

@@ -1,5 +1,6 @@
 #include "simulation/epanet_network_builder_support.h"
 
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_single_line_text.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
@@ -115,7 +116,7 @@ void collectBuildFailure(const EpanetProject& project, const HydraulicSimulation
     if (status.ok)
         return;
     project.appendDiagnostic(
-        epanetDiagnosticFromStatus(status, HydraulicSimulationDiagnosticSeverity::Error));
+        diagnosticFromStatus(status, HydraulicSimulationDiagnosticSeverity::Error));
     if (firstFailure.ok)
         firstFailure = status;
 }

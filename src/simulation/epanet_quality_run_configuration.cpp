@@ -1,5 +1,6 @@
 #include "simulation/epanet_quality_run_configuration.h"
 
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_single_line_text.h"
@@ -54,7 +55,7 @@ void collectConfigurationFailure(EpanetProject& project, const HydraulicSimulati
     if (status.ok)
         return;
     project.appendDiagnostic(
-        epanetDiagnosticFromStatus(status, HydraulicSimulationDiagnosticSeverity::Error));
+        diagnosticFromStatus(status, HydraulicSimulationDiagnosticSeverity::Error));
     if (first.ok)
         first = status;
 }

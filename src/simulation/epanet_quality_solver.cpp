@@ -1,5 +1,6 @@
 #include "simulation/epanet_quality_solver.h"
 
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/epanet_quality_result_reader.h"
@@ -22,7 +23,7 @@ void collectQualityFailure(WaterQualitySimulationResultTimeline& timeline,
         return;
     if (time >= 0)
         status.details.append(QStringLiteral("Simulation time: %1 s").arg(time));
-    timeline.diagnostics.append(epanetDiagnosticFromStatus(status, severity));
+    timeline.diagnostics.append(diagnosticFromStatus(status, severity));
     if (first.ok)
         first = status;
 }

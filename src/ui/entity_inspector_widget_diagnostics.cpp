@@ -1,6 +1,7 @@
 #include "ui/entity_inspector_widget.h"
 
 #include "model/hydraulic_data.h"
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "ui/group_box_collapsible.h"
 
 #include <QLabel>
@@ -90,26 +91,6 @@ QString simulationDiagnosticHtml(const HydraulicSimulationDiagnostic& diagnostic
     return html + QStringLiteral("</p>");
 }
 
-HydraulicSimulationDiagnostic diagnosticFromStatus(const HydraulicSimulationStatus& status)
-{
-    HydraulicSimulationDiagnostic diagnostic;
-    diagnostic.severity = Severity::Error;
-    diagnostic.stage = status.stage;
-    diagnostic.operation = status.operation;
-    diagnostic.property = status.property;
-    diagnostic.entityType = status.entityType;
-    diagnostic.entityId = status.entityId;
-    diagnostic.entityUuid = status.entityUuid;
-    diagnostic.entityIndex = status.entityIndex;
-    diagnostic.message = status.message;
-    diagnostic.details = status.details;
-    diagnostic.backend = status.backend;
-    diagnostic.backendCode = status.backendCode;
-    diagnostic.backendFunction = status.backendFunction;
-    diagnostic.backendMessage = status.backendMessage;
-    return diagnostic;
-}
-
 // Only UUIDs match; a failed run whose status names the entity stands in
 // for a list without errors for it.
 QList<HydraulicSimulationDiagnostic> entityDiagnostics(const HydraulicData* data,
@@ -126,7 +107,7 @@ QList<HydraulicSimulationDiagnostic> entityDiagnostics(const HydraulicData* data
             selected.append(diagnostic);
     }
     if (errors && selected.isEmpty() && !timeline.status.ok && timeline.status.entityUuid == uuid)
-        selected.append(diagnosticFromStatus(timeline.status));
+        selected.append(diagnosticFromStatus(timeline.status, Severity::Error));
     return selected;
 }
 

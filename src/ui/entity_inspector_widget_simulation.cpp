@@ -211,7 +211,7 @@ template <typename Record> const Record* findRecord(const QList<Record>& records
     return found == records.cend() ? nullptr : &*found;
 }
 
-ResultCells junctionCells(const HydraulicSimulationResultNodeJunction& r)
+ResultCells resultCells(const HydraulicSimulationResultNodeJunction& r)
 {
     ResultCells cells;
     cells.number(Field::RequestedDemand, r.requestedDemandM3PerH);
@@ -226,7 +226,7 @@ ResultCells junctionCells(const HydraulicSimulationResultNodeJunction& r)
     return cells;
 }
 
-ResultCells reservoirCells(const HydraulicSimulationResultNodeReservoir& r)
+ResultCells resultCells(const HydraulicSimulationResultNodeReservoir& r)
 {
     ResultCells cells;
     cells.number(Field::NetDemand, r.netDemandM3PerH);
@@ -236,7 +236,7 @@ ResultCells reservoirCells(const HydraulicSimulationResultNodeReservoir& r)
     return cells;
 }
 
-ResultCells tankCells(const HydraulicSimulationResultNodeTank& r)
+ResultCells resultCells(const HydraulicSimulationResultNodeTank& r)
 {
     ResultCells cells;
     cells.number(Field::NetDemand, r.netDemandM3PerH);
@@ -263,7 +263,7 @@ QString roughnessText(const HydraulicSimulationResultLinkPipe& r)
     return zarvo::units::NumericText::no_value_text;
 }
 
-ResultCells pipeCells(const HydraulicSimulationResultLinkPipe& r)
+ResultCells resultCells(const HydraulicSimulationResultLinkPipe& r)
 {
     ResultCells cells;
     cells.number(Field::Flow, r.flowM3PerH);
@@ -294,7 +294,7 @@ QString operatingStateText(int state)
     }
 }
 
-ResultCells pumpCells(const HydraulicSimulationResultLinkPump& r)
+ResultCells resultCells(const HydraulicSimulationResultLinkPump& r)
 {
     ResultCells cells;
     cells.number(Field::Flow, r.flowM3PerH);
@@ -332,7 +332,7 @@ void addValveSetting(ResultCells& cells, const HydraulicSimulationResultLinkValv
     }
 }
 
-ResultCells valveCells(const HydraulicSimulationResultLinkValve& r)
+ResultCells resultCells(const HydraulicSimulationResultLinkValve& r)
 {
     ResultCells cells;
     cells.number(Field::Flow, r.flowM3PerH);
@@ -345,33 +345,36 @@ ResultCells valveCells(const HydraulicSimulationResultLinkValve& r)
     return cells;
 }
 
-template <typename Record>
-std::optional<ResultCells> cellsOf(const QList<Record>& records, const QUuid& uuid,
-    ResultCells (*fill)(const Record&))
+// Calls visit with the result's records of that kind; nothing for other kinds.
+template <typename Result, typename Visit>
+auto visitKindRecords(const Result& result, InfrastructureEntity kind, Visit visit)
+    -> decltype(visit(result.junctions))
 {
-    const Record* record = findRecord(records, uuid);
-    return record ? std::optional<ResultCells>(fill(*record)) : std::nullopt;
+    switch (kind) {
+    case InfrastructureEntity::Junction:
+        return visit(result.junctions);
+    case InfrastructureEntity::Reservoir:
+        return visit(result.reservoirs);
+    case InfrastructureEntity::Tank:
+        return visit(result.tanks);
+    case InfrastructureEntity::Pipe:
+        return visit(result.pipes);
+    case InfrastructureEntity::Pump:
+        return visit(result.pumps);
+    case InfrastructureEntity::Valve:
+        return visit(result.valves);
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<ResultCells> entityCells(const HydraulicSimulationResult& result,
     InfrastructureEntity kind, const QUuid& uuid)
 {
-    switch (kind) {
-    case InfrastructureEntity::Junction:
-        return cellsOf(result.junctions, uuid, &junctionCells);
-    case InfrastructureEntity::Reservoir:
-        return cellsOf(result.reservoirs, uuid, &reservoirCells);
-    case InfrastructureEntity::Tank:
-        return cellsOf(result.tanks, uuid, &tankCells);
-    case InfrastructureEntity::Pipe:
-        return cellsOf(result.pipes, uuid, &pipeCells);
-    case InfrastructureEntity::Pump:
-        return cellsOf(result.pumps, uuid, &pumpCells);
-    case InfrastructureEntity::Valve:
-        return cellsOf(result.valves, uuid, &valveCells);
-    default:
-        return std::nullopt;
-    }
+    return visitKindRecords(result, kind, [&uuid](const auto& records) -> std::optional<ResultCells> {
+        const auto* record = findRecord(records, uuid);
+        return record ? std::optional<ResultCells>(resultCells(*record)) : std::nullopt;
+    });
 }
 
 // One entity's water-quality values; only nodes carry a source mass flow.
@@ -398,22 +401,7 @@ std::optional<QualityValues> qualityOf(const QList<Record>& records, const QUuid
 std::optional<QualityValues> entityQuality(const WaterQualitySimulationResult& result,
     InfrastructureEntity kind, const QUuid& uuid)
 {
-    switch (kind) {
-    case InfrastructureEntity::Junction:
-        return qualityOf(result.junctions, uuid);
-    case InfrastructureEntity::Reservoir:
-        return qualityOf(result.reservoirs, uuid);
-    case InfrastructureEntity::Tank:
-        return qualityOf(result.tanks, uuid);
-    case InfrastructureEntity::Pipe:
-        return qualityOf(result.pipes, uuid);
-    case InfrastructureEntity::Pump:
-        return qualityOf(result.pumps, uuid);
-    case InfrastructureEntity::Valve:
-        return qualityOf(result.valves, uuid);
-    default:
-        return std::nullopt;
-    }
+    return visitKindRecords(result, kind, [&uuid](const auto& records) { return qualityOf(records, uuid); });
 }
 
 QLabel* wrappedStatusLabel(QGridLayout* grid)

@@ -257,18 +257,16 @@ void appendLinkNodeCells(QList<TableCell>& cells, const QHash<QUuid, QString>& n
     cells.append(integerCell(int(vertexCount)));
 }
 
-TableCell heightInputCell(HydraulicNodeElevationInputType type)
+void appendHeightInputCells(QList<TableCell>& cells, HydraulicNodeElevationInputType type, double direct,
+    double terrain, double offset)
 {
-    return textCell(type == HydraulicNodeElevationInputType::TerrainElevationPlusOffset
-            ? QStringLiteral("Terrain Elevation + Offset")
-            : QStringLiteral("Direct Value"));
-}
-
-double resolvedHeight(HydraulicNodeElevationInputType type, double direct, double terrain,
-    double offset)
-{
-    return type == HydraulicNodeElevationInputType::TerrainElevationPlusOffset ? terrain + offset
-                                                                               : direct;
+    const bool fromTerrain = type == HydraulicNodeElevationInputType::TerrainElevationPlusOffset;
+    const QString metres = QStringLiteral(" m");
+    cells.append(textCell(fromTerrain ? QStringLiteral("Terrain Elevation + Offset") : QStringLiteral("Direct Value")));
+    cells.append(numberCell(direct, 3, metres));
+    cells.append(numberCell(terrain, 3, metres));
+    cells.append(numberCell(offset, 3, metres));
+    cells.append(numberCell(fromTerrain ? terrain + offset : direct, 3, metres));
 }
 
 void appendNodeQualityInputColumns(QList<TableColumn>& columns)

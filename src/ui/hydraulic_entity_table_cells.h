@@ -60,10 +60,10 @@ void appendLinkNodeColumns(QList<TableColumn>& columns);
 void appendLinkNodeCells(QList<TableCell>& cells, const QHash<QUuid, QString>& nodeIds, const QUuid& node1,
     const QUuid& node2, qsizetype vertexCount);
 
-// "Elevation Input" style choice between a direct value and terrain + offset.
-TableCell heightInputCell(HydraulicNodeElevationInputType type);
-double resolvedHeight(HydraulicNodeElevationInputType type, double direct, double terrain,
-    double offset);
+// A height given directly or as terrain + offset: the input choice, the direct
+// value, terrain, offset and the resolved height, in metres.
+void appendHeightInputCells(QList<TableCell>& cells, HydraulicNodeElevationInputType type, double direct,
+    double terrain, double offset);
 
 void appendNodeQualityInputColumns(QList<TableColumn>& columns);
 void appendNodeQualityInputCells(QList<TableCell>& cells, const NetworkHydraulic& network,

@@ -36,14 +36,8 @@ void appendJunctionInputCells(TableRow& row, const NetworkHydraulic& network,
     const HydraulicNodeJunction& junction)
 {
     QList<TableCell>& cells = row.cells;
-    const QString metres = QStringLiteral(" m");
-    cells.append(heightInputCell(junction.elevationInputType));
-    cells.append(numberCell(junction.elevationM, 3, metres));
-    cells.append(numberCell(junction.terrainElevationM, 3, metres));
-    cells.append(numberCell(junction.elevationOffsetM, 3, metres));
-    cells.append(numberCell(resolvedHeight(junction.elevationInputType, junction.elevationM,
-                                junction.terrainElevationM, junction.elevationOffsetM),
-        3, metres));
+    appendHeightInputCells(cells, junction.elevationInputType, junction.elevationM, junction.terrainElevationM,
+        junction.elevationOffsetM);
     appendDemandCells(row, network, junction.demands);
     cells.append(numberCell(junction.emitterCoefficient, 6, {}));
     cells.append(numberCell(junction.emitterPressureExponent, 6, {}));

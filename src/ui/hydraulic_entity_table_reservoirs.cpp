@@ -32,14 +32,8 @@ void appendReservoirColumns(QList<TableColumn>& columns, WaterQualityAnalysisTyp
 void appendReservoirInputCells(QList<TableCell>& cells, const NetworkHydraulic& network,
     const HydraulicNodeReservoir& reservoir)
 {
-    const QString metres = QStringLiteral(" m");
-    cells.append(heightInputCell(reservoir.headInputType));
-    cells.append(numberCell(reservoir.headM, 3, metres));
-    cells.append(numberCell(reservoir.terrainElevationM, 3, metres));
-    cells.append(numberCell(reservoir.headOffsetM, 3, metres));
-    cells.append(numberCell(
-        resolvedHeight(reservoir.headInputType, reservoir.headM, reservoir.terrainElevationM, reservoir.headOffsetM),
-        3, metres));
+    appendHeightInputCells(
+        cells, reservoir.headInputType, reservoir.headM, reservoir.terrainElevationM, reservoir.headOffsetM);
     cells.append(textCell(reservoir.headPatternMode == HydraulicTimePatternMode::TimePattern
             ? QStringLiteral("Time Pattern")
             : QStringLiteral("Constant")));

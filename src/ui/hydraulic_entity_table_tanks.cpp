@@ -62,13 +62,8 @@ void appendTankInputCells(QList<TableCell>& cells, const NetworkHydraulic& netwo
 {
     const QString metres = QStringLiteral(" m");
     const QString cubicMetres = QStringLiteral(" m³");
-    cells.append(heightInputCell(tank.elevationInputType));
-    cells.append(numberCell(tank.bottomElevationM, 3, metres));
-    cells.append(numberCell(tank.terrainElevationM, 3, metres));
-    cells.append(numberCell(tank.bottomOffsetM, 3, metres));
-    cells.append(numberCell(
-        resolvedHeight(tank.elevationInputType, tank.bottomElevationM, tank.terrainElevationM, tank.bottomOffsetM),
-        3, metres));
+    appendHeightInputCells(
+        cells, tank.elevationInputType, tank.bottomElevationM, tank.terrainElevationM, tank.bottomOffsetM);
     cells.append(numberCell(tank.waterLevelInitialM, 3, metres));
     cells.append(numberCell(tank.waterLevelMinimumM, 3, metres));
     cells.append(numberCell(tank.waterLevelMaximumM, 3, metres));

@@ -1,4 +1,5 @@
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ HydraulicSimulationDiagnostic sample(Severity severity = Severity::Warning)
     status.backendCode = 6;
     status.backendFunction = QStringLiteral("EN_nextH");
     status.backendMessage = QStringLiteral("WARNING: System has negative pressures.");
-    return epanetDiagnosticFromStatus(status, severity);
+    return diagnosticFromStatus(status, severity);
 }
 
 HydraulicSimulationDiagnostic withMessage(const QString& message)
@@ -62,7 +63,7 @@ TEST(EpanetDiagnosticFromStatus, CopiesEveryFieldButOk)
     status.backendFunction = QStringLiteral("EN_getnodevalue");
     status.backendMessage = QStringLiteral("Error 203: function call contains undefined node");
 
-    const HydraulicSimulationDiagnostic d = epanetDiagnosticFromStatus(status, Severity::Fatal);
+    const HydraulicSimulationDiagnostic d = diagnosticFromStatus(status, Severity::Fatal);
     EXPECT_EQ(d.severity, Severity::Fatal);
     EXPECT_EQ(d.stage, status.stage);
     EXPECT_EQ(d.operation, status.operation);

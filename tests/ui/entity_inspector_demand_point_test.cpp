@@ -1,6 +1,7 @@
 #include "inspector_groups_test_support.h"
 #include "qstring_printer.h"
 #include "ui/entity_inspector_demand_point.h"
+#include "widget_test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,14 +54,6 @@ struct AttachmentRows {
         detach = ui_test::gridCell<QPushButton>(group, 7, 0);
     }
 
-    QStringList assignedItems() const
-    {
-        QStringList items;
-        for (int i = 0; i < assigned->count(); ++i)
-            items.append(assigned->itemText(i));
-        return items;
-    }
-
     GroupBoxCollapsible* group;
     QLabel* type;
     QLabel* target;
@@ -96,7 +89,7 @@ TEST(EntityInspectorDemandPointTest, PipeAttachmentOffersOnlyEndJunctions)
     EXPECT_EQ(rows.type->text(), QStringLiteral("Pipe"));
     EXPECT_EQ(rows.target->text(), f.data.pipe(f.reservoirPipe)->id);
     EXPECT_EQ(rows.position->text(), QStringLiteral("37.50 %"));
-    EXPECT_EQ(rows.assignedItems(), QStringList {f.id(f.j1)});
+    EXPECT_EQ(ui_test::comboItems(rows.assigned), QStringList {f.id(f.j1)});
     EXPECT_FALSE(rows.allocation->isHidden());
     EXPECT_TRUE(rows.assigned->isHidden());
 
@@ -107,7 +100,7 @@ TEST(EntityInspectorDemandPointTest, PipeAttachmentOffersOnlyEndJunctions)
     point.pipeAllocationMode = HydraulicDemandPointPipeAllocationMode::AssignedJunction;
     f.data.replaceNetworkHydraulic(network, {});
     EXPECT_EQ(rows.allocation->currentText(), QStringLiteral("Assigned junction"));
-    EXPECT_TRUE(rows.assignedItems().isEmpty());
+    EXPECT_TRUE(ui_test::comboItems(rows.assigned).isEmpty());
     EXPECT_FALSE(rows.assigned->isHidden());
     EXPECT_FALSE(rows.assigned->isEnabled());
 
@@ -125,7 +118,7 @@ TEST(EntityInspectorDemandPointTest, AllocationModeShowsTheAssignedJunction)
     ASSERT_TRUE(f.data.attachDemandPointToPipe(f.point, f.junctionPipe, 0.7));
     EntityInspectorDemandPoint inspector(&f.data, f.point);
     AttachmentRows rows(inspector);
-    EXPECT_EQ(rows.assignedItems(), (QStringList {f.id(f.j1), f.id(f.j2)}));
+    EXPECT_EQ(ui_test::comboItems(rows.assigned), (QStringList {f.id(f.j1), f.id(f.j2)}));
 
     rows.allocation->setCurrentIndex(1);
     EXPECT_EQ(f.stored().pipeAllocationMode, HydraulicDemandPointPipeAllocationMode::AssignedJunction);

@@ -2,6 +2,7 @@
 #include "numeric_editor_test_support.h"
 #include "qstring_printer.h"
 #include "ui/numeric_spin_box.h"
+#include "widget_test_support.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -265,10 +266,7 @@ TEST(EntityInspectorDemandsTest, PatternChoiceStoresModeAndUuid)
     const auto combo = [&] { return rowCell<QComboBox>(table, 0, 2); };
     const QStringList expectedItems {QStringLiteral("Constant"), QStringLiteral("[Select Pattern]"),
         QStringLiteral("P1"), f.pattern(1).toString(QUuid::WithoutBraces)};
-    QStringList items;
-    for (int i = 0; i < combo()->count(); ++i)
-        items.append(combo()->itemText(i));
-    EXPECT_EQ(items, expectedItems);
+    EXPECT_EQ(ui_test::comboItems(combo()), expectedItems);
 
     struct Choice {
         int index;

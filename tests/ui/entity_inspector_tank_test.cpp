@@ -2,6 +2,7 @@
 #include "qstring_printer.h"
 #include "ui/entity_inspector_tank.h"
 #include "ui/numeric_spin_box.h"
+#include "widget_test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,14 +73,6 @@ struct GeometryRows {
         maximumVolume = ui_test::gridCell<UnitNumericSpinBox>(group, 8, 1);
         curveLabel = ui_test::gridCell<QLabel>(group, 9, 0);
         curve = ui_test::gridCell<QComboBox>(group, 9, 1);
-    }
-
-    QStringList curveItems() const
-    {
-        QStringList items;
-        for (int i = 0; i < curve->count(); ++i)
-            items.append(curve->itemText(i));
-        return items;
     }
 
     GroupBoxCollapsible* group;
@@ -221,7 +214,7 @@ TEST(EntityInspectorTankGeometryTest, CurveModeShowsVolumesAtBothLevels)
     // "[Select Curve]" stores no curve, and nothing can be derived.
     rows.curve->setCurrentIndex(0);
     EXPECT_TRUE(f.tank().volumeCurveUuid.isNull());
-    EXPECT_EQ(rows.curveItems(), (QStringList {"[Select Curve]", "VC_T4"}));
+    EXPECT_EQ(ui_test::comboItems(rows.curve), (QStringList {"[Select Curve]", "VC_T4"}));
     expectDerived(rows.minimumVolume, std::nullopt, "minimum volume without curve");
 }
 
@@ -238,7 +231,7 @@ TEST(EntityInspectorTankGeometryTest, CurveComboIsRebuiltOnlyWhenTheCurvesChange
     EntityInspectorTank inspector(&f.data, f.uuid);
     GeometryRows rows(inspector);
     const QString missingText = QStringLiteral("[Missing Curve] ") + missing.toString(QUuid::WithoutBraces);
-    EXPECT_EQ(rows.curveItems(), (QStringList {"[Select Curve]", "VC1", missingText}));
+    EXPECT_EQ(ui_test::comboItems(rows.curve), (QStringList {"[Select Curve]", "VC1", missingText}));
     EXPECT_EQ(rows.curve->currentText(), missingText);
     EXPECT_EQ(f.tank().volumeCurveUuid, missing);
 
@@ -251,7 +244,7 @@ TEST(EntityInspectorTankGeometryTest, CurveComboIsRebuiltOnlyWhenTheCurvesChange
     network.curvesTankVolume.first().id = QStringLiteral("VC1-renamed");
     f.data.replaceNetworkHydraulic(network, {});
     EXPECT_GT(rebuilt, 0);
-    EXPECT_EQ(rows.curveItems(), (QStringList {"[Select Curve]", "VC1-renamed", missingText}));
+    EXPECT_EQ(ui_test::comboItems(rows.curve), (QStringList {"[Select Curve]", "VC1-renamed", missingText}));
     EXPECT_EQ(rows.curve->currentText(), missingText);
 }
 

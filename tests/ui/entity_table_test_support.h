@@ -2,6 +2,7 @@
 
 #include "model/hydraulic_data.h"
 #include "numbered_uuid.h"
+#include "ui/hydraulic_entity_filter_proxy_model.h"
 #include "ui/hydraulic_entity_table_model.h"
 
 #include <QString>
@@ -56,6 +57,23 @@ inline QStringList rowTexts(const HydraulicEntityTableModel& model, int row, int
         texts.append(cellData(model, row, i).toString());
     return texts;
 }
+
+// Counts the rows it tests, so that a re-filtering shows.
+class CountingProxy : public HydraulicEntityFilterProxyModel {
+public:
+    explicit CountingProxy(QObject* parent = nullptr)
+        : HydraulicEntityFilterProxyModel(parent)
+    {
+    }
+    mutable int passes = 0;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override
+    {
+        ++passes;
+        return HydraulicEntityFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    }
+};
 
 // A complete timeline with one result at time 0 and the given diagnostics.
 inline HydraulicSimulationResultTimeline timelineWith(const HydraulicSimulationResult& result,

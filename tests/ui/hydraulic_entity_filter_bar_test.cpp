@@ -24,22 +24,6 @@ namespace {
 
 using zarvo::units::activeUnitContext;
 
-class CountingProxy : public HydraulicEntityFilterProxyModel {
-public:
-    explicit CountingProxy(QObject* parent)
-        : HydraulicEntityFilterProxyModel(parent)
-    {
-    }
-    mutable int passes = 0;
-
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override
-    {
-        ++passes;
-        return HydraulicEntityFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
-    }
-};
-
 // Shows its own texts in one column, so that a choice list can meet texts
 // that differ only in case.
 class ShownTextsModel : public HydraulicEntityTableModel {
@@ -218,10 +202,7 @@ TEST_F(FilterBarTest, ChoiceListsFollowRebuilds)
     build();
     QComboBox* definition = control<QComboBox>("Filter Definition");
     ASSERT_TRUE(definition);
-    QStringList items;
-    for (int i = 0; i < definition->count(); ++i)
-        items.append(definition->itemText(i));
-    EXPECT_EQ(items, QStringList({"All", "Constant Power", "Multi-Point Curve"}));
+    EXPECT_EQ(ui_test::comboItems(definition), QStringList({"All", "Constant Power", "Multi-Point Curve"}));
     definition->setCurrentIndex(2);
     EXPECT_EQ(proxy->rowCount(), 1);
 

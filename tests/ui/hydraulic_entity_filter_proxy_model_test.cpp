@@ -16,23 +16,6 @@ namespace {
 
 constexpr double no_number = std::numeric_limits<double>::quiet_NaN();
 
-// Counts the rows it tests, so that a re-filtering shows.
-class CountingFilterProxy : public HydraulicEntityFilterProxyModel {
-public:
-    CountingFilterProxy()
-        : HydraulicEntityFilterProxyModel(nullptr)
-    {
-    }
-    mutable int passes = 0;
-
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override
-    {
-        ++passes;
-        return HydraulicEntityFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
-    }
-};
-
 HydraulicLinkPump pump(int n, const QString& id, bool enabled, double powerKw)
 {
     HydraulicLinkPump record;
@@ -107,7 +90,7 @@ protected:
 
     HydraulicData data;
     std::unique_ptr<HydraulicEntityTableModel> model;
-    CountingFilterProxy proxy;
+    CountingProxy proxy;
 };
 
 TEST_F(FilterProxyTest, TextFilterIsTrimmedCaseInsensitiveAndSetOnlyOnChange)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -31,6 +32,15 @@ inline bool nearColor(const QColor& actual, const QColor& expected, int toleranc
     return std::abs(actual.red() - expected.red()) <= tolerance
         && std::abs(actual.green() - expected.green()) <= tolerance
         && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+// The texts a combo box offers, in order.
+inline QStringList comboItems(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    return items;
 }
 
 inline QPixmap solidPixmap(const QColor& color, int side = 64)

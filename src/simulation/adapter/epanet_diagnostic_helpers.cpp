@@ -1,5 +1,6 @@
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QHashFunctions>
@@ -24,32 +25,11 @@ void raiseSeverity(QList<HydraulicSimulationDiagnostic>& target, qsizetype posit
 
 } // namespace
 
-HydraulicSimulationDiagnostic epanetDiagnosticFromStatus(
-    const HydraulicSimulationStatus& status, HydraulicSimulationDiagnosticSeverity severity)
-{
-    HydraulicSimulationDiagnostic diagnostic;
-    diagnostic.severity = severity;
-    diagnostic.stage = status.stage;
-    diagnostic.operation = status.operation;
-    diagnostic.property = status.property;
-    diagnostic.entityType = status.entityType;
-    diagnostic.entityId = status.entityId;
-    diagnostic.entityUuid = status.entityUuid;
-    diagnostic.entityIndex = status.entityIndex;
-    diagnostic.message = status.message;
-    diagnostic.details = status.details;
-    diagnostic.backend = status.backend;
-    diagnostic.backendCode = status.backendCode;
-    diagnostic.backendFunction = status.backendFunction;
-    diagnostic.backendMessage = status.backendMessage;
-    return diagnostic;
-}
-
 HydraulicSimulationDiagnostic epanetDiagnosticFromStatus(const HydraulicSimulationStatus& status)
 {
-    return epanetDiagnosticFromStatus(status, isEpanetWarningCode(status.backendCode)
-                                                  ? HydraulicSimulationDiagnosticSeverity::Warning
-                                                  : HydraulicSimulationDiagnosticSeverity::Error);
+    return diagnosticFromStatus(status, isEpanetWarningCode(status.backendCode)
+                                            ? HydraulicSimulationDiagnosticSeverity::Warning
+                                            : HydraulicSimulationDiagnosticSeverity::Error);
 }
 
 bool epanetDiagnosticsEquivalent(const HydraulicSimulationDiagnostic& a,

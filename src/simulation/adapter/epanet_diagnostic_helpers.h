@@ -6,8 +6,6 @@
 #include <QMultiHash>
 #include <QtGlobal>
 
-HydraulicSimulationDiagnostic epanetDiagnosticFromStatus(
-    const HydraulicSimulationStatus& status, HydraulicSimulationDiagnosticSeverity severity);
 // Warning for an engine warning code, error for every other code (0 included).
 HydraulicSimulationDiagnostic epanetDiagnosticFromStatus(const HydraulicSimulationStatus& status);
 

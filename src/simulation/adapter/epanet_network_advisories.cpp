@@ -1,5 +1,6 @@
 #include "simulation/adapter/epanet_network_advisories.h"
 
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
@@ -34,7 +35,7 @@ void collectTankStorageRangeAdvisories(QList<HydraulicSimulationDiagnostic>& adv
                            "means MaxLevel (or MinLevel) was never set to the tank's real operating range.")
                 .arg(levelText(tank.waterLevelMinimumM), levelText(tank.waterLevelMaximumM)));
         appendEpanetDiagnosticIfUnique(
-            advisories, epanetDiagnosticFromStatus(status, HydraulicSimulationDiagnosticSeverity::Warning));
+            advisories, diagnosticFromStatus(status, HydraulicSimulationDiagnosticSeverity::Warning));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "simulation/adapter/epanet_report_collector.h"
 
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
@@ -47,7 +48,7 @@ HydraulicSimulationDiagnostic reportLineDiagnostic(HydraulicSimulationDiagnostic
     HydraulicSimulationStatus status = makeEpanetStatus(
         Stage::GenerateReport, Operation::GenerateReport, EntityType::Report, QString(), message);
     status.backendFunction = QStringLiteral("report callback");
-    return epanetDiagnosticFromStatus(status, severity);
+    return diagnosticFromStatus(status, severity);
 }
 
 } // namespace

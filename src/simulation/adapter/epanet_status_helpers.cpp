@@ -1,5 +1,6 @@
 #include "simulation/adapter/epanet_status_helpers.h"
 
+#include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
 
@@ -88,7 +89,7 @@ HydraulicSimulationStatus processEpanetReturnCode(const EpanetProject& project, 
         return error;
     // The call counts as done; the warning lives on in the project's list.
     project.appendDiagnostic(
-        epanetDiagnosticFromStatus(error, HydraulicSimulationDiagnosticSeverity::Warning));
+        diagnosticFromStatus(error, HydraulicSimulationDiagnosticSeverity::Warning));
     return makeEpanetSuccess();
 }
 

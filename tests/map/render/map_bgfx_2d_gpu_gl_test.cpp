@@ -1,5 +1,6 @@
 #include "map/render/map_bgfx_2d_gpu.h"
 
+#include "gl_square_view.h"
 #include "map_bgfx_2d_scene_fixture.h"
 
 #include <QImage>
@@ -42,11 +43,7 @@ class GlNetworkGpu : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zgfx::Init init;
-        init.type = zgfx::RendererType::OpenGL;
-        init.resolution.width = kTargetSide;
-        init.resolution.height = kTargetSide;
-        ASSERT_TRUE(zgfx::init(init));
+        ASSERT_TRUE(initGlSquareView(kTargetSide));
     }
 
     void TearDown() override
@@ -66,9 +63,7 @@ protected:
 
     QImage drawFrame(const MapBgfx2dGpu::Style& style)
     {
-        zgfx::setViewRect(0, 0, 0, kTargetSide, kTargetSide);
-        zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x000000ff);
-        zgfx::touch(0);
+        beginBlackSquareView(kTargetSide);
         gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, kScale, kTargetSide, kTargetSide}, style);
         zgfx::frame();
         return zgfx::readBackBuffer();

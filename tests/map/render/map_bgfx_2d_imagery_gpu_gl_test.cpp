@@ -1,5 +1,7 @@
 #include "map/render/map_bgfx_2d_imagery_gpu.h"
 
+#include "gl_square_view.h"
+
 #include <QColor>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -17,11 +19,7 @@ class GlImageryGpu : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zgfx::Init init;
-        init.type = zgfx::RendererType::OpenGL;
-        init.resolution.width = kTileSide;
-        init.resolution.height = kTileSide;
-        ASSERT_TRUE(zgfx::init(init));
+        ASSERT_TRUE(initGlSquareView(kTileSide));
         ASSERT_TRUE(gpu.initialize());
     }
 
@@ -40,9 +38,7 @@ protected:
         EXPECT_TRUE(gpu.uploadTexture(tile, red));
         MapBgfx2dImagery::Layout layout;
         layout.quads = {MapBgfx2dImagery::Quad{tile, 0, 0, kTileSide, kTileSide, 0, 0, 1, 1}};
-        zgfx::setViewRect(0, 0, 0, kTileSide, kTileSide);
-        zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x000000ff);
-        zgfx::touch(0);
+        beginBlackSquareView(kTileSide);
         gpu.draw(0, layout, kTileSide, kTileSide, background, mix);
         zgfx::frame();
         return zgfx::readBackBuffer();

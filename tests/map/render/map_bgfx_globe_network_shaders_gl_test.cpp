@@ -1,4 +1,5 @@
 #include "map_bgfx_globe_network_fixture.h"
+#include "gl_square_view.h"
 
 #include <QImage>
 #include <QMatrix4x4>
@@ -10,6 +11,8 @@
 
 using namespace globe_network_test;
 using Network = MapBgfxGlobeNetwork;
+using zarvo::test::beginBlackSquareView;
+using zarvo::test::initGlSquareView;
 
 namespace {
 
@@ -116,11 +119,7 @@ class GlGlobeShaders : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zgfx::Init init;
-        init.type = zgfx::RendererType::OpenGL;
-        init.resolution.width = kShaderTargetSide;
-        init.resolution.height = kShaderTargetSide;
-        ASSERT_TRUE(zgfx::init(init));
+        ASSERT_TRUE(initGlSquareView(kShaderTargetSide));
         ASSERT_TRUE(network.initialize());
     }
 
@@ -157,9 +156,7 @@ protected:
 
     void beginFrame()
     {
-        zgfx::setViewRect(0, 0, 0, kShaderTargetSide, kShaderTargetSide);
-        zgfx::setViewClear(0, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH, 0x000000ff);
-        zgfx::touch(0);
+        beginBlackSquareView(kShaderTargetSide, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH);
     }
 
     QImage endFrame()

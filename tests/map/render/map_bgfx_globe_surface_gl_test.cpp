@@ -4,6 +4,7 @@
 #include "map/render/map_bgfx_globe_surface.h"
 
 #include "../map_test_configuration.h"
+#include "gl_square_view.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -29,11 +30,7 @@ protected:
 
     void SetUp() override
     {
-        zgfx::Init init;
-        init.type = zgfx::RendererType::OpenGL;
-        init.resolution.width = kSurfaceTargetSide;
-        init.resolution.height = kSurfaceTargetSide;
-        ASSERT_TRUE(zgfx::init(init));
+        ASSERT_TRUE(initGlSquareView(kSurfaceTargetSide));
         ASSERT_TRUE(surface.initialize());
     }
 
@@ -47,9 +44,7 @@ protected:
     QImage skyFrom(const QVector3D& up, const QVector3D& right)
     {
         const GeoWgs84Ellipsoid::EcefPositionD origin = GeoWgs84Ellipsoid::geodeticToEcefD(0.0, 0.0, 200000.0);
-        zgfx::setViewRect(0, 0, 0, kSurfaceTargetSide, kSurfaceTargetSide);
-        zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x000000ff);
-        zgfx::touch(0);
+        beginBlackSquareView(kSurfaceTargetSide);
         surface.drawSky(0, MapGlobeCameraBasis{right, up, QVector3D()}, origin, QSize(kSurfaceTargetSide, kSurfaceTargetSide));
         zgfx::frame();
         return zgfx::readBackBuffer();
@@ -111,9 +106,7 @@ TEST_F(GlGlobeSurface, TilesMixTheirImageryWithTheBackgroundAndTheHeatMapOverIt)
     inputs.backgroundColor = QColor(200, 0, 0);
     inputs.backgroundOpacity = 0.25;
     const auto frame = [&] {
-        zgfx::setViewRect(0, 0, 0, kSurfaceTargetSide, kSurfaceTargetSide);
-        zgfx::setViewClear(0, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH, 0x000000ff, 1.0f);
-        zgfx::touch(0);
+        beginBlackSquareView(kSurfaceTargetSide, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH);
         const MapBgfxGlobeSurface::FrameResult result = surface.render(0, camera, &imagery, inputs);
         imagery.endFrame();
         zgfx::frame();

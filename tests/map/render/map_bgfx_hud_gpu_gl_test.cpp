@@ -2,6 +2,8 @@
 #include "map/render/map_bgfx_hud_gpu.h"
 #include "map/render/map_bgfx_hud_text_cache.h"
 
+#include "gl_square_view.h"
+
 #include <gtest/gtest.h>
 
 namespace zarvo::test {
@@ -15,11 +17,7 @@ class GlHudGpu : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zgfx::Init init;
-        init.type = zgfx::RendererType::OpenGL;
-        init.resolution.width = kSide;
-        init.resolution.height = kSide;
-        ASSERT_TRUE(zgfx::init(init));
+        ASSERT_TRUE(initGlSquareView(kSide));
         ASSERT_TRUE(gpu.initialize());
         canvas.whiteUv = cache.whiteUv;
     }
@@ -32,9 +30,7 @@ protected:
 
     QImage drawFrame()
     {
-        zgfx::setViewRect(0, 0, 0, kSide, kSide);
-        zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x000000ff);
-        zgfx::touch(0);
+        beginBlackSquareView(kSide);
         gpu.uploadAtlas(&cache);
         gpu.draw(0, canvas, QSizeF(kSide, kSide), QPointF());
         zgfx::frame();

@@ -68,6 +68,22 @@ protected:
         mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton);
     }
 
+    void recordCommands()
+    {
+        surface->setHudActionHandler([&](const MapBgfxHud::Command& command) { received.append(command); });
+    }
+
+    // Two globe frames; false where this back end has no globe surface.
+    bool showGlobe()
+    {
+        model.setViewMode(MapViewMode::Globe, QSize(800, 600));
+        access->frame();
+        if (!MapBgfxSurfaceTestAccess(*surface).globeSurfaceReady())
+            return false;
+        access->frame();
+        return true;
+    }
+
     MapBgfxSurface* surface = nullptr;
     std::unique_ptr<Access> access;
     QList<MapBgfxHud::Command> received;
@@ -105,7 +121,7 @@ TEST_F(MapBgfxSurfaceHud, PanMarginIsAFifthOfTheLargerSideCappedAndInDevicePixel
 
 TEST_F(MapBgfxSurfaceHud, ClickCommandReachesTheHandlerAfterTheEvent)
 {
-    surface->setHudActionHandler([&](const MapBgfxHud::Command& command) { received.append(command); });
+    recordCommands();
     const QPointF zoomIn = centreOf(access->hud(), MapBgfxHud::Element::ZoomIn);
     ASSERT_GE(zoomIn.x(), 0.0);
     EXPECT_TRUE(mouse(QEvent::MouseButtonPress, zoomIn, Qt::LeftButton).consumed);
@@ -161,12 +177,9 @@ TEST_F(MapBgfxSurfaceHud, EscapeClosesOnlyAnOpenPopup)
 
 TEST_F(MapBgfxSurfaceHud, SolidButtonSendsTheSolidUndergroundMode)
 {
-    model.setViewMode(MapViewMode::Globe, QSize(800, 600));
-    access->frame();
-    if (!MapBgfxSurfaceTestAccess(*surface).globeSurfaceReady())
+    if (!showGlobe())
         GTEST_SKIP() << "globe surface not ready on this back end";
-    access->frame();
-    surface->setHudActionHandler([&](const MapBgfxHud::Command& command) { received.append(command); });
+    recordCommands();
     // The buttons read Solid, Hide, X-Ray from the top.
     const QPointF solid = centreOf(access->hud(), MapBgfxHud::Element::UndergroundMode, 0);
     ASSERT_GE(solid.x(), 0.0);
@@ -201,12 +214,9 @@ TEST_F(MapBgfxSurfaceHud, HitTestCoversTheViewportEdgesAndKeysWithoutUuid)
 
 TEST_F(MapBgfxSurfaceHud, SliderDragSendsPressDragAndReleaseInOrder)
 {
-    model.setViewMode(MapViewMode::Globe, QSize(800, 600));
-    access->frame();
-    if (!MapBgfxSurfaceTestAccess(*surface).globeSurfaceReady())
+    if (!showGlobe())
         GTEST_SKIP() << "globe surface not ready on this back end";
-    access->frame();
-    surface->setHudActionHandler([&](const MapBgfxHud::Command& command) { received.append(command); });
+    recordCommands();
     const QPointF knob = centreOf(access->hud(), MapBgfxHud::Element::Slider, 1);
     ASSERT_GE(knob.x(), 0.0);
     EXPECT_TRUE(mouse(QEvent::MouseButtonPress, knob, Qt::LeftButton).consumed);

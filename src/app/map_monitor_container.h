@@ -1,0 +1,108 @@
+#pragma once
+
+#include "config/network_symbology_settings.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class GpsProvider;
+class HydraulicData;
+class MapBgfxSurface;
+class MapModel;
+class MapMonitorMenuWidget;
+class MapNavigationWidget;
+class MapTerrainRepository;
+class MapTileRepository;
+class MapWidget;
+class QLabel;
+class QScrollArea;
+class QShortcut;
+class QStackedLayout;
+class QTimer;
+
+// The map monitor page: the network with the colours of the current result
+// on the render surface, and the symbology side menu. It owns no model data;
+// it turns model signals and menu choices into calls on the surface.
+class MapMonitorContainer : public QWidget {
+    Q_OBJECT
+
+public:
+    // Repositories and GPS provider may be null; model and data may not.
+    MapMonitorContainer(MapModel* model, MapTileRepository* tileRepository,
+                        MapTerrainRepository* terrainRepository, HydraulicData* data,
+                        GpsProvider* gpsProvider, QWidget* parent);
+    ~MapMonitorContainer() override;
+
+    MapWidget* getMap() const { return mapWidget_; }
+    MapNavigationWidget* mapNavigationWidget() const;
+    const NetworkSymbologySettings& symbologySettings() const { return settings_; }
+    bool isRendererReady() const { return rendererReady_; }
+
+    void setNetworkBackgroundOpacity(int percent);
+    void showMapLegendNode(VisualNode visual);
+    void showMapLegendLink(VisualLink visual);
+    void showMapLegendHeatmap(VisualHeatmap visual);
+
+    void applySymbology();
+    void applyVisualControlSymbology();
+    void handleBgfxHudAction(int kind, int index, int value, bool flag);
+    void refreshBgfxDownloadActivity();
+    void showRendererStatus(const QString& text);
+    void setBgfxFullscreen(bool on);
+    bool isBgfxFullscreen() const { return fullscreen_; }
+
+public slots:
+    void setNodePalette(NetworkSymbologyPalette palette, bool flipped);
+    void setLinkPalette(NetworkSymbologyPalette palette, bool flipped);
+    void setHeatmapPalette(NetworkSymbologyPalette palette, bool flipped);
+
+signals:
+    void signalShowMapLegendNode(VisualNode visual);
+    void signalShowMapLegendLink(VisualLink visual);
+    void signalShowMapLegendHeatmap(VisualHeatmap visual);
+    void signalNodePaletteChanged(NetworkSymbologyPalette palette, bool flipped);
+    void signalLinkPaletteChanged(NetworkSymbologyPalette palette, bool flipped);
+    void signalHeatmapPaletteChanged(NetworkSymbologyPalette palette, bool flipped);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend struct MapMonitorContainerTestAccess;
+
+    void buildMenuScrollArea();
+    void connectToolStrip();
+    void createSurface();
+    void connectModel();
+    void createDownloadPoll();
+    void connectMenu();
+    void connectMenuSizes();
+    void runLightOrFullUpdate();
+    void onRendererReady();
+    void onRendererFailed(const QString& message);
+    void checkStartup();
+    void createFullscreenShortcut();
+
+    MapModel* model_ = nullptr;
+    MapTileRepository* tileRepository_ = nullptr;
+    MapTerrainRepository* terrainRepository_ = nullptr;
+    HydraulicData* data_ = nullptr;
+    QWidget* mapHost_ = nullptr;
+    QStackedLayout* stack_ = nullptr;
+    MapWidget* mapWidget_ = nullptr;
+    QLabel* status_ = nullptr;
+    MapMonitorMenuWidget* menu_ = nullptr;
+    QScrollArea* menuScroll_ = nullptr;
+    QPointer<MapBgfxSurface> surface_;
+    QTimer* downloadPoll_ = nullptr;
+    QShortcut* fullscreenShortcut_ = nullptr;
+
+    NetworkSymbologySettings settings_;
+    NetworkSymbologySettings applied_;
+    bool appliedValid_ = false;
+    bool fullForced_ = false;
+    bool updatePending_ = false;
+    int backgroundOpacity_ = 0;
+    bool rendererReady_ = false;
+    bool fullscreen_ = false;
+};

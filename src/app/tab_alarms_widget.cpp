@@ -1,0 +1,3 @@
+#include "app/tab_alarms_widget.h"
+
+AlarmsWidget::AlarmsWidget(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,3 @@
+#include "app/tab_customers_widget.h"
+
+CustomersWidget::CustomersWidget(QWidget* parent) : QWidget(parent) {}

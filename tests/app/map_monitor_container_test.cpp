@@ -1,0 +1,252 @@
+#include "app/map_monitor_container.h"
+
+#include "app/map_monitor_menu_widget.h"
+#include "app/map_monitor_sliders.h"
+#include "app/map_monitor_symbology_settings.h"
+#include "config/gui_configuration.h"
+#include "map/map_model.h"
+#include "map/map_tile_repository.h"
+#include "recording_map_server.h"
+#include "map/map_widget.h"
+#include "map/render/gfx/zgfx_recording.h"
+#include "model/hydraulic_data.h"
+#include "settings_test_support.h"
+#include "spin_until.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+struct MapMonitorContainerTestAccess {
+    MapMonitorContainer& page;
+    bool pending() const { return page.updatePending_; }
+    const NetworkSymbologySettings& applied() const { return page.applied_; }
+    NetworkSymbologySettings& settings() { return page.settings_; }
+    bool forced() const { return page.fullForced_; }
+    bool valid() const { return page.appliedValid_; }
+    void checkStartup() { page.checkStartup(); }
+    QLabel* status() const { return page.status_; }
+};
+
+namespace {
+
+class MapMonitorPageTest : public ::testing::Test {
+protected:
+    void start(bool failInit)
+    {
+        app_test::useTestConfigurationFolder();
+        zgfx::RecorderSettings settings;
+        settings.reportAs = zgfx::RendererType::OpenGL;
+        settings.failInit = failInit;
+        zgfx::installRecorder(settings);
+        model = std::make_unique<MapModel>();
+        page = std::make_unique<MapMonitorContainer>(model.get(), nullptr, nullptr, &data, nullptr, nullptr);
+        page->resize(640, 480);
+        menu = page->findChild<MapMonitorMenuWidget*>();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        zgfx::removeRecorder();
+    }
+
+    void clickNode(const QString& text)
+    {
+        for (QRadioButton* button : menu->findChildren<QRadioButton*>())
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+    }
+
+    HydraulicData data;
+    std::unique_ptr<MapModel> model;
+    std::unique_ptr<MapMonitorContainer> page;
+    MapMonitorMenuWidget* menu = nullptr;
+};
+
+TEST_F(MapMonitorPageTest, LegendDockCarriesTheLegendUntilReady)
+{
+    start(false);
+    QSignalSpy nodeLegend(page.get(), &MapMonitorContainer::signalShowMapLegendNode);
+    QSignalSpy linkLegend(page.get(), &MapMonitorContainer::signalShowMapLegendLink);
+    clickNode("Pressure");
+    ASSERT_EQ(nodeLegend.size(), 1);
+    EXPECT_EQ(nodeLegend[0][0].value<VisualNode>(), VisualNode::Pressure);
+    EXPECT_EQ(page->symbologySettings().nodeVisual, VisualNode::Pressure);
+
+    page->show();
+    ASSERT_TRUE(spinUntil([&] { return page->isRendererReady(); }));
+    ASSERT_EQ(nodeLegend.size(), 2);
+    EXPECT_EQ(nodeLegend[1][0].value<VisualNode>(), VisualNode::None);
+    ASSERT_EQ(linkLegend.size(), 1);
+    EXPECT_EQ(linkLegend[0][0].value<VisualLink>(), VisualLink::None);
+    EXPECT_FALSE(MapMonitorContainerTestAccess{*page}.status()->isVisible());
+    clickNode("Head");
+    EXPECT_EQ(nodeLegend.size(), 2);
+}
+
+TEST_F(MapMonitorPageTest, FailedRendererShowsTheMessageAndTheMenuStillWorks)
+{
+    start(true);
+    QSignalSpy nodeLegend(page.get(), &MapMonitorContainer::signalShowMapLegendNode);
+    MapMonitorContainerTestAccess access{*page};
+    page->show();
+    ASSERT_TRUE(spinUntil([&] { return access.status()->text().startsWith("The bgfx map renderer could not start:\n"); }));
+    EXPECT_FALSE(page->isRendererReady());
+    EXPECT_TRUE(access.status()->isVisible());
+    ASSERT_EQ(nodeLegend.size(), 1);
+    EXPECT_EQ(nodeLegend[0][0].value<VisualNode>(), VisualNode::None);
+    clickNode("Pressure");
+    ASSERT_EQ(nodeLegend.size(), 2);
+    EXPECT_EQ(nodeLegend[1][0].value<VisualNode>(), VisualNode::Pressure);
+}
+
+TEST_F(MapMonitorPageTest, SizeBurstsTakeOneLightUpdateAndResultStepsOneFullApplication)
+{
+    start(false);
+    MapMonitorContainerTestAccess access{*page};
+    auto* junction = menu->findChild<JunctionSizeSlider*>();
+    QCoreApplication::processEvents(); // deferred model announcements of construction
+    ASSERT_TRUE(spinUntil([&] { return !access.pending(); }));
+    ASSERT_FALSE(access.forced());
+    ASSERT_TRUE(access.valid());
+    ASSERT_TRUE(monitorSymbologyColoursEqual(access.settings(), access.applied()));
+    for (int position = 10; position < 60; ++position)
+        junction->setValue(position);
+    EXPECT_TRUE(access.pending());
+    ASSERT_TRUE(spinUntil([&] { return !access.pending(); }));
+    EXPECT_EQ(page->symbologySettings().nodeSizePx, 59);
+    EXPECT_EQ(access.applied().nodeSizePx, 12); // light path: no full application
+
+    emit data.signalCurrentSimulationResultChanged(1);
+    ASSERT_TRUE(spinUntil([&] { return !access.pending(); }));
+    EXPECT_EQ(access.applied().nodeSizePx, 59); // forced full application
+
+    auto* flow = menu->findChild<FlowDirectionSizeSlider*>();
+    flow->setValue(7); // 10 -> 12 px keeps the arrows: light
+    ASSERT_TRUE(spinUntil([&] { return !access.pending(); }));
+    EXPECT_EQ(access.applied().flowDirectionSizePx, 10);
+    flow->setValue(0);
+    flow->setValue(1); // Off -> 6 px: applied at once
+    EXPECT_EQ(access.applied().flowDirectionSizePx, 6);
+    EXPECT_TRUE(access.applied().flowDirectionsVisible);
+}
+
+TEST_F(MapMonitorPageTest, FullScreenMovesTheMapHostOutAndCloseBringsItBack)
+{
+    start(false);
+    QWidget* host = page->getMap()->parentWidget();
+    page->setBgfxFullscreen(true); // not before the first frame
+    EXPECT_FALSE(page->isBgfxFullscreen());
+    page->show();
+    ASSERT_TRUE(spinUntil([&] { return page->isRendererReady(); }));
+
+    page->handleBgfxHudAction(5, -1, 0, false);
+    EXPECT_TRUE(page->isBgfxFullscreen());
+    EXPECT_TRUE(host->isWindow());
+    EXPECT_EQ(host->parentWidget(), nullptr);
+
+    QCloseEvent close;
+    QCoreApplication::sendEvent(host, &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_FALSE(page->isBgfxFullscreen());
+    EXPECT_EQ(host->parentWidget(), page.get());
+    EXPECT_FALSE(host->isWindow());
+    EXPECT_TRUE(host->isVisible());
+}
+
+TEST_F(MapMonitorPageTest, CancellingTileDownloadsAsksForActivityOnceAfterwards)
+{
+    app_test::useTestConfigurationFolder();
+    zgfx::installRecorder();
+    RecordingMapServer* server = nullptr;
+    MapRepositoryServices services;
+    services.serverFactory = [&server](MapServerMode, QObject* parent) -> InterfaceServerMap* {
+        server = new RecordingMapServer(parent);
+        return server;
+    };
+    MapTileRepository tiles(nullptr, services);
+    ASSERT_NE(server, nullptr);
+    model = std::make_unique<MapModel>();
+    page = std::make_unique<MapMonitorContainer>(model.get(), &tiles, nullptr, &data, nullptr, nullptr);
+
+    page->handleBgfxHudAction(1, -1, 0, false);
+    EXPECT_EQ(server->mapCancelCalls, 1);
+    EXPECT_EQ(server->mapActivityCalls, 0);
+    ASSERT_TRUE(spinUntil([&] { return server->mapActivityCalls > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server->mapActivityCalls, 1);
+
+    page->handleBgfxHudAction(3, -1, 0, false); // already 2D: nothing
+    EXPECT_EQ(model->viewMode(), MapViewMode::Map2d);
+    page.reset();
+}
+
+TEST_F(MapMonitorPageTest, StartupWatchdogReportsOnlyALateFirstFrame)
+{
+    start(false);
+    MapMonitorContainerTestAccess access{*page};
+    page->show(); // shown, first frame not yet presented
+    access.checkStartup();
+    EXPECT_TRUE(access.status()->text().startsWith(
+        "The bgfx map renderer has not presented a frame after 10 s.\n"));
+    ASSERT_TRUE(spinUntil([&] { return page->isRendererReady(); }));
+    EXPECT_FALSE(access.status()->isVisible());
+    access.checkStartup();
+    EXPECT_FALSE(access.status()->isVisible());
+}
+
+TEST(MapMonitorSymbology, NormalisationClampsIntoTheOfferedRanges)
+{
+    NetworkSymbologySettings s;
+    s.iconSizePx = 3;
+    s.nodeSizeM = 0.05;
+    s.linkThicknessM = 80.0;
+    s.heatmapRadiusM = 2000;
+    s.iconSizeM = std::nan("");
+    s.flowDirectionSizePx = 30;
+    normalizeMonitorSymbologySettings(s);
+    EXPECT_EQ(s.iconSizePx, 5);
+    EXPECT_DOUBLE_EQ(s.nodeSizeM, 0.1);
+    EXPECT_DOUBLE_EQ(s.linkThicknessM, 50.0);
+    EXPECT_EQ(s.heatmapRadiusM, 1000);
+    EXPECT_DOUBLE_EQ(s.iconSizeM, 25.0);
+    EXPECT_EQ(s.flowDirectionSizePx, 24);
+    s.flowDirectionSizePx = -2;
+    normalizeMonitorSymbologySettings(s);
+    EXPECT_EQ(s.flowDirectionSizePx, 0);
+    EXPECT_FALSE(s.flowDirectionsVisible);
+}
+
+TEST_F(MapMonitorPageTest, PaletteTakenOnceAndHudCommandsRouteToThePage)
+{
+    start(false);
+    QSignalSpy palettes(page.get(), &MapMonitorContainer::signalNodePaletteChanged);
+    const auto other = page->symbologySettings().nodePalette == NetworkSymbologyPalette::Viridis
+        ? NetworkSymbologyPalette::Batlow : NetworkSymbologyPalette::Viridis;
+    page->setNodePalette(other, true);
+    page->setNodePalette(other, true);
+    EXPECT_EQ(palettes.size(), 1);
+    EXPECT_EQ(guiConfiguration().nodePalette, other);
+    EXPECT_TRUE(guiConfiguration().nodePaletteFlipped);
+
+    QSignalSpy linkLegend(page.get(), &MapMonitorContainer::signalShowMapLegendLink);
+    page->handleBgfxHudAction(8, 1, static_cast<int>(VisualLink::Velocity), false);
+    EXPECT_EQ(page->symbologySettings().linkVisual, VisualLink::Velocity);
+    ASSERT_EQ(linkLegend.size(), 1);
+    bool checked = false;
+    for (QRadioButton* button : menu->findChildren<QRadioButton*>())
+        checked |= button->text() == "Velocity" && button->isChecked();
+    EXPECT_TRUE(checked);
+    page->handleBgfxHudAction(8, 5, 1, false); // unknown legend index
+    EXPECT_EQ(linkLegend.size(), 1);
+}
+
+} // namespace
