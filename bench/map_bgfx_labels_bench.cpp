@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr double kScale = 65536.0;
-constexpr double kSpacing = 40.0;
+constexpr double kLabelWorldScale = 65536.0;
+constexpr double kLabelSpacing = 40.0;
 
 struct View {
     MapBgfx2dScene scene;
@@ -36,10 +36,10 @@ View gridView(int nodes, double side)
     const int columns = columnsFor(nodes);
     for (int i = 0; i < nodes; ++i) {
         const auto kind = i % 10 == 0 ? InfrastructureEntity::Tank : InfrastructureEntity::Junction;
-        const double x = (i % columns + 0.5) * kSpacing;
-        const double y = (i / columns + 0.5) * kSpacing;
+        const double x = (i % columns + 0.5) * kLabelSpacing;
+        const double y = (i / columns + 0.5) * kLabelSpacing;
         view.scene.points.append(
-            {0.5 + (x - side / 2) / kScale, 0.5 + (y - side / 2) / kScale, quint32(i + 1), kind});
+            {0.5 + (x - side / 2) / kLabelWorldScale, 0.5 + (y - side / 2) / kLabelWorldScale, quint32(i + 1), kind});
         NetworkRenderNode node;
         node.renderIndex = i + 1;
         node.id = QStringLiteral("N%1").arg(i);
@@ -57,11 +57,11 @@ void BM_MapBgfxLabelsBuild(benchmark::State& state)
         return;
     }
     const int nodes = int(state.range(0));
-    const double side = columnsFor(nodes) * kSpacing;
+    const double side = columnsFor(nodes) * kLabelSpacing;
     const View view = gridView(nodes, side);
     MapBgfxLabels::Inputs inputs;
     inputs.viewport = QSizeF(side, side);
-    inputs.camera = {0.5, 0.5, kScale, side, side};
+    inputs.camera = {0.5, 0.5, kLabelWorldScale, side, side};
     inputs.scene = &view.scene;
     inputs.snapshot = &view.snapshot;
     inputs.settings.nodeIds = true;

@@ -17,11 +17,6 @@
 
 namespace {
 
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
-
 QLabel* wrappedLabel(const QString& text)
 {
     auto* label = new QLabel(text);
@@ -197,7 +192,7 @@ void EntityInspectorPipe::addGroupGeometry()
         data_->setPipeMeasuredLengthM(uuid_,
             on ? std::optional(pipe->measuredLengthM.value_or(pipe->lengthM)) : std::nullopt);
     });
-    new zarvo::units::UnitAwareView(diameterEdit_, unitContext(), [this] { refreshPipeGeometry(); });
+    new zarvo::units::UnitAwareView(diameterEdit_, zarvo::units::activeUnitContext(), [this] { refreshPipeGeometry(); });
     layoutConfiguration()->addWidget(group);
 }
 
@@ -256,7 +251,7 @@ void EntityInspectorPipe::addGroupRoughness()
         if (!data_->setPipeRoughnessMode(uuid_, mode))
             refreshPipe();
     });
-    new zarvo::units::UnitAwareView(roughnessEdits_[0], unitContext(), [this] {
+    new zarvo::units::UnitAwareView(roughnessEdits_[0], zarvo::units::activeUnitContext(), [this] {
         if (const auto pipe = storedPipe())
             updateRoughnessUi(*pipe);
     });
@@ -297,17 +292,17 @@ void EntityInspectorPipe::refreshPipeGeometry()
     const auto pipe = storedPipe();
     if (!pipe)
         return;
-    diameterEdit_->refreshUnits(unitContext());
-    lengthEdit_->refreshDerived(unitContext(), pipe->lengthM);
+    diameterEdit_->refreshUnits(zarvo::units::activeUnitContext());
+    lengthEdit_->refreshDerived(zarvo::units::activeUnitContext(), pipe->lengthM);
     const QSignalBlocker blocker(measuredCheck_);
     const bool measured = pipe->measuredLengthM.has_value();
     measuredCheck_->setChecked(measured);
     measuredLengthEdit_->setReadOnly(!measured);
     if (measured) {
         measuredLengthEdit_->setSpecialValueText(QString());
-        measuredLengthEdit_->refreshUnits(unitContext());
+        measuredLengthEdit_->refreshUnits(zarvo::units::activeUnitContext());
     } else {
-        measuredLengthEdit_->refreshDerived(unitContext(), pipe->lengthM);
+        measuredLengthEdit_->refreshDerived(zarvo::units::activeUnitContext(), pipe->lengthM);
     }
     measuredLengthEdit_->setEnabled(measured);
 }
@@ -332,7 +327,7 @@ void EntityInspectorPipe::updateRoughnessUi(const HydraulicLinkPipe& pipe)
         }
         for (std::size_t k = 0; k < derived.size(); ++k) {
             roughnessEdits_[k]->setReadOnly(true);
-            roughnessEdits_[k]->refreshDerived(unitContext(), derived[k]);
+            roughnessEdits_[k]->refreshDerived(zarvo::units::activeUnitContext(), derived[k]);
             roughnessEdits_[k]->setEnabled(false);
         }
     } else {
@@ -341,11 +336,11 @@ void EntityInspectorPipe::updateRoughnessUi(const HydraulicLinkPipe& pipe)
             const bool active = static_cast<int>(k) == formula;
             roughnessEdits_[k]->setReadOnly(!active);
             roughnessEdits_[k]->setSpecialValueText(QString());
-            roughnessEdits_[k]->refreshUnits(unitContext());
+            roughnessEdits_[k]->refreshUnits(zarvo::units::activeUnitContext());
             roughnessEdits_[k]->setEnabled(active);
         }
     }
-    minorLossEdit_->refreshUnits(unitContext());
+    minorLossEdit_->refreshUnits(zarvo::units::activeUnitContext());
 }
 
 void EntityInspectorPipe::onHeadlossFormulaChanged(HeadlossFormulas flags)

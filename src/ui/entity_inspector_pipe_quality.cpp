@@ -17,11 +17,6 @@
 
 namespace {
 
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
-
 const QString kWallToolTip = QStringLiteral(
     "First-order wall reaction: length/time (m/day or ft/day). Zero-order wall reaction: "
     "mass/area/time (mg/m\u00b2/day or compatible unit).");
@@ -95,7 +90,7 @@ void EntityInspectorPipe::addGroupQuality()
             data_->setPipeOverrideWallReaction(uuid_, on);
         updateQualityUi();
     });
-    new zarvo::units::UnitAwareView(bulkEdit_, unitContext(), [this] { refreshPipeQuality(); });
+    new zarvo::units::UnitAwareView(bulkEdit_, zarvo::units::activeUnitContext(), [this] { refreshPipeQuality(); });
     layoutQuality()->addWidget(group);
 }
 
@@ -114,7 +109,7 @@ void EntityInspectorPipe::refreshPipeQuality()
     const QSignalBlocker wallBlocker(wallOverrideCheck_);
     bulkOverrideCheck_->setChecked(pipe->overrideBulkReaction);
     wallOverrideCheck_->setChecked(pipe->overrideWallReaction);
-    bulkEdit_->refreshUnits(unitContext());
+    bulkEdit_->refreshUnits(zarvo::units::activeUnitContext());
     const double order = pipe->wallReactionOrder;
     if (supportedWallOrder(order)) {
         const int page = order == 1.0 ? 0 : 1;
@@ -122,7 +117,7 @@ void EntityInspectorPipe::refreshPipeQuality()
             cancelWallEdits();
             wallStack_->setCurrentIndex(page);
         }
-        (page == 0 ? wallFirstOrderEdit_ : wallZeroOrderEdit_)->refreshUnits(unitContext());
+        (page == 0 ? wallFirstOrderEdit_ : wallZeroOrderEdit_)->refreshUnits(zarvo::units::activeUnitContext());
         wallStack_->setToolTip(kWallToolTip);
     } else {
         cancelWallEdits();

@@ -4,6 +4,7 @@
 #include "config/unit_profile_manager.h"
 #include "model/hydraulic_data.h"
 #include "ui/group_box_collapsible.h"
+#include "ui/inspector_item_roles.h"
 #include "ui/numeric_spin_box.h"
 
 #include <QComboBox>
@@ -19,12 +20,6 @@ using DefinitionType = HydraulicLinkPumpDefinitionType;
 using EfficiencyInput = HydraulicLinkPumpEfficiencyInputType;
 using PriceInput = HydraulicLinkPumpEnergyPriceInputType;
 
-constexpr int kUuidRole = Qt::UserRole + 1;
-
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
 
 QString bare(const QUuid& uuid)
 {
@@ -152,9 +147,9 @@ void EntityInspectorPump::addGroupPumpInput()
     grid->addWidget(initialStatusCombo_, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("Speed Pattern")), 4, 0);
     grid->addWidget(speedPatternCombo_, 4, 1);
-    new zarvo::units::UnitAwareView(initialSpeedEdit_, unitContext(), [this] {
-        powerEdit_->refreshUnits(unitContext());
-        initialSpeedEdit_->refreshUnits(unitContext());
+    new zarvo::units::UnitAwareView(initialSpeedEdit_, zarvo::units::activeUnitContext(), [this] {
+        powerEdit_->refreshUnits(zarvo::units::activeUnitContext());
+        initialSpeedEdit_->refreshUnits(zarvo::units::activeUnitContext());
     });
     layoutConfiguration()->addWidget(group);
 }
@@ -186,7 +181,7 @@ void EntityInspectorPump::addGroupEnergyCostInput()
     grid->addWidget(energyPriceEdit_, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Price Pattern")), 2, 0);
     grid->addWidget(priceCombo_, 2, 1);
-    new zarvo::units::UnitAwareView(energyPriceEdit_, unitContext(), [this] { refreshPumpEnergyPrice(); });
+    new zarvo::units::UnitAwareView(energyPriceEdit_, zarvo::units::activeUnitContext(), [this] { refreshPumpEnergyPrice(); });
     layoutConfiguration()->addWidget(group);
 }
 
@@ -262,8 +257,8 @@ void EntityInspectorPump::refreshPump()
         powerEdit_->cancelEdit();
     powerLabel_->setVisible(constantPower);
     powerEdit_->setVisible(constantPower);
-    powerEdit_->refreshUnits(unitContext());
-    initialSpeedEdit_->refreshUnits(unitContext());
+    powerEdit_->refreshUnits(zarvo::units::activeUnitContext());
+    initialSpeedEdit_->refreshUnits(zarvo::units::activeUnitContext());
     initialStatusCombo_->setCurrentIndex(
         std::max(0, initialStatusCombo_->findData(static_cast<int>(pump->initialStatus))));
     populateSpeedPatternCombo(pump->speedPatternUuid);
@@ -328,7 +323,7 @@ void EntityInspectorPump::refreshPumpEnergyPrice()
     if (!data_)
         return;
     const bool presented
-        = energyPriceEdit_->refreshUnits(unitContext(), data_->networkHydraulic().energyPriceUnit);
+        = energyPriceEdit_->refreshUnits(zarvo::units::activeUnitContext(), data_->networkHydraulic().energyPriceUnit);
     const auto pump = storedPump();
     energyPriceEdit_->setEnabled(
         presented && pump && pump->energyPriceInputType == PriceInput::Constant);

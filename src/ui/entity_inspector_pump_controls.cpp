@@ -6,6 +6,7 @@
 #include "config/unit_profile_manager.h"
 #include "model/hydraulic_data.h"
 #include "ui/group_box_collapsible.h"
+#include "ui/inspector_item_roles.h"
 #include "ui/numeric_spin_box.h"
 
 #include <QCheckBox>
@@ -25,14 +26,8 @@ namespace {
 
 using ControlType = HydraulicControlSimpleType;
 
-constexpr int kUuidRole = Qt::UserRole + 1;
 constexpr double kMaximumElapsedSeconds = 2147482800.0;
 constexpr qint64 kSecondsPerDay = 86400;
-
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
 
 QString entityName(const QString& id, const QUuid& uuid)
 {
@@ -121,7 +116,7 @@ void EntityInspectorPump::addGroupControls()
     ruleNoteLabel_->setWordWrap(true);
     ruleNoteLabel_->hide();
     column->addWidget(ruleNoteLabel_);
-    new zarvo::units::UnitAwareView(controlsTable_, unitContext(), [this] { refreshPumpControlUnits(); });
+    new zarvo::units::UnitAwareView(controlsTable_, zarvo::units::activeUnitContext(), [this] { refreshPumpControlUnits(); });
     layoutConfiguration()->addWidget(group);
 }
 
@@ -213,7 +208,7 @@ void EntityInspectorPump::refreshPumpControlUnits()
     for (int row = 0; row < controlsTable_->rowCount(); ++row)
         for (int column : {3, 5})
             if (auto* editor = dynamic_cast<UnitNumericSpinBox*>(controlsTable_->cellWidget(row, column)))
-                editor->refreshUnits(unitContext());
+                editor->refreshUnits(zarvo::units::activeUnitContext());
 }
 
 void EntityInspectorPump::addControlRow(int row, const HydraulicControlSimple& control)
@@ -281,7 +276,7 @@ void EntityInspectorPump::addControlRow(int row, const HydraulicControlSimple& c
         },
         "pump_speed_ratio", "1", 0.0, 1000.0, 0.05, 3, controlsTable_,
         [](const QString&) { return QStringLiteral(" \u00d7"); });
-    speed->refreshUnits(unitContext());
+    speed->refreshUnits(zarvo::units::activeUnitContext());
     controlsTable_->setCellWidget(row, 5, speed);
 
     auto* remove = new QPushButton(QStringLiteral("Remove"), controlsTable_);
@@ -394,6 +389,6 @@ QWidget* EntityInspectorPump::controlThresholdCell(const HydraulicControlSimple&
                 return unitSuffixWith(unit, junctionRow ? " pressure" : " level");
             });
     }
-    editor->refreshUnits(unitContext());
+    editor->refreshUnits(zarvo::units::activeUnitContext());
     return editor;
 }

@@ -5,6 +5,7 @@
 #include "config/unit_profile_manager.h"
 #include "model/hydraulic_data.h"
 #include "ui/group_box_collapsible.h"
+#include "ui/inspector_item_roles.h"
 #include "ui/numeric_spin_box.h"
 
 #include <QComboBox>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kUuidRole = Qt::UserRole + 1;
 constexpr int kGeneralPurpose = static_cast<int>(HydraulicLinkValveType::GPV);
 constexpr int kPositional = static_cast<int>(HydraulicLinkValveType::PCV);
 
@@ -48,11 +48,6 @@ const std::array<ValveTypeForm, 7> kTypeForms {{
         "Valve opening position as a percentage or fraction.<br>PCV support requires EPANET 2.3 or "
         "newer."},
 }};
-
-zarvo::units::UnitPresentationContext& unitContext()
-{
-    return zarvo::units::UnitProfileManager::instance().context;
-}
 
 QString positionSuffix(const QString& unit)
 {
@@ -177,7 +172,7 @@ void EntityInspectorValve::addGroupValveConfiguration()
     grid->addWidget(lossLabel, 6, 0);
     grid->addWidget(minorLossEdit_, 6, 1);
     layoutConfiguration()->addWidget(group);
-    new zarvo::units::UnitAwareView(diameterEdit_, unitContext(), [this] { refreshValveMeasurements(); });
+    new zarvo::units::UnitAwareView(diameterEdit_, zarvo::units::activeUnitContext(), [this] { refreshValveMeasurements(); });
 }
 
 void EntityInspectorValve::bindValve()
@@ -294,8 +289,8 @@ void EntityInspectorValve::populateSettingCurveCombo(HydraulicLinkValveType type
 
 void EntityInspectorValve::refreshValveMeasurements()
 {
-    diameterEdit_->refreshUnits(unitContext());
-    minorLossEdit_->refreshUnits(unitContext());
+    diameterEdit_->refreshUnits(zarvo::units::activeUnitContext());
+    minorLossEdit_->refreshUnits(zarvo::units::activeUnitContext());
     if (appliedType_ && static_cast<int>(*appliedType_) != kGeneralPurpose)
-        static_cast<UnitNumericSpinBox*>(settingStack_->currentWidget())->refreshUnits(unitContext());
+        static_cast<UnitNumericSpinBox*>(settingStack_->currentWidget())->refreshUnits(zarvo::units::activeUnitContext());
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kNotAvailable = QStringLiteral("[Not available]");
+using ui_test::kNotAvailable;
 
 QJsonObject pipeUnits()
 {

@@ -17,7 +17,7 @@ namespace {
 
 using GeometryType = HydraulicNodeTankGeometryInputType;
 constexpr double kPi = std::numbers::pi;
-const QString kNotAvailable = QStringLiteral("[Not available]");
+using ui_test::kNotAvailable;
 
 // Tank geometry, quality and reaction quantities in metric units.
 QJsonObject tankUnits()

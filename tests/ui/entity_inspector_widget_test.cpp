@@ -233,8 +233,8 @@ TEST(EntityInspectorWidgetTest, TabIndexOutsideTheTabsIsIgnored)
 }
 
 // Two junctions (the second unnamed) and a pump between them.
-struct PumpFixture {
-    PumpFixture()
+struct EndpointPumpFixture {
+    EndpointPumpFixture()
     {
         NetworkHydraulic network;
         network.junctions.resize(2);
@@ -269,7 +269,7 @@ struct EndpointRow {
 
 TEST(EntityInspectorEndpointsTest, RowsNameTheEndNodes)
 {
-    PumpFixture f;
+    EndpointPumpFixture f;
     PumpInspector inspector(&f.data, f.pump);
 
     const EndpointRow start(inspector, 0);
@@ -287,7 +287,7 @@ TEST(EntityInspectorEndpointsTest, RowsNameTheEndNodes)
 
 TEST(EntityInspectorEndpointsTest, MissingEndNodeIsShownWithItsUuidAndDisabledButtons)
 {
-    PumpFixture f;
+    EndpointPumpFixture f;
     const QUuid missing = QUuid::createUuid();
     NetworkHydraulic network = f.data.networkHydraulic();
     network.pumps[0].node2Uuid = missing;
@@ -303,7 +303,7 @@ TEST(EntityInspectorEndpointsTest, MissingEndNodeIsShownWithItsUuidAndDisabledBu
 
 TEST(EntityInspectorEndpointsTest, ButtonsActOnTheirRowsNode)
 {
-    PumpFixture f;
+    EndpointPumpFixture f;
     PumpInspector inspector(&f.data, f.pump);
     QList<QUuid> selected;
     QList<QUuid> located;
@@ -324,7 +324,7 @@ TEST(EntityInspectorEndpointsTest, ButtonsActOnTheirRowsNode)
 
 TEST(EntityInspectorEndpointsTest, LinkWithoutQualityInputsSaysSo)
 {
-    PumpFixture f;
+    EndpointPumpFixture f;
     PumpInspector inspector(&f.data, f.pump);
 
     GroupBoxCollapsible* inputs = group(inspector.layoutQuality(), "Water Quality Inputs");

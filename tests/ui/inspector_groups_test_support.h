@@ -14,6 +14,9 @@
 
 namespace ui_test {
 
+// What an inspector shows for a value it has no record of.
+inline const QString kNotAvailable = QStringLiteral("[Not available]");
+
 // Every quantity the inspector groups show, in metric units, unless a test
 // asks for others; the process-wide units are put back afterwards.
 class ScopedUnits {

@@ -6,7 +6,7 @@
 namespace {
 
 using Command = MapBgfxHud::Command;
-using P = NetworkSymbologyPalette;
+using Palette = NetworkSymbologyPalette;
 
 class MapBgfxHudLegendTest : public MapBgfxHudFixture {
 protected:
@@ -19,9 +19,9 @@ protected:
             legend.groups[row].values = {0, 1, 2};
             legend.groups[row].ramp.colors = {0xFF000000u, 0xFF0000FFu, 0xFF00FF00u};
         }
-        legend.palettes = {{P::Viridis, QStringLiteral("Viridis"), {0xFF440154u}, false},
-                           {P::Magma, QStringLiteral("Magma"), {0xFF000004u}, false},
-                           {P::CoolWarm, QStringLiteral("Cool/Warm"), {0xFF3B4CC0u}, true}};
+        legend.palettes = {{Palette::Viridis, QStringLiteral("Viridis"), {0xFF440154u}, false},
+                           {Palette::Magma, QStringLiteral("Magma"), {0xFF000004u}, false},
+                           {Palette::CoolWarm, QStringLiteral("Cool/Warm"), {0xFF3B4CC0u}, true}};
         return legend;
     }
 
@@ -161,8 +161,8 @@ TEST_F(MapBgfxHudLegendTest, HiddenLegendClosesItsList)
 
 TEST_F(MapBgfxHudLegendTest, FlipTogglesTheCurrentPaletteAndSetsAnother)
 {
-    legend.groups[1].ramp.palette = P::Magma;
-    legend.groups[1].ramp.defaultPalette = P::CoolWarm;
+    legend.groups[1].ramp.palette = Palette::Magma;
+    legend.groups[1].ramp.defaultPalette = Palette::CoolWarm;
     showRamp(1, 0.0, 10.0);
     build();
     const QPointF bar = centre(hud.rampBarRects[1]);
@@ -172,23 +172,23 @@ TEST_F(MapBgfxHudLegendTest, FlipTogglesTheCurrentPaletteAndSetsAnother)
     build();
     Command command;
     click(centreOf({E::PaletteFlip, 1, 1}), &command);
-    EXPECT_EQ(command, (Command{9, 1, int(P::Magma), true, 0.0, 0, {}}));
+    EXPECT_EQ(command, (Command{9, 1, int(Palette::Magma), true, 0.0, 0, {}}));
     EXPECT_TRUE(hud.legend.groups[1].ramp.flipped);
     EXPECT_EQ(hud.openPaletteRow, -1);
 
     const struct {
         MapBgfxHud::Target target;
         Command command;
-    } cases[] = {{{E::PaletteFlip, 1, 1}, {9, 1, int(P::Magma), false, 0.0, 0, {}}},
-                 {{E::PaletteFlip, 1, 0}, {9, 1, int(P::Viridis), true, 0.0, 0, {}}},
-                 {{E::PaletteChoice, 1, 2}, {9, 1, int(P::CoolWarm), false, 0.0, 0, {}}},
-                 {{E::PaletteReset, 1, -1}, {9, 1, int(P::CoolWarm), false, 0.0, 0, {}}},
+    } cases[] = {{{E::PaletteFlip, 1, 1}, {9, 1, int(Palette::Magma), false, 0.0, 0, {}}},
+                 {{E::PaletteFlip, 1, 0}, {9, 1, int(Palette::Viridis), true, 0.0, 0, {}}},
+                 {{E::PaletteChoice, 1, 2}, {9, 1, int(Palette::CoolWarm), false, 0.0, 0, {}}},
+                 {{E::PaletteReset, 1, -1}, {9, 1, int(Palette::CoolWarm), false, 0.0, 0, {}}},
                  {{E::PaletteChoice, 1, 3}, {}},
                  {{E::ComboItem, 1, 7}, {}}};
     for (const auto& c : cases) {
         EXPECT_EQ(hud.commandFor(c.target), c.command) << int(c.target.element) << " " << c.target.item;
     }
-    EXPECT_EQ(hud.legend.groups[1].ramp.palette, P::CoolWarm);
+    EXPECT_EQ(hud.legend.groups[1].ramp.palette, Palette::CoolWarm);
 }
 
 TEST_F(MapBgfxHudLegendTest, PaletteMenuOfTheBottomRowOpensAboveItsBar)

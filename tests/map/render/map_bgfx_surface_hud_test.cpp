@@ -29,7 +29,7 @@ struct MapBgfxSurfaceHudTestAccess {
 namespace zarvo::test {
 namespace {
 
-using Access = MapBgfxSurfaceHudTestAccess;
+using HudAccess = MapBgfxSurfaceHudTestAccess;
 
 QPointF centreOf(const MapBgfxHud& hud, MapBgfxHud::Element element, int item = -1)
 {
@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(showUntilReady(*surface));
         MapBgfxSurfaceTestAccess(*surface).stopTimer();
         QCoreApplication::processEvents();
-        access = std::make_unique<Access>(*surface);
+        access = std::make_unique<HudAccess>(*surface);
         surface->requestRedraw();
         access->frame();
     }
@@ -85,7 +85,7 @@ protected:
     }
 
     MapBgfxSurface* surface = nullptr;
-    std::unique_ptr<Access> access;
+    std::unique_ptr<HudAccess> access;
     QList<MapBgfxHud::Command> received;
 };
 
