@@ -60,7 +60,7 @@ class FilterBarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui_test::usePrivateConfiguration();
+        zarvo::test::usePrivateConfigurationFolder();
         originalUnits = unitContext().units();
         NetworkHydraulic network;
         using Definition = HydraulicLinkPumpDefinitionType;

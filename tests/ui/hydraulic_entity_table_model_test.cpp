@@ -56,7 +56,7 @@ class EntityTableModelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui_test::usePrivateConfiguration();
+        zarvo::test::usePrivateConfigurationFolder();
         originalUnits = unitContext().units();
         data.replaceNetworkHydraulic(smallNetwork(), {});
     }

@@ -32,7 +32,7 @@ class PumpValveTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui_test::usePrivateConfiguration();
+        zarvo::test::usePrivateConfigurationFolder();
         originalUnits = unitContext().units();
     }
     void TearDown() override { unitContext().setUnits(originalUnits); }
