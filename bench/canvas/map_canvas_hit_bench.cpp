@@ -4,7 +4,6 @@
 #include "map/canvas/map_entity_pixmap_renderer.h"
 #include "map/map_model.h"
 
-#include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -77,14 +76,3 @@ void BM_PipeSegmentAtPerMouseMove(benchmark::State& state)
 BENCHMARK(BM_PipeSegmentAtPerMouseMove)->Arg(10000)->Arg(200000)->Complexity(benchmark::o1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

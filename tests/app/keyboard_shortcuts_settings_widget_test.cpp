@@ -21,7 +21,7 @@ class KeyboardShortcutsPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app_test::useTestConfigurationFolder();
+        zarvo::test::usePrivateConfigurationFolder();
         registry = guiShortcutRegistry();
         registry->resetAllShortcuts();
         registry->setShortcutCaptureActive(false);
@@ -34,6 +34,9 @@ protected:
         }
         ASSERT_TRUE(tree && search && status);
     }
+
+    // The registry outlives the test: other tests expect its defaults.
+    void TearDown() override { registry->resetAllShortcuts(); }
 
     QTreeWidgetItem* row(const QString& label) const
     {

@@ -40,7 +40,7 @@ class MapMonitorPageTest : public ::testing::Test {
 protected:
     void start(bool failInit)
     {
-        app_test::useTestConfigurationFolder();
+        zarvo::test::usePrivateConfigurationFolder();
         zgfx::RecorderSettings settings;
         settings.reportAs = zgfx::RendererType::OpenGL;
         settings.failInit = failInit;
@@ -164,7 +164,7 @@ TEST_F(MapMonitorPageTest, FullScreenMovesTheMapHostOutAndCloseBringsItBack)
 
 TEST_F(MapMonitorPageTest, CancellingTileDownloadsAsksForActivityOnceAfterwards)
 {
-    app_test::useTestConfigurationFolder();
+    zarvo::test::usePrivateConfigurationFolder();
     zgfx::installRecorder();
     RecordingMapServer* server = nullptr;
     MapRepositoryServices services;

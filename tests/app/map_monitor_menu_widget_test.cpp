@@ -34,7 +34,7 @@ class MapMonitorMenuTest : public ::testing::Test {
 protected:
     MapMonitorMenuTest()
     {
-        app_test::useTestConfigurationFolder();
+        zarvo::test::usePrivateConfigurationFolder();
         useCanonicalUnits();
         map = new MapWidget(&model, nullptr, nullptr, &page);
         menu = new MapMonitorMenuWidget(map, &page);

@@ -22,7 +22,7 @@ class MapSettingsPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app_test::useTestConfigurationFolder();
+        zarvo::test::usePrivateConfigurationFolder();
         ASSERT_TRUE(saveGuiMapNavigationConfiguration({}));
         ASSERT_TRUE(saveGuiMapPerformanceConfiguration({}));
         ASSERT_TRUE(saveMapServerClientConfiguration({}));

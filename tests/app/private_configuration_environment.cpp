@@ -1,4 +1,4 @@
-#include "settings_test_support.h"
+#include "private_configuration.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 // private folder, never the user's own settings.
 class PrivateConfigurationEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { app_test::useTestConfigurationFolder(); }
+    void SetUp() override { zarvo::test::usePrivateConfigurationFolder(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const privateConfiguration =

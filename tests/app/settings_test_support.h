@@ -1,8 +1,7 @@
 #pragma once
 
 #include "config/gui_configuration_path.h"
-#include "scoped_environment.h"
-#include "test_support.h"
+#include "private_configuration.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,18 +14,6 @@
 #include <QTimerEvent>
 
 namespace app_test {
-
-// The configuration objects of the process are made once and keep the file
-// they were made with, so the whole test run shares one private folder,
-// chosen before the first configuration call.
-inline void useTestConfigurationFolder()
-{
-    struct Folder {
-        zarvo::test::TemporaryDirectory directory;
-        zarvo::test::ScopedEnvironment appData{"APPDATA", directory.path().string().c_str()};
-    };
-    static Folder folder;
-}
 
 inline QVariant storedValue(const QString& key)
 {

@@ -22,7 +22,7 @@ class SettingsContainerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app_test::useTestConfigurationFolder();
+        zarvo::test::usePrivateConfigurationFolder();
         settings = std::make_unique<SettingsWidget>();
         list = settings->findChild<QListWidget*>();
         stack = settings->findChild<QStackedWidget*>();

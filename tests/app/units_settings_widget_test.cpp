@@ -28,7 +28,7 @@ class UnitsPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app_test::useTestConfigurationFolder();
+        zarvo::test::usePrivateConfigurationFolder();
         UnitProfileManager& manager = UnitProfileManager::instance();
         std::erase_if(manager.collection.profiles, [](const UnitProfile& p) { return !p.readOnly; });
         manager.collection.activeId = "canonical";

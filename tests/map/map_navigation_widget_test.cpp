@@ -8,7 +8,7 @@
 #include "map/map_model.h"
 #include "map/map_widget.h"
 
-#include "map_test_configuration.h"
+#include "private_configuration.h"
 #include "spin_until.h"
 
 #include <QApplication>
@@ -31,7 +31,7 @@ using Id = GuiShortcutId;
 // A map page in miniature: map widget and tool strip side by side.
 class MapNavigationWidgetTest : public ::testing::Test {
 protected:
-    MapNavigationWidgetTest() { usePrivateMapConfiguration(); }
+    MapNavigationWidgetTest() { zarvo::test::usePrivateConfigurationFolder(); }
 
     MapNavigationWidget* makeStrip(CanvasMode mode, QWidget* focusTarget = nullptr)
     {

@@ -1,7 +1,7 @@
 #include "map/map_model.h"
 #include "map/map_render_diagnostics.h"
 
-#include "map_test_configuration.h"
+#include "private_configuration.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -22,7 +22,7 @@ TEST(MapRenderDiagnosticsChild, ZoomAndPanOnce)
 {
     if (!qEnvironmentVariableIsSet(kChildMarker))
         GTEST_SKIP() << "run by MapRenderDiagnostics in a child process";
-    usePrivateMapConfiguration();
+    zarvo::test::usePrivateConfigurationFolder();
     MapModel model;
     model.setView2dContinuousZoom(model.cameraViewState().view2dContinuousZoom - 1.0, QSize());
     model.setCenter(model.centerLon() + 0.01, model.centerLat(), QSize());

@@ -1,7 +1,7 @@
 #include "map/map_model.h"
 #include "map/map_widget.h"
 
-#include "map_test_configuration.h"
+#include "private_configuration.h"
 #include "xvfb_display.h"
 
 #include <QCoreApplication>
@@ -53,7 +53,7 @@ TEST(MapWidgetCursor, MiddleOrbitHoldsTheCursorAndPutsItBack)
         runOnPrivateXServer("MapWidgetCursor.MiddleOrbitHoldsTheCursorAndPutsItBack");
         return;
     }
-    usePrivateMapConfiguration();
+    zarvo::test::usePrivateConfigurationFolder();
     MapModel model;
     MapWidget widget(&model, nullptr, nullptr);
     widget.resize(800, 600);

@@ -3,7 +3,7 @@
 #include "map/map_model.h"
 #include "map/map_widget.h"
 
-#include "map_test_configuration.h"
+#include "private_configuration.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -14,7 +14,7 @@
 #include <cmath>
 
 struct PrivateMapConfiguration {
-    PrivateMapConfiguration() { usePrivateMapConfiguration(); }
+    PrivateMapConfiguration() { zarvo::test::usePrivateConfigurationFolder(); }
 };
 
 // A shown map widget over a fresh model, its motion driven frame by frame.

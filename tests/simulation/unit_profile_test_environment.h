@@ -2,22 +2,14 @@
 
 #include "config/unit_profile_manager.h"
 
-#include "test_support.h"
-
-#include <QFile>
-#include <QString>
+#include "private_configuration.h"
 
 // The process-wide unit profiles, read from a private settings folder so
 // that tests never touch the user's configuration. Call before the first
 // use of UnitProfileManager::instance().
 inline zarvo::units::UnitProfileManager& testUnitProfiles()
 {
-    static const zarvo::test::TemporaryDirectory folder;
-    static const bool configured = [] {
-        qputenv("APPDATA", QFile::encodeName(QString::fromStdString(folder.path().string())));
-        return true;
-    }();
-    (void)configured;
+    zarvo::test::usePrivateConfigurationFolder();
     return zarvo::units::UnitProfileManager::instance();
 }
 

@@ -38,7 +38,7 @@ class LegendDockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui_test::usePrivateConfiguration();
+        zarvo::test::usePrivateConfigurationFolder();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         model.setNodeElevationMMinimum(10.0);
         model.setNodeElevationMMaximum(20.0);

@@ -57,7 +57,7 @@ class FilterBarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui_test::usePrivateConfiguration();
+        zarvo::test::usePrivateConfigurationFolder();
         originalUnits = activeUnitContext().units();
         NetworkHydraulic network;
         using Definition = HydraulicLinkPumpDefinitionType;

@@ -51,7 +51,7 @@ HydraulicLinkPipe pipe(int n, const QString& id, double coefficient, double orde
 
 class FilterProxyTest : public ::testing::Test {
 protected:
-    void SetUp() override { ui_test::usePrivateConfiguration(); }
+    void SetUp() override { zarvo::test::usePrivateConfigurationFolder(); }
 
     void show(InfrastructureEntity kind)
     {

@@ -27,7 +27,7 @@ QList<bool> resultFlags(const HydraulicEntityTableModel& model, const QString& t
 
 class EntityTableBuildTest : public ::testing::Test {
 protected:
-    void SetUp() override { ui_test::usePrivateConfiguration(); }
+    void SetUp() override { zarvo::test::usePrivateConfigurationFolder(); }
 
     std::unique_ptr<HydraulicEntityTableModel> table(InfrastructureEntity kind)
     {

@@ -53,7 +53,7 @@ class EntityTableModelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui_test::usePrivateConfiguration();
+        zarvo::test::usePrivateConfigurationFolder();
         originalUnits = activeUnitContext().units();
         data.replaceNetworkHydraulic(smallNetwork(), {});
     }

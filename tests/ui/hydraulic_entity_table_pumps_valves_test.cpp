@@ -24,7 +24,7 @@ class PumpValveTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui_test::usePrivateConfiguration();
+        zarvo::test::usePrivateConfigurationFolder();
         originalUnits = activeUnitContext().units();
     }
     void TearDown() override { activeUnitContext().setUnits(originalUnits); }

@@ -92,7 +92,7 @@ class TablePageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui_test::usePrivateConfiguration();
+        zarvo::test::usePrivateConfigurationFolder();
         data.replaceNetworkHydraulic(network(), {});
         runQueued();
     }

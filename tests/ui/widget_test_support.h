@@ -1,11 +1,10 @@
 #pragma once
 
-#include "test_support.h"
+#include "private_configuration.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
-#include <QFile>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
@@ -13,18 +12,6 @@
 #include <cstdlib>
 
 namespace ui_test {
-
-// Settings and unit profiles come from a private folder, never from the
-// user's configuration file. Call before the first use of the settings.
-inline void usePrivateConfiguration()
-{
-    static const zarvo::test::TemporaryDirectory folder;
-    static const bool configured = [] {
-        qputenv("APPDATA", QFile::encodeName(QString::fromStdString(folder.path().string())));
-        return true;
-    }();
-    (void)configured;
-}
 
 // Antialiased edges and scaled pixmaps may be off by a unit or two.
 inline bool nearColor(const QColor& actual, const QColor& expected, int tolerance = 3)

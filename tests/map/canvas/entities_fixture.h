@@ -1,7 +1,7 @@
 #pragma once
 
 #include "canvas_fixture.h"
-#include "../map_test_configuration.h"
+#include "private_configuration.h"
 
 #include "map/canvas/map_canvas_devicelinks.h"
 #include "map/canvas/map_canvas_entities.h"
@@ -33,7 +33,7 @@ class EntitiesFixture : public CanvasFixture {
 protected:
     EntitiesFixture()
     {
-        usePrivateMapConfiguration();
+        zarvo::test::usePrivateConfigurationFolder();
         data.replaceNetworkHydraulic(network(), {});
         mapWidget = new MapWidget(&model, nullptr, nullptr, &canvas);
         mapWidget->resize(canvas.size());

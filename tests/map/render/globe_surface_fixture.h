@@ -8,7 +8,7 @@
 #include "map/render/map_bgfx_globe_surface.h"
 
 #include "../../maplib/tile_images.h"
-#include "../map_test_configuration.h"
+#include "private_configuration.h"
 #include "recording_map_server.h"
 #include "spin_until.h"
 
@@ -68,7 +68,7 @@ private:
 // the "glsl" shaders load.
 class RecordedGlobeSurface : public ::testing::Test {
 protected:
-    RecordedGlobeSurface() { usePrivateMapConfiguration(); }
+    RecordedGlobeSurface() { zarvo::test::usePrivateConfigurationFolder(); }
 
     void SetUp() override
     {

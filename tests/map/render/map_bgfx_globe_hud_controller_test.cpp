@@ -4,7 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "../map_test_configuration.h"
+#include "private_configuration.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST_F(MapBgfxGlobeHudControllerTest, LeavingTheGlobeDuringATiltDragEndsItOnce)
 
 TEST_F(MapBgfxGlobeHudControllerTest, FillsTheGlobeScaleBar)
 {
-    usePrivateMapConfiguration();
+    zarvo::test::usePrivateConfigurationFolder();
     model.setViewGlobePitchDeg(90.0);
     model.setViewGlobeDistanceM(1000.0);
     model.setViewGlobeCameraCollisionLiftM(0.0);

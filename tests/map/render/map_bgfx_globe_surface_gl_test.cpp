@@ -3,7 +3,7 @@
 #include "map/render/map_bgfx_2d_imagery_gpu.h"
 #include "map/render/map_bgfx_globe_surface.h"
 
-#include "../map_test_configuration.h"
+#include "private_configuration.h"
 #include "gl_square_view.h"
 
 #include <QImage>
@@ -26,7 +26,7 @@ void expectNear(const QColor& actual, int red, int green, int blue, int toleranc
 // OpenGL on Mesa into a small back buffer cleared to black.
 class GlGlobeSurface : public ::testing::Test {
 protected:
-    GlGlobeSurface() { usePrivateMapConfiguration(); }
+    GlGlobeSurface() { zarvo::test::usePrivateConfigurationFolder(); }
 
     void SetUp() override
     {

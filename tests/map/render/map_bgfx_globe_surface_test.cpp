@@ -254,7 +254,7 @@ TEST_F(GlobeSurfaceFrame, AWindowIsUploadedWholeOnceAndCapsOncePerOrigin)
 
 TEST(GlobeSurfaceWithoutShaders, InitializeFailsAndLeavesNothingBehind)
 {
-    usePrivateMapConfiguration();
+    zarvo::test::usePrivateConfigurationFolder();
     zgfx::installRecorder(); // reports no renderer: no shader profile
     ASSERT_TRUE(zgfx::init());
     MapModel model;

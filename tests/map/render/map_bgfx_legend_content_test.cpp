@@ -5,9 +5,8 @@
 #include "map/globe/network_symbology_palettes.h"
 #include "model/hydraulic_data.h"
 
-#include "test_support.h"
+#include "private_configuration.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,12 +17,7 @@ namespace {
 // Unit profiles from a private settings folder, never the user's.
 zarvo::units::UnitProfileManager& unitProfiles(const char* id)
 {
-    static const zarvo::test::TemporaryDirectory folder;
-    static const bool configured = [] {
-        qputenv("APPDATA", QFile::encodeName(QString::fromStdString(folder.path().string())));
-        return true;
-    }();
-    (void)configured;
+    zarvo::test::usePrivateConfigurationFolder();
     zarvo::units::UnitProfileManager& manager = zarvo::units::UnitProfileManager::instance();
     manager.collection.select(id);
     manager.notify(nullptr);

@@ -4,7 +4,7 @@
 #include "map/render/gfx/zgfx_recording.h"
 #include "map/render/map_bgfx_surface.h"
 
-#include "../map_test_configuration.h"
+#include "private_configuration.h"
 #include "spin_until.h"
 
 #include <QSignalSpy>
@@ -115,7 +115,7 @@ protected:
     // Before the model: settings, shortcuts and unit profiles come from a
     // private folder.
     struct PrivateConfiguration {
-        PrivateConfiguration() { usePrivateMapConfiguration(); }
+        PrivateConfiguration() { zarvo::test::usePrivateConfigurationFolder(); }
     } configuration;
     MapModel model;
     std::vector<std::unique_ptr<MapBgfxSurface>> surfaces;

@@ -6,7 +6,7 @@ namespace {
 // OpenGL on Mesa: the surface renders into its own native window.
 TEST(MapBgfxSurfaceGl, FirstFramePresentsTheMapClearColour)
 {
-    usePrivateMapConfiguration();
+    zarvo::test::usePrivateConfigurationFolder();
     MapModel model;
     MapBgfxSurface surface(&model);
     surface.resize(480, 360);

@@ -126,7 +126,7 @@ TEST_F(MapBgfxSurfaceFailedLayer, FailsOnceNamingTheStageAndIgnoresLaterShows)
 
 TEST(MapBgfxSurfaceDiagnostics, NeverShownSurfaceReportsNotVisibleAndNoFrames)
 {
-    usePrivateMapConfiguration();
+    zarvo::test::usePrivateConfigurationFolder();
     MapModel model;
     MapBgfxSurface surface(&model);
     const QSize size = Access(surface).physicalSize();
@@ -142,7 +142,7 @@ TEST(MapBgfxSurfaceDiagnostics, NeverShownSurfaceReportsNotVisibleAndNoFrames)
 
 TEST(MapBgfxSurfaceConstruction, HudGetsItsFiveImagesAndNavigationKeys)
 {
-    usePrivateMapConfiguration();
+    zarvo::test::usePrivateConfigurationFolder();
     MapModel model;
     MapBgfxSurface surface(&model);
     EXPECT_EQ(surface.objectName(), QStringLiteral("zarvo-bgfx-monitor-surface"));
