@@ -283,11 +283,14 @@ TEST(ReportCallback, ReceivesEachLineOnceWithoutPaging)
     }();
 
     // The file got only what was written before the callback came; the
-    // callback got, line by line, what the unpaged file holds after it.
-    ASSERT_EQ(whole.rfind(opening, 0), 0u);
+    // callback got, line by line, what the unpaged file holds after it. The
+    // two runs may fall in different seconds: dates are masked first.
+    const std::string wholeUndated = withoutDates(whole);
+    const std::string openingUndated = withoutDates(opening);
+    ASSERT_EQ(wholeUndated.rfind(openingUndated, 0), 0u);
     std::string joined;
     for (const std::string& line : received) joined += "\n  " + line;
-    EXPECT_EQ(withoutDates(joined), withoutDates(whole.substr(opening.size())));
+    EXPECT_EQ(withoutDates(joined), wholeUndated.substr(openingUndated.size()));
     EXPECT_GT(received.size(), 100u);
 }
 
