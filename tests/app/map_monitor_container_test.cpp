@@ -362,4 +362,22 @@ TEST_F(MapMonitorPageTest, GlobeCommandNeedsTheGlobeRendererAndUndergroundModesP
     }
 }
 
+TEST_F(MapMonitorPageTest, HitsWithoutUuidAreResolvedInTheRenderSnapshot)
+{
+    start(false);
+    const QList<QUuid> junctions = loadJunctionsAt(data, *model, QSize(640, 480), {{100, 100}, {200, 100}});
+    const NetworkRenderNode& second = data.networkRenderSnapshot().nodes[1];
+    ASSERT_EQ(second.uuid, junctions[1]);
+    QSignalSpy selected(&data, &HydraulicData::signalSelectedJunction);
+    const auto index = static_cast<unsigned>(second.renderIndex);
+
+    EXPECT_FALSE(page->selectNetworkEntity(0, InfrastructureEntity::Junction, QUuid()));
+    EXPECT_FALSE(page->selectNetworkEntity(index, InfrastructureEntity::None, QUuid()));
+    EXPECT_FALSE(page->selectNetworkEntity(index, InfrastructureEntity::Pipe, QUuid())) << "no such link";
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_TRUE(page->selectNetworkEntity(index, InfrastructureEntity::Junction, QUuid()));
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0][0].value<HydraulicNodeJunction>().uuid, junctions[1]);
+}
+
 } // namespace
