@@ -2,10 +2,9 @@
 
 #include "app/map_monitor_menu_widget.h"
 #include "app/map_monitor_symbology_settings.h"
+#include "app/map_page_hud_inputs.h"
 #include "map/map_model.h"
 #include "map/map_navigation_widget.h"
-#include "map/map_terrain_repository.h"
-#include "map/map_tile_repository.h"
 #include "map/map_widget.h"
 #include "map/render/map_bgfx_surface.h"
 #include "model/hydraulic_data.h"
@@ -24,7 +23,6 @@
 namespace {
 
 constexpr int menu_width = 210;
-constexpr int download_poll_ms = 400;
 constexpr int startup_watchdog_ms = 10000;
 
 } // namespace
@@ -50,6 +48,7 @@ MapMonitorContainer::MapMonitorContainer(MapModel* model, MapTileRepository* til
     stack_->setSpacing(0);
     stack_->setStackingMode(QStackedLayout::StackAll);
     connectToolStrip();
+    mapWidget_->installEventFilter(this);
     mapHost_->installEventFilter(this);
     stack_->addWidget(mapWidget_);
     status_->setAlignment(Qt::AlignCenter);
@@ -59,8 +58,10 @@ MapMonitorContainer::MapMonitorContainer(MapModel* model, MapTileRepository* til
     status_->setAttribute(Qt::WA_TransparentForMouseEvents);
     stack_->addWidget(status_);
     showRendererStatus(tr("Starting map renderer…"));
-    createSurface();
+    createSurface(gpsProvider);
     connectModel();
+    createHud();
+    connectDownloadActivity();
     createDownloadPoll();
     createFullscreenShortcut();
     applySymbology();
@@ -129,7 +130,7 @@ void MapMonitorContainer::connectToolStrip()
             });
 }
 
-void MapMonitorContainer::createSurface()
+void MapMonitorContainer::createSurface(GpsProvider* gpsProvider)
 {
     surface_ = new MapBgfxSurface(model_, mapHost_);
     MapWidget* map = mapWidget_;
@@ -159,6 +160,7 @@ void MapMonitorContainer::createSurface()
     surface_->setBackgroundOpacity(backgroundOpacity_);
     connect(strip, &MapNavigationWidget::signalSlideOpacityChanged, surface_,
             &MapBgfxSurface::setBackgroundOpacity);
+    connectMapPageHudInputs(map, surface_, gpsProvider, strip);
     stack_->addWidget(surface_);
 }
 
@@ -209,13 +211,6 @@ void MapMonitorContainer::connectModel()
     connect(data, &HydraulicData::signalSimulationResultTimelineChanged, surface, forced);
     connect(data, &HydraulicData::signalWaterQualitySimulationResultTimelineChanged, surface, forced);
     connect(data, &HydraulicData::signalCurrentSimulationResultChanged, surface, forced);
-}
-
-void MapMonitorContainer::createDownloadPoll()
-{
-    downloadPoll_ = new QTimer(this);
-    downloadPoll_->setInterval(download_poll_ms);
-    connect(downloadPoll_, &QTimer::timeout, this, [this] { refreshBgfxDownloadActivity(); });
 }
 
 void MapMonitorContainer::setNetworkBackgroundOpacity(int percent)

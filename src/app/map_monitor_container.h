@@ -1,12 +1,16 @@
 #pragma once
 
 #include "config/network_symbology_settings.h"
+#include "map/render/map_bgfx_hud.h"
+#include "model/entity_metadata.h"
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 class GpsProvider;
 class HydraulicData;
+class MapBgfxGlobeHudController;
 class MapBgfxSurface;
 class MapModel;
 class MapMonitorMenuWidget;
@@ -15,6 +19,7 @@ class MapTerrainRepository;
 class MapTileRepository;
 class MapWidget;
 class QLabel;
+class QMouseEvent;
 class QScrollArea;
 class QShortcut;
 class QStackedLayout;
@@ -45,8 +50,23 @@ public:
 
     void applySymbology();
     void applyVisualControlSymbology();
+    void refreshBgfxLegend();
+    void pushBgfxLegend(const NetworkSymbologyRanges& ranges);
     void handleBgfxHudAction(int kind, int index, int value, bool flag);
+
+    // Click selection: true when an entity was selected.
+    bool selectNetworkEntity(unsigned index, InfrastructureEntity kind, const QUuid& uuid);
+    bool selectBgfxNetworkEntityAt(const QPointF& point);
+
+    // Hover feedback and the cursor the HUD asks for.
+    void updateNetworkHover(const QPointF& point, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void setNetworkHovered(bool hovered);
+    void setBgfxHudCursor(Qt::CursorShape shape);
+    void applyMapHoverCursor();
+    bool routeBgfxHudMouseEvent(QMouseEvent* event, bool* overHud);
+
     void refreshBgfxDownloadActivity();
+    void pushBgfxDownloadActivity();
     void showRendererStatus(const QString& text);
     void setBgfxFullscreen(bool on);
     bool isBgfxFullscreen() const { return fullscreen_; }
@@ -72,8 +92,10 @@ private:
 
     void buildMenuScrollArea();
     void connectToolStrip();
-    void createSurface();
+    void createSurface(GpsProvider* gpsProvider);
     void connectModel();
+    void createHud();
+    void connectDownloadActivity();
     void createDownloadPoll();
     void connectMenu();
     void connectMenuSizes();
@@ -82,6 +104,9 @@ private:
     void onRendererFailed(const QString& message);
     void checkStartup();
     void createFullscreenShortcut();
+    void handleBgfxHudCommand(const MapBgfxHud::Command& command);
+    bool filterMapWidgetEvent(QEvent* event);
+    bool filterMapMouseEvent(QMouseEvent* event);
 
     MapModel* model_ = nullptr;
     MapTileRepository* tileRepository_ = nullptr;
@@ -94,6 +119,7 @@ private:
     MapMonitorMenuWidget* menu_ = nullptr;
     QScrollArea* menuScroll_ = nullptr;
     QPointer<MapBgfxSurface> surface_;
+    MapBgfxGlobeHudController* globeHud_ = nullptr;
     QTimer* downloadPoll_ = nullptr;
     QShortcut* fullscreenShortcut_ = nullptr;
 
@@ -105,4 +131,10 @@ private:
     int backgroundOpacity_ = 0;
     bool rendererReady_ = false;
     bool fullscreen_ = false;
+    int tileActive_ = 0;
+    int tileQueued_ = 0;
+    int terrainActive_ = 0;
+    int terrainQueued_ = 0;
+    Qt::CursorShape hudCursor_ = Qt::ArrowCursor;
+    bool networkHovered_ = false;
 };

@@ -3,7 +3,6 @@
 #include "config/gui_shortcut_registry.h"
 #include "map/render/map_bgfx_surface.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QShortcut>
 
@@ -49,17 +48,7 @@ void MapMonitorContainer::setBgfxFullscreen(bool on)
     }
     if (!surface_)
         return;
+    surface_->setHudFullscreen(fullscreen_);
     surface_->resumeAfterNativeWindowChange();
     surface_->focusNavigationInput(Qt::OtherFocusReason);
-}
-
-bool MapMonitorContainer::eventFilter(QObject* watched, QEvent* event)
-{
-    // Closing the full-screen window brings the map back to the page.
-    if (watched == mapHost_ && event->type() == QEvent::Close && fullscreen_) {
-        setBgfxFullscreen(false);
-        event->ignore();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -1,10 +1,6 @@
 #include "app/map_monitor_container.h"
 
-#include "app/map_monitor_menu_widget.h"
 #include "config/gui_shortcut_registry.h"
-#include "map/map_model.h"
-#include "map/map_terrain_repository.h"
-#include "map/map_tile_repository.h"
 #include "map/map_widget.h"
 #include "map/render/map_bgfx_surface.h"
 
@@ -14,11 +10,7 @@
 #include <QTimer>
 #include <QtDebug>
 
-namespace {
-
-constexpr int cancel_refresh_ms = 100;
-
-} // namespace
+// The renderer's start-up as the page sees it: ready, failed or late.
 
 void MapMonitorContainer::onRendererReady()
 {
@@ -31,6 +23,7 @@ void MapMonitorContainer::onRendererReady()
     emit signalShowMapLegendNode(VisualNode::None);
     emit signalShowMapLegendLink(VisualLink::None);
     emit signalShowMapLegendHeatmap(VisualHeatmap::None);
+    refreshBgfxLegend();
     refreshBgfxDownloadActivity();
     downloadPoll_->start();
     fullscreenShortcut_->setEnabled(!guiShortcutRegistry()->shortcutCaptureActive());
@@ -43,7 +36,10 @@ void MapMonitorContainer::onRendererFailed(const QString& message)
     setBgfxFullscreen(false);
     fullscreenShortcut_->setEnabled(false);
     downloadPoll_->stop();
+    if (hudCursor_ != Qt::ArrowCursor)
+        setBgfxHudCursor(Qt::ArrowCursor);
     rendererReady_ = false;
+    surface_->closeHudPopup();
     emit signalShowMapLegendNode(settings_.nodeVisual);
     emit signalShowMapLegendLink(settings_.linkVisual);
     emit signalShowMapLegendHeatmap(settings_.heatmapVisual);
@@ -60,78 +56,4 @@ void MapMonitorContainer::checkStartup()
     const QString diagnostics = surface_->startupDiagnostics();
     qWarning().noquote() << "bgfx map did not start within 10 s:" << diagnostics;
     showRendererStatus(tr("The bgfx map renderer has not presented a frame after 10 s.\n%1").arg(diagnostics));
-}
-
-void MapMonitorContainer::refreshBgfxDownloadActivity()
-{
-    if (tileRepository_)
-        tileRepository_->requestUpstreamActivity();
-    if (terrainRepository_)
-        terrainRepository_->requestUpstreamActivity();
-}
-
-void MapMonitorContainer::handleBgfxHudAction(int kind, int index, int value, bool flag)
-{
-    switch (kind) {
-    case 1:
-    case 2:
-        if (kind == 1 && tileRepository_)
-            tileRepository_->cancelUpstreamDownloads();
-        if (kind == 2 && terrainRepository_)
-            terrainRepository_->cancelUpstreamDownloads();
-        QTimer::singleShot(cancel_refresh_ms, this, [this] { refreshBgfxDownloadActivity(); });
-        break;
-    case 3:
-        if (model_->viewMode() != MapViewMode::Map2d)
-            model_->setViewMode(MapViewMode::Map2d, QSize(-1, -1));
-        break;
-    case 5:
-        setBgfxFullscreen(!fullscreen_);
-        break;
-    case 6:
-        mapWidget_->zoomIn();
-        break;
-    case 7:
-        mapWidget_->zoomOut();
-        break;
-    case 8:
-        if (index == 0) {
-            settings_.nodeVisual = static_cast<VisualNode>(value);
-            menu_->setNodeVisualSelection(settings_.nodeVisual);
-            showMapLegendNode(settings_.nodeVisual);
-        } else if (index == 1) {
-            settings_.linkVisual = static_cast<VisualLink>(value);
-            menu_->setLinkVisualSelection(settings_.linkVisual);
-            showMapLegendLink(settings_.linkVisual);
-        } else if (index == 2) {
-            settings_.heatmapVisual = static_cast<VisualHeatmap>(value);
-            menu_->setHeatmapVisualSelection(settings_.heatmapVisual);
-            showMapLegendHeatmap(settings_.heatmapVisual);
-        } else {
-            return;
-        }
-        applySymbology();
-        break;
-    case 9: {
-        const auto palette = static_cast<NetworkSymbologyPalette>(value);
-        if (index == 0)
-            setNodePalette(palette, flag);
-        else if (index == 1)
-            setLinkPalette(palette, flag);
-        else if (index == 2)
-            setHeatmapPalette(palette, flag);
-        break;
-    }
-    case 10:
-        surface_->setTerrainWireframeVisible(!surface_->terrainWireframeVisible());
-        break;
-    case 11:
-        surface_->setMapTilesVisible(!surface_->mapTilesVisible());
-        break;
-    case 12:
-        surface_->setUndergroundMode(static_cast<MapUndergroundMode>(value));
-        break;
-    default:
-        break;
-    }
 }

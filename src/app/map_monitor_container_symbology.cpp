@@ -4,6 +4,7 @@
 #include "app/map_monitor_symbology_settings.h"
 #include "config/gui_configuration.h"
 #include "map/globe/map_network_render_symbology_resolver.h"
+#include "map/render/map_bgfx_legend_content.h"
 #include "map/render/map_bgfx_surface.h"
 #include "model/hydraulic_data.h"
 
@@ -25,6 +26,7 @@ void MapMonitorContainer::applySymbology()
     if (!surface_)
         return;
     surface_->setSymbology(resolveMapNetworkRenderSymbology(*data_, settings_, ranges));
+    pushBgfxLegend(ranges);
     applied_ = settings_;
     appliedValid_ = true;
     fullForced_ = false;
@@ -47,6 +49,27 @@ void MapMonitorContainer::runLightOrFullUpdate()
         surface_->setVisualControlSettings(settings_);
     else
         applySymbology();
+}
+
+void MapMonitorContainer::refreshBgfxLegend()
+{
+    if (!surface_ || !data_)
+        return;
+    normalizeMonitorSymbologySettings(settings_);
+    pushBgfxLegend(data_->symbologyRanges(settings_));
+}
+
+// The HUD carries the legend only while the renderer runs; before, the
+// legend dock does.
+void MapMonitorContainer::pushBgfxLegend(const NetworkSymbologyRanges& ranges)
+{
+    if (!surface_ || !data_)
+        return;
+    MapBgfxHud::Legend legend = mapBgfxLegendContent(*data_, settings_, ranges);
+    legend.visible = rendererReady_;
+    surface_->setHudLegend(legend);
+    surface_->setLabelValueFormats(mapBgfxLabelValueFormat(*data_, settings_, ranges, false),
+                                   mapBgfxLabelValueFormat(*data_, settings_, ranges, true));
 }
 
 void MapMonitorContainer::showMapLegendNode(VisualNode visual)

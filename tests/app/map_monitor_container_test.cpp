@@ -9,12 +9,15 @@
 #include "recording_map_server.h"
 #include "map/map_widget.h"
 #include "map/render/gfx/zgfx_recording.h"
+#include "map_bgfx_surface_fixture.h"
 #include "model/hydraulic_data.h"
+#include "monitor_test_network.h"
 #include "settings_test_support.h"
 #include "spin_until.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSignalSpy>
 
@@ -56,6 +59,40 @@ protected:
         zgfx::removeRecorder();
     }
 
+    // Shown, past its first frame, with the map at a street-level zoom.
+    void startReady()
+    {
+        start(false);
+        page->show();
+        ASSERT_TRUE(spinUntil([&] { return page->isRendererReady(); }));
+        map = page->getMap();
+        surface = page->findChild<MapBgfxSurface*>();
+        model->setCenter(8.5, 47.4, map->size());
+        model->setView2dContinuousZoom(16.0, map->size());
+    }
+
+    // The map widget sees the event as the surface's native window hands it on.
+    bool send(QEvent::Type type, const QPointF& point, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, point, map->mapToGlobal(point), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(map, &event);
+        return event.isAccepted();
+    }
+
+    // A point on the map where the HUD offers a button.
+    QPointF hudButton()
+    {
+        for (int y = 5; y < map->height(); y += 10) {
+            for (int x = 5; x < map->width(); x += 10) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(x, y), QPointF(x, y), Qt::NoButton, Qt::NoButton,
+                                 Qt::NoModifier);
+                if (surface->handleHudMouseEvent(&move).cursor == Qt::PointingHandCursor)
+                    return QPointF(x, y);
+            }
+        }
+        return {-1.0, -1.0};
+    }
+
     void clickNode(const QString& text)
     {
         for (QRadioButton* button : menu->findChildren<QRadioButton*>())
@@ -69,6 +106,8 @@ protected:
     std::unique_ptr<MapModel> model;
     std::unique_ptr<MapMonitorContainer> page;
     MapMonitorMenuWidget* menu = nullptr;
+    MapWidget* map = nullptr;
+    MapBgfxSurface* surface = nullptr;
 };
 
 TEST_F(MapMonitorPageTest, LegendDockCarriesTheLegendUntilReady)
@@ -247,6 +286,98 @@ TEST_F(MapMonitorPageTest, PaletteTakenOnceAndHudCommandsRouteToThePage)
     EXPECT_TRUE(checked);
     page->handleBgfxHudAction(8, 5, 1, false); // unknown legend index
     EXPECT_EQ(linkLegend.size(), 1);
+}
+
+TEST_F(MapMonitorPageTest, ClickSelectsWithoutPanningAndEmptyMapClearsAndPans)
+{
+    startReady();
+    const QPointF entity(map->width() * 0.3, map->height() * 0.6);
+    const QPointF empty(map->width() * 0.6, map->height() * 0.4);
+    const QList<QUuid> junctions = loadJunctionsAt(data, *model, map->size(), {entity.toPoint()});
+    ASSERT_TRUE(spinUntil([&] { return surface->hitTest(entity).isHit(); }));
+    QSignalSpy selected(&data, &HydraulicData::signalSelectedJunction);
+    MapBgfxSurfaceTestAccess surfaceAccess(*surface);
+
+    const double lon = model->centerLon();
+    EXPECT_TRUE(send(QEvent::MouseButtonPress, entity, Qt::LeftButton, Qt::LeftButton));
+    send(QEvent::MouseMove, entity + QPointF(60, 40), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, entity + QPointF(60, 40), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0][0].value<HydraulicNodeJunction>().uuid, junctions[0]);
+    EXPECT_EQ(surfaceAccess.selectedKind(), InfrastructureEntity::Junction);
+    EXPECT_EQ(model->centerLon(), lon) << "a selecting click must not pan";
+
+    send(QEvent::MouseButtonPress, empty, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(surfaceAccess.selectedKind(), InfrastructureEntity::None);
+    send(QEvent::MouseMove, empty + QPointF(60, 40), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, empty + QPointF(60, 40), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(selected.size(), 1);
+    EXPECT_NE(model->centerLon(), lon) << "a press on empty map pans";
+}
+
+TEST_F(MapMonitorPageTest, HudTakesClicksOverEntitiesAndHoverNeedsFreeButtons)
+{
+    startReady();
+    const QPointF button = hudButton();
+    ASSERT_GE(button.x(), 0.0);
+    const QPointF entity(map->width() * 0.3, map->height() * 0.6);
+    loadJunctionsAt(data, *model, map->size(), {button.toPoint(), entity.toPoint()});
+    ASSERT_TRUE(spinUntil([&] { return surface->hitTest(button).isHit() && surface->hitTest(entity).isHit(); }));
+    QSignalSpy selected(&data, &HydraulicData::signalSelectedJunction);
+
+    EXPECT_TRUE(send(QEvent::MouseButtonPress, button, Qt::LeftButton, Qt::LeftButton));
+    send(QEvent::MouseButtonRelease, button, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(selected.isEmpty()) << "a click on the HUD never selects";
+
+    send(QEvent::MouseMove, button, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(map->cursor().shape(), Qt::PointingHandCursor) << "the HUD's cursor";
+    send(QEvent::MouseMove, entity, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(map->cursor().shape(), Qt::PointingHandCursor) << "hovering an entity";
+    send(QEvent::MouseMove, entity, Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(map->cursor().shape(), Qt::ArrowCursor) << "no hover while a button is held";
+    send(QEvent::MouseMove, entity, Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(map->cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(map, &leave);
+    EXPECT_EQ(map->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MapMonitorPageTest, GlobeCommandNeedsTheGlobeRendererAndUndergroundModesPassThrough)
+{
+    start(false);
+    page->handleBgfxHudAction(4, -1, 0, false);
+    EXPECT_EQ(model->viewMode(), MapViewMode::Map2d) << "no renderer yet";
+
+    page->show();
+    ASSERT_TRUE(spinUntil([&] { return page->isRendererReady(); }));
+    surface = page->findChild<MapBgfxSurface*>();
+    ASSERT_TRUE(surface->globeRendererRunning());
+    page->handleBgfxHudAction(4, -1, 0, false);
+    EXPECT_EQ(model->viewMode(), MapViewMode::Globe);
+
+    MapBgfxSurfaceTestAccess access(*surface);
+    for (const MapUndergroundMode mode : {MapUndergroundMode::Solid, MapUndergroundMode::Hide, MapUndergroundMode::XRay}) {
+        page->handleBgfxHudAction(12, -1, static_cast<int>(mode), false);
+        EXPECT_EQ(access.undergroundMode(), mode);
+    }
+}
+
+TEST_F(MapMonitorPageTest, HitsWithoutUuidAreResolvedInTheRenderSnapshot)
+{
+    start(false);
+    const QList<QUuid> junctions = loadJunctionsAt(data, *model, QSize(640, 480), {{100, 100}, {200, 100}});
+    const NetworkRenderNode& second = data.networkRenderSnapshot().nodes[1];
+    ASSERT_EQ(second.uuid, junctions[1]);
+    QSignalSpy selected(&data, &HydraulicData::signalSelectedJunction);
+    const auto index = static_cast<unsigned>(second.renderIndex);
+
+    EXPECT_FALSE(page->selectNetworkEntity(0, InfrastructureEntity::Junction, QUuid()));
+    EXPECT_FALSE(page->selectNetworkEntity(index, InfrastructureEntity::None, QUuid()));
+    EXPECT_FALSE(page->selectNetworkEntity(index, InfrastructureEntity::Pipe, QUuid())) << "no such link";
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_TRUE(page->selectNetworkEntity(index, InfrastructureEntity::Junction, QUuid()));
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0][0].value<HydraulicNodeJunction>().uuid, junctions[1]);
 }
 
 } // namespace

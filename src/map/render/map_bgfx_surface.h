@@ -69,6 +69,8 @@ public:
     // start keeps the globe renderers off and the surface draws 2D only.
     void setGlobeEnabled(bool enabled) { globeEnabled = enabled; }
     bool isGlobeEnabled() const { return globeEnabled; }
+    // The globe renderer started with the back end and is drawing.
+    bool globeRendererRunning() const { return globeSurfaceReady; }
 
     // Labels, editor overlay and HUD content.
     using OverlayBuilder =

@@ -29,6 +29,8 @@ struct MapBgfxSurfaceTestAccess {
     bool& labelsDirty() { return surface.labelsDirty; }
     MapLabelSettings& labelSettings() { return surface.labelSettings; }
     MapBgfxHud& hud() { return surface.hud; }
+    InfrastructureEntity selectedKind() const { return surface.selectedKind; }
+    MapUndergroundMode undergroundMode() const { return surface.undergroundMode; }
     std::function<qint64()>& monotonicNs() { return surface.monotonicNs; }
     void stopTimer() { surface.frameTimer.stop(); }
     void renderFrame() { surface.renderFrame(); }

@@ -1,0 +1,185 @@
+// Input on the monitor map before navigation sees it: the HUD first, then
+// click selection, hover feedback and the cursor; and the close of the
+// full-screen window.
+
+#include "app/map_monitor_container.h"
+
+#include "map/map_model.h"
+#include "map/map_widget.h"
+#include "map/render/map_bgfx_surface.h"
+#include "model/hydraulic_data.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+bool isNodeKind(InfrastructureEntity kind)
+{
+    return kind == InfrastructureEntity::Junction || kind == InfrastructureEntity::Reservoir
+           || kind == InfrastructureEntity::Tank || kind == InfrastructureEntity::DemandPoint;
+}
+
+bool isLinkKind(InfrastructureEntity kind)
+{
+    return kind == InfrastructureEntity::Pipe || kind == InfrastructureEntity::Pump
+           || kind == InfrastructureEntity::Valve;
+}
+
+// The UUID of the first render entry with that index and kind, or null.
+template <typename Entries>
+QUuid renderEntryUuid(const Entries& entries, unsigned index, InfrastructureEntity kind)
+{
+    const auto found = std::find_if(entries.cbegin(), entries.cend(), [&](const auto& entry) {
+        return entry.renderIndex == int(index) && entry.entityType == kind;
+    });
+    return found == entries.cend() ? QUuid() : found->uuid;
+}
+
+} // namespace
+
+bool MapMonitorContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    // Closing the full-screen window brings the map back to the page.
+    if (watched == mapHost_ && event->type() == QEvent::Close && fullscreen_) {
+        setBgfxFullscreen(false);
+        event->ignore();
+        return true;
+    }
+    if (watched == mapWidget_ && filterMapWidgetEvent(event)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// True when the event was taken before the map widget.
+bool MapMonitorContainer::filterMapWidgetEvent(QEvent* event)
+{
+    const bool hudLive = surface_ && rendererReady_;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return filterMapMouseEvent(static_cast<QMouseEvent*>(event));
+    case QEvent::Wheel:
+        return hudLive && surface_->handleHudWheelEvent(static_cast<QWheelEvent*>(event));
+    case QEvent::KeyPress:
+        return hudLive && surface_->handleHudKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::Leave:
+    case QEvent::Hide:
+        setNetworkHovered(false);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool MapMonitorContainer::filterMapMouseEvent(QMouseEvent* event)
+{
+    bool overHud = false;
+    if (routeBgfxHudMouseEvent(event, &overHud))
+        return true;
+    // A selecting click must not start a drag pan.
+    if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton
+        && selectBgfxNetworkEntityAt(event->position()))
+        return true;
+    if (event->type() != QEvent::MouseMove)
+        return false;
+    if (overHud)
+        setNetworkHovered(false);
+    else
+        updateNetworkHover(event->position(), event->buttons(), event->modifiers());
+    return false;
+}
+
+bool MapMonitorContainer::routeBgfxHudMouseEvent(QMouseEvent* event, bool* overHud)
+{
+    if (overHud)
+        *overHud = false;
+    if (!rendererReady_ || !surface_ || !surface_->isVisible())
+        return false;
+    const MapBgfxSurface::HudMouseResult result = surface_->handleHudMouseEvent(event);
+    if (overHud)
+        *overHud = result.overHud;
+    if (event->type() == QEvent::MouseMove)
+        setBgfxHudCursor(result.cursor);
+    return result.consumed;
+}
+
+bool MapMonitorContainer::selectBgfxNetworkEntityAt(const QPointF& point)
+{
+    if (!rendererReady_ || !surface_ || !surface_->isVisible())
+        return false;
+    const MapBgfxEntityHit hit = surface_->hitTest(point);
+    if (hit.isHit() && selectNetworkEntity(hit.entityIndex, hit.entityType, hit.uuid)) {
+        // Without a UUID of its own the hit was resolved in the model, whose
+        // selection signal has highlighted the entity already.
+        if (!hit.uuid.isNull())
+            surface_->setSelectedEntity(hit.entityType, hit.uuid);
+        return true;
+    }
+    surface_->setSelectedEntity(InfrastructureEntity::None, QUuid());
+    return false;
+}
+
+bool MapMonitorContainer::selectNetworkEntity(unsigned index, InfrastructureEntity kind, const QUuid& uuid)
+{
+    if (!data_ || index == 0 || kind == InfrastructureEntity::None)
+        return false;
+    QUuid resolved = uuid;
+    if (resolved.isNull() && isNodeKind(kind))
+        resolved = renderEntryUuid(data_->networkRenderSnapshot().nodes, index, kind);
+    else if (resolved.isNull() && isLinkKind(kind))
+        resolved = renderEntryUuid(data_->networkRenderSnapshot().links, index, kind);
+    if (resolved.isNull())
+        return false;
+    data_->setSelectedUuid(kind, resolved);
+    return true;
+}
+
+void MapMonitorContainer::updateNetworkHover(const QPointF& point, Qt::MouseButtons buttons,
+                                             Qt::KeyboardModifiers modifiers)
+{
+    // Dragging, orbiting or about to orbit: no hover feedback.
+    const bool globe = model_->viewMode() == MapViewMode::Globe;
+    const bool orbiting = globe
+                          && (model_->view3dNavigationState() != MapView3dNavigationState::Idle
+                              || modifiers.testFlag(Qt::ControlModifier));
+    const bool testable = buttons == Qt::NoButton && !orbiting && rendererReady_ && surface_ && surface_->isVisible();
+    setNetworkHovered(testable && surface_->hitTest(point).isHit());
+}
+
+void MapMonitorContainer::setNetworkHovered(bool hovered)
+{
+    if (hovered == networkHovered_)
+        return;
+    networkHovered_ = hovered;
+    applyMapHoverCursor();
+}
+
+void MapMonitorContainer::setBgfxHudCursor(Qt::CursorShape shape)
+{
+    if (shape == hudCursor_)
+        return;
+    hudCursor_ = shape;
+    applyMapHoverCursor();
+}
+
+// The HUD's cursor wins; else a pointing hand over an entity; else none.
+void MapMonitorContainer::applyMapHoverCursor()
+{
+    Qt::CursorShape shape = hudCursor_;
+    if (shape == Qt::ArrowCursor && networkHovered_)
+        shape = Qt::PointingHandCursor;
+    if (shape == Qt::ArrowCursor)
+        mapWidget_->unsetCursor();
+    else
+        mapWidget_->setCursor(shape);
+    if (surface_)
+        surface_->setMapCursor(shape);
+}
