@@ -42,7 +42,7 @@ bool drawAndKeepResources()
     return zgfx::detail::liveGlObjects() > 0;
 }
 
-int endWithApplication(int argc, char** argv)
+int endWithApplication(int& argc, char** argv)
 {
     {
         QGuiApplication application(argc, argv);
@@ -52,9 +52,10 @@ int endWithApplication(int argc, char** argv)
     return zgfx::detail::liveGlObjects() == 0 ? 0 : 4;
 }
 
-int endWithApplicationKept(int argc, char** argv)
+int endWithApplicationKept(int& argc, char** argv)
 {
-    new QGuiApplication(argc, argv);
+    static const QGuiApplication* const kept = new QGuiApplication(argc, argv);
+    Q_UNUSED(kept);
     return startRenderer() && drawAndKeepResources() ? 0 : 2;
 }
 
