@@ -5,6 +5,8 @@
 #include "map/render/gfx/zgfx_memory.h"
 #include "map/render/gfx/zgfx_recording_backend.h"
 
+#include <QCoreApplication>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,10 +17,12 @@ namespace {
 using detail::BufferKind;
 using detail::BufferRef;
 
+// Never destroyed: a context still up when the process exits is let go as it
+// is, without device calls, as Qt's OpenGL state may be gone by then.
 std::unique_ptr<detail::Context>& context()
 {
-    static std::unique_ptr<detail::Context> instance;
-    return instance;
+    static auto* instance = new std::unique_ptr<detail::Context>;
+    return *instance;
 }
 
 detail::Context* running()
@@ -65,11 +69,16 @@ bool init(const Init& init)
     caps.limits.transientIbSize = caps.limits.transientIbSize ? caps.limits.transientIbSize
                                                               : init.limits.transientIbSize;
     context() = std::make_unique<detail::Context>(std::move(backend), init, caps);
+    // The device goes with the application, while its platform still lives.
+    qAddPostRoutine(shutdown);
     return true;
 }
 
 void shutdown()
 {
+    if (!running())
+        return;
+    qRemovePostRoutine(shutdown);
     context().reset();
 }
 

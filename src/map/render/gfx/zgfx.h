@@ -13,7 +13,8 @@
 
 namespace zgfx {
 
-// Lifecycle.
+// Lifecycle. The application's teardown shuts a renderer still up down; one
+// still up when the process exits is left as it is.
 bool init(const Init& init = Init());
 void shutdown();
 // Resizes the back buffer and switches its multisampling; vertical sync is
