@@ -320,6 +320,13 @@ TEST_F(MapEditorStartingPageTest, FullScreenShortcutWorksOnlyWithAFrameAndNoCapt
     QShortcut* shortcut = surface->parentWidget()->findChild<QShortcut*>();
     ASSERT_TRUE(shortcut);
     EXPECT_EQ(shortcut->key(), QKeySequence("Ctrl+F11"));
+    QString error;
+    ASSERT_TRUE(guiShortcutRegistry()->setShortcut(GuiShortcutId::MapMonitorFullscreen,
+                                                   QKeySequence("F10"), &error))
+        << error.toStdString();
+    EXPECT_EQ(shortcut->key(), QKeySequence("F10"));
+    guiShortcutRegistry()->resetAllShortcuts();
+    EXPECT_EQ(shortcut->key(), QKeySequence("Ctrl+F11"));
     EXPECT_FALSE(shortcut->isEnabled());
     emit shortcut->activated();
     EXPECT_FALSE(surface->parentWidget()->isWindow()) << "before the first frame";
