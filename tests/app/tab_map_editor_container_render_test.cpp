@@ -289,6 +289,16 @@ TEST_F(MapEditorRenderedPageTest, MovingTheWholeNetworkShiftsItByTheMouseOffset)
     EXPECT_EQ(access->networkScreenTranslation(), QPointF(0, 0));
 }
 
+TEST_F(MapEditorRenderedPageTest, ALoadedNetworkGetsTheEditorsColours)
+{
+    const MapNetworkRenderSymbology colours = surface->globeSymbology();
+    EXPECT_EQ(colours.nodeColors.size(), 3);
+    ASSERT_EQ(colours.linkColors.size(), 1);
+    EXPECT_EQ(colours.linkColors.begin().value(), qRgba(0, 0, 0, 255));
+    EXPECT_EQ(colours.nodeSizePx, 10);
+    EXPECT_FALSE(colours.iconsVisible) << "icons come from the overlay";
+}
+
 // The same page before its first frame.
 class MapEditorStartingPageTest : public MapEditorRenderedPageTest {
 protected:
