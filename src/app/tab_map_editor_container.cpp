@@ -2,6 +2,7 @@
 
 #include "app/map_editor_menu_widget.h"
 #include "app/map_editor_symbology.h"
+#include "app/map_page_fullscreen.h"
 #include "config/gui_shortcut_registry.h"
 #include "map/canvas/map_canvas_entities.h"
 #include "map/canvas/map_canvas_widget.h"
@@ -173,21 +174,9 @@ void MapEditorContainer::setupBgfxEditor()
 
 void MapEditorContainer::setupFullscreenShortcut()
 {
-    GuiShortcutRegistry* registry = guiShortcutRegistry();
-    fullscreenShortcut = new QShortcut(registry->keySequence(GuiShortcutId::MapMonitorFullscreen),
-                                       mapHost);
-    fullscreenShortcut->setContext(Qt::ApplicationShortcut);
-    fullscreenShortcut->setAutoRepeat(false);
-    fullscreenShortcut->setEnabled(false);
+    fullscreenShortcut = createMapFullscreenShortcut(mapHost, [this] { return rendererReady; });
     connect(fullscreenShortcut, &QShortcut::activated, this,
             &MapEditorContainer::toggleFullscreenFromShortcut);
-    connect(registry, &GuiShortcutRegistry::shortcutChanged, fullscreenShortcut,
-            [this, registry](GuiShortcutId id) {
-                if (id == GuiShortcutId::MapMonitorFullscreen)
-                    fullscreenShortcut->setKey(registry->keySequence(id));
-            });
-    connect(registry, &GuiShortcutRegistry::shortcutCaptureActiveChanged, fullscreenShortcut,
-            [this](bool active) { fullscreenShortcut->setEnabled(!active && rendererReady); });
 }
 
 void MapEditorContainer::connectRenderSurfaceSync()
@@ -328,21 +317,11 @@ void MapEditorContainer::setBgfxFullscreen(bool on)
 void MapEditorContainer::switchFullscreen(bool on)
 {
     renderSurface->suspendForNativeWindowChange();
-    if (on) {
-        const QPoint position = mapHost->mapToGlobal(QPoint(0, 0));
-        pageLayout->removeWidget(mapHost);
-        mapHost->setParent(nullptr, Qt::Window);
-        mapHost->move(position);
-        fullscreen = true;
-        mapHost->showFullScreen();
-    } else {
-        fullscreen = false;
-        mapHost->hide();
-        mapHost->setWindowState(Qt::WindowNoState);
-        mapHost->setParent(this, Qt::WindowFlags());
-        pageLayout->addWidget(mapHost);
-        mapHost->show();
-    }
+    fullscreen = on;
+    if (on)
+        showMapHostFullScreen(mapHost, pageLayout);
+    else
+        returnMapHostToPage(mapHost, this, pageLayout);
     renderSurface->setHudFullscreen(fullscreen);
     renderSurface->resumeAfterNativeWindowChange();
     canvasWidget->activateWindow();

@@ -111,6 +111,14 @@ TEST_F(MapEditorMenuTest, ButtonsShowTheirKeysAndFollowAChangedShortcut)
     EXPECT_FALSE(pressKey(Qt::Key_2));
     EXPECT_TRUE(pressKey(Qt::Key_J));
     EXPECT_EQ(placing(), InfrastructureEntity::Junction);
+
+    // A shortcut without key reads as the registry presents it.
+    ASSERT_TRUE(guiShortcutRegistry()->setShortcut(GuiShortcutId::MapEditorSelect,
+                                                   QKeySequence(), &error))
+        << error.toStdString();
+    EXPECT_EQ(button("Select")->text(), "[\u2014] Select");
+    EXPECT_TRUE(button("Select")->shortcut().isEmpty());
+    EXPECT_FALSE(pressKey(Qt::Key_Escape));
 }
 
 TEST_F(MapEditorMenuTest, KeyClicksItsButtonOnceAndARepeatDoesNothing)

@@ -37,6 +37,10 @@ struct MapBgfxSurfaceTestAccess {
     void renderFrameAt(double dt) { surface.renderFrameAt(dt); }
     // The surface's filter on its native window: true when consumed.
     bool filter(QEvent* event) { return surface.eventFilter(surface.nativeWindow, event); }
+    // What a host page handed over, as the next frame would use it.
+    MapBgfxSurface::OverlayBuilder& overlayBuilder() { return surface.overlayBuilder; }
+    const QSet<QUuid>& hiddenEntities() const { return surface.hiddenEntities; }
+    QPointF networkScreenTranslation() const { return surface.networkScreenTranslation; }
 
     MapBgfxSurface& surface;
 };
