@@ -120,8 +120,12 @@ TEST_F(MainWindowMapSyncTest, MonitorGlobeZoomGivesTheEditorTheEquivalentLevel)
     expectCentre(editorModel, 2.35, 46.0);
     EXPECT_NEAR(editorModel.view2dContinuousZoom(), globeZoom, 1e-6);
 
+    // Back the other way, the globe takes the level for its own viewport.
+    editorModel.setView2dContinuousZoom(13.0, editorMap()->size());
+    EXPECT_NEAR(monitorModel.viewGlobeZoomLevel(monitorMap()->size()), 13.0, 1e-6);
+
     monitorModel.setViewMode(MapViewMode::Map2d, monitorMap()->size());
-    EXPECT_NEAR(monitorModel.view2dContinuousZoom(), globeZoom, 1e-6);
+    EXPECT_NEAR(monitorModel.view2dContinuousZoom(), 13.0, 1e-6);
     expectCentre(monitorModel, 2.35, 46.0);
 }
 
@@ -167,7 +171,8 @@ TEST_P(MainWindowMapSyncToggleTest, TurningSyncOnMirrorsTheToggleAndMovesTheOthe
     syncBox(used)->click();
     EXPECT_TRUE(syncBox(other)->isChecked());
     EXPECT_EQ(otherToggle.size(), 0);
-    expectSameView(leader, follower);
+    expectCentre(follower, 5.0, 40.0);
+    EXPECT_NEAR(follower.view2dContinuousZoom(), 12.0, kTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(EditorOrMonitorStrip, MainWindowMapSyncToggleTest, ::testing::Bool());
