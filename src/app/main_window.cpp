@@ -1,6 +1,9 @@
 #include "app/main_window.h"
 
+#include "app/footer_statusbar.h"
+#include "app/main_window_map_sync.h"
 #include "app/map_monitor_container.h"
+#include "app/map_server_status_check.h"
 #include "app/tab_alarms_widget.h"
 #include "app/tab_customers_widget.h"
 #include "app/tab_energy_widget.h"
@@ -88,11 +91,17 @@ MainWindow::MainWindow(QWidget* parent, MapRepositoryServices mapServices)
     editorMapWidget = editorPage->getMap();
     navigation->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(navigation);
+    footer = new FooterStatusBar(this);
+    setStatusBar(footer->statusBar());
+    // Its bar now lives in the window; the footer itself shows nothing.
+    footer->hide();
 
     setMinimumHeight(700);
     setMinimumWidth(1222);
     addNavigationPages();
     connectPages();
+    connectStatusBar();
+    mapSync = new MainWindowMapSync(model, monitorPage, editorPage, this);
     connectSimulation();
     connectSelection();
 }
@@ -252,6 +261,33 @@ void MainWindow::updatePageState()
     guideDock->setMapEditorActive(navigation->currentWidget() == editorPage);
 }
 
+void MainWindow::connectStatusBar()
+{
+    connectMapToStatusBar(monitorMapWidget);
+    connectMapToStatusBar(editorMapWidget);
+    connect(footer, &FooterStatusBar::zoomEdited, this, &MainWindow::applyTypedZoom);
+}
+
+void MainWindow::connectMapToStatusBar(MapWidget* map)
+{
+    connect(map, &MapWidget::signalZoomLevelChanged, footer, &FooterStatusBar::setMapZoom);
+    connect(map, &MapWidget::signalCoordsChangedWgs84, footer, &FooterStatusBar::setMapCoordinatesWGS84);
+    connect(map, &MapWidget::signalCoordsChangedUTM, footer, &FooterStatusBar::setMapCoordinatesUTM);
+    connect(map, &MapWidget::signalCoordsUnavailable, footer, &FooterStatusBar::clearMapCoordinates);
+}
+
+// A zoom typed into the status bar goes to the map of the page shown.
+void MainWindow::applyTypedZoom(double zoom)
+{
+    const bool editor = navigation->currentWidget() == editorPage;
+    MapModel* mapModel = editor ? editorMapModel : monitorMapModel;
+    const QSize size = (editor ? editorMapWidget : monitorMapWidget)->size();
+    if (mapModel->viewMode() == MapViewMode::Globe)
+        mapModel->setViewGlobeZoomLevel(zoom, size);
+    else
+        mapModel->setView2dContinuousZoom(zoom, size);
+}
+
 void MainWindow::connectSimulation()
 {
     // The inspector hears the formula before the model changes: the model's
@@ -296,6 +332,8 @@ void MainWindow::connectSimulationRun()
             &MainWindow::copyImportedQualityAnalyses);
     connect(simulationManager, &SimulationManager::signalEpanetNetworkImported, topControlBar,
             &TopControlBar::signalShowNetworkOnMap);
+    connect(topControlBar, &TopControlBar::signalShowNetworkOnMap, mapSync,
+            &MainWindowMapSync::fitMapsToNetwork);
 }
 
 void MainWindow::connectSimulationResults()
@@ -396,6 +434,19 @@ void MainWindow::updateMapEdgePanning()
     const bool fullScreen = isFullScreen();
     editorMapWidget->setEdgePanningEnabled(fullScreen && navigation->currentWidget() == editorPage);
     monitorMapWidget->setEdgePanningEnabled(fullScreen && navigation->currentWidget() == monitorPage);
+}
+
+void MainWindow::checkServerMapInit()
+{
+    if (!mapServerCheck)
+        mapServerCheck = new MapServerStatusCheck(footer, this);
+    mapServerCheck->checkServerMapInit();
+}
+
+void MainWindow::checkServerMap()
+{
+    if (mapServerCheck)
+        mapServerCheck->checkServerMap();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

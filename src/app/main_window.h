@@ -14,15 +14,18 @@ class DemandPointsWidget;
 class EnergyWidget;
 class EntityInspectorDock;
 class EntityMapLegendDock;
+class FooterStatusBar;
 class GpsProvider;
 class HydraulicData;
 class JunctionsWidget;
 class LogsWidget;
 class MainNavigationWidget;
+class MainWindowMapSync;
 class MapEditorContainer;
 class MapEditorGuideDock;
 class MapModel;
 class MapMonitorContainer;
+class MapServerStatusCheck;
 class MapTerrainRepository;
 class MapTileRepository;
 class MapWidget;
@@ -61,6 +64,11 @@ public:
     void hideRightDock(QDockWidget* dock);
     void onRightDockVisibilityChanged(QDockWidget* dock, bool visible);
 
+    // The liveness check of the configured map server, which colours the
+    // status bar's build label. Nothing in the window starts it.
+    void checkServerMapInit();
+    void checkServerMap();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -77,6 +85,9 @@ private:
     void connectPages();
     void showSettingsPage();
     void updatePageState();
+    void connectStatusBar();
+    void connectMapToStatusBar(MapWidget* map);
+    void applyTypedZoom(double zoom);
     void connectSimulation();
     void connectSimulationRun();
     void connectSimulationResults();
@@ -94,6 +105,7 @@ private:
 
     HydraulicData* model = nullptr;
     GpsProvider* gpsProvider = nullptr;
+    FooterStatusBar* footer = nullptr;
     EntityInspectorDock* inspectorDock = nullptr;
     EntityMapLegendDock* legendDock = nullptr;
     MapEditorGuideDock* guideDock = nullptr;
@@ -110,6 +122,7 @@ private:
     MapModel* editorMapModel = nullptr;
     MapWidget* monitorMapWidget = nullptr;
     MapWidget* editorMapWidget = nullptr;
+    MainWindowMapSync* mapSync = nullptr;
 
     MainNavigationWidget* navigation = nullptr;
     SettingsWidget* settingsPage = nullptr;
@@ -131,4 +144,5 @@ private:
     AlarmsWidget* alarmsPage = nullptr;
 
     SimulationManager* simulationManager = nullptr;
+    MapServerStatusCheck* mapServerCheck = nullptr;
 };

@@ -2,12 +2,15 @@
 
 #include "config/gui_shortcut_registry.h"
 #include "map/map_model.h"
+#include "map/map_widget.h"
 #include "map/render/gfx/zgfx_recording.h"
 #include "qstring_printer.h"
 #include "spin_until.h"
 #include "top_control_bar_test_support.h"
 
 #include <QAbstractSpinBox>
+#include <QDoubleSpinBox>
+#include <QStatusBar>
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -119,6 +122,10 @@ TEST_F(MainWindowTest, StartsWithFifteenPagesThreeHiddenDocksAndTheBar)
     EXPECT_EQ(inspector->windowTitle(), "Entity Inspector  |  [Win+Tab] Toggle sidebar");
 
     EXPECT_EQ(window->toolBarArea(parts().bar()), Qt::TopToolBarArea);
+    QStringList statusTexts;
+    for (QLabel* label : window->statusBar()->findChildren<QLabel*>())
+        statusTexts.append(label->text());
+    EXPECT_TRUE(statusTexts.contains("[ZARVO Controller Standalone Build]")) << statusTexts.join('|').toStdString();
     EXPECT_EQ(itemTexts(*parts().comboStartingWith("Select project")),
               QStringList({"Select project", "Examples"}));
 
@@ -208,11 +215,40 @@ TEST_F(MainWindowTest, ImportingAnExampleCopiesItsAnalysesBeforeTheMapsAreShownT
     QObject::connect(bar, &TopControlBar::signalShowNetworkOnMap, window.get(),
                      [&] { analysesWhenShown.append(bar->selectedSimulationQualityAnalyses()); });
 
+    showWindow();
+    for (MapWidget* map : {parts().monitor()->getMap(), parts().editor()->getMap()})
+        map->model()->setCenter(-60.0, -30.0, map->size());
     parts().chooseExample("ZARVO 4 Tanks");
 
-    EXPECT_EQ(parts().model()->networkHydraulic().tanks.size(), 4);
+    HydraulicData* model = parts().model();
+    EXPECT_EQ(model->networkHydraulic().tanks.size(), 4);
     ASSERT_EQ(analysesWhenShown.size(), 1);
     EXPECT_TRUE(analysesWhenShown.first().isEmpty()) << "the example asks for no quality analysis";
+    // Both maps look at the network, each fitted in its own viewport.
+    const CoordinateWGS84 low = model->boundingBoxWgs84Minimum();
+    const CoordinateWGS84 high = model->boundingBoxWgs84Maximum();
+    for (MapWidget* map : {parts().monitor()->getMap(), parts().editor()->getMap()}) {
+        EXPECT_NEAR(map->model()->centerLon(), (low.longitude + high.longitude) / 2, 1e-3);
+        EXPECT_NEAR(map->model()->centerLat(), (low.latitude + high.latitude) / 2, 1e-3);
+    }
+}
+
+TEST_F(MainWindowTest, TheStatusBarFollowsBothMapsAndATypedZoomMovesTheMapShown)
+{
+    showWindow();
+    QDoubleSpinBox* zoom = window->statusBar()->findChild<QDoubleSpinBox*>();
+    ASSERT_NE(zoom, nullptr);
+    MapWidget* monitor = parts().monitor()->getMap();
+    MapWidget* editor = parts().editor()->getMap();
+
+    emit editor->signalZoomLevelChanged(7.5);
+    EXPECT_DOUBLE_EQ(zoom->value(), 7.5) << "the first update shows at once";
+
+    zoom->setValue(12.0);
+    EXPECT_NEAR(monitor->model()->view2dContinuousZoom(), 12.0, 1e-9) << "the monitor is shown";
+    parts().navigation()->setCurrentIndex(1);
+    zoom->setValue(9.0);
+    EXPECT_NEAR(editor->model()->view2dContinuousZoom(), 9.0, 1e-9);
 }
 
 TEST_F(MainWindowTest, ARunFromTheBarShowsTheRunAndItsOneTimePoint)
