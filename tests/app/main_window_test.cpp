@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -317,6 +318,34 @@ TEST_F(MainWindowTest, ShortcutsRestWhileAShortcutIsCapturedAndEditRequestsOpenS
 
     registry->requestEdit(GuiShortcutId::MapZoomIn);
     EXPECT_EQ(parts().navigation()->currentIndex(), 14);
+}
+
+TEST_F(MainWindowTest, FullScreenFromTheWindowSystemShowsInTheBarAndLeavesToMaximised)
+{
+    showWindow();
+    const auto fullScreenTooltip = [&] {
+        for (QToolButton* button : parts().bar()->findChildren<QToolButton*>())
+            if (button->toolTip().contains("fullscreen"))
+                return button->toolTip();
+        return QString();
+    };
+    ASSERT_TRUE(fullScreenTooltip().startsWith("Enter fullscreen"));
+
+    window->setWindowState(Qt::WindowFullScreen);
+    EXPECT_TRUE(fullScreenTooltip().startsWith("Enter fullscreen")) << "followed up after the event";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fullScreenTooltip().startsWith("Leave fullscreen"));
+    window->setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fullScreenTooltip().startsWith("Enter fullscreen"));
+
+    window->showMaximized();
+    window->fullScreenToggle();
+    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_TRUE(fullScreenTooltip().startsWith("Leave fullscreen"));
+    window->fullScreenToggle();
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_TRUE(window->isMaximized());
 }
 
 TEST_F(MainWindowTest, ChangingTheSidebarShortcutTakesEffectAtOnce)
