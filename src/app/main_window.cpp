@@ -91,11 +91,7 @@ MainWindow::MainWindow(QWidget* parent, MapRepositoryServices mapServices)
     editorMapWidget = editorPage->getMap();
     navigation->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(navigation);
-    footer = new FooterStatusBar(this);
-    setStatusBar(footer->statusBar());
-    // Its bar now lives in the window; the footer itself shows nothing.
-    footer->hide();
-
+    createStatusBar();
     setMinimumHeight(700);
     setMinimumWidth(1222);
     addNavigationPages();
@@ -126,6 +122,14 @@ void MainWindow::createPages()
     customersPage = new CustomersWidget(this);
     logsPage = new LogsWidget(this);
     alarmsPage = new AlarmsWidget(this);
+}
+
+void MainWindow::createStatusBar()
+{
+    footer = new FooterStatusBar(this);
+    setStatusBar(footer->statusBar());
+    // Its bar now lives in the window; the footer itself shows nothing.
+    footer->hide();
 }
 
 void MainWindow::placeDocksAndBar()

@@ -77,6 +77,7 @@ protected:
 private:
     void createPages();
     void placeDocksAndBar();
+    void createStatusBar();
     void connectRightDocks();
     void createSidebarShortcut();
     void connectLegendDock();
