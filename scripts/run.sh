@@ -12,19 +12,23 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 SHOT="${ZARVO_SCREENSHOT:-$PWD/$BUILD_DIR/zarvo-screenshot.png}"
-export APP SHOT
+LOG="${SHOT%.png}.log"
+export APP SHOT LOG
 xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
-  "$APP" &
+  "$APP" >"$LOG" 2>&1 &
   pid=$!
   if ! timeout 60 xdotool search --sync --onlyvisible --name "ZARVO Controller" >/dev/null; then
     echo "The main window did not appear." >&2
     kill $pid 2>/dev/null
     exit 1
   fi
+  # The window paints once the map renderer has started (slow on a software
+  # renderer); a renderer that cannot start is shown as a message instead.
+  timeout 60 bash -c "until grep -qE \"first frame presented|no map renderer is available\" \"\$LOG\"; do sleep 0.5; done" || true
   sleep 1
   rm -f "$SHOT"
   scrot "$SHOT"
   kill $pid
   wait $pid 2>/dev/null || true
 '
-echo "Screenshot: $SHOT"
+echo "Screenshot: $SHOT (program output: $LOG)"

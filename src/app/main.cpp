@@ -1,8 +1,10 @@
+#include "app/main_window.h"
 #include "config/gui_configuration.h"
 #include "config/process_memory.h"
+#include "resources/zarvo_resources.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
@@ -10,9 +12,9 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // Creates, completes and loads the settings file before any widget reads it.
     guiConfiguration();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("ZARVO Controller [Standalone]"));
-    window.resize(1222, 700);
+    zarvoRegisterResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/zarvo_light_128.png")));
+    MainWindow window;
     window.show();
     return application.exec();
 }

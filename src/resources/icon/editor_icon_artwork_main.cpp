@@ -2,13 +2,14 @@
 #include "editor_icon_artwork.h"
 #include "hud_icon_artwork.h"
 #include "inspector_icon_artwork.h"
+#include "shell_icon_artwork.h"
 
 #include <QDir>
 #include <QString>
 
 #include <cstdio>
 
-// Writes the entity, control, inspector and HUD icons as PNG files into the
+// Writes the entity, control, inspector, HUD and main window icons as PNG files into the
 // given folder.
 int main(int argc, char** argv)
 {
@@ -22,7 +23,8 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const EditorIcon& icon :
-         paintEditorIcons() + paintControlIcons() + paintInspectorIcons() + paintHudIcons()) {
+         paintEditorIcons() + paintControlIcons() + paintInspectorIcons() + paintHudIcons()
+             + paintShellIcons()) {
         if (!icon.image.save(dir.filePath(icon.name + QStringLiteral(".png")))) {
             std::fprintf(stderr, "cannot write %s.png into %s\n", qPrintable(icon.name), argv[1]);
             return 1;
