@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # README command 1: install, build and start the application. Without a
-# display it starts under Xvfb, waits for the main window, saves a screenshot
-# and exits.
+# display it starts under Xvfb, waits for the main window, opens a built-in
+# example, saves a screenshot and exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -25,7 +25,17 @@ xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
   # The window paints once the map renderer has started (slow on a software
   # renderer); a renderer that cannot start is shown as a message instead.
   timeout 60 bash -c "until grep -qE \"first frame presented|no map renderer is available\" \"\$LOG\"; do sleep 0.5; done" || true
-  sleep 1
+  # Open the first built-in example as a user would: project "Examples",
+  # then the first revision, each picked from its drop-down list.
+  wid=$(xdotool search --onlyvisible --name "ZARVO Controller" | head -1)
+  for row in 14 46; do
+    xdotool mousemove --window "$wid" 150 $row click 1
+    sleep 0.5
+    xdotool key Down Return
+    sleep 0.5
+  done
+  timeout 30 bash -c "until grep -qE \"nodes incl. demand points [1-9]\" \"\$LOG\"; do sleep 0.5; done" || true
+  sleep 2
   rm -f "$SHOT"
   scrot "$SHOT"
   kill $pid
