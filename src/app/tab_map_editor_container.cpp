@@ -311,21 +311,8 @@ void MapEditorContainer::setBgfxFullscreen(bool on)
 {
     if (on == fullscreen || (on && (!rendererReady || !renderSurface)))
         return;
-    switchFullscreen(on);
-}
-
-void MapEditorContainer::switchFullscreen(bool on)
-{
-    renderSurface->suspendForNativeWindowChange();
     fullscreen = on;
-    if (on)
-        showMapHostFullScreen(mapHost, pageLayout);
-    else
-        returnMapHostToPage(mapHost, this, pageLayout);
-    renderSurface->setHudFullscreen(fullscreen);
-    renderSurface->resumeAfterNativeWindowChange();
-    canvasWidget->activateWindow();
-    canvasWidget->setFocus(Qt::OtherFocusReason);
+    switchMapHostFullScreen(on, mapHost, this, pageLayout, renderSurface);
 }
 
 bool MapEditorContainer::eventFilter(QObject* watched, QEvent* event)

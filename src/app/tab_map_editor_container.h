@@ -65,7 +65,6 @@ private:
     void onRendererFailed(const QString& error);
     void onWatchdog();
     void showRendererStatus(const QString& text);
-    void switchFullscreen(bool on);
     void toggleFullscreenFromShortcut();
     void installOverlayBuilder();
     void installLabelSymbolRects();
