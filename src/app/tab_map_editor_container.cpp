@@ -3,6 +3,7 @@
 #include "app/map_editor_menu_widget.h"
 #include "app/map_editor_symbology.h"
 #include "app/map_page_fullscreen.h"
+#include "app/map_page_hud_inputs.h"
 #include "config/gui_shortcut_registry.h"
 #include "map/canvas/map_canvas_entities.h"
 #include "map/canvas/map_canvas_widget.h"
@@ -124,7 +125,8 @@ void MapEditorContainer::setupBgfxEditor()
     renderSurface->setHudViewSwitchVisible(true);
     renderSurface->setHudActionHandler(
         [this](const MapBgfxHud::Command& command) { handleBgfxHudCommand(command); });
-    connectHudInputs();
+    connectMapPageHudInputs(mapWidget, renderSurface, gpsProvider,
+                            menuWidget->mapNavigationWidget());
     renderSurface->setKeyboardFocusWidget(canvasWidget);
     renderSurface->setNodeDeclutteringEnabled(false);
     const auto forwardMouse = [this](QMouseEvent* event) {

@@ -68,7 +68,6 @@ private:
     void toggleFullscreenFromShortcut();
     void installOverlayBuilder();
     void installLabelSymbolRects();
-    void connectHudInputs();
     bool routeBgfxHudEvent(QEvent* event);
     void handleBgfxHudCommand(const MapBgfxHud::Command& command);
     void handleBgfxHudAction(int kind);
