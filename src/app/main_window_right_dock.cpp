@@ -2,11 +2,11 @@
 #include "app/main_window_right_dock.h"
 
 #include "map/canvas/map_editor_guide_dock.h"
+#include "ui/call_once_next_turn.h"
 #include "ui/entity_inspector_dock.h"
 #include "ui/entity_map_legend_dock.h"
 
 #include <QDockWidget>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -131,13 +131,7 @@ void MainWindow::onRightDockVisibilityChanged(QDockWidget* dock, bool visible)
 
 void MainWindow::scheduleRightDockResize()
 {
-    if (rightDockResizePending)
-        return;
-    rightDockResizePending = true;
-    QTimer::singleShot(0, this, [this] {
-        rightDockResizePending = false;
-        resizeRightDocks();
-    });
+    callOnceNextTurn(this, &rightDockResizePending, [this] { resizeRightDocks(); });
 }
 
 void MainWindow::resizeRightDocks()

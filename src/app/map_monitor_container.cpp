@@ -3,6 +3,7 @@
 #include "app/map_monitor_menu_widget.h"
 #include "app/map_monitor_symbology_settings.h"
 #include "app/map_page_hud_inputs.h"
+#include "app/map_page_status.h"
 #include "map/map_model.h"
 #include "map/map_navigation_widget.h"
 #include "map/map_widget.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -37,7 +37,6 @@ MapMonitorContainer::MapMonitorContainer(MapModel* model, MapTileRepository* til
     mapHost_ = new QWidget(this);
     stack_ = new QStackedLayout(mapHost_);
     mapWidget_ = new MapWidget(model_, tileRepository_, gpsProvider, mapHost_);
-    status_ = new QLabel(mapHost_);
     menu_ = new MapMonitorMenuWidget(mapWidget_, this);
     settings_ = configuredMonitorSymbologySettings();
     setContentsMargins(0, 0, 0, 0);
@@ -51,12 +50,7 @@ MapMonitorContainer::MapMonitorContainer(MapModel* model, MapTileRepository* til
     mapWidget_->installEventFilter(this);
     mapHost_->installEventFilter(this);
     stack_->addWidget(mapWidget_);
-    status_->setAlignment(Qt::AlignCenter);
-    status_->setWordWrap(true);
-    status_->setAutoFillBackground(false);
-    status_->setAttribute(Qt::WA_TranslucentBackground);
-    status_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    stack_->addWidget(status_);
+    status_ = addMapStatusLabel(mapHost_, stack_);
     showRendererStatus(tr("Starting map renderer…"));
     createSurface(gpsProvider);
     connectModel();
@@ -220,8 +214,5 @@ void MapMonitorContainer::setNetworkBackgroundOpacity(int percent)
 
 void MapMonitorContainer::showRendererStatus(const QString& text)
 {
-    status_->setText(text);
-    status_->show();
-    stack_->setCurrentWidget(status_);
-    status_->raise();
+    showMapStatus(status_, stack_, text);
 }

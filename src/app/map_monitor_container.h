@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/network_symbology_settings.h"
+#include "map/map_upstream_activity.h"
 #include "map/render/map_bgfx_hud.h"
 #include "model/entity_metadata.h"
 
@@ -131,10 +132,8 @@ private:
     int backgroundOpacity_ = 0;
     bool rendererReady_ = false;
     bool fullscreen_ = false;
-    int tileActive_ = 0;
-    int tileQueued_ = 0;
-    int terrainActive_ = 0;
-    int terrainQueued_ = 0;
+    MapUpstreamActivity tileActivity_;
+    MapUpstreamActivity terrainActivity_;
     Qt::CursorShape hudCursor_ = Qt::ArrowCursor;
     bool networkHovered_ = false;
 };

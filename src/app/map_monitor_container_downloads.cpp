@@ -20,16 +20,14 @@ void MapMonitorContainer::connectDownloadActivity()
     if (tileRepository_) {
         connect(tileRepository_, &MapTileRepository::signalUpstreamActivityChanged, this,
                 [this](const MapUpstreamActivity& activity) {
-                    tileActive_ = activity.active;
-                    tileQueued_ = activity.queued;
+                    tileActivity_ = activity;
                     pushBgfxDownloadActivity();
                 });
     }
     if (terrainRepository_) {
         connect(terrainRepository_, &MapTerrainRepository::signalUpstreamActivityChanged, this,
                 [this](const MapUpstreamActivity& activity) {
-                    terrainActive_ = activity.active;
-                    terrainQueued_ = activity.queued;
+                    terrainActivity_ = activity;
                     pushBgfxDownloadActivity();
                 });
     }
@@ -53,5 +51,6 @@ void MapMonitorContainer::refreshBgfxDownloadActivity()
 void MapMonitorContainer::pushBgfxDownloadActivity()
 {
     if (surface_)
-        surface_->setHudDownloadActivity(tileActive_, tileQueued_, terrainActive_, terrainQueued_);
+        surface_->setHudDownloadActivity(tileActivity_.active, tileActivity_.queued,
+                                         terrainActivity_.active, terrainActivity_.queued);
 }

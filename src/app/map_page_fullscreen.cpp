@@ -1,6 +1,7 @@
 #include "app/map_page_fullscreen.h"
 
 #include "config/gui_shortcut_registry.h"
+#include "map/render/map_bgfx_surface.h"
 
 #include <QLayout>
 #include <QShortcut>
@@ -26,6 +27,8 @@ QShortcut* createMapFullscreenShortcut(QWidget* host, std::function<bool()> rend
     return shortcut;
 }
 
+namespace {
+
 void showMapHostFullScreen(QWidget* host, QLayout* pageLayout)
 {
     const QPoint corner = host->mapToGlobal(QPoint(0, 0));
@@ -42,4 +45,22 @@ void returnMapHostToPage(QWidget* host, QWidget* page, QLayout* pageLayout)
     host->setParent(page, Qt::WindowFlags());
     pageLayout->addWidget(host);
     host->show();
+}
+
+} // namespace
+
+void switchMapHostFullScreen(bool on, QWidget* host, QWidget* page, QLayout* pageLayout,
+                             MapBgfxSurface* surface)
+{
+    if (surface)
+        surface->suspendForNativeWindowChange();
+    if (on)
+        showMapHostFullScreen(host, pageLayout);
+    else
+        returnMapHostToPage(host, page, pageLayout);
+    if (!surface)
+        return;
+    surface->setHudFullscreen(on);
+    surface->resumeAfterNativeWindowChange();
+    surface->focusNavigationInput(Qt::OtherFocusReason);
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class MapBgfxSurface;
 class QLayout;
 class QShortcut;
 class QWidget;
@@ -16,8 +17,9 @@ class QWidget;
 // the page connects activated() and enables it once its renderer runs.
 QShortcut* createMapFullscreenShortcut(QWidget* host, std::function<bool()> rendererReady);
 
-// Makes the host a full-screen window where it stood on screen.
-void showMapHostFullScreen(QWidget* host, QLayout* pageLayout);
-
-// Puts the host back into the page, at the end of its layout.
-void returnMapHostToPage(QWidget* host, QWidget* page, QLayout* pageLayout);
+// Makes the host a full-screen window where it stood on screen, or puts it
+// back into the page at the end of its layout. The surface, when there is
+// one, keeps its native window across the change, shows the HUD's full-screen
+// state and takes the keys again.
+void switchMapHostFullScreen(bool on, QWidget* host, QWidget* page, QLayout* pageLayout,
+                             MapBgfxSurface* surface);

@@ -3,6 +3,8 @@
 #include "app/map_editor_menu_widget.h"
 #include "app/map_editor_symbology.h"
 #include "app/map_page_fullscreen.h"
+#include "app/map_page_hud_inputs.h"
+#include "app/map_page_status.h"
 #include "config/gui_shortcut_registry.h"
 #include "map/canvas/map_canvas_entities.h"
 #include "map/canvas/map_canvas_widget.h"
@@ -40,7 +42,6 @@ MapEditorContainer::MapEditorContainer(MapModel* mapModel, MapTileRepository* ti
     mapStack = new QStackedLayout(mapHost);
     mapWidget = new MapWidget(mapModel, tileRepository, gpsProvider, mapHost);
     canvasWidget = new MapCanvasWidget(mapModel, mapWidget, hydraulicData, mapHost);
-    statusLabel = new QLabel(mapHost);
 
     editorController =
         new MapEditorController(mapModel, canvasWidget->mapCanvasEntities(), this);
@@ -68,12 +69,7 @@ MapEditorContainer::MapEditorContainer(MapModel* mapModel, MapTileRepository* ti
     mapStack->addWidget(mapWidget);
     mapStack->addWidget(canvasWidget);
     mapStack->setCurrentWidget(canvasWidget);
-    statusLabel->setAlignment(Qt::AlignCenter);
-    statusLabel->setWordWrap(true);
-    statusLabel->setAutoFillBackground(false);
-    statusLabel->setAttribute(Qt::WA_TranslucentBackground);
-    statusLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    mapStack->addWidget(statusLabel);
+    statusLabel = addMapStatusLabel(mapHost, mapStack);
 
     canvasWidget->installEventFilter(this);
     mapHost->installEventFilter(this);
@@ -124,7 +120,8 @@ void MapEditorContainer::setupBgfxEditor()
     renderSurface->setHudViewSwitchVisible(true);
     renderSurface->setHudActionHandler(
         [this](const MapBgfxHud::Command& command) { handleBgfxHudCommand(command); });
-    connectHudInputs();
+    connectMapPageHudInputs(mapWidget, renderSurface, gpsProvider,
+                            menuWidget->mapNavigationWidget());
     renderSurface->setKeyboardFocusWidget(canvasWidget);
     renderSurface->setNodeDeclutteringEnabled(false);
     const auto forwardMouse = [this](QMouseEvent* event) {
@@ -291,10 +288,7 @@ void MapEditorContainer::onWatchdog()
 
 void MapEditorContainer::showRendererStatus(const QString& text)
 {
-    statusLabel->setText(text);
-    statusLabel->show();
-    mapStack->setCurrentWidget(statusLabel);
-    statusLabel->raise();
+    showMapStatus(statusLabel, mapStack, text);
 }
 
 void MapEditorContainer::toggleFullscreenFromShortcut()
@@ -311,21 +305,8 @@ void MapEditorContainer::setBgfxFullscreen(bool on)
 {
     if (on == fullscreen || (on && (!rendererReady || !renderSurface)))
         return;
-    switchFullscreen(on);
-}
-
-void MapEditorContainer::switchFullscreen(bool on)
-{
-    renderSurface->suspendForNativeWindowChange();
     fullscreen = on;
-    if (on)
-        showMapHostFullScreen(mapHost, pageLayout);
-    else
-        returnMapHostToPage(mapHost, this, pageLayout);
-    renderSurface->setHudFullscreen(fullscreen);
-    renderSurface->resumeAfterNativeWindowChange();
-    canvasWidget->activateWindow();
-    canvasWidget->setFocus(Qt::OtherFocusReason);
+    switchMapHostFullScreen(on, mapHost, this, pageLayout, renderSurface);
 }
 
 bool MapEditorContainer::eventFilter(QObject* watched, QEvent* event)

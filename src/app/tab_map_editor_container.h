@@ -65,11 +65,9 @@ private:
     void onRendererFailed(const QString& error);
     void onWatchdog();
     void showRendererStatus(const QString& text);
-    void switchFullscreen(bool on);
     void toggleFullscreenFromShortcut();
     void installOverlayBuilder();
     void installLabelSymbolRects();
-    void connectHudInputs();
     bool routeBgfxHudEvent(QEvent* event);
     void handleBgfxHudCommand(const MapBgfxHud::Command& command);
     void handleBgfxHudAction(int kind);

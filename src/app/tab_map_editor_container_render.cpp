@@ -8,16 +8,13 @@
 #include "map/canvas/map_canvas_widget.h"
 #include "map/canvas/map_editor_controller.h"
 #include "map/canvas/map_entity_pixmap_renderer.h"
-#include "map/gps_provider.h"
 #include "map/map_model.h"
-#include "map/map_navigation_widget.h"
 #include "map/map_widget.h"
 #include "map/render/map_bgfx_editor_icons.h"
 #include "map/render/map_bgfx_editor_overlay.h"
 #include "map/render/map_bgfx_surface.h"
 #include "model/hydraulic_data.h"
 
-#include <QGeoPositionInfo>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -137,28 +134,6 @@ void MapEditorContainer::refreshFloatingMarkerCoordinate()
         return;
     cachedVisualState.mouseCoordinate = mapModel->wgs84FromScreen(
         cachedVisualState.mousePosition.toPoint(), canvasWidget->size());
-}
-
-void MapEditorContainer::connectHudInputs()
-{
-    connect(mapWidget, &MapWidget::joystickChanged, renderSurface,
-            &MapBgfxSurface::setHudJoystick);
-    connect(mapWidget, &MapWidget::keyboardPanChanged, renderSurface,
-            &MapBgfxSurface::setHudKeyboardPan);
-    if (gpsProvider) {
-        connect(gpsProvider, &GpsProvider::positionChanged, renderSurface,
-                [this](const QGeoPositionInfo& info) {
-                    const QGeoCoordinate c = info.coordinate();
-                    renderSurface->setHudGpsPosition(info.isValid() && c.isValid(), c.longitude(),
-                                                     c.latitude());
-                });
-        connect(gpsProvider, &GpsProvider::gpsDisconnected, renderSurface,
-                [this] { renderSurface->setHudGpsPosition(false, 0.0, 0.0); });
-    }
-    MapNavigationWidget* strip = menuWidget->mapNavigationWidget();
-    renderSurface->setLabelSettings(strip->labelSettings());
-    connect(strip, &MapNavigationWidget::signalLabelSettingsChanged, renderSurface,
-            &MapBgfxSurface::setLabelSettings);
 }
 
 bool MapEditorContainer::routeBgfxHudEvent(QEvent* event)

@@ -3,6 +3,7 @@
 #include "config/unit_aware_view.h"
 #include "config/unit_profile_manager.h"
 #include "model/hydraulic_data.h"
+#include "ui/call_once_next_turn.h"
 #include "ui/group_box_collapsible.h"
 #include "ui/inspector_item_roles.h"
 #include "ui/numeric_spin_box.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 
 namespace {
 
@@ -232,13 +232,7 @@ void EntityInspectorPump::bindPump()
 // rebuild of the combos and the controls table.
 void EntityInspectorPump::schedulePumpRefresh()
 {
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshPending_ = false;
-        refreshPump();
-    });
+    callOnceNextTurn(this, &refreshPending_, [this] { refreshPump(); });
 }
 
 void EntityInspectorPump::refreshPump()

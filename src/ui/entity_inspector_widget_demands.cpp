@@ -5,6 +5,7 @@
 #include "config/unit_conversion.h"
 #include "config/unit_profile_manager.h"
 #include "model/hydraulic_data.h"
+#include "ui/call_once_next_turn.h"
 #include "ui/group_box_collapsible.h"
 #include "ui/numeric_spin_box.h"
 
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <cmath>
 
@@ -200,14 +200,9 @@ void EntityInspectorWidget::scheduleDemandsRefresh()
     const std::optional<QList<HydraulicDemand>> demands = currentDemands();
     if (demandTable_ && (!demands || demands->size() != demandTable_->rowCount()))
         demandRowsStale_ = true;
-    if ((kind_ != InfrastructureEntity::Junction && kind_ != InfrastructureEntity::DemandPoint)
-        || demandsRefreshPending_)
+    if (kind_ != InfrastructureEntity::Junction && kind_ != InfrastructureEntity::DemandPoint)
         return;
-    demandsRefreshPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        demandsRefreshPending_ = false;
-        refreshDemands(false);
-    });
+    callOnceNextTurn(this, &demandsRefreshPending_, [this] { refreshDemands(false); });
 }
 
 void EntityInspectorWidget::openDemandsEditor()

@@ -2,18 +2,14 @@
 
 #include "main_window_test_support.h"
 
-#include "map/render/gfx/zgfx_recording.h"
 #include "qstring_printer.h"
-#include "unit_profile_test_environment.h"
 
 #include <QCoreApplication>
 #include <QResizeEvent>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -55,27 +51,9 @@ public:
     int calls = 0;
 };
 
-class MainWindowRightDockTest : public ::testing::Test {
+class MainWindowRightDockTest : public RecordedMainWindowTest {
 protected:
-    MainWindowRightDockTest()
-    {
-        testUnitProfiles();
-        zgfx::RecorderSettings recorder;
-        recorder.reportAs = zgfx::RendererType::OpenGL;
-        zgfx::installRecorder(recorder);
-        window = std::make_unique<MainWindow>(nullptr, recordedMapServices());
-        window->resize(1400, 800);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QCoreApplication::processEvents();
-    }
-    ~MainWindowRightDockTest() override
-    {
-        window.reset();
-        zgfx::removeRecorder();
-    }
-
-    MainWindowParts parts() const { return {*window}; }
+    MainWindowRightDockTest() { showWindow(); }
 
     void selectJunction()
     {
@@ -92,9 +70,6 @@ protected:
         ASSERT_TRUE(parts().guide()->isVisible());
         ASSERT_TRUE(parts().inspector()->isVisible());
     }
-
-    RecordedInspectorTerrain terrain;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MainWindowRightDockTest, CollapseThenExpandShowsTheSameDocks)

@@ -3,7 +3,6 @@
 #include "config/gui_shortcut_registry.h"
 #include "map/map_model.h"
 #include "map/map_widget.h"
-#include "map/render/gfx/zgfx_recording.h"
 #include "qstring_printer.h"
 #include "spin_until.h"
 #include "top_control_bar_test_support.h"
@@ -25,38 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
-// The window on recorded map back ends and a recording renderer, so that
-// nothing reaches a tile service or a GPU.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public RecordedMainWindowTest {
 protected:
-    MainWindowTest()
-    {
-        testUnitProfiles();
-        zgfx::RecorderSettings recorder;
-        recorder.reportAs = zgfx::RendererType::OpenGL;
-        zgfx::installRecorder(recorder);
-        window = std::make_unique<MainWindow>(nullptr, recordedMapServices());
-    }
-    ~MainWindowTest() override
-    {
-        window.reset();
-        zgfx::removeRecorder();
-    }
-
-    MainWindowParts parts() const { return {*window}; }
-
-    void showWindow()
-    {
-        window->resize(1400, 800);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QCoreApplication::processEvents();
-    }
-
     // Titles of the navigation entries from top to bottom, read from their
     // tooltips, and whether the last one reaches the bottom of the bar.
     QStringList navigationTitles(bool* lastAtBottom) const
@@ -86,9 +58,6 @@ protected:
         EXPECT_FALSE(model->addPipe(reservoir, junction, {}).isNull());
         return junction;
     }
-
-    RecordedInspectorTerrain terrain;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(MainWindowTest, StartsWithFifteenPagesThreeHiddenDocksAndTheBar)

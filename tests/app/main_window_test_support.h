@@ -6,16 +6,24 @@
 #include "app/top_control_bar.h"
 #include "map/canvas/map_editor_guide_dock.h"
 #include "map/map_repository_services.h"
+#include "map/render/gfx/zgfx_recording.h"
 #include "model/hydraulic_data.h"
 #include "recording_map_server.h"
 #include "ui/entity_inspector_dock.h"
 #include "ui/entity_map_legend_dock.h"
 #include "ui/inspector_terrain_server.h"
 #include "ui/main_navigation_widget.h"
+#include "unit_profile_test_environment.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 // Map back ends that answer nothing: no public tile service, no disk cache.
 inline MapRepositoryServices recordedMapServices()
@@ -68,6 +76,38 @@ struct MainWindowParts {
         QComboBox* revision = comboStartingWith("Select revision");
         revision->setCurrentIndex(revision->findText(name));
     }
+};
+
+// The window on recorded map back ends and a recording renderer, so that
+// nothing reaches a tile service or a GPU.
+class RecordedMainWindowTest : public ::testing::Test {
+protected:
+    RecordedMainWindowTest()
+    {
+        testUnitProfiles();
+        zgfx::RecorderSettings recorder;
+        recorder.reportAs = zgfx::RendererType::OpenGL;
+        zgfx::installRecorder(recorder);
+        window = std::make_unique<MainWindow>(nullptr, recordedMapServices());
+    }
+    ~RecordedMainWindowTest() override
+    {
+        window.reset();
+        zgfx::removeRecorder();
+    }
+
+    MainWindowParts parts() const { return {*window}; }
+
+    void showWindow()
+    {
+        window->resize(1400, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+    }
+
+    RecordedInspectorTerrain terrain;
+    std::unique_ptr<MainWindow> window;
 };
 
 // The widget in the grid cell right of the label with this text.
