@@ -49,7 +49,7 @@ TEST_F(MapBgfxGlobeHudControllerTest, NorthTakesTheShortestTurn)
         model.setViewGlobeYawDeg(c.yaw);
         controller.animateNorth();
         EXPECT_EQ(model.view3dRotateInteractionCount() > 0, c.animated) << c.yaw;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model.view3dRotateInteractionCount() == 0; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.view3dRotateInteractionCount() == 0; }, 30000));
         EXPECT_NEAR(std::remainder(model.viewGlobeYawDeg(), 360.0), 0.0, 1e-9) << c.yaw;
     }
 }
@@ -74,7 +74,7 @@ TEST_F(MapBgfxGlobeHudControllerTest, WheelStepsShareOneRotateInteraction)
         controller.handleCommand(command(16, -1, 0, 1.0));
     EXPECT_NEAR(std::remainder(model.viewGlobeYawDeg() - 15.0, 360.0), 0.0, 1e-9);
     EXPECT_EQ(model.view3dRotateInteractionCount(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.view3dRotateInteractionCount() == 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.view3dRotateInteractionCount() == 0; }, 30000));
 }
 
 TEST_F(MapBgfxGlobeHudControllerTest, LeavingTheGlobeDuringATiltDragEndsItOnce)

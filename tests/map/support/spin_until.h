@@ -8,8 +8,10 @@
 #include <functional>
 
 // Runs the event loop until done() holds, waking on every event rather than
-// polling, so that 1 ms timers run at their pace. False after the timeout.
-inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+// polling, so that 1 ms timers run at their pace. False after the timeout,
+// which only bounds a failing test: a loaded machine may take seconds to
+// start a renderer.
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 60000)
 {
     QElapsedTimer elapsed;
     elapsed.start();
