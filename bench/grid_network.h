@@ -18,7 +18,7 @@ inline int gridside(const benchmark::State& state)
 // Identifier of the junction in row r, column c.
 inline std::string junction(int r, int c)
 {
-    return "J" + std::to_string(r) + "_" + std::to_string(c);
+    return std::string("J").append(std::to_string(r)).append("_").append(std::to_string(c));
 }
 
 // The grid's pipes, P1 upwards, each joining a junction to its right and lower
