@@ -34,7 +34,7 @@ inline QString globeTerrainKey(int zoom, unsigned x, unsigned y)
 inline bool applyAllMeshes(MapGlobeSurfacePreparation& surface,
                            QList<MapGlobeSurfaceVertexPatch>* patches = nullptr)
 {
-    return spinUntil([&] {
+    return pollUntil([&] {
         surface.applyReadyTerrainMeshes(patches);
         return !surface.hasPendingTerrainMeshes();
     });

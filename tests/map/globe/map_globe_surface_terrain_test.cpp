@@ -185,7 +185,7 @@ TEST_F(MapGlobeSurfaceTerrainTest, AResultOutsideTheWindowIsDroppedWithAWarning)
 
     WarningCatcher warnings;
     QList<MapGlobeSurfaceVertexPatch> patches{{1, 1}};
-    ASSERT_TRUE(spinUntil([&] {
+    ASSERT_TRUE(pollUntil([&] {
         surface.applyReadyTerrainMeshes(&patches);
         return surface.windowTiles()[4].pendingRequestId == 0;
     }));

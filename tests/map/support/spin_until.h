@@ -24,3 +24,12 @@ inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 60000)
     }
     return true;
 }
+
+// For work that finishes on another thread without posting an event: a 1 ms
+// timer wakes the loop to look again.
+inline bool pollUntil(const std::function<bool()>& done, int timeoutMs = 60000)
+{
+    QTimer poll;
+    poll.start(1);
+    return spinUntil(done, timeoutMs);
+}
