@@ -7,7 +7,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,18 +79,9 @@ void KeyboardShortcutsSettingsWidget::buildShortcutSettings()
     status_->setMinimumHeight(status_->fontMetrics().height() + 6);
     layout->addWidget(status_);
 
-    tree_ = new QTreeWidget(this);
-    tree_->setColumnCount(5);
-    tree_->setHeaderLabels({QStringLiteral("Action"), QStringLiteral("Shortcut"),
-                            QStringLiteral("Scope"), QStringLiteral("Default"), QString()});
-    tree_->setRootIsDecorated(true);
-    tree_->setAlternatingRowColors(true);
-    tree_->setUniformRowHeights(false);
-    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < 5; ++column)
-        tree_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    tree_ = createSettingsTree({QStringLiteral("Action"), QStringLiteral("Shortcut"),
+                                QStringLiteral("Scope"), QStringLiteral("Default"), QString()},
+                               this);
     layout->addWidget(tree_, 1);
 
     QHash<QString, QTreeWidgetItem*> groups;

@@ -1,7 +1,9 @@
 #include "app/settings_page_style.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
+#include <QTreeWidget>
 
 QLabel* createSettingsTitle(const QString& text, int pointSizeIncrease, QWidget* parent)
 {
@@ -23,4 +25,20 @@ void showSettingsStatus(QLabel* label, const QWidget* page, const QString& text,
     QPalette palette = label->palette();
     palette.setBrush(QPalette::WindowText, color);
     label->setPalette(palette);
+}
+
+QTreeWidget* createSettingsTree(const QStringList& headers, QWidget* parent)
+{
+    auto* tree = new QTreeWidget(parent);
+    tree->setColumnCount(int(headers.size()));
+    tree->setHeaderLabels(headers);
+    tree->setRootIsDecorated(true);
+    tree->setAlternatingRowColors(true);
+    tree->setUniformRowHeights(false);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < headers.size(); ++column)
+        tree->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    return tree;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QLabel;
+class QTreeWidget;
 class QWidget;
 
 // The look the settings pages share: a bold title and status lines whose
@@ -14,3 +16,8 @@ QLabel* createSettingsTitle(const QString& text, int pointSizeIncrease, QWidget*
 // Sets the label's text, coloured in the page's text colour or, for an error,
 // in a red matched to that colour's lightness.
 void showSettingsStatus(QLabel* label, const QWidget* page, const QString& text, bool error);
+
+// A tree of grouped rows with these column titles: one row selected at a
+// time, edited only through the widgets placed in it, the first column
+// taking the spare width and the others fitting their contents.
+QTreeWidget* createSettingsTree(const QStringList& headers, QWidget* parent);

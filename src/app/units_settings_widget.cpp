@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,18 +171,9 @@ UnitsSettingsWidget::UnitsSettingsWidget(QWidget* parent) : QWidget(parent)
     search_->setPlaceholderText(QStringLiteral("Search quantities or units…"));
     layout->addWidget(search_);
 
-    tree_ = new QTreeWidget(this);
-    tree_->setColumnCount(3);
-    tree_->setHeaderLabels({QStringLiteral("Quantity"), QStringLiteral("Display unit"),
-                            QStringLiteral("Canonical unit")});
-    tree_->setRootIsDecorated(true);
-    tree_->setAlternatingRowColors(true);
-    tree_->setUniformRowHeights(false);
-    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    tree_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    tree_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    tree_ = createSettingsTree({QStringLiteral("Quantity"), QStringLiteral("Display unit"),
+                                QStringLiteral("Canonical unit")},
+                               this);
     layout->addWidget(tree_, 1);
 
     connect(search_, &QLineEdit::textChanged, this, [this] { filterFields(); });
