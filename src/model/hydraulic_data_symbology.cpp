@@ -22,12 +22,19 @@ LayerRange toLayerRange(const SymbologyValueRange& range)
 
 // Folds the finite values of the quantity in the result into a range, entity
 // by entity; with none counted the ends stay 0.
-template <typename Visual, typename VisitValues>
-LayerRange folded(const HydraulicSimulationResult& result, Visual quantity,
-                  VisitValues visitValues)
+LayerRange folded(const HydraulicSimulationResult& result, VisualNode quantity)
 {
     SymbologyValueRange range {0.0, 0.0, false};
-    visitValues(result, quantity, [&range](const QUuid&, double value) { range.include(value); });
+    visitHydraulicNodeSymbologyValues(result, quantity,
+                                      [&range](const QUuid&, double value) { range.include(value); });
+    return toLayerRange(range);
+}
+
+LayerRange folded(const HydraulicSimulationResult& result, VisualLink quantity)
+{
+    SymbologyValueRange range {0.0, 0.0, false};
+    visitHydraulicLinkSymbologyValues(result, quantity,
+                                      [&range](const QUuid&, double value) { range.include(value); });
     return toLayerRange(range);
 }
 
@@ -100,7 +107,7 @@ LayerRange nodeRange(const RangeSources& sources, VisualNode quantity)
     case VisualNode::Leakage:
     case VisualNode::Head:
     case VisualNode::Pressure:
-        return sources.result ? folded(*sources.result, quantity, visitHydraulicNodeSymbologyValues)
+        return sources.result ? folded(*sources.result, quantity)
                               : LayerRange();
     case VisualNode::Chlorine:
         return sources.storedRange(Quantity::NodeChlorineMgPerL);
@@ -147,7 +154,7 @@ LayerRange linkRange(const RangeSources& sources, VisualLink quantity)
     case VisualLink::Velocity:
     case VisualLink::HeadLoss:
     case VisualLink::Leakage:
-        return sources.result ? folded(*sources.result, quantity, visitHydraulicLinkSymbologyValues)
+        return sources.result ? folded(*sources.result, quantity)
                               : LayerRange();
     case VisualLink::Chlorine:
         return sources.storedRange(Quantity::LinkChlorineMgPerL);

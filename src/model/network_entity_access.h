@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/network_hydraulic.h"
+#include "model/uuid_index_table.h"
 
 #include <QHash>
 #include <QList>
@@ -45,10 +46,7 @@ public:
     qsizetype indexOf(const QList<Entity>& list, const QUuid& uuid)
     {
         sync(list);
-        const auto found = first_.constFind(uuid);
-        if (found == first_.cend())
-            return -1;
-        return *found;
+        return first_.value(uuid);
     }
 
     template <typename Entity>
@@ -57,8 +55,7 @@ public:
         sync(list);
         list.append(entity);
         // An earlier element with the same UUID stays the first match.
-        if (!first_.contains(entity.uuid))
-            first_.insert(entity.uuid, list.size() - 1);
+        first_.insertIfAbsent(entity.uuid, static_cast<std::int32_t>(list.size() - 1));
         noteStorage(list);
     }
 
@@ -72,8 +69,8 @@ private:
             return;
         first_.clear();
         first_.reserve(list.size());
-        for (qsizetype i = list.size() - 1; i >= 0; --i)
-            first_.insert(list.at(i).uuid, i);
+        for (qsizetype i = 0; i < list.size(); ++i)
+            first_.insertIfAbsent(list.at(i).uuid, static_cast<std::int32_t>(i));
         valid_ = true;
         noteStorage(list);
     }
@@ -85,7 +82,7 @@ private:
         size_ = list.size();
     }
 
-    QHash<QUuid, qsizetype> first_;
+    UuidIndexTable first_;
     const void* data_ = nullptr;
     qsizetype size_ = 0;
     bool valid_ = false;
