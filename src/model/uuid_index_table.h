@@ -31,7 +31,7 @@ public:
             rehash(capacity);
     }
 
-    std::size_t size() const { return size_; }
+    qsizetype size() const { return static_cast<qsizetype>(size_); }
     bool isEmpty() const { return size_ == 0; }
 
     // Keeps an earlier index for the same key.

@@ -77,7 +77,7 @@ using IndexLookup = int (*)(EN_Project, const char*, int*);
 
 template <typename Entity>
 HydraulicSimulationStatus refreshKind(const EpanetProject& project, const QList<Entity>& entities,
-                                      QHash<QUuid, int>& indices, const KindInfo& kind,
+                                      UuidIndexTable& indices, const KindInfo& kind,
                                       IndexLookup lookup, const QString& functionName,
                                       const QString& message)
 {
@@ -111,19 +111,19 @@ void keepFirstFailure(HydraulicSimulationStatus& result, const HydraulicSimulati
 
 template <typename Entity>
 void writeMetadata(const EpanetProject& project, const QList<Entity>& entities,
-                   const QHash<QUuid, int>& indices, int objectType, const KindInfo& kind,
+                   const UuidIndexTable& indices, int objectType, const KindInfo& kind,
                    HydraulicSimulationStatus& result, const StopCheck& stopped)
 {
     for (const Entity& entity : entities) {
         if (stopped())
             return;
-        const auto found = indices.constFind(entity.uuid);
-        if (found == indices.cend())
+        const int found = indices.value(entity.uuid);
+        if (found == UuidIndexTable::npos)
             continue;
         const EntityContext context{kind.stage, kind.entityType, entity.id, entity.uuid,
                                     QString::fromLatin1(kind.word)};
         collectBuildFailure(
-            project, setNodeOrLinkMetadata(project, objectType, *found, entity.metadata, context),
+            project, setNodeOrLinkMetadata(project, objectType, found, entity.metadata, context),
             result);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
+#include "model/uuid_index_table.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -16,21 +17,21 @@ class EpanetProject;
 // Model UUID to 1-based engine index, per entity kind. Filled by one build,
 // read-only afterwards.
 struct EpanetIndexRegistry {
-    QHash<QUuid, int> patternIndices;
-    QHash<QUuid, int> tankVolumeCurveIndices;
-    QHash<QUuid, int> pumpHeadCurveIndices;
-    QHash<QUuid, int> pumpEfficiencyCurveIndices;
-    QHash<QUuid, int> valveHeadlossCurveIndices;
-    QHash<QUuid, int> valveCharacteristicCurveIndices;
-    QHash<QUuid, int> genericCurveIndices;
-    QHash<QUuid, int> reservoirIndices;
-    QHash<QUuid, int> junctionIndices;
-    QHash<QUuid, int> tankIndices;
-    QHash<QUuid, int> pipeIndices;
-    QHash<QUuid, int> pumpIndices;
-    QHash<QUuid, int> valveIndices;
-    QHash<QUuid, int> simpleControlIndices;
-    QHash<QUuid, int> ruleIndices;
+    UuidIndexTable patternIndices;
+    UuidIndexTable tankVolumeCurveIndices;
+    UuidIndexTable pumpHeadCurveIndices;
+    UuidIndexTable pumpEfficiencyCurveIndices;
+    UuidIndexTable valveHeadlossCurveIndices;
+    UuidIndexTable valveCharacteristicCurveIndices;
+    UuidIndexTable genericCurveIndices;
+    UuidIndexTable reservoirIndices;
+    UuidIndexTable junctionIndices;
+    UuidIndexTable tankIndices;
+    UuidIndexTable pipeIndices;
+    UuidIndexTable pumpIndices;
+    UuidIndexTable valveIndices;
+    UuidIndexTable simpleControlIndices;
+    UuidIndexTable ruleIndices;
 };
 
 // Builds one prepared network into a created and initialised engine project

@@ -86,7 +86,7 @@ bool EpanetNetworkBuilder::resolveLinkId(const QUuid& link, QString& id) const
 bool EpanetNetworkBuilder::resolveLinkIndex(const QUuid& link, int& index) const
 {
     index = 0;
-    for (const QHash<QUuid, int>* indices :
+    for (const UuidIndexTable* indices :
          {&registry.pipeIndices, &registry.pumpIndices, &registry.valveIndices}) {
         index = indices->value(link, 0);
         if (index != 0)

@@ -260,7 +260,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::setPumpEfficiency(const Hydrauli
         if (!(efficiency > 0.0) || !(efficiency <= 100.0))
             return steps.failure(Operation::SetEntityMetadata,
                                  "Pump constant efficiency must be in (0, 100] percent");
-        QHash<QUuid, int> scratch;
+        UuidIndexTable scratch;
         const HydraulicSimulationStatus curve =
             addCurveData(project, constantEfficiencyCurveId(pump.uuid), pump.uuid, QString(),
                          {0.0}, {efficiency}, EN_EFFIC_CURVE, scratch,

@@ -59,7 +59,7 @@ template <typename Kind>
 HydraulicSimulationStatus addCheckedCurve(const EpanetProject& project,
                                           const HydraulicCurve<Kind>& curve,
                                           const char* noPointMessage, const PointRule& rule,
-                                          int curveType, QHash<QUuid, int>& indices,
+                                          int curveType, UuidIndexTable& indices,
                                           const char* label)
 {
     QList<double> xValues;
@@ -179,7 +179,7 @@ struct PatternOption {
 };
 
 HydraulicSimulationStatus configurePatternOption(const EpanetProject& project,
-                                                 const QHash<QUuid, int>& patternIndices,
+                                                 const UuidIndexTable& patternIndices,
                                                  const QHash<QUuid, QString>& patternIds,
                                                  const QUuid& uuid, const PatternOption& option)
 {

@@ -101,7 +101,7 @@ bool resolveBackendId(const QHash<QUuid, QString>& ids, const QUuid& uuid, QByte
     return true;
 }
 
-bool resolveBackendIndex(const QHash<QUuid, int>& indices, const QUuid& uuid, int& index)
+bool resolveBackendIndex(const UuidIndexTable& indices, const QUuid& uuid, int& index)
 {
     index = 0;
     if (uuid.isNull())
@@ -195,7 +195,7 @@ HydraulicSimulationStatus setLinkVertices(const EpanetProject& project, int link
 HydraulicSimulationStatus addCurveData(const EpanetProject& project, const QString& id,
                                        const QUuid& uuid, const QString& comment,
                                        const QList<double>& xValues, const QList<double>& yValues,
-                                       int curveType, QHash<QUuid, int>& indices,
+                                       int curveType, UuidIndexTable& indices,
                                        const QString& label)
 {
     const EntityContext context{Stage::AddCurve, EntityType::Curve, id, uuid, label};

@@ -33,7 +33,7 @@ HydraulicSimulationStatus registerBackendId(QHash<QUuid, QString>& ids,
 // A null UUID is no reference: empty ID, true.
 bool resolveBackendId(const QHash<QUuid, QString>& ids, const QUuid& uuid, QByteArray& id);
 // A null UUID is no reference: index 0, true. Otherwise true for a positive index.
-bool resolveBackendIndex(const QHash<QUuid, int>& indices, const QUuid& uuid, int& index);
+bool resolveBackendIndex(const UuidIndexTable& indices, const QUuid& uuid, int& index);
 
 // A failure becomes an error diagnostic on the project and, when it is the
 // first one, the build result.
@@ -70,7 +70,7 @@ HydraulicSimulationStatus setLinkVertices(const EpanetProject& project, int link
 HydraulicSimulationStatus addCurveData(const EpanetProject& project, const QString& id,
                                        const QUuid& uuid, const QString& comment,
                                        const QList<double>& xValues, const QList<double>& yValues,
-                                       int curveType, QHash<QUuid, int>& indices,
+                                       int curveType, UuidIndexTable& indices,
                                        const QString& label);
 
 bool resolveValveType(HydraulicLinkValveType type, int& engineLinkType);

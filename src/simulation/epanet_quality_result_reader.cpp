@@ -85,7 +85,7 @@ HydraulicSimulationStatus missingIndex(const Kind& kind, const QString& id, cons
 
 template <typename Node>
 HydraulicSimulationStatus readNodes(const EpanetProject& project, const QList<Node>& nodes,
-                                    const QHash<QUuid, int>& indices, const Kind& kind,
+                                    const UuidIndexTable& indices, const Kind& kind,
                                     WaterQualityAnalysisType analysis,
                                     QList<WaterQualitySimulationResultNode>& records)
 {
@@ -117,7 +117,7 @@ HydraulicSimulationStatus readNodes(const EpanetProject& project, const QList<No
 
 template <typename Link>
 HydraulicSimulationStatus readLinks(const EpanetProject& project, const QList<Link>& links,
-                                    const QHash<QUuid, int>& indices, const Kind& kind,
+                                    const UuidIndexTable& indices, const Kind& kind,
                                     WaterQualityAnalysisType analysis,
                                     QList<WaterQualitySimulationResultLink>& records)
 {

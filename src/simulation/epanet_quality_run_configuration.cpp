@@ -197,7 +197,7 @@ HydraulicSimulationStatus configureTankMixing(const EpanetProject& project, int 
 template <typename Node>
 HydraulicSimulationStatus configureNodes(const EpanetProject& project,
                                          const EpanetIndexRegistry& indices,
-                                         const QList<Node>& nodes, const QHash<QUuid, int>& map,
+                                         const QList<Node>& nodes, const UuidIndexTable& map,
                                          EntityType entityType,
                                          WaterQualityAnalysisType analysis)
 {

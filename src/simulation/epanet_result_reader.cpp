@@ -141,7 +141,7 @@ HydraulicSimulationStatus readEntities(const EpanetProject& project, const Entit
 // The engine index of each entity in list order, 0 where it has none, and a
 // record per entity that holds its id and UUID.
 template <typename Layout, typename Entities>
-Layout entityLayout(const QHash<QUuid, int>& indices, const Entities& entities)
+Layout entityLayout(const UuidIndexTable& indices, const Entities& entities)
 {
     Layout layout;
     layout.indices.reserve(entities.size());
@@ -472,22 +472,13 @@ HydraulicSimulationStatus EpanetResultReader::readStatistics(HydraulicSimulation
 
 namespace {
 
-// The entity whose engine index is the given one, found by value in the map.
+// The first entity whose engine index is the given one.
 template <typename Entities>
-const typename Entities::value_type* entityAtIndex(const QHash<QUuid, int>& indices, int index,
+const typename Entities::value_type* entityAtIndex(const UuidIndexTable& indices, int index,
                                                    const Entities& entities)
 {
-    QUuid uuid;
-    for (auto it = indices.cbegin(); it != indices.cend(); ++it) {
-        if (it.value() == index) {
-            uuid = it.key();
-            break;
-        }
-    }
-    if (uuid.isNull())
-        return nullptr;
     for (const auto& entity : entities) {
-        if (entity.uuid == uuid)
+        if (indices.value(entity.uuid) == index)
             return &entity;
     }
     return nullptr;

@@ -34,7 +34,7 @@ TEST(UuidIndexTable, AnswersAsAMapThroughGrowthAndRemoval)
     }
     table.insertIfAbsent(QUuid(), 7);
     reference.emplace(QUuid().toString(), 7);
-    ASSERT_EQ(table.size(), reference.size());
+    ASSERT_EQ(table.size(), static_cast<qsizetype>(reference.size()));
     for (const auto& [text, position] : reference)
         EXPECT_EQ(table.value(QUuid::fromString(text)), position) << text.toStdString();
     EXPECT_FALSE(table.contains(sequentialUuid(1, true)));
@@ -50,7 +50,7 @@ TEST(UuidIndexTable, AnswersAsAMapThroughGrowthAndRemoval)
         }
     }
     table.remove(sequentialUuid(2, true));
-    ASSERT_EQ(table.size(), reference.size());
+    ASSERT_EQ(table.size(), static_cast<qsizetype>(reference.size()));
     for (const auto& [text, position] : reference)
         EXPECT_EQ(table.value(QUuid::fromString(text)), position) << text.toStdString();
     for (const QUuid& key : removed)
@@ -65,9 +65,9 @@ TEST(UuidIndexTable, AssignClearAndReserve)
     table.insert(key, 1);
     table.insert(key, 2);
     EXPECT_EQ(table.value(key), 2);
-    EXPECT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.size(), 1);
     table.clear();
-    EXPECT_EQ(table.size(), 0u);
+    EXPECT_EQ(table.size(), 0);
     EXPECT_FALSE(table.contains(key));
     table.insertIfAbsent(key, 4);
     EXPECT_EQ(table.value(key), 4);

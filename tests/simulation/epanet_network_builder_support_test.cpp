@@ -99,7 +99,9 @@ TEST(EpanetBuilderSupport, LookupsTellAbsentReferencesFromMissingOnes)
     EXPECT_TRUE(resolveBackendId(ids, uuid(1), id));
     EXPECT_EQ(id, QStringLiteral("Ä1").toUtf8());
 
-    const QHash<QUuid, int> indices{{uuid(1), 4}, {uuid(2), 0}};
+    UuidIndexTable indices;
+    indices.insert(uuid(1), 4);
+    indices.insert(uuid(2), 0);
     int index = -1;
     EXPECT_TRUE(resolveBackendIndex(indices, QUuid(), index));
     EXPECT_EQ(index, 0);
@@ -199,7 +201,7 @@ TEST_F(OneLinkProject, VerticesReplaceTheLinkBends)
 
 TEST_F(OneLinkProject, CurveDataEntersTheMapOnlyWhenComplete)
 {
-    QHash<QUuid, int> indices;
+    UuidIndexTable indices;
     ASSERT_TRUE(addCurveData(project, QStringLiteral("C1"), uuid(5), QStringLiteral("note"),
                              {10.0, 20.0}, {40.0, 30.0}, EN_PUMP_CURVE, indices,
                              QStringLiteral("pump head curve"))

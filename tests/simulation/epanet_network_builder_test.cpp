@@ -14,7 +14,7 @@ namespace {
 
 template <typename Entity>
 void expectNodesBothWays(const EpanetProject& project, const QList<Entity>& entities,
-                         const QHash<QUuid, int>& indices)
+                         const UuidIndexTable& indices)
 {
     EXPECT_EQ(indices.size(), entities.size());
     for (const Entity& entity : entities)
@@ -23,7 +23,7 @@ void expectNodesBothWays(const EpanetProject& project, const QList<Entity>& enti
 
 template <typename Entity>
 void expectLinksBothWays(const EpanetProject& project, const QList<Entity>& entities,
-                         const QHash<QUuid, int>& indices)
+                         const UuidIndexTable& indices)
 {
     EXPECT_EQ(indices.size(), entities.size());
     for (const Entity& entity : entities)
@@ -59,7 +59,7 @@ TEST(EpanetNetworkBuilder, EmptyNetworkBuildsToEmptyRegistry)
     BuilderFixture fixture;
     ASSERT_TRUE(fixture.build(NetworkHydraulic()).ok);
     const EpanetIndexRegistry& r = fixture.registry;
-    for (const QHash<QUuid, int>* map :
+    for (const UuidIndexTable* map :
          {&r.patternIndices, &r.tankVolumeCurveIndices, &r.pumpHeadCurveIndices,
           &r.pumpEfficiencyCurveIndices, &r.valveHeadlossCurveIndices,
           &r.valveCharacteristicCurveIndices, &r.genericCurveIndices, &r.reservoirIndices,

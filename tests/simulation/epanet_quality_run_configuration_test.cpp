@@ -33,7 +33,7 @@ QualityInfo qualityInfo(const EpanetProject& project)
 
 double nodeValue(const BuilderFixture& fixture, const QUuid& node, int property)
 {
-    int index = fixture.registry.junctionIndices.value(node);
+    int index = fixture.registry.junctionIndices.value(node, 0);
     if (index == 0)
         index = fixture.registry.tankIndices.value(node);
     double value = -1.0;
