@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QUuid>
 
 #include <cstdint>
@@ -88,16 +89,25 @@ private:
         std::int32_t index = npos;
     };
 
-    // UUIDs are mostly random already; the mix keeps made-up sequential
-    // ones from clustering.
+    // A bijective 64-bit finaliser: every input bit reaches the low bits
+    // that pick the slot.
+    static std::uint64_t mixed(std::uint64_t k)
+    {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdull;
+        k ^= k >> 33;
+        k *= 0xc4ceb9fe1a85ec53ull;
+        return k ^ (k >> 33);
+    }
+
+    // Made-up sequential UUIDs spread like random ones, and the process seed
+    // keeps keys chosen in a file from piling into one probe run.
     static std::uint64_t hashOf(const QUuid& key)
     {
+        static const std::uint64_t seed = QHashSeed::globalSeed();
         std::uint64_t halves[2];
         std::memcpy(halves, &key, sizeof halves);
-        std::uint64_t h = halves[0] ^ (halves[1] * 0x9e3779b97f4a7c15ull);
-        h ^= h >> 32;
-        h *= 0xd6e8feb86659fd93ull;
-        return h ^ (h >> 32);
+        return mixed(mixed(halves[0] ^ seed) ^ halves[1]);
     }
 
     // The slot holding the key, else the empty slot where it would go.

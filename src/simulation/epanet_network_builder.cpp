@@ -5,7 +5,6 @@
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QByteArray>
-#include <QSet>
 
 #include <functional>
 #include <utility>
@@ -34,32 +33,28 @@ constexpr KindInfo valveKind{Stage::AddValve, EntityType::Valve, "Valve", "valve
 using StopCheck = std::function<bool()>;
 
 template <typename Entity>
-void registerAll(QHash<QUuid, QString>& ids, QSet<QString>& registeredIds,
-                 const QList<Entity>& entities, Stage stage, EntityType entityType,
-                 const char* label, const EpanetProject& project,
+void registerAll(EpanetBackendIds& ids, const QList<Entity>& entities, Stage stage,
+                 EntityType entityType, const char* label, const EpanetProject& project,
                  HydraulicSimulationStatus& result, const StopCheck& stopped)
 {
     ids.reserve(ids.size() + entities.size());
-    registeredIds.reserve(registeredIds.size() + entities.size());
     const QString kindLabel = QString::fromLatin1(label);
     for (const Entity& entity : entities) {
         if (stopped())
             return;
         collectBuildFailure(project,
-                            registerBackendId(ids, registeredIds, entity.uuid, entity.id, stage,
-                                              entityType, kindLabel),
+                            registerBackendId(ids, entity.uuid, entity.id, stage, entityType,
+                                              kindLabel),
                             result);
     }
 }
 
 template <typename Entity>
-void registerKind(QHash<QUuid, QString>& ids, QSet<QString>& registeredIds,
-                  const QList<Entity>& entities, const KindInfo& kind,
+void registerKind(EpanetBackendIds& ids, const QList<Entity>& entities, const KindInfo& kind,
                   const EpanetProject& project, HydraulicSimulationStatus& result,
                   const StopCheck& stopped)
 {
-    registerAll(ids, registeredIds, entities, kind.stage, kind.entityType, kind.label, project,
-                result, stopped);
+    registerAll(ids, entities, kind.stage, kind.entityType, kind.label, project, result, stopped);
 }
 
 template <typename Entity, typename Adder>
@@ -192,61 +187,48 @@ void EpanetNetworkBuilder::registerIds(const NetworkHydraulic& network,
                                        HydraulicSimulationStatus& result)
 {
     const StopCheck stop = [this] { return stopped(); };
-    // The IDs of each map, for the duplicate test; the node kinds share one.
-    QSet<QString> nodeIdSet;
-    registerKind(nodeIds, nodeIdSet, network.junctions, junctionKind, project, result, stop);
-    registerKind(nodeIds, nodeIdSet, network.reservoirs, reservoirKind, project, result, stop);
-    registerKind(nodeIds, nodeIdSet, network.tanks, tankKind, project, result, stop);
-    QSet<QString> idSet;
-    registerAll(patternIds, idSet, network.timePatterns, Stage::AddPattern, EntityType::Pattern,
+    // The node kinds share one map, so a junction and a tank cannot share an ID.
+    registerKind(nodeIds, network.junctions, junctionKind, project, result, stop);
+    registerKind(nodeIds, network.reservoirs, reservoirKind, project, result, stop);
+    registerKind(nodeIds, network.tanks, tankKind, project, result, stop);
+    registerAll(patternIds, network.timePatterns, Stage::AddPattern, EntityType::Pattern,
                 "Time pattern", project, result, stop);
-    idSet.clear();
-    registerAll(tankVolumeCurveIds, idSet, network.curvesTankVolume, Stage::AddCurve,
+    registerAll(tankVolumeCurveIds, network.curvesTankVolume, Stage::AddCurve,
                 EntityType::Curve, "Tank volume curve", project, result, stop);
-    idSet.clear();
     for (const HydraulicCurvePumpHead& curve : network.curvesPumpHead) {
         if (stopped())
             return;
         const HydraulicSimulationStatus status =
-            registerBackendId(pumpHeadCurveIds, idSet, curve.uuid, curve.id, Stage::AddCurve,
+            registerBackendId(pumpHeadCurveIds, curve.uuid, curve.id, Stage::AddCurve,
                               EntityType::Curve, QStringLiteral("Pump head curve"));
         if (status.ok)
             pumpHeadCurvePointCounts.insert(curve.uuid, int(curve.points.size()));
         collectBuildFailure(project, status, result);
     }
-    idSet.clear();
-    registerAll(pumpEfficiencyCurveIds, idSet, network.curvesPumpEfficiency, Stage::AddCurve,
+    registerAll(pumpEfficiencyCurveIds, network.curvesPumpEfficiency, Stage::AddCurve,
                 EntityType::Curve, "Pump efficiency curve", project, result, stop);
-    idSet.clear();
-    registerAll(valveHeadlossCurveIds, idSet, network.curvesValveHeadloss, Stage::AddCurve,
+    registerAll(valveHeadlossCurveIds, network.curvesValveHeadloss, Stage::AddCurve,
                 EntityType::Curve, "Valve head-loss curve", project, result, stop);
-    idSet.clear();
-    registerAll(valveCharacteristicCurveIds, idSet, network.curvesValveCharacteristic,
+    registerAll(valveCharacteristicCurveIds, network.curvesValveCharacteristic,
                 Stage::AddCurve, EntityType::Curve, "Valve characteristic curve", project,
                 result, stop);
-    idSet.clear();
-    registerAll(genericCurveIds, idSet, network.curvesGeneric, Stage::AddCurve, EntityType::Curve,
+    registerAll(genericCurveIds, network.curvesGeneric, Stage::AddCurve, EntityType::Curve,
                 "Generic curve", project, result, stop);
-    idSet.clear();
-    registerKind(pipeIds, idSet, network.pipes, pipeKind, project, result, stop);
-    idSet.clear();
-    registerKind(pumpIds, idSet, network.pumps, pumpKind, project, result, stop);
-    idSet.clear();
+    registerKind(pipeIds, network.pipes, pipeKind, project, result, stop);
+    registerKind(pumpIds, network.pumps, pumpKind, project, result, stop);
     for (const HydraulicLinkValve& valve : network.valves) {
         if (stopped())
             return;
         const HydraulicSimulationStatus status =
-            registerBackendId(valveIds, idSet, valve.uuid, valve.id, valveKind.stage,
+            registerBackendId(valveIds, valve.uuid, valve.id, valveKind.stage,
                               valveKind.entityType, QString::fromLatin1(valveKind.label));
         if (status.ok)
             valveTypes.insert(valve.uuid, valve.valveType);
         collectBuildFailure(project, status, result);
     }
-    idSet.clear();
-    registerAll(simpleControlIds, idSet, network.controlsSimple, Stage::AddControl,
+    registerAll(simpleControlIds, network.controlsSimple, Stage::AddControl,
                 EntityType::Control, "Simple control", project, result, stop);
-    idSet.clear();
-    registerAll(ruleIds, idSet, network.controlRules, Stage::AddRule, EntityType::Rule,
+    registerAll(ruleIds, network.controlRules, Stage::AddRule, EntityType::Rule,
                 "Control rule", project, result, stop);
 }
 

@@ -3,6 +3,7 @@
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 #include "model/uuid_index_table.h"
+#include "simulation/epanet_backend_ids.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -120,21 +121,21 @@ private:
 
     EpanetProject& project;
     EpanetIndexRegistry& registry;
-    QHash<QUuid, QString> nodeIds;
-    QHash<QUuid, QString> patternIds;
-    QHash<QUuid, QString> tankVolumeCurveIds;
-    QHash<QUuid, QString> pumpHeadCurveIds;
+    EpanetBackendIds nodeIds;
+    EpanetBackendIds patternIds;
+    EpanetBackendIds tankVolumeCurveIds;
+    EpanetBackendIds pumpHeadCurveIds;
     QHash<QUuid, int> pumpHeadCurvePointCounts;
-    QHash<QUuid, QString> pumpEfficiencyCurveIds;
-    QHash<QUuid, QString> valveHeadlossCurveIds;
-    QHash<QUuid, QString> valveCharacteristicCurveIds;
-    QHash<QUuid, QString> genericCurveIds;
-    QHash<QUuid, QString> pipeIds;
-    QHash<QUuid, QString> pumpIds;
-    QHash<QUuid, QString> valveIds;
+    EpanetBackendIds pumpEfficiencyCurveIds;
+    EpanetBackendIds valveHeadlossCurveIds;
+    EpanetBackendIds valveCharacteristicCurveIds;
+    EpanetBackendIds genericCurveIds;
+    EpanetBackendIds pipeIds;
+    EpanetBackendIds pumpIds;
+    EpanetBackendIds valveIds;
     QHash<QUuid, HydraulicLinkValveType> valveTypes;
-    QHash<QUuid, QString> simpleControlIds;
-    QHash<QUuid, QString> ruleIds;
+    EpanetBackendIds simpleControlIds;
+    EpanetBackendIds ruleIds;
     QString constantDemandPatternId;
     std::function<bool()> stopRequest;
     // Once a poll asked to stop, the build does not ask again.

@@ -73,7 +73,7 @@ bool isStatusComparison(HydraulicControlRuleOperator comparison)
 
 bool EpanetNetworkBuilder::resolveLinkId(const QUuid& link, QString& id) const
 {
-    for (const QHash<QUuid, QString>* ids : {&pipeIds, &pumpIds, &valveIds}) {
+    for (const EpanetBackendIds* ids : {&pipeIds, &pumpIds, &valveIds}) {
         const QString found = ids->value(link);
         if (!found.isEmpty()) {
             id = found;

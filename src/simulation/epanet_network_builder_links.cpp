@@ -48,7 +48,7 @@ public:
                                 context_.entityUuid, message);
     }
 
-    HydraulicSimulationStatus resolveEnds(const QHash<QUuid, QString>& nodeIds,
+    HydraulicSimulationStatus resolveEnds(const EpanetBackendIds& nodeIds,
                                           const QUuid& node1, const QUuid& node2,
                                           QByteArray& startId, QByteArray& endId) const
     {
@@ -81,7 +81,7 @@ public:
         return setLinkVertices(project_, index, vertices, context_);
     }
 
-    HydraulicSimulationStatus start(const QHash<QUuid, QString>& nodeIds, const QUuid& node1,
+    HydraulicSimulationStatus start(const EpanetBackendIds& nodeIds, const QUuid& node1,
                                     const QUuid& node2, int linkType,
                                     const QList<HydraulicLinkVertex>& vertices, int& index) const
     {

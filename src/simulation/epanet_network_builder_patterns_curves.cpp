@@ -180,7 +180,7 @@ struct PatternOption {
 
 HydraulicSimulationStatus configurePatternOption(const EpanetProject& project,
                                                  const UuidIndexTable& patternIndices,
-                                                 const QHash<QUuid, QString>& patternIds,
+                                                 const EpanetBackendIds& patternIds,
                                                  const QUuid& uuid, const PatternOption& option)
 {
     if (uuid.isNull())

@@ -67,8 +67,7 @@ QString tableText(int value, const char* const (&table)[N])
 
 } // namespace
 
-HydraulicSimulationStatus registerBackendId(QHash<QUuid, QString>& ids,
-                                            QSet<QString>& registeredIds, const QUuid& uuid,
+HydraulicSimulationStatus registerBackendId(EpanetBackendIds& ids, const QUuid& uuid,
                                             const QString& id, Stage stage, EntityType entityType,
                                             const QString& label)
 {
@@ -80,24 +79,23 @@ HydraulicSimulationStatus registerBackendId(QHash<QUuid, QString>& ids,
     if (ids.contains(uuid))
         return contextStatus(context, Operation::ResolveEntity,
                              QStringLiteral("%1 UUID is duplicated"));
-    if (registeredIds.contains(id))
+    if (ids.containsId(id))
         return contextStatus(context, Operation::ResolveEntity,
                              QStringLiteral("%1 ID is duplicated"));
     ids.insert(uuid, id);
-    registeredIds.insert(id);
     return makeEpanetSuccess();
 }
 
-bool resolveBackendId(const QHash<QUuid, QString>& ids, const QUuid& uuid, QByteArray& id)
+bool resolveBackendId(const EpanetBackendIds& ids, const QUuid& uuid, QByteArray& id)
 {
     if (uuid.isNull()) {
         id.clear();
         return true;
     }
-    const auto found = ids.constFind(uuid);
-    if (found == ids.cend() || found->isEmpty())
+    const QString found = ids.value(uuid);
+    if (found.isEmpty())
         return false;
-    id = found->toUtf8();
+    id = found.toUtf8();
     return true;
 }
 

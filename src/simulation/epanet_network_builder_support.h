@@ -5,11 +5,11 @@
 #include "model/hydraulic_link_records.h"
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
+#include "model/uuid_index_table.h"
+#include "simulation/epanet_backend_ids.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -20,18 +20,15 @@ class EpanetProject;
 // tables of the engine's rule language.
 namespace EpanetNetworkBuilderSupport {
 
-// label names the entity kind in messages ("Junction"). registeredIds holds
-// the IDs of the map, so that a duplicate is found without a scan; both
-// change together or not at all.
-HydraulicSimulationStatus registerBackendId(QHash<QUuid, QString>& ids,
-                                            QSet<QString>& registeredIds, const QUuid& uuid,
+// label names the entity kind in messages ("Junction").
+HydraulicSimulationStatus registerBackendId(EpanetBackendIds& ids, const QUuid& uuid,
                                             const QString& id,
                                             HydraulicSimulationStatusEnums::Stage stage,
                                             HydraulicSimulationStatusEnums::EntityType entityType,
                                             const QString& label);
 
 // A null UUID is no reference: empty ID, true.
-bool resolveBackendId(const QHash<QUuid, QString>& ids, const QUuid& uuid, QByteArray& id);
+bool resolveBackendId(const EpanetBackendIds& ids, const QUuid& uuid, QByteArray& id);
 // A null UUID is no reference: index 0, true. Otherwise true for a positive index.
 bool resolveBackendIndex(const UuidIndexTable& indices, const QUuid& uuid, int& index);
 

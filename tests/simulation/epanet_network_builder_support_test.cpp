@@ -15,11 +15,10 @@ using validator_fixture::uuid;
 
 namespace {
 
-HydraulicSimulationStatus registerJunction(QHash<QUuid, QString>& ids,
-                                           QSet<QString>& registeredIds, const QUuid& uuid,
+HydraulicSimulationStatus registerJunction(EpanetBackendIds& ids, const QUuid& uuid,
                                            const QString& id)
 {
-    return registerBackendId(ids, registeredIds, uuid, id, Stage::AddJunction, EntityType::Junction,
+    return registerBackendId(ids, uuid, id, Stage::AddJunction, EntityType::Junction,
                              QStringLiteral("Junction"));
 }
 
@@ -56,9 +55,8 @@ protected:
 
 TEST(EpanetBuilderSupport, RegistrationRefusesTheFirstFaultOnly)
 {
-    QHash<QUuid, QString> ids;
-    QSet<QString> registeredIds;
-    ASSERT_TRUE(registerJunction(ids, registeredIds, uuid(1), QStringLiteral("J1")).ok);
+    EpanetBackendIds ids;
+    ASSERT_TRUE(registerJunction(ids, uuid(1), QStringLiteral("J1")).ok);
     struct Case {
         QUuid uuid;
         QString id;
@@ -71,7 +69,7 @@ TEST(EpanetBuilderSupport, RegistrationRefusesTheFirstFaultOnly)
         {uuid(3), QStringLiteral("J1"), "Junction ID is duplicated"},
     };
     for (const Case& c : cases) {
-        const HydraulicSimulationStatus status = registerJunction(ids, registeredIds, c.uuid, c.id);
+        const HydraulicSimulationStatus status = registerJunction(ids, c.uuid, c.id);
         EXPECT_FALSE(status.ok);
         EXPECT_EQ(status.message, c.message);
         EXPECT_EQ(status.operation, Operation::ResolveEntity);
@@ -79,16 +77,29 @@ TEST(EpanetBuilderSupport, RegistrationRefusesTheFirstFaultOnly)
         EXPECT_EQ(status.entityUuid, c.uuid);
     }
     EXPECT_EQ(ids.size(), 1);
-    EXPECT_EQ(registeredIds, QSet<QString>{QStringLiteral("J1")});
+    EXPECT_EQ(ids.value(uuid(1)), QStringLiteral("J1"));
     // Letter case tells IDs apart; blanks are not empty.
-    EXPECT_TRUE(registerJunction(ids, registeredIds, uuid(4), QStringLiteral("j1")).ok);
-    EXPECT_TRUE(registerJunction(ids, registeredIds, uuid(5), QStringLiteral(" ")).ok);
-    EXPECT_EQ(registeredIds.size(), 3);
+    EXPECT_TRUE(registerJunction(ids, uuid(4), QStringLiteral("j1")).ok);
+    EXPECT_TRUE(registerJunction(ids, uuid(5), QStringLiteral(" ")).ok);
+    EXPECT_EQ(ids.size(), 3);
+    EXPECT_EQ(ids.value(uuid(5)), QStringLiteral(" "));
+
+    // Past many growth steps every ID and UUID is still found once.
+    for (int i = 10; i < 5000; ++i)
+        ASSERT_TRUE(registerJunction(ids, uuid(i), QStringLiteral("N%1").arg(i)).ok) << i;
+    for (int i = 10; i < 5000; i += 7) {
+        EXPECT_EQ(ids.value(uuid(i)), QStringLiteral("N%1").arg(i));
+        EXPECT_EQ(registerJunction(ids, uuid(i + 5000), QStringLiteral("N%1").arg(i)).message,
+                  QStringLiteral("Junction ID is duplicated"));
+    }
+    EXPECT_FALSE(ids.containsId(QStringLiteral("N5000")));
 }
 
 TEST(EpanetBuilderSupport, LookupsTellAbsentReferencesFromMissingOnes)
 {
-    const QHash<QUuid, QString> ids{{uuid(1), QStringLiteral("Ä1")}, {uuid(2), QString()}};
+    EpanetBackendIds ids;
+    ids.insert(uuid(1), QStringLiteral("Ä1"));
+    ids.insert(uuid(2), QString());
     QByteArray id = "old";
     EXPECT_TRUE(resolveBackendId(ids, QUuid(), id));
     EXPECT_TRUE(id.isEmpty());
