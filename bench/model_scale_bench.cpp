@@ -8,12 +8,10 @@
 #include "bench_folders.h"
 #include "import/epanet_inp_importer.h"
 #include "model/hydraulic_data.h"
-#include "model/symbology_value_range.h"
 #include "simulation/epanet_prepared_project.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -183,43 +181,9 @@ void BM_ApplyOneResult(benchmark::State& state)
     reportPerEntity(state, entities);
 }
 
-// What applying one result cannot go below: the same reads as
-// BM_ApplyOneResult without the model, one value from each result record and
-// one UUID look-up per error in a hash as large as the junction index. Read
-// its time per entity beside BM_ApplyOneResult's: once the records outgrow
-// the caches both rise from the small to the large size.
-void BM_ApplyOneResultMemoryFloor(benchmark::State& state)
-{
-    const int entities = static_cast<int>(state.range(0));
-    const NetworkHydraulic& network = treeNetwork(entities);
-    const HydraulicSimulationResultTimeline timeline = oneResult(network);
-    const HydraulicSimulationResult& result = timeline.results.first();
-    QHash<QUuid, qsizetype> junctionIndex;
-    junctionIndex.reserve(network.junctions.size());
-    for (qsizetype i = network.junctions.size() - 1; i >= 0; --i)
-        junctionIndex.insert(network.junctions.at(i).uuid, i);
-    for (auto _ : state) {
-        SymbologyValueRange nodes {0.0, 0.0, false};
-        for (const HydraulicSimulationResultNodeJunction& record : result.junctions)
-            nodes.include(record.pressureM);
-        SymbologyValueRange links {0.0, 0.0, false};
-        for (const HydraulicSimulationResultLinkPipe& record : result.pipes)
-            links.include(record.flowM3PerH);
-        QHash<QUuid, qsizetype> errors;
-        errors.reserve(timeline.diagnostics.size());
-        for (const HydraulicSimulationDiagnostic& diagnostic : timeline.diagnostics)
-            errors.insert(diagnostic.entityUuid, junctionIndex.value(diagnostic.entityUuid, -1));
-        benchmark::DoNotOptimize(nodes);
-        benchmark::DoNotOptimize(links);
-        benchmark::DoNotOptimize(errors);
-    }
-    reportPerEntity(state, entities);
-}
-
 } // namespace
 
 BENCHMARK(BM_PrepareAndBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ImportWithWarnings)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_SelectAndEditOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyOneResult)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyOneResultMemoryFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
