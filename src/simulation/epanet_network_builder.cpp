@@ -112,6 +112,9 @@ void writeMetadata(const EpanetProject& project, const QList<Entity>& entities,
     for (const Entity& entity : entities) {
         if (stopped())
             return;
+        // Most entities carry none, and would make no engine call.
+        if (entity.metadata.comment.isEmpty() && entity.metadata.tags.isEmpty())
+            continue;
         const int found = indices.value(entity.uuid);
         if (found == UuidIndexTable::npos)
             continue;

@@ -17,9 +17,9 @@ namespace {
 class LinkSteps {
 public:
     LinkSteps(const EpanetProject& project, Stage stage, EntityType entityType, const QString& id,
-              const QUuid& uuid, const char* word)
+              const QUuid& uuid, const QString& word)
         : project_(project)
-        , context_{stage, entityType, id, uuid, QString::fromLatin1(word)}
+        , context_{stage, entityType, id, uuid, word}
     {
     }
 
@@ -136,7 +136,7 @@ const char* pumpCurvePointCountFault(HydraulicLinkPumpDefinitionType type, int p
 
 HydraulicSimulationStatus EpanetNetworkBuilder::addLinkPipe(const HydraulicLinkPipe& pipe)
 {
-    const LinkSteps steps(project, Stage::AddPipe, EntityType::Pipe, pipe.id, pipe.uuid, "pipe");
+    const LinkSteps steps(project, Stage::AddPipe, EntityType::Pipe, pipe.id, pipe.uuid, QStringLiteral("pipe"));
     const bool checkValve = pipe.initialStatus == HydraulicLinkPipeInitialStatus::CheckValve;
     int index = 0;
     HydraulicSimulationStatus status = steps.start(nodeIds, pipe.node1Uuid, pipe.node2Uuid,
@@ -181,7 +181,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::addLinkPipe(const HydraulicLinkP
 
 HydraulicSimulationStatus EpanetNetworkBuilder::addLinkPump(const HydraulicLinkPump& pump)
 {
-    const LinkSteps steps(project, Stage::AddPump, EntityType::Pump, pump.id, pump.uuid, "pump");
+    const LinkSteps steps(project, Stage::AddPump, EntityType::Pump, pump.id, pump.uuid, QStringLiteral("pump"));
     int index = 0;
     HydraulicSimulationStatus status =
         steps.start(nodeIds, pump.node1Uuid, pump.node2Uuid, EN_PUMP, pump.vertices, index);
@@ -201,7 +201,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::addLinkPump(const HydraulicLinkP
 HydraulicSimulationStatus EpanetNetworkBuilder::setPumpHead(const HydraulicLinkPump& pump,
                                                             int index)
 {
-    const LinkSteps steps(project, Stage::AddPump, EntityType::Pump, pump.id, pump.uuid, "pump");
+    const LinkSteps steps(project, Stage::AddPump, EntityType::Pump, pump.id, pump.uuid, QStringLiteral("pump"));
     if (pump.definitionType == HydraulicLinkPumpDefinitionType::ConstantPower) {
         if (!(pump.constantPowerKw > 0.0))
             return steps.failure(Operation::SetEntityMetadata,
@@ -226,7 +226,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::setPumpHead(const HydraulicLinkP
 HydraulicSimulationStatus EpanetNetworkBuilder::setPumpSpeed(const HydraulicLinkPump& pump,
                                                              int index)
 {
-    const LinkSteps steps(project, Stage::AddPump, EntityType::Pump, pump.id, pump.uuid, "pump");
+    const LinkSteps steps(project, Stage::AddPump, EntityType::Pump, pump.id, pump.uuid, QStringLiteral("pump"));
     if (pump.initialSpeed < 0.0)
         return steps.failure(Operation::SetEntityMetadata, "Pump initial speed cannot be negative");
     // The engine holds a closed pump at speed 0, as it reads one from a file;
@@ -253,7 +253,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::setPumpSpeed(const HydraulicLink
 HydraulicSimulationStatus EpanetNetworkBuilder::setPumpEfficiency(const HydraulicLinkPump& pump,
                                                                   int index)
 {
-    const LinkSteps steps(project, Stage::AddPump, EntityType::Pump, pump.id, pump.uuid, "pump");
+    const LinkSteps steps(project, Stage::AddPump, EntityType::Pump, pump.id, pump.uuid, QStringLiteral("pump"));
     switch (pump.efficiencyInputType) {
     case HydraulicLinkPumpEfficiencyInputType::Constant: {
         const double efficiency = pump.constantEfficiencyPercent;
@@ -291,7 +291,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::setPumpEnergyPrice(const Hydraul
 {
     if (pump.energyPriceInputType == HydraulicLinkPumpEnergyPriceInputType::Global)
         return makeEpanetSuccess();
-    const LinkSteps steps(project, Stage::AddPump, EntityType::Pump, pump.id, pump.uuid, "pump");
+    const LinkSteps steps(project, Stage::AddPump, EntityType::Pump, pump.id, pump.uuid, QStringLiteral("pump"));
     if (pump.energyPricePerKwh < 0.0)
         return steps.failure(Operation::SetEntityMetadata, "Pump energy price cannot be negative");
     // The engine reads a pump price of 0 as "use the global price".
@@ -317,7 +317,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::setPumpEnergyPrice(const Hydraul
 HydraulicSimulationStatus EpanetNetworkBuilder::addLinkValve(const HydraulicLinkValve& valve)
 {
     const LinkSteps steps(project, Stage::AddValve, EntityType::Valve, valve.id, valve.uuid,
-                          "valve");
+                          QStringLiteral("valve"));
     QByteArray startId;
     QByteArray endId;
     HydraulicSimulationStatus status =
@@ -359,7 +359,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::setValveSetting(const HydraulicL
                                                                 int index)
 {
     const LinkSteps steps(project, Stage::AddValve, EntityType::Valve, valve.id, valve.uuid,
-                          "valve");
+                          QStringLiteral("valve"));
     const auto setSetting = [&](double value) {
         return steps.setValue(index, EN_INITSETTING, value, Operation::SetEntityMetadata,
                               "EN_setlinkvalue(EN_INITSETTING)", "Failed to set valve setting");
