@@ -26,17 +26,19 @@ NumericChecks::NumericChecks(QList<HydraulicSimulationStatus>& failures,
 {
 }
 
+// A passing value, the common case, is told by the rule alone: no status is made.
 template <typename Validate>
-void NumericChecks::check(Validate validate, double value, const FieldPath& fieldPath)
+void NumericChecks::check(bool (*passes)(double), Validate validate, double value,
+                          const FieldPath& fieldPath)
 {
-    if (validate(value, entityType_, entityId_, entityUuid_, QString()).ok)
+    if (passes(value))
         return;
     appendValidationFailure(failures_, validate(value, entityType_, entityId_, entityUuid_, fieldPath.text()));
 }
 
 void NumericChecks::finite(double value, const FieldPath& fieldPath)
 {
-    check(validateFinite, value, fieldPath);
+    check(isFinite, validateFinite, value, fieldPath);
 }
 
 void NumericChecks::finiteIfSet(const std::optional<double>& value, const FieldPath& fieldPath)
@@ -47,22 +49,22 @@ void NumericChecks::finiteIfSet(const std::optional<double>& value, const FieldP
 
 void NumericChecks::nonNegative(double value, const FieldPath& fieldPath)
 {
-    check(validateFiniteNonNegative, value, fieldPath);
+    check(isFiniteNonNegative, validateFiniteNonNegative, value, fieldPath);
 }
 
 void NumericChecks::positive(double value, const FieldPath& fieldPath)
 {
-    check(validateFinitePositive, value, fieldPath);
+    check(isFinitePositive, validateFinitePositive, value, fieldPath);
 }
 
 void NumericChecks::longitude(double value, const FieldPath& fieldPath)
 {
-    check(validateLongitudeDeg, value, fieldPath);
+    check(isLongitudeDeg, validateLongitudeDeg, value, fieldPath);
 }
 
 void NumericChecks::latitude(double value, const FieldPath& fieldPath)
 {
-    check(validateLatitudeDeg, value, fieldPath);
+    check(isLatitudeDeg, validateLatitudeDeg, value, fieldPath);
 }
 
 void NumericChecks::zeroOrOne(double value, const FieldPath& fieldPath)

@@ -80,7 +80,7 @@ public:
 private:
     // Runs a check of the validator support, which takes the path as text.
     template <typename Validate>
-    void check(Validate validate, double value, const FieldPath& fieldPath);
+    void check(bool (*passes)(double), Validate validate, double value, const FieldPath& fieldPath);
     void invalid(const FieldPath& fieldPath, const QString& reason);
 
     QList<HydraulicSimulationStatus>& failures_;

@@ -11,11 +11,6 @@ namespace EpanetNetworkValidatorSupport {
 
 namespace {
 
-// NaN fails the comparison as well as both infinities.
-bool isFinite(double value)
-{
-    return std::abs(value) <= std::numeric_limits<double>::max();
-}
 
 HydraulicSimulationStatus checkNumeric(bool passes, EntityType entityType, const QString& entityId,
                                        const QUuid& entityUuid, const QString& fieldPath,
@@ -113,7 +108,7 @@ HydraulicSimulationStatus validateLongitudeDeg(double value, EntityType entityTy
                                                const QString& entityId, const QUuid& entityUuid,
                                                const QString& fieldPath)
 {
-    return checkNumeric(isFinite(value) && value >= -180.0 && value <= 180.0, entityType, entityId,
+    return checkNumeric(isLongitudeDeg(value), entityType, entityId,
                         entityUuid, fieldPath,
                         QStringLiteral("must be finite and between -180 and 180 degrees"));
 }
@@ -122,7 +117,7 @@ HydraulicSimulationStatus validateLatitudeDeg(double value, EntityType entityTyp
                                               const QString& entityId, const QUuid& entityUuid,
                                               const QString& fieldPath)
 {
-    return checkNumeric(isFinite(value) && value >= -90.0 && value <= 90.0, entityType, entityId,
+    return checkNumeric(isLatitudeDeg(value), entityType, entityId,
                         entityUuid, fieldPath,
                         QStringLiteral("must be finite and between -90 and 90 degrees"));
 }
@@ -132,7 +127,7 @@ HydraulicSimulationStatus validateFiniteNonNegative(double value, EntityType ent
                                                     const QUuid& entityUuid,
                                                     const QString& fieldPath)
 {
-    return checkNumeric(isFinite(value) && value >= 0.0, entityType, entityId, entityUuid,
+    return checkNumeric(isFiniteNonNegative(value), entityType, entityId, entityUuid,
                         fieldPath, QStringLiteral("must be finite and non-negative"));
 }
 
@@ -140,7 +135,7 @@ HydraulicSimulationStatus validateFinitePositive(double value, EntityType entity
                                                  const QString& entityId, const QUuid& entityUuid,
                                                  const QString& fieldPath)
 {
-    return checkNumeric(isFinite(value) && value > 0.0, entityType, entityId, entityUuid,
+    return checkNumeric(isFinitePositive(value), entityType, entityId, entityUuid,
                         fieldPath, QStringLiteral("must be finite and positive"));
 }
 

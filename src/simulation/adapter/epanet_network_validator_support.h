@@ -10,6 +10,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 // Builders of validation failures, so that failures of one kind always carry
 // the same stage, operation, message and detail lines.
@@ -27,6 +29,20 @@ HydraulicSimulationStatusEnums::Operation numericValidationOperation(
 HydraulicSimulationStatus invalidNumeric(HydraulicSimulationStatusEnums::EntityType entityType,
                                          const QString& entityId, const QUuid& entityUuid,
                                          const QString& fieldPath, const QString& reason);
+
+// The rules of the numeric checks below, for callers that only need the
+// answer: NaN fails each comparison as well as both infinities.
+inline bool isFinite(double value)
+{
+    return std::abs(value) <= std::numeric_limits<double>::max();
+}
+inline bool isFiniteNonNegative(double value) { return isFinite(value) && value >= 0.0; }
+inline bool isFinitePositive(double value) { return isFinite(value) && value > 0.0; }
+inline bool isLongitudeDeg(double value)
+{
+    return isFinite(value) && value >= -180.0 && value <= 180.0;
+}
+inline bool isLatitudeDeg(double value) { return isFinite(value) && value >= -90.0 && value <= 90.0; }
 
 HydraulicSimulationStatus validateFinite(double value,
                                          HydraulicSimulationStatusEnums::EntityType entityType,
