@@ -1,8 +1,7 @@
 // One selection each of a junction, a pipe and a pump with two level
 // controls, shown in the inspector dock, on networks of 1,000 and 100,000
-// entities. Records are found by linear scans and the control rows list
-// every enabled node, so the ratio of the two sizes shows where selection
-// time grows.
+// entities. Records are found through the model's index; the pump's control
+// rows list every enabled node, the one part that grows with the network.
 
 #include "../chain_network.h"
 #include "config/unit_profile_manager.h"

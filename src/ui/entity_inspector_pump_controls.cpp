@@ -8,6 +8,7 @@
 #include "ui/group_box_collapsible.h"
 #include "ui/inspector_item_roles.h"
 #include "ui/numeric_spin_box.h"
+#include "ui/uuid_choice_list_model.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -290,34 +291,34 @@ QWidget* EntityInspectorPump::controlNodeCell(const HydraulicControlSimple& cont
     if (!nodeTriggered(control.type))
         return new QLabel(QStringLiteral("\u2014"), controlsTable_);
     const NetworkHydraulic& network = data_->networkHydraulic();
-    auto* combo = new QComboBox(controlsTable_);
-    combo->addItem(QStringLiteral("Select node"));
-    combo->setItemData(0, QUuid(), kUuidRole);
-    bool found = false;
+    const QUuid node = control.triggerNodeUuid;
+    QList<UuidChoiceListModel::Choice> choices {{QStringLiteral("Select node"), QUuid()}};
+    int selected = -1;
     const auto addNodes = [&](const auto& records, const char* format) {
         for (const auto& record : records) {
             if (!record.metadata.enabled)
                 continue;
-            combo->addItem(QString::fromLatin1(format).arg(entityName(record.id, record.uuid)));
-            combo->setItemData(combo->count() - 1, record.uuid, kUuidRole);
-            found = found || record.uuid == control.triggerNodeUuid;
+            if (selected < 0 && record.uuid == node)
+                selected = static_cast<int>(choices.size());
+            choices.append({QString::fromLatin1(format).arg(entityName(record.id, record.uuid)),
+                            record.uuid});
         }
     };
     addNodes(network.tanks, "Tank: %1");
     addNodes(network.reservoirs, "Reservoir: %1");
     addNodes(network.junctions, "Junction: %1");
-    const QUuid node = control.triggerNodeUuid;
-    if (!node.isNull() && !found) {
-        combo->addItem(QStringLiteral("[Missing or disabled] %1").arg(node.toString(QUuid::WithoutBraces)));
-        combo->setItemData(combo->count() - 1, node, kUuidRole);
+    if (node.isNull()) {
+        selected = 0;
+    } else if (selected < 0) {
+        selected = static_cast<int>(choices.size());
+        choices.append({QStringLiteral("[Missing or disabled] %1").arg(node.toString(QUuid::WithoutBraces)),
+                        node});
     }
-    int selected = 0;
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemData(i, kUuidRole).toUuid() == node) {
-            selected = i;
-            break;
-        }
-    }
+    auto* combo = new QComboBox(controlsTable_);
+    combo->setModel(new UuidChoiceListModel(std::move(choices), combo));
+    // The list may hold every node of a large network: its width is not
+    // measured item by item.
+    constrainComboWidth(combo, 24);
     combo->setCurrentIndex(selected);
     const QUuid controlUuid = control.uuid;
     connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, controlUuid](int) {

@@ -2,6 +2,7 @@
 
 #include "resources/zarvo_resources.h"
 #include "ui/group_box_collapsible.h"
+#include "ui/resource_icon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,7 +78,7 @@ EntityInspectorWidget::EntityInspectorWidget(HydraulicData* data, QWidget* paren
         QStringLiteral("QTabBar::tab{    max-width: 40px;    padding: 5px;}"));
     for (std::size_t i = 0; i < kTabs.size(); ++i) {
         const int index = tabWidget_->addTab(tabs_[i].scroll,
-            QIcon(QString::fromLatin1(kTabs[i].icon)), QString());
+            resourceIcon(QString::fromLatin1(kTabs[i].icon)), QString());
         tabWidget_->setTabToolTip(index, QString::fromLatin1(kTabs[i].toolTip));
     }
     connect(tabWidget_, &QTabWidget::currentChanged, this,

@@ -3,6 +3,7 @@
 #include "config/unit_profile_manager.h"
 #include "model/hydraulic_data.h"
 #include "ui/numeric_spin_box.h"
+#include "ui/resource_icon.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -127,7 +128,7 @@ void EntityInspectorWidget::addDemandRow(int row, const HydraulicDemand& demand)
     connect(note, &QLineEdit::textEdited, this,
         [this, row](const QString& text) { setCurrentDemandNote(row, text); });
 
-    auto* remove = new QPushButton(QIcon(QStringLiteral(":/icon/remove.png")), QString(), table);
+    auto* remove = new QPushButton(resourceIcon(QStringLiteral(":/icon/remove.png")), QString(), table);
     remove->setToolTip(QStringLiteral("Delete this demand category"));
     remove->setMaximumWidth(35);
     connect(remove, &QPushButton::clicked, this, [this, row] { removeCurrentDemand(row); });

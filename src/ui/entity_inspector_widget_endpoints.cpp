@@ -2,6 +2,7 @@
 
 #include "model/hydraulic_data.h"
 #include "ui/group_box_collapsible.h"
+#include "ui/resource_icon.h"
 
 #include <QGridLayout>
 #include <QIcon>
@@ -14,7 +15,7 @@ namespace {
 QPushButton* endpointButton(const char* icon, const char* toolTip)
 {
     auto* button = new QPushButton;
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
+    button->setIcon(resourceIcon(QString::fromLatin1(icon)));
     button->setIconSize(QSize(20, 20));
     button->setMaximumWidth(35);
     button->setToolTip(QString::fromLatin1(toolTip));

@@ -5,6 +5,7 @@
 #include "model/hydraulic_data.h"
 #include "ui/group_box_collapsible.h"
 #include "ui/numeric_spin_box.h"
+#include "ui/resource_icon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -225,7 +226,7 @@ void EntityInspectorWidget::addGroupNodeQualityInputs()
     traceOriginLabel_->setTextFormat(Qt::PlainText);
     traceOriginLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     traceOriginOpenButton_ = new QPushButton;
-    traceOriginOpenButton_->setIcon(QIcon(QStringLiteral(":/icon/target.png")));
+    traceOriginOpenButton_->setIcon(resourceIcon(QStringLiteral(":/icon/target.png")));
     traceOriginOpenButton_->setIconSize(QSize(20, 20));
     traceOriginOpenButton_->setMaximumWidth(35);
     traceOriginOpenButton_->setToolTip(QStringLiteral("Open Trace Origin in Inspector"));

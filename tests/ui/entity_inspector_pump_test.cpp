@@ -2,6 +2,7 @@
 #include "numeric_editor_test_support.h"
 #include "qstring_printer.h"
 #include "ui/entity_inspector_pump.h"
+#include "ui/inspector_item_roles.h"
 #include "ui/numeric_spin_box.h"
 
 #include <QComboBox>
@@ -164,6 +165,40 @@ TEST(EntityInspectorPumpControlsTest, AddControlUsesTheFirstEnabledTank)
     ASSERT_EQ(f.table->rowCount(), 1);
     EXPECT_EQ(f.cell<QComboBox>(0, 4)->currentText(), "Turn off");
     EXPECT_TRUE(f.cell<QComboBox>(0, 2)->currentText().startsWith("Tank: "));
+}
+
+// The node list holds the enabled tanks, reservoirs and junctions after
+// "Select node"; a trigger that is not among them is kept as its own entry.
+TEST(EntityInspectorPumpControlsTest, NodeListShowsEnabledNodesAndKeepsAMissingTrigger)
+{
+    const QUuid gone = QUuid::createUuid();
+    PumpFixture f([&](NetworkHydraulic& network, HydraulicLinkPump& pump) {
+        HydraulicControlSimple onTank = elapsedControl(pump.uuid, HydraulicControlSimpleType::BelowLevelOrPressure);
+        onTank.triggerNodeUuid = network.tanks.at(1).uuid;
+        HydraulicControlSimple onGone = elapsedControl(pump.uuid, HydraulicControlSimpleType::AboveLevelOrPressure);
+        onGone.uuid = QUuid::createUuid();
+        onGone.triggerNodeUuid = gone;
+        network.controlsSimple = {onTank, onGone};
+    });
+    ASSERT_EQ(f.table->rowCount(), 2);
+    QComboBox* tankRow = f.cell<QComboBox>(0, 2);
+    QComboBox* goneRow = f.cell<QComboBox>(1, 2);
+    ASSERT_NE(tankRow, nullptr);
+    ASSERT_NE(goneRow, nullptr);
+    // "Select node", the enabled tank and the two junctions.
+    ASSERT_EQ(tankRow->count(), 4);
+    EXPECT_EQ(tankRow->itemText(0), "Select node");
+    EXPECT_TRUE(tankRow->itemData(0, kUuidRole).toUuid().isNull());
+    EXPECT_EQ(tankRow->currentIndex(), 1);
+    EXPECT_EQ(tankRow->currentData(kUuidRole).toUuid(), f.tank);
+    EXPECT_TRUE(tankRow->itemText(2).startsWith("Junction: "));
+    ASSERT_EQ(goneRow->count(), 5);
+    EXPECT_EQ(goneRow->currentIndex(), 4);
+    EXPECT_EQ(goneRow->currentText(), "[Missing or disabled] " + gone.toString(QUuid::WithoutBraces));
+
+    const QUuid junction = tankRow->itemData(3, kUuidRole).toUuid();
+    tankRow->setCurrentIndex(3);
+    EXPECT_EQ(f.controls()[0].triggerNodeUuid, junction);
 }
 
 TEST(EntityInspectorPumpControlsTest, TimesAreShownAndStoredInWholeSeconds)
