@@ -173,13 +173,14 @@ TEST_F(TopControlBarSettingsTest, ManageUnitsOnlyAsksForTheUnitsPage)
     QToolButton* button = unitButton();
     ASSERT_NE(button, nullptr);
     const QString before = button->text();
+    const std::string activeBefore = UnitProfileManager::instance().collection.activeId;
     QAction* manage = actionNamed(*button->menu(), "Manage Units\u2026");
     ASSERT_NE(manage, nullptr);
     manage->trigger();
     QApplication::processEvents();
     EXPECT_EQ(requests.size(), 1);
     EXPECT_EQ(button->text(), before);
-    EXPECT_EQ(UnitProfileManager::instance().collection.activeId, "canonical");
+    EXPECT_EQ(UnitProfileManager::instance().collection.activeId, activeBefore);
 }
 
 TEST_F(TopControlBarSettingsTest, TheFullscreenButtonNamesItsStateAndKey)

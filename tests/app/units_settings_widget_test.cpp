@@ -29,18 +29,32 @@ protected:
     void SetUp() override
     {
         zarvo::test::usePrivateConfigurationFolder();
-        UnitProfileManager& manager = UnitProfileManager::instance();
-        std::erase_if(manager.collection.profiles, [](const UnitProfile& p) { return !p.readOnly; });
-        manager.collection.activeId = "canonical";
-        manager.rebuild();
-        ASSERT_TRUE(manager.persist());
-        manager.notify(nullptr);
+        ASSERT_TRUE(resetProfiles());
         page = std::make_unique<UnitsSettingsWidget>();
         tree = page->findChild<QTreeWidget*>();
         selector = page->findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
         search = page->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
         profileButton = page->findChild<QToolButton*>();
         ASSERT_TRUE(tree && selector && search && profileButton);
+    }
+
+    // Profiles made here are not left for the tests that run after.
+    void TearDown() override
+    {
+        page.reset();
+        EXPECT_TRUE(resetProfiles());
+    }
+
+    // Only the built-in profiles, the canonical one active.
+    static bool resetProfiles()
+    {
+        UnitProfileManager& manager = UnitProfileManager::instance();
+        std::erase_if(manager.collection.profiles, [](const UnitProfile& p) { return !p.readOnly; });
+        manager.collection.activeId = "canonical";
+        manager.rebuild();
+        const bool saved = manager.persist();
+        manager.notify(nullptr);
+        return saved;
     }
 
     static UnitProfileManager& manager() { return UnitProfileManager::instance(); }
