@@ -4,6 +4,7 @@
 #include "model/symbology_value_range.h"
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -22,19 +23,15 @@ LayerRange toLayerRange(const SymbologyValueRange& range)
 
 // Folds the finite values of the quantity in the result into a range, entity
 // by entity; with none counted the ends stay 0.
-LayerRange folded(const HydraulicSimulationResult& result, VisualNode quantity)
+template <typename Visual>
+LayerRange folded(const HydraulicSimulationResult& result, Visual quantity)
 {
     SymbologyValueRange range {0.0, 0.0, false};
-    visitHydraulicNodeSymbologyValues(result, quantity,
-                                      [&range](const QUuid&, double value) { range.include(value); });
-    return toLayerRange(range);
-}
-
-LayerRange folded(const HydraulicSimulationResult& result, VisualLink quantity)
-{
-    SymbologyValueRange range {0.0, 0.0, false};
-    visitHydraulicLinkSymbologyValues(result, quantity,
-                                      [&range](const QUuid&, double value) { range.include(value); });
+    const auto include = [&range](const QUuid&, double value) { range.include(value); };
+    if constexpr (std::is_same_v<Visual, VisualNode>)
+        visitHydraulicNodeSymbologyValues(result, quantity, include);
+    else
+        visitHydraulicLinkSymbologyValues(result, quantity, include);
     return toLayerRange(range);
 }
 
