@@ -5,6 +5,7 @@
 #include "widget_test_support.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,10 @@ struct DemandsFixture {
             network.junctions[0].demands = demands;
         }
         data.replaceNetworkHydraulic(network, {});
+        // The model announces its network once the event loop runs; let that
+        // pass before a test builds an inspector and holds its row widgets,
+        // which the announcement would rebuild.
+        QCoreApplication::processEvents();
     }
 
     QList<HydraulicDemand> stored() const

@@ -39,6 +39,8 @@ struct PumpFixture {
         if (shape)
             shape(network, network.pumps.first());
         data.replaceNetworkHydraulic(network, {});
+        // The model's network announcement passes before the inspector exists.
+        settle();
         inspector = std::make_unique<EntityInspectorPump>(&data, *data.pump(uuid));
         input = ui_test::groupTitled(inspector->layoutConfiguration(), "Pump Input");
         cost = ui_test::groupTitled(inspector->layoutConfiguration(), "Energy Cost Input");
