@@ -21,21 +21,12 @@ namespace {
 using Unit = NetworkSymbologySizeUnit;
 using zarvo::units::UnitProfileManager;
 
-void useCanonicalUnits()
-{
-    UnitProfileManager& manager = UnitProfileManager::instance();
-    std::erase_if(manager.collection.profiles, [](const auto& p) { return !p.readOnly; });
-    manager.collection.activeId = "canonical";
-    manager.rebuild();
-    manager.notify(nullptr);
-}
-
 class MapMonitorMenuTest : public ::testing::Test {
 protected:
     MapMonitorMenuTest()
     {
         zarvo::test::usePrivateConfigurationFolder();
-        useCanonicalUnits();
+        app_test::resetToBuiltInUnitProfiles();
         map = new MapWidget(&model, nullptr, nullptr, &page);
         menu = new MapMonitorMenuWidget(map, &page);
         auto* layout = new QVBoxLayout(&page);
@@ -190,7 +181,7 @@ TEST_F(MapMonitorMenuTest, VisualButtonsEmitIdsAndCarryUnits)
                                                    true, nullptr);
     UnitProfileManager::instance().notify(nullptr);
     EXPECT_EQ(buttonText("Water Age"), "Water Age [min]");
-    useCanonicalUnits();
+    app_test::resetToBuiltInUnitProfiles();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/gui_configuration_path.h"
+#include "config/unit_profile_manager.h"
 #include "private_configuration.h"
 
 #include <QAbstractButton>
@@ -13,7 +14,22 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <algorithm>
+
 namespace app_test {
+
+// Only the built-in unit profiles, the canonical one active, saved and
+// announced; false when saving failed.
+inline bool resetToBuiltInUnitProfiles()
+{
+    zarvo::units::UnitProfileManager& manager = zarvo::units::UnitProfileManager::instance();
+    std::erase_if(manager.collection.profiles, [](const auto& p) { return !p.readOnly; });
+    manager.collection.activeId = "canonical";
+    manager.rebuild();
+    const bool saved = manager.persist();
+    manager.notify(nullptr);
+    return saved;
+}
 
 inline QVariant storedValue(const QString& key)
 {

@@ -21,7 +21,6 @@
 
 namespace {
 
-using zarvo::units::UnitProfile;
 using zarvo::units::UnitProfileManager;
 
 class UnitsPageTest : public ::testing::Test {
@@ -29,7 +28,7 @@ protected:
     void SetUp() override
     {
         zarvo::test::usePrivateConfigurationFolder();
-        ASSERT_TRUE(resetProfiles());
+        ASSERT_TRUE(app_test::resetToBuiltInUnitProfiles());
         page = std::make_unique<UnitsSettingsWidget>();
         tree = page->findChild<QTreeWidget*>();
         selector = page->findChild<QComboBox*>(QString(), Qt::FindDirectChildrenOnly);
@@ -42,19 +41,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        EXPECT_TRUE(resetProfiles());
-    }
-
-    // Only the built-in profiles, the canonical one active.
-    static bool resetProfiles()
-    {
-        UnitProfileManager& manager = UnitProfileManager::instance();
-        std::erase_if(manager.collection.profiles, [](const UnitProfile& p) { return !p.readOnly; });
-        manager.collection.activeId = "canonical";
-        manager.rebuild();
-        const bool saved = manager.persist();
-        manager.notify(nullptr);
-        return saved;
+        EXPECT_TRUE(app_test::resetToBuiltInUnitProfiles());
     }
 
     static UnitProfileManager& manager() { return UnitProfileManager::instance(); }
