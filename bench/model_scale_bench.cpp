@@ -1,9 +1,9 @@
 // What the GUI does on networks of 10,000 and 100,000 entities, each
 // benchmark at both sizes: preparing and building the engine project, an
 // import that warns about every fifth entity (20,000 warnings at the large
-// size), selecting and editing one entity, and applying one result. The
-// counter time_per_entity must stay flat from the small to the large size.
-// Each is measured in steady state, after one untimed pass.
+// size), selecting and editing one entity, and applying one result of a
+// run's day. The counter time_per_entity must stay flat from the small to the
+// large size. Each is measured in steady state, after one untimed pass.
 
 #include "bench_folders.h"
 #include "import/epanet_inp_importer.h"
@@ -132,29 +132,35 @@ void BM_SelectAndEditOne(benchmark::State& state)
     reportPerEntity(state, entities);
 }
 
-// One result for every node and link, with an error on every tenth node as a
-// run that went wrong leaves them.
-HydraulicSimulationResultTimeline oneResult(const NetworkHydraulic& network)
+// A day of hourly results for every node and link, with an error on every
+// tenth node as a run that went wrong leaves them. Each result holds its own
+// records, as a run's reading leaves them.
+HydraulicSimulationResultTimeline dayOfResults(const NetworkHydraulic& network)
 {
     HydraulicSimulationResultTimeline timeline;
     timeline.validity = 0;
     timeline.status.ok = true;
-    HydraulicSimulationResult result;
-    for (const HydraulicNodeJunction& junction : network.junctions) {
-        HydraulicSimulationResultNodeJunction record;
-        record.id = junction.id;
-        record.uuid = junction.uuid;
-        record.pressureM = 30.0;
-        result.junctions.append(record);
+    for (int hour = 0; hour < 24; ++hour) {
+        HydraulicSimulationResult result;
+        result.timeS = hour * 3600;
+        result.junctions.reserve(network.junctions.size());
+        for (const HydraulicNodeJunction& junction : network.junctions) {
+            HydraulicSimulationResultNodeJunction record;
+            record.id = junction.id;
+            record.uuid = junction.uuid;
+            record.pressureM = 30.0 + hour;
+            result.junctions.append(record);
+        }
+        result.pipes.reserve(network.pipes.size());
+        for (const HydraulicLinkPipe& pipe : network.pipes) {
+            HydraulicSimulationResultLinkPipe record;
+            record.id = pipe.id;
+            record.uuid = pipe.uuid;
+            record.flowM3PerH = 1.0 + hour;
+            result.pipes.append(record);
+        }
+        timeline.results.append(result);
     }
-    for (const HydraulicLinkPipe& pipe : network.pipes) {
-        HydraulicSimulationResultLinkPipe record;
-        record.id = pipe.id;
-        record.uuid = pipe.uuid;
-        record.flowM3PerH = 1.0;
-        result.pipes.append(record);
-    }
-    timeline.results.append(result);
     for (qsizetype i = 0; i < network.junctions.size(); i += 10) {
         HydraulicSimulationDiagnostic diagnostic;
         diagnostic.severity = HydraulicSimulationDiagnosticSeverity::Error;
@@ -165,16 +171,21 @@ HydraulicSimulationResultTimeline oneResult(const NetworkHydraulic& network)
     return timeline;
 }
 
+// Playback: each step shows the next hour of the day, as the GUI does, so a
+// step reads records the steps before it did not touch.
 void BM_ApplyOneResult(benchmark::State& state)
 {
     const int entities = static_cast<int>(state.range(0));
     LoadedModel loaded(entities);
-    const HydraulicSimulationResultTimeline timeline = oneResult(loaded.model.networkHydraulic());
+    loaded.model.setSimulationResultTimeline(dayOfResults(loaded.model.networkHydraulic()));
     NetworkSymbologySettings settings;
     settings.nodeVisual = VisualNode::Pressure;
     settings.linkVisual = VisualLink::FlowRate;
+    int hour = 0;
     for (auto _ : state) {
-        loaded.model.setSimulationResultTimeline(timeline);
+        hour = (hour + 1) % 24;
+        if (!loaded.model.setCurrentSimulationResultIndex(hour))
+            state.SkipWithError("the result is not shown");
         benchmark::DoNotOptimize(loaded.model.symbologyRanges(settings));
         benchmark::DoNotOptimize(loaded.model.simulationErrorEntities());
     }

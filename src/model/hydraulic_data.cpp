@@ -157,6 +157,7 @@ void HydraulicData::markNetworkChanged(NetworkChange change, const QUuid& uuid)
     if (hydraulicResults_)
         markSimulationResultTimelineStale(uuid);
     symbologyValuesOutdated_ = true;
+    errorEntitiesOutdated_ = true;
     ++visualRevision_;
     const bool geometry = change == NetworkChange::Geometry;
     if (geometry)

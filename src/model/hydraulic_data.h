@@ -381,6 +381,7 @@ private:
         const WaterQualitySimulationResultTimeline& timeline) const;
     InfrastructureEntity errorEntityKind(HydraulicSimulationStatusEnums::EntityType type,
                                          const QUuid& uuid) const;
+    QHash<QUuid, InfrastructureEntity> resolveSimulationErrorEntities() const;
     bool announceDemandPointChange(const QUuid& uuid, bool success,
                                    NetworkChange change = NetworkChange::Attribute);
     bool emitBoundingBoxChangedIfExtended(const CoordinateWGS84& coordinate);
@@ -414,6 +415,11 @@ private:
     // as every change of the network is recorded by markNetworkChanged.
     mutable HydraulicSymbologyMinMaxValues symbologyValues_;
     mutable bool symbologyValuesOutdated_ = false;
+    // The entities the results' errors name, as the map asks for them on
+    // every redraw; outdated by a new timeline and by any network change,
+    // which may change the kind a node or link UUID resolves to.
+    mutable QHash<QUuid, InfrastructureEntity> errorEntities_;
+    mutable bool errorEntitiesOutdated_ = true;
     // Rebuilt by const readers, so it is a mutable cache.
     mutable NetworkRenderSnapshot renderSnapshot_;
 };

@@ -81,6 +81,7 @@ const WaterQualitySimulationResult* HydraulicData::currentWaterQualitySimulation
 void HydraulicData::setSimulationResultTimeline(const HydraulicSimulationResultTimeline& timeline)
 {
     hydraulicResults_ = timeline;
+    errorEntitiesOutdated_ = true;
     resultsStale_ = false;
     staleEntities_.clear();
     const bool shown = hydraulicResultsShown();
@@ -95,6 +96,7 @@ void HydraulicData::clearSimulationResultTimeline()
     const bool hadWaterQuality = currentWaterQualityTimeline_.has_value();
     const int oldIndex = currentResultIndex_;
     hydraulicResults_.reset();
+    errorEntitiesOutdated_ = true;
     waterQualityTimelines_.clear();
     currentWaterQualityTimeline_.reset();
     resultsStale_ = false;
@@ -211,6 +213,15 @@ InfrastructureEntity HydraulicData::simulationErrorEntityType() const
 }
 
 QHash<QUuid, InfrastructureEntity> HydraulicData::simulationErrorEntities() const
+{
+    if (errorEntitiesOutdated_) {
+        errorEntities_ = resolveSimulationErrorEntities();
+        errorEntitiesOutdated_ = false;
+    }
+    return errorEntities_;
+}
+
+QHash<QUuid, InfrastructureEntity> HydraulicData::resolveSimulationErrorEntities() const
 {
     QHash<QUuid, InfrastructureEntity> entities;
     if (!hydraulicResults_)

@@ -265,6 +265,19 @@ TEST_F(HydraulicDataTest, ErrorEntitiesAreResolvedFromTheStatusAndErrorDiagnosti
               (QHash<QUuid, InfrastructureEntity> {{p1, InfrastructureEntity::Pipe},
                                                    {v1, InfrastructureEntity::Valve}}));
 
+    // A link named by its general kind resolves through the network, so a
+    // deletion takes it off the list.
+    failed.diagnostics = {diagnostic(Severity::Error, EntityType::Link, p1)};
+    data.setSimulationResultTimeline(failed);
+    EXPECT_EQ(data.simulationErrorEntities(),
+              (QHash<QUuid, InfrastructureEntity> {{p1, InfrastructureEntity::Pipe}}));
+    data.clearSimulationResultTimeline();
+    EXPECT_TRUE(data.simulationErrorEntities().isEmpty());
+    data.setSimulationResultTimeline(failed);
+    EXPECT_EQ(data.simulationErrorEntities().size(), 1);
+    ASSERT_TRUE(data.deletePipe(p1));
+    EXPECT_TRUE(data.simulationErrorEntities().isEmpty());
+
     failed.status.entityType = EntityType::DemandPoint;
     failed.status.entityUuid = dp1;
     data.setSimulationResultTimeline(failed);
