@@ -171,6 +171,24 @@ TEST(ValidatorNetworkSets, UuidsOfEveryNodeAndLinkEnabledOrNot)
                                                network.valves[0].uuid}));
     EXPECT_EQ(entityUuids(enabledEntities(network.junctions)),
               QSet<QUuid>({network.junctions[0].uuid}));
+
+    // A UUID is enabled when any entity with it is, whichever comes first.
+    HydraulicNodeTank disabledCopy = network.tanks[0];
+    disabledCopy.uuid = network.reservoirs[0].uuid;
+    network.tanks.append(disabledCopy);
+    HydraulicNodeJunction enabledCopy = network.junctions[1];
+    enabledCopy.metadata.enabled = true;
+    network.tanks[0].uuid = enabledCopy.uuid;
+    network.junctions.append(enabledCopy);
+    const ReferenceTargets nodes = nodeTargets(network);
+    EXPECT_EQ(nodes.target(network.junctions[0].uuid), ReferenceTarget::Enabled);
+    EXPECT_EQ(nodes.target(network.reservoirs[0].uuid), ReferenceTarget::Enabled);
+    EXPECT_EQ(nodes.target(network.junctions[1].uuid), ReferenceTarget::Enabled);
+    EXPECT_EQ(nodes.target(network.pumps[0].uuid), ReferenceTarget::Missing);
+    const ReferenceTargets links = linkTargets(network);
+    EXPECT_EQ(links.target(network.pipes[0].uuid), ReferenceTarget::Disabled);
+    EXPECT_EQ(links.target(network.valves[0].uuid), ReferenceTarget::Enabled);
+    EXPECT_EQ(links.target(network.junctions[0].uuid), ReferenceTarget::Missing);
 }
 
 TEST(ValidatorNetworkSets, EnabledEntitiesKeepTheirOrder)

@@ -40,12 +40,9 @@ Failures validateQualityRunReferences(const NetworkHydraulic& network, const Wat
     Failures failures;
     if (options.analysisType != WaterQualityAnalysisType::SourceTrace)
         return failures;
-    NetworkHydraulic enabled = network;
-    enabled.junctions = enabledEntities(network.junctions);
-    enabled.reservoirs = enabledEntities(network.reservoirs);
-    enabled.tanks = enabledEntities(network.tanks);
     appendRunOptionFailure(failures,
-                           validateReference(nodeUuids(network), nodeUuids(enabled), options.sourceTraceNodeUuid,
+                           validateReference(nodeTargets(network).target(options.sourceTraceNodeUuid),
+                                             options.sourceTraceNodeUuid,
                                              EntityType::QualitySolver, network.name, network.uuid,
                                              QStringLiteral("source-trace node"), false));
     return failures;

@@ -21,6 +21,15 @@ HydraulicSimulationStatus identityFailure(EntityType entityType,
     return validationStatus(Operation::ResolveEntity, entityType, id, uuid, message, details);
 }
 
+// Adds the key and tells whether it was new, in one look-up.
+template <typename Key>
+bool claimed(QSet<Key>& seen, const Key& key)
+{
+    const qsizetype before = seen.size();
+    seen.insert(key);
+    return seen.size() != before;
+}
+
 } // namespace
 
 void collectIdentityFailures(QList<HydraulicSimulationStatus>& failures,
@@ -39,25 +48,17 @@ void collectIdentityFailures(QList<HydraulicSimulationStatus>& failures,
         if (uuid.isNull())
             return;
     }
-    if (!uuid.isNull()) {
-        if (seenUuids.contains(uuid)) {
-            failures.append(identityFailure(
-                entityType, id, uuid,
-                QStringLiteral("%1 UUID is duplicated across the hydraulic model").arg(kindLabel),
-                {QStringLiteral("Duplicate UUID: %1").arg(uuid.toString(QUuid::WithoutBraces))}));
-        } else {
-            seenUuids.insert(uuid);
-        }
+    if (!uuid.isNull() && !claimed(seenUuids, uuid)) {
+        failures.append(identityFailure(
+            entityType, id, uuid,
+            QStringLiteral("%1 UUID is duplicated across the hydraulic model").arg(kindLabel),
+            {QStringLiteral("Duplicate UUID: %1").arg(uuid.toString(QUuid::WithoutBraces))}));
     }
-    if (id.isEmpty())
-        return;
-    if (seenIds.contains(id)) {
+    if (!id.isEmpty() && !claimed(seenIds, id)) {
         failures.append(identityFailure(
             entityType, id, uuid,
             QStringLiteral("%1 ID is duplicated in the EPANET %2 namespace").arg(kindLabel, namespaceName),
             {QStringLiteral("Duplicate ID: %1").arg(id)}));
-    } else {
-        seenIds.insert(id);
     }
 }
 
@@ -74,6 +75,15 @@ enum class EngineId { Checked, Unused };
 // model and one ID set per engine namespace.
 class IdentityWalk {
 public:
+    // Sized once: the sets of a large network would otherwise be rehashed
+    // again and again as they grow.
+    explicit IdentityWalk(qsizetype entities) { uuids_.reserve(entities); }
+
+    void reserve(const QString& namespaceName, qsizetype count)
+    {
+        idsByNamespace_[namespaceName].reserve(count);
+    }
+
     template <typename Entity>
     void visit(const QList<Entity>& entities, const QString& namespaceName, EntityType entityType,
                const QString& kindLabel, EngineId engineId = EngineId::Checked)
@@ -119,7 +129,12 @@ QList<HydraulicSimulationStatus> validateIdentities(const NetworkHydraulic& netw
     const QString link = QStringLiteral("link");
     const QString curve = QStringLiteral("curve");
 
-    IdentityWalk walk;
+    const qsizetype nodes =
+        network.junctions.size() + network.reservoirs.size() + network.tanks.size();
+    const qsizetype links = network.pipes.size() + network.pumps.size() + network.valves.size();
+    IdentityWalk walk(nodes + links);
+    walk.reserve(node, nodes);
+    walk.reserve(link, links);
     walk.visit(network.junctions, node, EntityType::Junction, QStringLiteral("Junction"));
     walk.visit(network.reservoirs, node, EntityType::Reservoir, QStringLiteral("Reservoir"));
     walk.visit(network.tanks, node, EntityType::Tank, QStringLiteral("Tank"));

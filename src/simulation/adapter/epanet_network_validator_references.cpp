@@ -25,40 +25,25 @@ Referrer referrer(EntityType type, const Entity& entity)
     return Referrer {type, entity.id, entity.uuid};
 }
 
-NetworkHydraulic enabledView(const NetworkHydraulic& network)
-{
-    NetworkHydraulic view = network;
-    view.junctions = enabledEntities(network.junctions);
-    view.reservoirs = enabledEntities(network.reservoirs);
-    view.tanks = enabledEntities(network.tanks);
-    view.pipes = enabledEntities(network.pipes);
-    view.pumps = enabledEntities(network.pumps);
-    view.valves = enabledEntities(network.valves);
-    return view;
-}
-
 // One reference validation: the target sets, built once, and the failures.
 class ReferenceWalk {
 public:
     explicit ReferenceWalk(const NetworkHydraulic& network)
-        : allNodes_(nodeUuids(network))
-        , allLinks_(linkUuids(network))
+        : nodes_(nodeTargets(network))
+        , links_(linkTargets(network))
         , patterns_(entityUuids(network.timePatterns))
     {
-        const NetworkHydraulic enabled = enabledView(network);
-        enabledNodes_ = nodeUuids(enabled);
-        enabledLinks_ = linkUuids(enabled);
     }
 
     void node(const Referrer& from, const QUuid& reference, const QString& label)
     {
-        appendValidationFailure(failures_, validateReference(allNodes_, enabledNodes_, reference, from.type,
+        appendValidationFailure(failures_, validateReference(nodes_.target(reference), reference, from.type,
                                                              from.id, from.uuid, label, false));
     }
 
     void link(const Referrer& from, const QUuid& reference, const QString& label)
     {
-        appendValidationFailure(failures_, validateReference(allLinks_, enabledLinks_, reference, from.type,
+        appendValidationFailure(failures_, validateReference(links_.target(reference), reference, from.type,
                                                              from.id, from.uuid, label, false));
     }
 
@@ -85,10 +70,8 @@ public:
 
 private:
     QList<HydraulicSimulationStatus> failures_;
-    QSet<QUuid> allNodes_;
-    QSet<QUuid> enabledNodes_;
-    QSet<QUuid> allLinks_;
-    QSet<QUuid> enabledLinks_;
+    ReferenceTargets nodes_;
+    ReferenceTargets links_;
     QSet<QUuid> patterns_;
 };
 

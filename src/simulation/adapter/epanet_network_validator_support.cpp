@@ -42,14 +42,9 @@ HydraulicSimulationStatus validateKnownReference(const QSet<QUuid>& known, const
                                                  const QUuid& entityUuid, const QString& label,
                                                  bool optional)
 {
-    if (reference.isNull())
-        return optional ? makeEpanetSuccess()
-                        : missingReference(entityType, entityId, entityUuid, label);
-    if (known.contains(reference))
-        return makeEpanetSuccess();
-    return referenceFailure(entityType, entityId, entityUuid,
-                            QStringLiteral("%1 references a missing %2").arg(entityId, label),
-                            reference);
+    const ReferenceTarget target =
+        known.contains(reference) ? ReferenceTarget::Enabled : ReferenceTarget::Missing;
+    return validateReference(target, reference, entityType, entityId, entityUuid, label, optional);
 }
 
 } // namespace
@@ -158,18 +153,69 @@ HydraulicSimulationStatus validateCurveReference(const QSet<QUuid>& known, const
                                   optional);
 }
 
+HydraulicSimulationStatus validateReference(ReferenceTarget target, const QUuid& reference,
+                                            EntityType entityType, const QString& entityId,
+                                            const QUuid& entityUuid, const QString& label,
+                                            bool optional)
+{
+    if (reference.isNull())
+        return optional ? makeEpanetSuccess()
+                        : missingReference(entityType, entityId, entityUuid, label);
+    switch (target) {
+    case ReferenceTarget::Missing:
+        return referenceFailure(entityType, entityId, entityUuid,
+                                QStringLiteral("%1 references a missing %2").arg(entityId, label),
+                                reference);
+    case ReferenceTarget::Disabled:
+        return referenceFailure(entityType, entityId, entityUuid,
+                                QStringLiteral("%1 references a disabled %2").arg(entityId, label),
+                                reference);
+    case ReferenceTarget::Enabled:
+        break;
+    }
+    return makeEpanetSuccess();
+}
+
 HydraulicSimulationStatus validateReference(const QSet<QUuid>& all, const QSet<QUuid>& enabled,
                                             const QUuid& reference, EntityType entityType,
                                             const QString& entityId, const QUuid& entityUuid,
                                             const QString& label, bool optional)
 {
-    const HydraulicSimulationStatus known =
-        validateKnownReference(all, reference, entityType, entityId, entityUuid, label, optional);
-    if (!known.ok || reference.isNull() || enabled.contains(reference))
-        return known;
-    return referenceFailure(entityType, entityId, entityUuid,
-                            QStringLiteral("%1 references a disabled %2").arg(entityId, label),
-                            reference);
+    const ReferenceTarget target = !all.contains(reference) ? ReferenceTarget::Missing
+                                 : enabled.contains(reference) ? ReferenceTarget::Enabled
+                                                               : ReferenceTarget::Disabled;
+    return validateReference(target, reference, entityType, entityId, entityUuid, label, optional);
+}
+
+ReferenceTarget ReferenceTargets::target(const QUuid& uuid) const
+{
+    switch (enabled_.value(uuid)) {
+    case UuidIndexTable::npos:
+        return ReferenceTarget::Missing;
+    case 0:
+        return ReferenceTarget::Disabled;
+    default:
+        return ReferenceTarget::Enabled;
+    }
+}
+
+ReferenceTargets nodeTargets(const NetworkHydraulic& network)
+{
+    ReferenceTargets targets(network.junctions.size() + network.reservoirs.size()
+                             + network.tanks.size());
+    targets.add(network.junctions);
+    targets.add(network.reservoirs);
+    targets.add(network.tanks);
+    return targets;
+}
+
+ReferenceTargets linkTargets(const NetworkHydraulic& network)
+{
+    ReferenceTargets targets(network.pipes.size() + network.pumps.size() + network.valves.size());
+    targets.add(network.pipes);
+    targets.add(network.pumps);
+    targets.add(network.valves);
+    return targets;
 }
 
 QSet<QUuid> nodeUuids(const NetworkHydraulic& network)

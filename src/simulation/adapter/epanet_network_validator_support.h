@@ -2,6 +2,7 @@
 
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
+#include "model/uuid_index_table.h"
 
 #include <QList>
 #include <QSet>
@@ -73,12 +74,49 @@ HydraulicSimulationStatus validateCurveReference(
     const QSet<QUuid>& known, const QUuid& reference,
     HydraulicSimulationStatusEnums::EntityType entityType, const QString& entityId,
     const QUuid& entityUuid, const QString& label, bool optional);
-// As above, and a reference to an entity outside `enabled` is a failure too.
+// What a non-null reference found.
+enum class ReferenceTarget { Missing, Disabled, Enabled };
+
+// As above, and a reference to a disabled entity is a failure too.
+HydraulicSimulationStatus validateReference(ReferenceTarget target, const QUuid& reference,
+                                            HydraulicSimulationStatusEnums::EntityType entityType,
+                                            const QString& entityId, const QUuid& entityUuid,
+                                            const QString& label, bool optional);
+// The target is missing outside `all` and disabled outside `enabled`.
 HydraulicSimulationStatus validateReference(const QSet<QUuid>& all, const QSet<QUuid>& enabled,
                                             const QUuid& reference,
                                             HydraulicSimulationStatusEnums::EntityType entityType,
                                             const QString& entityId, const QUuid& entityUuid,
                                             const QString& label, bool optional);
+
+// The entities one kind of reference may name (nodes, links) by UUID: one
+// look-up tells whether an entity has the UUID and whether one that has it
+// is enabled.
+class ReferenceTargets {
+public:
+    explicit ReferenceTargets(qsizetype count) { enabled_.reserve(std::size_t(count)); }
+
+    template <typename Entity>
+    void add(const QList<Entity>& entities)
+    {
+        for (const Entity& entity : entities) {
+            if (entity.metadata.enabled)
+                enabled_.insert(entity.uuid, 1);
+            else
+                enabled_.insertIfAbsent(entity.uuid, 0);
+        }
+    }
+
+    ReferenceTarget target(const QUuid& uuid) const;
+
+private:
+    UuidIndexTable enabled_;
+};
+
+// Junctions, reservoirs and tanks, enabled or not.
+ReferenceTargets nodeTargets(const NetworkHydraulic& network);
+// Pipes, pumps and valves, enabled or not.
+ReferenceTargets linkTargets(const NetworkHydraulic& network);
 
 // Junctions, reservoirs and tanks, enabled or not.
 QSet<QUuid> nodeUuids(const NetworkHydraulic& network);
