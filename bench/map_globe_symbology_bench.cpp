@@ -50,4 +50,21 @@ void declutterRandomNodes(benchmark::State& state)
 }
 BENCHMARK(declutterRandomNodes)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// Every node on one spot, as a file without coordinates places them: one
+// group of them all, found without comparing every pair.
+void declutterStackedNodes(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    QList<MapNodeDeclutterInput> nodes;
+    nodes.reserve(count);
+    for (int i = 0; i < count; ++i)
+        nodes.append({static_cast<unsigned int>(i), 0.25, 0.25});
+    for (auto _ : state) {
+        QHash<unsigned int, QPointF> offsets = computeNodeDeclutterOffsets(nodes, 1.0);
+        benchmark::DoNotOptimize(offsets);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(declutterStackedNodes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -22,18 +22,29 @@ struct Cell {
 // Indices stay far from the integer limits so that the neighbours at +-1
 // exist. Clamping is monotone, so two nodes in neighbouring cells stay in
 // neighbouring (or the same) cells.
-std::int64_t cellIndex(double coordinate, double separation)
+constexpr std::int64_t cellLimit = std::int64_t(1) << 62;
+
+std::int64_t cellIndex(double coordinate, double side)
 {
-    constexpr double limit = 4611686018427387904.0; // 2^62
-    return static_cast<std::int64_t>(
-        std::clamp(std::floor(coordinate / separation), -limit, limit));
+    constexpr double limit = static_cast<double>(cellLimit);
+    return static_cast<std::int64_t>(std::clamp(std::floor(coordinate / side), -limit, limit));
 }
 
-// The occupied cells of a grid as wide as the separation, ordered by x then
-// y, each with its nodes (positions in the id-sorted list). Two nodes closer
-// than the separation always lie in the same or in neighbouring cells. The
-// ordered layout lets the neighbours be found by a forward sweep instead of
-// a lookup per cell, which keeps large inputs cache-friendly.
+// A clamped cell gathers nodes from beyond the grid, however far apart.
+bool clamped(const Cell& cell)
+{
+    return cell.x == cellLimit || cell.x == -cellLimit || cell.y == cellLimit
+        || cell.y == -cellLimit;
+}
+
+// The occupied cells of a grid whose cells have a diagonal just under the
+// separation, ordered by x then y, each with its nodes (positions in the
+// id-sorted list). The nodes of one cell are all closer together than the
+// separation, so a cell is one group without comparing its pairs: thousands
+// of nodes stacked on one spot, as a file without coordinates gives, cost no
+// more than spread ones. Two nodes closer than the separation lie at most two
+// cells apart. The ordered layout lets the neighbours be found by a forward
+// sweep instead of a lookup per cell, which keeps large inputs cache-friendly.
 struct Grid {
     struct Member {
         Cell cell;
@@ -53,13 +64,16 @@ struct Grid {
 
     Grid(const QList<MapNodeDeclutterInput>& nodes, double separation)
     {
+        // Just under separation / sqrt(2), so that rounding cannot make a
+        // cell's diagonal reach the separation.
+        const double side = separation * (std::numbers::sqrt2 / 2.0) * (1.0 - 0x1p-40);
         members.reserve(nodes.size());
         for (int i = 0; i < nodes.size(); ++i) {
             const MapNodeDeclutterInput& node = nodes.at(i);
             // A node without a position is never close to another.
             if (std::isfinite(node.x) && std::isfinite(node.y))
-                members.push_back({Cell {cellIndex(node.x, separation),
-                                         cellIndex(node.y, separation)},
+                members.push_back({Cell {cellIndex(node.x, side),
+                                         cellIndex(node.y, side)},
                                    i, node.x, node.y});
         }
         std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
@@ -109,48 +123,68 @@ public:
     {
     }
 
-    // Each pair of neighbouring cells is visited once, from the cell that
-    // comes first: the cell itself, the one above it, and the three of the
-    // next column.
+    // Each pair of cells close enough is visited once, from the cell that
+    // comes first: the cell itself, the two above it, and five cells of
+    // each of the next two columns.
     void run()
     {
         const std::vector<Grid::Occupied>& cells = grid_.cells;
-        std::size_t nextColumn = 0;
+        std::size_t columnStart[2] = {0, 0};
         for (std::size_t a = 0; a < cells.size(); ++a) {
             const Cell own = cells.at(a).cell;
             uniteWithin(cells.at(a));
-            if (a + 1 < cells.size() && cells.at(a + 1).cell == Cell {own.x, own.y + 1})
-                uniteBetween(cells.at(a), cells.at(a + 1));
-            const Cell firstNeighbour {own.x + 1, own.y - 1};
-            while (nextColumn < cells.size() && cells.at(nextColumn).cell < firstNeighbour)
-                ++nextColumn;
-            for (std::size_t b = nextColumn; b < cells.size() && cells.at(b).cell.x == own.x + 1
-                                           && cells.at(b).cell.y <= own.y + 1;
+            for (std::size_t b = a + 1; b < cells.size() && cells.at(b).cell.x == own.x
+                                         && cells.at(b).cell.y <= own.y + 2;
                  ++b)
                 uniteBetween(cells.at(a), cells.at(b));
+            for (std::int64_t dx = 1; dx <= 2; ++dx) {
+                std::size_t& b = columnStart[dx - 1];
+                while (b < cells.size() && cells.at(b).cell < Cell {own.x + dx, own.y - 2})
+                    ++b;
+                for (std::size_t c = b; c < cells.size() && cells.at(c).cell.x == own.x + dx
+                                        && cells.at(c).cell.y <= own.y + 2;
+                     ++c)
+                    uniteBetween(cells.at(a), cells.at(c));
+            }
         }
     }
 
 private:
-    void uniteIfClose(const Grid::Member& a, const Grid::Member& b)
-    {
-        if (std::hypot(b.x - a.x, b.y - a.y) < separation_)
-            sets_.unite(std::min(a.position, b.position), std::max(a.position, b.position));
-    }
+    int position(int member) const { return grid_.members[member].position; }
 
     void uniteWithin(const Grid::Occupied& cell)
     {
-        for (int m = cell.first; m < cell.end; ++m) {
-            for (int n = m + 1; n < cell.end; ++n)
-                uniteIfClose(grid_.members[m], grid_.members[n]);
+        if (clamped(cell.cell)) {
+            for (int m = cell.first; m < cell.end; ++m) {
+                for (int n = m + 1; n < cell.end; ++n)
+                    uniteIfClose(grid_.members[m], grid_.members[n]);
+            }
+            return;
         }
+        for (int m = cell.first + 1; m < cell.end; ++m)
+            sets_.unite(position(m), position(cell.first));
     }
 
+    bool uniteIfClose(const Grid::Member& a, const Grid::Member& b)
+    {
+        const bool close = std::hypot(b.x - a.x, b.y - a.y) < separation_;
+        if (close)
+            sets_.unite(a.position, b.position);
+        return close;
+    }
+
+    // Each cell is one group by now (a clamped one aside), so the first close
+    // pair joins them.
     void uniteBetween(const Grid::Occupied& one, const Grid::Occupied& other)
     {
+        const bool groups = !clamped(one.cell) && !clamped(other.cell);
+        if (groups && sets_.root(position(one.first)) == sets_.root(position(other.first)))
+            return;
         for (int m = one.first; m < one.end; ++m) {
-            for (int n = other.first; n < other.end; ++n)
-                uniteIfClose(grid_.members[m], grid_.members[n]);
+            for (int n = other.first; n < other.end; ++n) {
+                if (uniteIfClose(grid_.members[m], grid_.members[n]) && groups)
+                    return;
+            }
         }
     }
 

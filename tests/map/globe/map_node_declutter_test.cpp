@@ -105,6 +105,14 @@ TEST(NodeDeclutter, GroupsMatchAllPairsComparison)
     QList<MapNodeDeclutterInput> nodes;
     for (unsigned int id = 0; id < 300; ++id)
         nodes.append({id * 7919u % 1000u, random.bounded(15.0) - 7.5, random.bounded(15.0) - 7.5});
+    // Stacks of nodes on one spot: two stacks just under one separation
+    // apart, and two exactly one apart.
+    const QPointF stacks[] = {{2.0, 2.0}, {2.999, 2.0}, {-9.0, -9.0}, {-8.0, -9.0}};
+    unsigned int id = 1000;
+    for (const QPointF& spot : stacks) {
+        for (int k = 0; k < 25; ++k)
+            nodes.append({id++, spot.x(), spot.y()});
+    }
 
     std::vector<int> component(nodes.size());
     std::iota(component.begin(), component.end(), 0);
