@@ -45,8 +45,7 @@ void HydraulicEntityTableModel::buildDemandPoints(const NetworkHydraulic& networ
 {
     appendDemandPointColumns(columns);
     for (const HydraulicDemandPoint& point : network.demandPoints) {
-        TableRow row;
-        row.uuid = point.uuid;
+        TableRow row = startRow(point.uuid);
         appendCommonCells(row.cells, point.id, point.metadata);
         appendNodePositionCells(row.cells, point.coordinate);
         appendDemandCells(row, network, point.demands);

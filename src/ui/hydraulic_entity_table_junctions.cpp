@@ -71,8 +71,7 @@ void HydraulicEntityTableModel::buildJunctions(const NetworkHydraulic& network,
         hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::junctions);
     appendJunctionColumns(columns, analysis);
     for (const HydraulicNodeJunction& junction : network.junctions) {
-        TableRow row;
-        row.uuid = junction.uuid;
+        TableRow row = startRow(junction.uuid);
         appendCommonCells(row.cells, junction.id, junction.metadata);
         appendNodePositionCells(row.cells, junction.coordinate);
         appendJunctionInputCells(row, network, junction);

@@ -143,6 +143,14 @@ void HydraulicEntityTableModel::buildRows(const EntityKinds& errorEntities, cons
     }
 }
 
+TableRow HydraulicEntityTableModel::startRow(const QUuid& uuid) const
+{
+    TableRow row;
+    row.uuid = uuid;
+    row.cells.reserve(columns.size());
+    return row;
+}
+
 void HydraulicEntityTableModel::finishRow(TableRow& row, const EntityKinds& errorEntities,
     const EntityTexts& errorTexts)
 {
@@ -150,7 +158,7 @@ void HydraulicEntityTableModel::finishRow(TableRow& row, const EntityKinds& erro
     row.hasWarning = warningEntities.value(row.uuid, InfrastructureEntity::None) == entity;
     row.errorText = errorTexts.value(row.uuid);
     row.warningText = warningTexts.value(row.uuid);
-    rows.append(row);
+    rows.append(std::move(row));
 }
 
 WaterQualityAnalysisType HydraulicEntityTableModel::qualityAnalysis() const

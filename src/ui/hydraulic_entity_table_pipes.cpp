@@ -141,8 +141,7 @@ void HydraulicEntityTableModel::buildPipes(const NetworkHydraulic& network, cons
         hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::pipes);
     appendPipeColumns(columns, analysis);
     for (const HydraulicLinkPipe& pipe : network.pipes) {
-        TableRow row;
-        row.uuid = pipe.uuid;
+        TableRow row = startRow(pipe.uuid);
         appendCommonCells(row.cells, pipe.id, pipe.metadata);
         appendPipeInputCells(row.cells, network, nodeIds, pipe);
         appendPipeResultCells(row.cells, results.value(pipe.uuid, nullptr));

@@ -163,8 +163,7 @@ void HydraulicEntityTableModel::buildPumps(const NetworkHydraulic& network, cons
     appendPumpResultColumns(columns, network.energyPriceUnit);
     columns.append(qualityResultColumn(analysis));
     for (const HydraulicLinkPump& pump : network.pumps) {
-        TableRow row;
-        row.uuid = pump.uuid;
+        TableRow row = startRow(pump.uuid);
         appendCommonCells(row.cells, pump.id, pump.metadata);
         appendPumpInputCells(row.cells, network, nodeIds, pump);
         appendPumpResultCells(row.cells, results.value(pump.uuid, nullptr));

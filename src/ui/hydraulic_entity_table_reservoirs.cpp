@@ -63,8 +63,7 @@ void HydraulicEntityTableModel::buildReservoirs(const NetworkHydraulic& network,
         hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::reservoirs);
     appendReservoirColumns(columns, analysis);
     for (const HydraulicNodeReservoir& reservoir : network.reservoirs) {
-        TableRow row;
-        row.uuid = reservoir.uuid;
+        TableRow row = startRow(reservoir.uuid);
         appendCommonCells(row.cells, reservoir.id, reservoir.metadata);
         appendNodePositionCells(row.cells, reservoir.coordinate);
         appendReservoirInputCells(row.cells, network, reservoir);

@@ -112,8 +112,7 @@ void HydraulicEntityTableModel::buildTanks(const NetworkHydraulic& network, cons
         hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::tanks);
     appendTankColumns(columns, analysis);
     for (const HydraulicNodeTank& tank : network.tanks) {
-        TableRow row;
-        row.uuid = tank.uuid;
+        TableRow row = startRow(tank.uuid);
         appendCommonCells(row.cells, tank.id, tank.metadata);
         appendNodePositionCells(row.cells, tank.coordinate);
         appendTankInputCells(row.cells, network, tank);

@@ -130,8 +130,7 @@ void HydraulicEntityTableModel::buildValves(const NetworkHydraulic& network, con
         hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::valves);
     appendValveColumns(columns, analysis);
     for (const HydraulicLinkValve& valve : network.valves) {
-        TableRow row;
-        row.uuid = valve.uuid;
+        TableRow row = startRow(valve.uuid);
         row.valveType = valve.valveType;
         appendCommonCells(row.cells, valve.id, valve.metadata);
         appendValveInputCells(row.cells, network, nodeIds, valve);
