@@ -1,5 +1,7 @@
 #include "config/unit_display_text.h"
 
+#include <QHash>
+
 #include <array>
 #include <utility>
 
@@ -67,17 +69,35 @@ QString superscriptExponents(QString text)
     return text;
 }
 
-} // namespace
-
-QString symbol(QString unit)
+QString displaySymbol(QString unit)
 {
     if (unit == u"deg")
         return QStringLiteral("\u00B0");
     if (unit == u"millift")
         return QStringLiteral("0.001 ft");
-    for (const auto& [find, replacement] : symbol_replacements)
-        unit.replace(find, replacement);
+    // Looked for first: a replacement builds a search table even when the
+    // code is absent.
+    for (const auto& [find, replacement] : symbol_replacements) {
+        if (unit.contains(find))
+            unit.replace(find, replacement);
+    }
     return superscriptExponents(std::move(unit));
+}
+
+} // namespace
+
+QString symbol(QString unit)
+{
+    // Tables ask for the same few symbols for each of their cells.
+    thread_local QHash<QString, QString> made;
+    const auto found = made.constFind(unit);
+    if (found != made.cend())
+        return *found;
+    const QString result = displaySymbol(unit);
+    if (made.size() >= 256)
+        made.clear();
+    made.insert(unit, result);
+    return result;
 }
 
 QString quantity(std::string_view key)
