@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace zarvo::units {
 namespace {
@@ -48,10 +49,21 @@ namespace NumericText {
 
 QLocale numberLocale(const QLocale& locale, bool groupSeparators)
 {
+    // A table formats every cell with the same locale, and setting options
+    // allocates a locale of its own: the last one made is kept.
+    struct Made {
+        QLocale from;
+        bool groupSeparators;
+        QLocale locale;
+    };
+    thread_local std::optional<Made> last;
+    if (last && last->groupSeparators == groupSeparators && last->from == locale)
+        return last->locale;
     QLocale copy = locale;
     const QLocale::NumberOptions group = QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator;
     const QLocale::NumberOptions options = copy.numberOptions();
     copy.setNumberOptions(groupSeparators ? options & ~group : options | group);
+    last = Made {locale, groupSeparators, copy};
     return copy;
 }
 
