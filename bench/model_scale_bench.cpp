@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -140,25 +141,24 @@ HydraulicSimulationResultTimeline dayOfResults(const NetworkHydraulic& network)
     HydraulicSimulationResultTimeline timeline;
     timeline.validity = 0;
     timeline.status.ok = true;
+    // One record per entity, named as the entity, with one value set.
+    const auto fillRecords = [](auto& records, const auto& entities, auto setValue) {
+        records.reserve(entities.size());
+        for (const auto& entity : entities) {
+            typename std::decay_t<decltype(records)>::value_type record;
+            record.id = entity.id;
+            record.uuid = entity.uuid;
+            setValue(record);
+            records.append(record);
+        }
+    };
     for (int hour = 0; hour < 24; ++hour) {
         HydraulicSimulationResult result;
         result.timeS = hour * 3600;
-        result.junctions.reserve(network.junctions.size());
-        for (const HydraulicNodeJunction& junction : network.junctions) {
-            HydraulicSimulationResultNodeJunction record;
-            record.id = junction.id;
-            record.uuid = junction.uuid;
-            record.pressureM = 30.0 + hour;
-            result.junctions.append(record);
-        }
-        result.pipes.reserve(network.pipes.size());
-        for (const HydraulicLinkPipe& pipe : network.pipes) {
-            HydraulicSimulationResultLinkPipe record;
-            record.id = pipe.id;
-            record.uuid = pipe.uuid;
-            record.flowM3PerH = 1.0 + hour;
-            result.pipes.append(record);
-        }
+        fillRecords(result.junctions, network.junctions,
+                    [hour](auto& record) { record.pressureM = 30.0 + hour; });
+        fillRecords(result.pipes, network.pipes,
+                    [hour](auto& record) { record.flowM3PerH = 1.0 + hour; });
         timeline.results.append(result);
     }
     for (qsizetype i = 0; i < network.junctions.size(); i += 10) {

@@ -75,12 +75,8 @@ QString displaySymbol(QString unit)
         return QStringLiteral("\u00B0");
     if (unit == u"millift")
         return QStringLiteral("0.001 ft");
-    // Looked for first: a replacement builds a search table even when the
-    // code is absent.
-    for (const auto& [find, replacement] : symbol_replacements) {
-        if (unit.contains(find))
-            unit.replace(find, replacement);
-    }
+    for (const auto& [find, replacement] : symbol_replacements)
+        unit.replace(find, replacement);
     return superscriptExponents(std::move(unit));
 }
 
@@ -88,7 +84,8 @@ QString displaySymbol(QString unit)
 
 QString symbol(QString unit)
 {
-    // Tables ask for the same few symbols for each of their cells.
+    // Tables ask for the same few symbols for each of their cells, and each
+    // replacement above builds a search table.
     thread_local QHash<QString, QString> made;
     const auto found = made.constFind(unit);
     if (found != made.cend())

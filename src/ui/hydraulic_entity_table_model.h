@@ -48,9 +48,9 @@ public:
 private:
     // Calls the build operation of the table's kind.
     void buildRows(const EntityKinds& errorEntities, const EntityTexts& errorTexts);
-    // Marks the row by the diagnostics and appends it.
     // A row sized for every column, so that its cells are never moved.
     TableRow startRow(const QUuid& uuid) const;
+    // Marks the row by the diagnostics and appends it.
     void finishRow(TableRow& row, const EntityKinds& errorEntities, const EntityTexts& errorTexts);
 
     void buildJunctions(const NetworkHydraulic& network, const HydraulicSimulationResult* result,

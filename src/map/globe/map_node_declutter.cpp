@@ -19,7 +19,7 @@ struct Cell {
     auto operator<=>(const Cell&) const = default;
 };
 
-// Indices stay far from the integer limits so that the neighbours at +-1
+// Indices stay far from the integer limits so that the neighbours at +-2
 // exist. Clamping is monotone, so two nodes in neighbouring cells stay in
 // neighbouring (or the same) cells.
 constexpr std::int64_t cellLimit = std::int64_t(1) << 62;
