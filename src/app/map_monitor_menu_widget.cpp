@@ -154,6 +154,10 @@ void MapMonitorMenuWidget::buildVisualSettings()
 {
     auto* box = new GroupBoxCollapsible(QStringLiteral("Visual Settings"), this);
     auto* boxLayout = new QVBoxLayout(box);
+    // The menu's width is fixed; narrow side margins leave its longest
+    // check box ("Declutter Overlapping Nodes") its whole text.
+    const QMargins margins = boxLayout->contentsMargins();
+    boxLayout->setContentsMargins(2, margins.top(), 2, margins.bottom());
     buildNodeRows(boxLayout);
     boxLayout->addSpacing(4);
     buildLinkRows(boxLayout);

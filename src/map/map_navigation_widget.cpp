@@ -158,6 +158,8 @@ QWidget* MapNavigationWidget::createLabelControls()
     auto* group = new QWidget(this);
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(0, 0, 0, 0);
+    // The monitor menu is narrow: the two columns keep the room for their texts.
+    grid->setHorizontalSpacing(2);
     grid->addWidget(new QLabel(QStringLiteral("Labels")), 0, 0, 1, 2);
     nodeIdsBox_ = createLabelBox(
         QStringLiteral("Node IDs"),

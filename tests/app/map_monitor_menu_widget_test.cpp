@@ -10,8 +10,12 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QJsonObject>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -182,6 +186,27 @@ TEST_F(MapMonitorMenuTest, VisualButtonsEmitIdsAndCarryUnits)
     UnitProfileManager::instance().notify(nullptr);
     EXPECT_EQ(buttonText("Water Age"), "Water Age [min]");
     app_test::resetToBuiltInUnitProfiles();
+}
+
+// The menu's width is fixed, so a text drawn past the room beside its
+// indicator is cut off.
+TEST_F(MapMonitorMenuTest, EveryChoiceShowsItsWholeText)
+{
+    page.resize(800, 900);
+    page.show();
+    QCoreApplication::processEvents();
+    for (const QAbstractButton* button : menu->findChildren<QAbstractButton*>()) {
+        const bool radio = qobject_cast<const QRadioButton*>(button) != nullptr;
+        if (!button->isVisible() || (!radio && !qobject_cast<const QCheckBox*>(button)))
+            continue;
+        const QStyle* style = button->style();
+        const int indicator = style->pixelMetric(
+            radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, button);
+        const int spacing = style->pixelMetric(
+            radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+        const int ink = button->fontMetrics().tightBoundingRect(button->text()).right() + 1;
+        EXPECT_GE(button->width(), indicator + spacing + ink) << button->text().toStdString();
+    }
 }
 
 } // namespace
