@@ -24,7 +24,7 @@
 namespace {
 
 // A tree of junctions fed by one reservoir: junction i hangs on junction
-// (i - 1) / 2 through pipe i. A junction, its pipe and, with labels, one
+// i / 2 through link i. A junction, its link and, with labels, one
 // map label in five anchored to a node that does not exist.
 void writeTreeNetwork(std::ostream& out, int entities, bool labels)
 {
@@ -36,9 +36,15 @@ void writeTreeNetwork(std::ostream& out, int entities, bool labels)
     out << "[JUNCTIONS]\n";
     for (int i = 1; i <= junctions; ++i)
         out << "J" << i << " 10 0.01\n";
+    // Every tenth link is a throttle valve, so valve checks see thousands.
     out << "[RESERVOIRS]\nR1 60\n[PIPES]\n";
-    for (int i = 1; i <= junctions; ++i)
-        out << "P" << i << " " << parent(i) << " J" << i << " 100 300 120\n";
+    for (int i = 1; i <= junctions; ++i) {
+        if (i % 10 != 0)
+            out << "P" << i << " " << parent(i) << " J" << i << " 100 300 120\n";
+    }
+    out << "[VALVES]\n";
+    for (int i = 10; i <= junctions; i += 10)
+        out << "V" << i << " " << parent(i) << " J" << i << " 300 TCV 1 0\n";
     out << "[COORDINATES]\nR1 0 0\n";
     for (int i = 1; i <= junctions; ++i)
         out << "J" << i << " " << i % 1000 << " " << i / 1000 << "\n";

@@ -149,6 +149,24 @@ TEST_F(ValvePairs, EveryPairIsReportedInPairOrder)
     EXPECT_TRUE(failures[2].message.startsWith("EPANET cannot represent valve 'V3' (PRV) together with valve 'V2'"));
 }
 
+// Pairs met at different junctions, and a pair sharing both ends, come once
+// each, in the order of the pair.
+TEST_F(ValvePairs, PairsMetAtDifferentJunctionsComeOnceInPairOrder)
+{
+    addValve("V1", Type::PRV, 'A', 'B');
+    addValve("V2", Type::PRV, 'C', 'D');
+    addValve("V3", Type::PRV, 'B', 'C');
+    addValve("V4", Type::PRV, 'A', 'B');
+    std::vector<std::string> heads;
+    for (const HydraulicSimulationStatus& failure : validateTopology(network))
+        heads.push_back(failure.message.section(QStringLiteral(" at junction"), 0, 0).toStdString());
+    EXPECT_EQ(heads, (std::vector<std::string> {
+        "EPANET cannot represent valve 'V3' (PRV) together with valve 'V1' (PRV)",
+        "EPANET cannot represent valve 'V4' (PRV) together with valve 'V1' (PRV)",
+        "EPANET cannot represent valve 'V3' (PRV) together with valve 'V2' (PRV)",
+        "EPANET cannot represent valve 'V4' (PRV) together with valve 'V3' (PRV)"}));
+}
+
 TEST_F(ValvePairs, ValvesTouchingAnythingButEnabledJunctionsTakeNoPart)
 {
     HydraulicNodeTank tank;

@@ -6,7 +6,10 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using HydraulicSimulationStatusEnums::EntityType;
 using HydraulicSimulationStatusEnums::Operation;
@@ -156,6 +159,8 @@ HydraulicSimulationStatus conflictFailure(const Valve& a, const Valve& b, const 
 // Valves with an end that is not an enabled junction never take part.
 QList<Valve> valvesBetweenEnabledJunctions(const NetworkHydraulic& network)
 {
+    if (network.valves.isEmpty())
+        return {};
     const QSet<QUuid> junctions = entityUuids(enabledEntities(network.junctions));
     QList<Valve> valves;
     for (const Valve& valve : enabledEntities(network.valves)) {
@@ -165,19 +170,46 @@ QList<Valve> valvesBetweenEnabledJunctions(const NetworkHydraulic& network)
     return valves;
 }
 
+using ValvePair = std::pair<qsizetype, qsizetype>;
+
+// Every rule compares an end of one valve with an end of the other, so only
+// valves that share an end can conflict: those pairs, each once, in list
+// order, without looking at every pair of a network with thousands of valves.
+std::vector<ValvePair> pairsSharingAnEnd(const QList<Valve>& valves)
+{
+    QHash<QUuid, QList<qsizetype>> valvesAtNode;
+    for (qsizetype i = 0; i < valves.size(); ++i) {
+        valvesAtNode[valves.at(i).node1Uuid].append(i);
+        if (valves.at(i).node2Uuid != valves.at(i).node1Uuid)
+            valvesAtNode[valves.at(i).node2Uuid].append(i);
+    }
+    std::vector<ValvePair> pairs;
+    for (const QList<qsizetype>& atNode : std::as_const(valvesAtNode)) {
+        for (qsizetype first = 0; first < atNode.size(); ++first) {
+            for (qsizetype second = first + 1; second < atNode.size(); ++second)
+                pairs.emplace_back(atNode.at(first), atNode.at(second));
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return pairs;
+}
+
 } // namespace
 
 QList<HydraulicSimulationStatus> validateTopology(const NetworkHydraulic& network)
 {
     const QList<Valve> valves = valvesBetweenEnabledJunctions(network);
-    const QHash<QUuid, QString> nodeIds = nodeIdLookup(network);
+    // Node IDs only name the junctions of a conflict.
+    std::optional<QHash<QUuid, QString>> nodeIds;
     QList<HydraulicSimulationStatus> failures;
-    for (qsizetype first = 0; first < valves.size(); ++first) {
-        for (qsizetype second = first + 1; second < valves.size(); ++second) {
-            const Valve& a = valves.at(first);
-            const Valve& b = valves.at(second);
-            if (const std::optional<Conflict> conflict = pairConflict(a, b))
-                failures.append(conflictFailure(a, b, *conflict, nodeIds));
+    for (const auto& [first, second] : pairsSharingAnEnd(valves)) {
+        const Valve& a = valves.at(first);
+        const Valve& b = valves.at(second);
+        if (const std::optional<Conflict> conflict = pairConflict(a, b)) {
+            if (!nodeIds)
+                nodeIds = nodeIdLookup(network);
+            failures.append(conflictFailure(a, b, *conflict, *nodeIds));
         }
     }
     return failures;
