@@ -1,8 +1,8 @@
 // What the GUI does on networks of 10,000 and 100,000 entities, each
 // benchmark at both sizes: preparing and building the engine project, an
 // import that warns about every fifth entity (20,000 warnings at the large
-// size), selecting and editing one entity, and applying one result of a
-// run's day. The counter time_per_entity must stay flat from the small to the
+// size), selecting and editing one entity, receiving a run's day of results
+// and applying one of them. The counter time_per_entity must stay flat from the small to the
 // large size. Each is measured in steady state, after one untimed pass.
 
 #include "bench_folders.h"
@@ -198,9 +198,22 @@ void BM_ApplyOneResult(benchmark::State& state)
     reportPerEntity(state, entities);
 }
 
+void BM_ReceiveDayOfResults(benchmark::State& state)
+{
+    const int entities = static_cast<int>(state.range(0));
+    LoadedModel loaded(entities);
+    const HydraulicSimulationResultTimeline day = dayOfResults(loaded.model.networkHydraulic());
+    for (auto _ : state) {
+        loaded.model.setSimulationResultTimeline(day);
+        benchmark::DoNotOptimize(loaded.model.simulationErrorEntities());
+    }
+    reportPerEntity(state, entities);
+}
+
 } // namespace
 
 BENCHMARK(BM_PrepareAndBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ImportWithWarnings)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_SelectAndEditOne)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiveDayOfResults)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyOneResult)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "model/hydraulic_network_editor.h"
 #include "model/hydraulic_simulation_result.h"
 #include "model/hydraulic_symbology_min_max_values.h"
+#include "model/hydraulic_symbology_values.h"
 #include "model/network_bounding_box_wgs84.h"
 #include "model/network_hydraulic.h"
 #include "model/network_render_snapshot.h"
@@ -26,6 +27,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
 
 // Getter and setter pairs of one stored symbology quantity.
 #define ZARVO_SYMBOLOGY_VALUE_ACCESSORS(stem, Stem)                                        \
@@ -401,6 +403,8 @@ private:
     QUuid sourceTraceOrigin_;
     HydraulicNetworkEditor editor_;
     std::optional<HydraulicSimulationResultTimeline> hydraulicResults_;
+    // One per result of the timeline, folded when it is set.
+    std::vector<HydraulicResultRanges> resultRanges_;
     QList<WaterQualitySimulationResultTimeline> waterQualityTimelines_;
     std::optional<WaterQualitySimulationResultTimeline> currentWaterQualityTimeline_;
     int currentResultIndex_ = -1;

@@ -81,6 +81,10 @@ const WaterQualitySimulationResult* HydraulicData::currentWaterQualitySimulation
 void HydraulicData::setSimulationResultTimeline(const HydraulicSimulationResultTimeline& timeline)
 {
     hydraulicResults_ = timeline;
+    resultRanges_.clear();
+    resultRanges_.reserve(static_cast<std::size_t>(timeline.results.size()));
+    for (const HydraulicSimulationResult& result : timeline.results)
+        resultRanges_.emplace_back(result);
     errorEntitiesOutdated_ = true;
     resultsStale_ = false;
     staleEntities_.clear();
@@ -96,6 +100,7 @@ void HydraulicData::clearSimulationResultTimeline()
     const bool hadWaterQuality = currentWaterQualityTimeline_.has_value();
     const int oldIndex = currentResultIndex_;
     hydraulicResults_.reset();
+    resultRanges_.clear();
     errorEntitiesOutdated_ = true;
     waterQualityTimelines_.clear();
     currentWaterQualityTimeline_.reset();

@@ -4,7 +4,6 @@
 #include "model/symbology_value_range.h"
 
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 namespace {
@@ -19,20 +18,6 @@ struct LayerRange {
 LayerRange toLayerRange(const SymbologyValueRange& range)
 {
     return LayerRange {range.minimum, range.maximum};
-}
-
-// Folds the finite values of the quantity in the result into a range, entity
-// by entity; with none counted the ends stay 0.
-template <typename Visual>
-LayerRange folded(const HydraulicSimulationResult& result, Visual quantity)
-{
-    SymbologyValueRange range {0.0, 0.0, false};
-    const auto include = [&range](const QUuid&, double value) { range.include(value); };
-    if constexpr (std::is_same_v<Visual, VisualNode>)
-        visitHydraulicNodeSymbologyValues(result, quantity, include);
-    else
-        visitHydraulicLinkSymbologyValues(result, quantity, include);
-    return toLayerRange(range);
 }
 
 template <typename Record>
@@ -68,7 +53,8 @@ WaterAgeRanges waterAgeRanges(const WaterQualitySimulationResult* result, bool n
 // What the ranges of one request are taken from.
 struct RangeSources {
     const HydraulicSymbologyMinMaxValues& stored;
-    const HydraulicSimulationResult* result;
+    // Those of the current result, if any.
+    const HydraulicResultRanges* result;
     WaterAgeRanges waterAge;
     HydraulicHeadlossFormula headlossFormula;
 
@@ -104,8 +90,7 @@ LayerRange nodeRange(const RangeSources& sources, VisualNode quantity)
     case VisualNode::Leakage:
     case VisualNode::Head:
     case VisualNode::Pressure:
-        return sources.result ? folded(*sources.result, quantity)
-                              : LayerRange();
+        return sources.result ? toLayerRange(sources.result->node(quantity)) : LayerRange();
     case VisualNode::Chlorine:
         return sources.storedRange(Quantity::NodeChlorineMgPerL);
     case VisualNode::RiverWater:
@@ -151,8 +136,7 @@ LayerRange linkRange(const RangeSources& sources, VisualLink quantity)
     case VisualLink::Velocity:
     case VisualLink::HeadLoss:
     case VisualLink::Leakage:
-        return sources.result ? folded(*sources.result, quantity)
-                              : LayerRange();
+        return sources.result ? toLayerRange(sources.result->link(quantity)) : LayerRange();
     case VisualLink::Chlorine:
         return sources.storedRange(Quantity::LinkChlorineMgPerL);
     case VisualLink::RiverWater:
@@ -195,8 +179,10 @@ NetworkSymbologyRanges HydraulicData::symbologyRanges(
     const bool nodeWaterAge = settings.nodeVisual == VisualNode::WaterAge
                            || settings.heatmapVisual == VisualHeatmap::WaterAge;
     const bool linkWaterAge = settings.linkVisual == VisualLink::WaterAge;
+    const HydraulicResultRanges* resultRanges =
+        currentSimulationResult() ? &resultRanges_.at(currentResultIndex_) : nullptr;
     const RangeSources sources {
-        storedSymbologyValues(), currentSimulationResult(),
+        storedSymbologyValues(), resultRanges,
         waterAgeRanges(currentWaterQualitySimulationResult(WaterQualityAnalysisType::WaterAge),
                        nodeWaterAge, linkWaterAge),
         network_.headlossFormula};

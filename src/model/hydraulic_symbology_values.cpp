@@ -1,13 +1,100 @@
 #include "hydraulic_symbology_values.h"
 
+#include <optional>
+
+namespace {
+
+// What each kind of entity result shows for a quantity; none when it has no
+// such value (a reservoir has no demand deficit, a pump no head loss).
+std::optional<double> shownResultValue(const HydraulicSimulationResultNodeJunction& r, VisualNode quantity)
+{
+    switch (quantity) {
+    case VisualNode::TotalDemand: return r.totalDemandM3PerH;
+    case VisualNode::DemandDeficit: return r.demandDeficitM3PerH;
+    case VisualNode::EmitterFlow: return r.emitterFlowM3PerH;
+    case VisualNode::Leakage: return r.leakageFlowM3PerH;
+    case VisualNode::Head: return r.headM;
+    case VisualNode::Pressure: return r.pressureM;
+    default: return std::nullopt;
+    }
+}
+
+// Reservoirs and tanks.
+template <typename Storage>
+std::optional<double> shownResultValue(const Storage& r, VisualNode quantity)
+{
+    switch (quantity) {
+    case VisualNode::TotalDemand: return r.netDemandM3PerH;
+    case VisualNode::Head: return r.headM;
+    case VisualNode::Pressure: return r.pressureM;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<double> shownResultValue(const HydraulicSimulationResultLinkPipe& r, VisualLink quantity)
+{
+    switch (quantity) {
+    case VisualLink::FlowRate: return r.flowM3PerH;
+    case VisualLink::Velocity: return r.velocityMPerS;
+    case VisualLink::HeadLoss: return r.headLossM;
+    case VisualLink::Leakage: return r.leakageFlowM3PerH;
+    default: return std::nullopt;
+    }
+}
+
+// Pumps gain head; they have no head loss.
+std::optional<double> shownResultValue(const HydraulicSimulationResultLinkPump& r, VisualLink quantity)
+{
+    switch (quantity) {
+    case VisualLink::FlowRate: return r.flowM3PerH;
+    case VisualLink::Velocity: return r.velocityMPerS;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<double> shownResultValue(const HydraulicSimulationResultLinkValve& r, VisualLink quantity)
+{
+    switch (quantity) {
+    case VisualLink::FlowRate: return r.flowM3PerH;
+    case VisualLink::Velocity: return r.velocityMPerS;
+    case VisualLink::HeadLoss: return r.headLossM;
+    default: return std::nullopt;
+    }
+}
+
+template <typename Record, typename Quantity>
+void insertValues(const QList<Record>& records, Quantity quantity, QHash<QUuid, double>& values)
+{
+    for (const Record& record : records) {
+        if (const std::optional<double> value = shownResultValue(record, quantity))
+            values.insert(record.uuid, *value);
+    }
+}
+
+// Quantities first, first + 1, ... go to ranges 0, 1, ...
+template <typename Quantity, std::size_t count, typename Record>
+void foldValues(const QList<Record>& records, Quantity first,
+                std::array<SymbologyValueRange, count>& ranges)
+{
+    for (const Record& record : records) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto quantity = static_cast<Quantity>(static_cast<int>(first) + static_cast<int>(i));
+            if (const std::optional<double> value = shownResultValue(record, quantity))
+                ranges[i].include(*value);
+        }
+    }
+}
+
+} // namespace
+
 QHash<QUuid, double> hydraulicNodeSymbologyValues(const HydraulicSimulationResult& result,
                                                   VisualNode quantity)
 {
     QHash<QUuid, double> values;
     values.reserve(result.junctions.size() + result.reservoirs.size() + result.tanks.size());
-    visitHydraulicNodeSymbologyValues(result, quantity, [&values](const QUuid& uuid, double value) {
-        values.insert(uuid, value);
-    });
+    insertValues(result.junctions, quantity, values);
+    insertValues(result.reservoirs, quantity, values);
+    insertValues(result.tanks, quantity, values);
     return values;
 }
 
@@ -16,8 +103,30 @@ QHash<QUuid, double> hydraulicLinkSymbologyValues(const HydraulicSimulationResul
 {
     QHash<QUuid, double> values;
     values.reserve(result.pipes.size() + result.pumps.size() + result.valves.size());
-    visitHydraulicLinkSymbologyValues(result, quantity, [&values](const QUuid& uuid, double value) {
-        values.insert(uuid, value);
-    });
+    insertValues(result.pipes, quantity, values);
+    insertValues(result.pumps, quantity, values);
+    insertValues(result.valves, quantity, values);
     return values;
+}
+
+HydraulicResultRanges::HydraulicResultRanges(const HydraulicSimulationResult& result)
+{
+    foldValues(result.junctions, VisualNode::TotalDemand, nodes_);
+    foldValues(result.reservoirs, VisualNode::TotalDemand, nodes_);
+    foldValues(result.tanks, VisualNode::TotalDemand, nodes_);
+    foldValues(result.pipes, VisualLink::FlowRate, links_);
+    foldValues(result.pumps, VisualLink::FlowRate, links_);
+    foldValues(result.valves, VisualLink::FlowRate, links_);
+}
+
+SymbologyValueRange HydraulicResultRanges::node(VisualNode quantity) const
+{
+    const int i = static_cast<int>(quantity) - firstNode;
+    return i >= 0 && i < static_cast<int>(nodes_.size()) ? nodes_[i] : SymbologyValueRange();
+}
+
+SymbologyValueRange HydraulicResultRanges::link(VisualLink quantity) const
+{
+    const int i = static_cast<int>(quantity) - firstLink;
+    return i >= 0 && i < static_cast<int>(links_.size()) ? links_[i] : SymbologyValueRange();
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -94,4 +95,41 @@ TEST(HydraulicSymbologyValues, LinkQuantitiesTakeTheirKindsOfResult)
     EXPECT_EQ(hydraulicLinkSymbologyValues(result, VisualLink::Leakage),
               (QHash<QUuid, double> {{pipe, 0.2}}));
     EXPECT_TRUE(hydraulicLinkSymbologyValues(result, VisualLink::Diameter).isEmpty());
+}
+
+TEST(HydraulicSymbologyValues, RangesFoldTheFiniteValuesOfEachQuantity)
+{
+    HydraulicSimulationResult result = oneOfEachResult();
+    HydraulicSimulationResultNodeJunction second = result.junctions[0];
+    second.pressureM = -4.0;
+    second.headM = std::numeric_limits<double>::infinity();
+    result.junctions.append(second);
+    const HydraulicResultRanges ranges(result);
+
+    struct Expected {
+        double minimum;
+        double maximum;
+    };
+    const std::pair<VisualNode, Expected> nodes[] = {
+        {VisualNode::TotalDemand, {-20.0, 15.0}}, {VisualNode::DemandDeficit, {1.0, 1.0}},
+        {VisualNode::EmitterFlow, {2.0, 2.0}},    {VisualNode::Leakage, {0.5, 0.5}},
+        {VisualNode::Head, {110.0, 150.0}},       {VisualNode::Pressure, {-4.0, 30.0}}};
+    for (const auto& [quantity, expected] : nodes) {
+        SCOPED_TRACE(static_cast<int>(quantity));
+        EXPECT_TRUE(ranges.node(quantity).found);
+        EXPECT_EQ(ranges.node(quantity).minimum, expected.minimum);
+        EXPECT_EQ(ranges.node(quantity).maximum, expected.maximum);
+    }
+    const std::pair<VisualLink, Expected> links[] = {
+        {VisualLink::FlowRate, {8.0, 30.0}}, {VisualLink::Velocity, {0.0, 1.1}},
+        {VisualLink::HeadLoss, {1.5, 4.0}},  {VisualLink::Leakage, {0.2, 0.2}}};
+    for (const auto& [quantity, expected] : links) {
+        SCOPED_TRACE(static_cast<int>(quantity));
+        EXPECT_EQ(ranges.link(quantity).minimum, expected.minimum);
+        EXPECT_EQ(ranges.link(quantity).maximum, expected.maximum);
+    }
+    EXPECT_FALSE(ranges.node(VisualNode::Elevation).found);
+    EXPECT_FALSE(ranges.node(VisualNode::WaterAge).found);
+    EXPECT_FALSE(ranges.link(VisualLink::Diameter).found);
+    EXPECT_FALSE(ranges.link(VisualLink::WaterAge).found);
 }
