@@ -59,6 +59,13 @@ public:
 
     bool contains(const QUuid& key) const { return value(key) != npos; }
 
+    // Starts loading the key's home slot, for a look-up a little later.
+    void prefetch(const QUuid& key) const
+    {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[hashOf(key) & (slots_.size() - 1)]);
+    }
+
     // Backward-shift deletion: no tombstones, so look-ups stay as short as
     // they were before the key came in.
     void remove(const QUuid& key)

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "model/id_text_set.h"
 #include "model/uuid_index_table.h"
 
-#include <QList>
 #include <QString>
 #include <QUuid>
-
-#include <cstdint>
-#include <vector>
 
 // Model UUID -> engine ID of one kind of entity, with the set of its IDs so
 // that a repeated ID is found without a scan. Both live in flat tables: on a
@@ -19,23 +16,19 @@ public:
     qsizetype size() const { return ids_.size(); }
 
     bool contains(const QUuid& uuid) const { return positions_.contains(uuid); }
-    bool containsId(const QString& id) const;
+    bool containsId(const QString& id) const { return ids_.contains(id); }
     // The ID of the UUID, empty when it has none.
     QString value(const QUuid& uuid) const;
     // The caller has checked that neither the UUID nor the ID is in.
     void insert(const QUuid& uuid, const QString& id);
 
+    // Start loading what a look-up of the UUID, or an insertion of it with
+    // the ID, will read.
+    void prefetch(const QUuid& uuid) const { positions_.prefetch(uuid); }
+    void prefetch(const QUuid& uuid, const QString& id) const;
+
 private:
-    struct IdSlot {
-        std::size_t hash = 0;
-        std::int32_t position = UuidIndexTable::npos;
-    };
-
-    // The slot holding the ID, else the empty slot where it would go.
-    std::size_t idSlot(const QString& id, std::size_t hash) const;
-    void rehashIds(std::size_t capacity);
-
+    // Position of each UUID's ID in ids_.
     UuidIndexTable positions_;
-    QList<QString> ids_;
-    std::vector<IdSlot> idSlots_;
+    IdTextSet ids_;
 };

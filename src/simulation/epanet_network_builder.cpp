@@ -1,5 +1,6 @@
 #include "simulation/epanet_network_builder.h"
 
+#include "model/prefetching_walk.h"
 #include "simulation/epanet_network_builder_support.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
@@ -39,14 +40,17 @@ void registerAll(EpanetBackendIds& ids, const QList<Entity>& entities, Stage sta
 {
     ids.reserve(ids.size() + entities.size());
     const QString kindLabel = QString::fromLatin1(label);
-    for (const Entity& entity : entities) {
-        if (stopped())
-            return;
-        collectBuildFailure(project,
-                            registerBackendId(ids, entity.uuid, entity.id, stage, entityType,
-                                              kindLabel),
-                            result);
-    }
+    walkPrefetchingAhead(
+        entities, [&ids](const Entity& entity) { ids.prefetch(entity.uuid, entity.id); },
+        [&](const Entity& entity) {
+            if (stopped())
+                return false;
+            collectBuildFailure(project,
+                                registerBackendId(ids, entity.uuid, entity.id, stage, entityType,
+                                                  kindLabel),
+                                result);
+            return true;
+        });
 }
 
 template <typename Entity>
@@ -57,15 +61,40 @@ void registerKind(EpanetBackendIds& ids, const QList<Entity>& entities, const Ki
     registerAll(ids, entities, kind.stage, kind.entityType, kind.label, project, result, stopped);
 }
 
+// prefetch starts loading what adding an entity a few places ahead looks up.
+template <typename Entity, typename Adder, typename Prefetch>
+void addAll(const QList<Entity>& entities, Adder adder, const EpanetProject& project,
+            HydraulicSimulationStatus& result, const StopCheck& stopped, Prefetch prefetch)
+{
+    walkPrefetchingAhead(entities, prefetch, [&](const Entity& entity) {
+        if (stopped())
+            return false;
+        collectBuildFailure(project, adder(entity), result);
+        return true;
+    });
+}
+
 template <typename Entity, typename Adder>
 void addAll(const QList<Entity>& entities, Adder adder, const EpanetProject& project,
             HydraulicSimulationStatus& result, const StopCheck& stopped)
 {
-    for (const Entity& entity : entities) {
-        if (stopped())
-            return;
-        collectBuildFailure(project, adder(entity), result);
-    }
+    addAll(entities, adder, project, result, stopped, [](const Entity&) {});
+}
+
+// Adding a node records its engine index.
+auto prefetching(const UuidIndexTable& indices)
+{
+    return [&indices](const auto& entity) { indices.prefetch(entity.uuid); };
+}
+
+// Adding a link looks up the IDs of its end nodes as well.
+auto linkPrefetching(const EpanetBackendIds& nodeIds, const UuidIndexTable& indices)
+{
+    return [&nodeIds, &indices](const auto& link) {
+        nodeIds.prefetch(link.node1Uuid);
+        nodeIds.prefetch(link.node2Uuid);
+        indices.prefetch(link.uuid);
+    };
 }
 
 using IndexLookup = int (*)(EN_Project, const char*, int*);
@@ -80,12 +109,13 @@ HydraulicSimulationStatus refreshKind(const EpanetProject& project, const QList<
     indices.reserve(entities.size());
     HydraulicSimulationStatus kindStatus = makeEpanetSuccess();
     const QString kindMessage = message.arg(QLatin1String(kind.word));
-    for (const Entity& entity : entities) {
+    const auto prefetch = [&indices](const Entity& entity) { indices.prefetch(entity.uuid); };
+    walkPrefetchingAhead(entities, prefetch, [&](const Entity& entity) {
         int index = 0;
         const int code = lookup(project.handle(), entity.id.toUtf8().constData(), &index);
         if (code == 0) {
             indices.insert(entity.uuid, index);
-            continue;
+            return true;
         }
         const HydraulicSimulationStatus status =
             processEpanetReturnCode(project, code, kind.stage, Operation::ResolveEntity, functionName,
@@ -94,7 +124,8 @@ HydraulicSimulationStatus refreshKind(const EpanetProject& project, const QList<
             indices.insert(entity.uuid, index);
         else
             collectBuildFailure(project, status, kindStatus);
-    }
+        return true;
+    });
     return kindStatus;
 }
 
@@ -265,24 +296,30 @@ void EpanetNetworkBuilder::addNodes(const NetworkHydraulic& network,
                                     HydraulicSimulationStatus& result)
 {
     const StopCheck stop = [this] { return stopped(); };
+    registry.junctionIndices.reserve(network.junctions.size());
+    registry.reservoirIndices.reserve(network.reservoirs.size());
+    registry.tankIndices.reserve(network.tanks.size());
     addAll(network.junctions, [this](const auto& n) { return addNodeJunction(n); }, project,
-           result, stop);
+           result, stop, prefetching(registry.junctionIndices));
     addAll(network.reservoirs, [this](const auto& n) { return addNodeReservoir(n); }, project,
-           result, stop);
+           result, stop, prefetching(registry.reservoirIndices));
     addAll(network.tanks, [this](const auto& n) { return addNodeTank(n); }, project, result,
-           stop);
+           stop, prefetching(registry.tankIndices));
 }
 
 void EpanetNetworkBuilder::addLinks(const NetworkHydraulic& network,
                                     HydraulicSimulationStatus& result)
 {
     const StopCheck stop = [this] { return stopped(); };
+    registry.pipeIndices.reserve(network.pipes.size());
+    registry.pumpIndices.reserve(network.pumps.size());
+    registry.valveIndices.reserve(network.valves.size());
     addAll(network.pipes, [this](const auto& l) { return addLinkPipe(l); }, project, result,
-           stop);
+           stop, linkPrefetching(nodeIds, registry.pipeIndices));
     addAll(network.pumps, [this](const auto& l) { return addLinkPump(l); }, project, result,
-           stop);
+           stop, linkPrefetching(nodeIds, registry.pumpIndices));
     addAll(network.valves, [this](const auto& l) { return addLinkValve(l); }, project, result,
-           stop);
+           stop, linkPrefetching(nodeIds, registry.valveIndices));
 }
 
 void EpanetNetworkBuilder::addMetadata(const NetworkHydraulic& network,

@@ -1,5 +1,6 @@
 #include "simulation/adapter/epanet_network_validator_identity.h"
 
+#include "model/prefetching_walk.h"
 #include "simulation/adapter/epanet_network_validator_support.h"
 #include "simulation/adapter/epanet_text_defects.h"
 
@@ -21,20 +22,19 @@ HydraulicSimulationStatus identityFailure(EntityType entityType,
     return validationStatus(Operation::ResolveEntity, entityType, id, uuid, message, details);
 }
 
-// Adds the key and tells whether it was new, in one look-up.
-template <typename Key>
-bool claimed(QSet<Key>& seen, const Key& key)
+// Adds the UUID and tells whether it was new, in one look-up.
+bool claimed(UuidIndexTable& seen, const QUuid& uuid)
 {
     const qsizetype before = seen.size();
-    seen.insert(key);
+    seen.insertIfAbsent(uuid, 0);
     return seen.size() != before;
 }
 
 } // namespace
 
 void collectIdentityFailures(QList<HydraulicSimulationStatus>& failures,
-                             QSet<QUuid>& seenUuids,
-                             QSet<QString>& seenIds,
+                             UuidIndexTable& seenUuids,
+                             IdTextSet& seenIds,
                              const QString& namespaceName,
                              EntityType entityType,
                              const QString& kindLabel,
@@ -54,7 +54,7 @@ void collectIdentityFailures(QList<HydraulicSimulationStatus>& failures,
             QStringLiteral("%1 UUID is duplicated across the hydraulic model").arg(kindLabel),
             {QStringLiteral("Duplicate UUID: %1").arg(uuid.toString(QUuid::WithoutBraces))}));
     }
-    if (!id.isEmpty() && !claimed(seenIds, id)) {
+    if (!id.isEmpty() && !seenIds.insert(id)) {
         failures.append(identityFailure(
             entityType, id, uuid,
             QStringLiteral("%1 ID is duplicated in the EPANET %2 namespace").arg(kindLabel, namespaceName),
@@ -77,7 +77,7 @@ class IdentityWalk {
 public:
     // Sized once: the sets of a large network would otherwise be rehashed
     // again and again as they grow.
-    explicit IdentityWalk(qsizetype entities) { uuids_.reserve(entities); }
+    explicit IdentityWalk(qsizetype entities) { uuids_.reserve(std::size_t(entities)); }
 
     void reserve(const QString& namespaceName, qsizetype count)
     {
@@ -88,13 +88,18 @@ public:
     void visit(const QList<Entity>& entities, const QString& namespaceName, EntityType entityType,
                const QString& kindLabel, EngineId engineId = EngineId::Checked)
     {
-        QSet<QString>& ids = idsByNamespace_[namespaceName];
-        for (const Entity& entity : entities) {
+        IdTextSet& ids = idsByNamespace_[namespaceName];
+        const auto prefetch = [this, &ids](const Entity& entity) {
+            uuids_.prefetch(entity.uuid);
+            ids.prefetch(entity.id);
+        };
+        walkPrefetchingAhead(entities, prefetch, [&](const Entity& entity) {
             EpanetNetworkValidatorSupport::collectIdentityFailures(
                 failures_, uuids_, ids, namespaceName, entityType, kindLabel, entity.id, entity.uuid);
             if (engineId == EngineId::Checked)
                 checkIdText(entityType, kindLabel, entity.id, entity.uuid);
-        }
+            return true;
+        });
     }
 
     QList<HydraulicSimulationStatus> failures() const { return failures_; }
@@ -117,8 +122,8 @@ private:
     }
 
     QList<HydraulicSimulationStatus> failures_;
-    QSet<QUuid> uuids_;
-    QHash<QString, QSet<QString>> idsByNamespace_;
+    UuidIndexTable uuids_;
+    QHash<QString, IdTextSet> idsByNamespace_;
 };
 
 } // namespace

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "model/hydraulic_simulation_status.h"
+#include "model/id_text_set.h"
 #include "model/network_hydraulic.h"
+#include "model/uuid_index_table.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -13,8 +14,8 @@ namespace EpanetNetworkValidatorSupport {
 // Checks one entity's UUID and ID against those claimed so far and claims
 // them when they are new. The sets are shared by one whole validation.
 void collectIdentityFailures(QList<HydraulicSimulationStatus>& failures,
-                             QSet<QUuid>& seenUuids,
-                             QSet<QString>& seenIds,
+                             UuidIndexTable& seenUuids,
+                             IdTextSet& seenIds,
                              const QString& namespaceName,
                              HydraulicSimulationStatusEnums::EntityType entityType,
                              const QString& kindLabel,

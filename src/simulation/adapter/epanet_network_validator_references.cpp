@@ -41,6 +41,14 @@ public:
                                                              from.id, from.uuid, label, false));
     }
 
+    // Starts loading what checking the link's end nodes will read.
+    template <typename Link>
+    void prefetchEnds(const Link& link) const
+    {
+        nodes_.prefetch(link.node1Uuid);
+        nodes_.prefetch(link.node2Uuid);
+    }
+
     void link(const Referrer& from, const QUuid& reference, const QString& label)
     {
         appendValidationFailure(failures_, validateReference(links_.target(reference), reference, from.type,
@@ -127,8 +135,12 @@ void checkPumps(ReferenceWalk& walk, const NetworkHydraulic& network)
 
 void checkLinks(ReferenceWalk& walk, const NetworkHydraulic& network)
 {
-    for (const HydraulicLinkPipe& pipe : enabledEntities(network.pipes))
-        checkEndNodes(walk, referrer(EntityType::Pipe, pipe), pipe);
+    walkPrefetchingAhead(
+        enabledEntities(network.pipes), [&walk](const HydraulicLinkPipe& pipe) { walk.prefetchEnds(pipe); },
+        [&walk](const HydraulicLinkPipe& pipe) {
+            checkEndNodes(walk, referrer(EntityType::Pipe, pipe), pipe);
+            return true;
+        });
     checkPumps(walk, network);
     const QSet<QUuid> headlossCurves = entityUuids(network.curvesValveHeadloss);
     const QSet<QUuid> characteristicCurves = entityUuids(network.curvesValveCharacteristic);

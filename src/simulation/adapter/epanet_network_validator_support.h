@@ -2,6 +2,7 @@
 
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
+#include "model/prefetching_walk.h"
 #include "model/uuid_index_table.h"
 
 #include <QList>
@@ -99,15 +100,20 @@ public:
     template <typename Entity>
     void add(const QList<Entity>& entities)
     {
-        for (const Entity& entity : entities) {
-            if (entity.metadata.enabled)
-                enabled_.insert(entity.uuid, 1);
-            else
-                enabled_.insertIfAbsent(entity.uuid, 0);
-        }
+        walkPrefetchingAhead(
+            entities, [this](const Entity& entity) { prefetch(entity.uuid); },
+            [this](const Entity& entity) {
+                if (entity.metadata.enabled)
+                    enabled_.insert(entity.uuid, 1);
+                else
+                    enabled_.insertIfAbsent(entity.uuid, 0);
+                return true;
+            });
     }
 
     ReferenceTarget target(const QUuid& uuid) const;
+    // Starts loading what target(uuid) will read.
+    void prefetch(const QUuid& uuid) const { enabled_.prefetch(uuid); }
 
 private:
     UuidIndexTable enabled_;
