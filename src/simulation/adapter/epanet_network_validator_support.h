@@ -139,9 +139,10 @@ QSet<QUuid> entityUuids(const QList<Entity>& entities)
     return uuids;
 }
 
-// When all are enabled, as they mostly are, the list itself is shared.
+// When all are enabled, as they mostly are, the list itself is shared; const,
+// so that a range-for over the result does not detach (copy) it.
 template <typename Entity>
-QList<Entity> enabledEntities(const QList<Entity>& entities)
+const QList<Entity> enabledEntities(const QList<Entity>& entities)
 {
     const auto isEnabled = [](const Entity& entity) { return entity.metadata.enabled; };
     if (std::all_of(entities.cbegin(), entities.cend(), isEnabled))
