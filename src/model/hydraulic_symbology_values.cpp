@@ -1,6 +1,7 @@
 #include "hydraulic_symbology_values.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -71,18 +72,25 @@ void insertValues(const QList<Record>& records, Quantity quantity, QHash<QUuid, 
     }
 }
 
-// Quantities first, first + 1, ... go to ranges 0, 1, ...
-template <typename Quantity, std::size_t count, typename Record>
-void foldValues(const QList<Record>& records, Quantity first,
-                std::array<SymbologyValueRange, count>& ranges)
+// Quantities first, first + 1, ... go to ranges 0, 1, ...; each quantity is
+// a constant here, so the switch of shownResultValue folds away.
+template <typename Quantity, Quantity first, typename Record, std::size_t count, std::size_t... i>
+void foldRecord(const Record& record, std::array<SymbologyValueRange, count>& ranges,
+                std::index_sequence<i...>)
 {
-    for (const Record& record : records) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const auto quantity = static_cast<Quantity>(static_cast<int>(first) + static_cast<int>(i));
-            if (const std::optional<double> value = shownResultValue(record, quantity))
-                ranges[i].include(*value);
-        }
-    }
+    const auto include = [](SymbologyValueRange& range, std::optional<double> value) {
+        if (value)
+            range.include(*value);
+    };
+    (include(ranges[i], shownResultValue(record, static_cast<Quantity>(static_cast<int>(first) + int(i)))),
+     ...);
+}
+
+template <typename Quantity, Quantity first, std::size_t count, typename Record>
+void foldValues(const QList<Record>& records, std::array<SymbologyValueRange, count>& ranges)
+{
+    for (const Record& record : records)
+        foldRecord<Quantity, first>(record, ranges, std::make_index_sequence<count>());
 }
 
 } // namespace
@@ -111,12 +119,12 @@ QHash<QUuid, double> hydraulicLinkSymbologyValues(const HydraulicSimulationResul
 
 HydraulicResultRanges::HydraulicResultRanges(const HydraulicSimulationResult& result)
 {
-    foldValues(result.junctions, VisualNode::TotalDemand, nodes_);
-    foldValues(result.reservoirs, VisualNode::TotalDemand, nodes_);
-    foldValues(result.tanks, VisualNode::TotalDemand, nodes_);
-    foldValues(result.pipes, VisualLink::FlowRate, links_);
-    foldValues(result.pumps, VisualLink::FlowRate, links_);
-    foldValues(result.valves, VisualLink::FlowRate, links_);
+    foldValues<VisualNode, VisualNode::TotalDemand>(result.junctions, nodes_);
+    foldValues<VisualNode, VisualNode::TotalDemand>(result.reservoirs, nodes_);
+    foldValues<VisualNode, VisualNode::TotalDemand>(result.tanks, nodes_);
+    foldValues<VisualLink, VisualLink::FlowRate>(result.pipes, links_);
+    foldValues<VisualLink, VisualLink::FlowRate>(result.pumps, links_);
+    foldValues<VisualLink, VisualLink::FlowRate>(result.valves, links_);
 }
 
 SymbologyValueRange HydraulicResultRanges::node(VisualNode quantity) const
