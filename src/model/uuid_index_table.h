@@ -35,12 +35,14 @@ public:
     qsizetype size() const { return static_cast<qsizetype>(size_); }
     bool isEmpty() const { return size_ == 0; }
 
-    // Keeps an earlier index for the same key.
-    void insertIfAbsent(const QUuid& key, std::int32_t index)
+    // Keeps an earlier index for the same key; true when the key was new.
+    bool insertIfAbsent(const QUuid& key, std::int32_t index)
     {
         Slot& slot = slotFor(key);
-        if (slot.index == npos)
-            slot.index = index;
+        if (slot.index != npos)
+            return false;
+        slot.index = index;
+        return true;
     }
 
     // Overwrites the index of a key already present.

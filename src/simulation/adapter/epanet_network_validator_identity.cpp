@@ -22,14 +22,6 @@ HydraulicSimulationStatus identityFailure(EntityType entityType,
     return validationStatus(Operation::ResolveEntity, entityType, id, uuid, message, details);
 }
 
-// Adds the UUID and tells whether it was new, in one look-up.
-bool claimed(UuidIndexTable& seen, const QUuid& uuid)
-{
-    const qsizetype before = seen.size();
-    seen.insertIfAbsent(uuid, 0);
-    return seen.size() != before;
-}
-
 } // namespace
 
 void collectIdentityFailures(QList<HydraulicSimulationStatus>& failures,
@@ -48,7 +40,7 @@ void collectIdentityFailures(QList<HydraulicSimulationStatus>& failures,
         if (uuid.isNull())
             return;
     }
-    if (!uuid.isNull() && !claimed(seenUuids, uuid)) {
+    if (!uuid.isNull() && !seenUuids.insertIfAbsent(uuid, 0)) {
         failures.append(identityFailure(
             entityType, id, uuid,
             QStringLiteral("%1 UUID is duplicated across the hydraulic model").arg(kindLabel),
