@@ -334,4 +334,23 @@ TEST(EntityInspectorTerrainRequestTest, ServerRefusalEndsTheRequestAndAnswersWhi
     EXPECT_TRUE(rows.retrieve->isEnabled());
 }
 
+TEST(EntityInspectorTerrainRequestTest, ADownloadFailureIsShownAsPlainText)
+{
+    NodeFixture f;
+    useTerrainMode(f);
+    GroupsInspector inspector(&f.data, InfrastructureEntity::Junction, f.uuid);
+    showInputTab(inspector);
+    ElevationRows rows(inspector);
+
+    rows.retrieve->click();
+    const QString failure = QStringLiteral("<b>Host</b> <a href=\"http://x\">dem.example</a> not found");
+    emit f.terrain.server->signalTerrainElevationFailed(failure);
+    QMessageBox* box = errorBox(inspector);
+    ASSERT_NE(box, nullptr);
+    auto* shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), failure);
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+}
+
 } // namespace
