@@ -30,6 +30,8 @@ protected:
         ASSERT_TRUE(saveMapServerClientConfiguration({}));
         ASSERT_TRUE(saveGuiGpsConfiguration({}));
     }
+    // Windows built by later tests start the stored source: leave GPS off.
+    void TearDown() override { EXPECT_TRUE(saveGuiGpsConfiguration({})); }
 
     void buildPage()
     {
