@@ -13,7 +13,9 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+// Named: its helpers share their names with those of the flat-map tests,
+// which a unity batch may put in the same translation unit.
+namespace map_model_globe_test {
 
 using GeoWgs84Ellipsoid::EcefPositionD;
 
@@ -288,4 +290,4 @@ TEST(MapModelGlobe, ScreenQueriesHitTheGroundUnderTheCentre)
     EXPECT_EQ(ray.direction, QVector3D(1, 2, 3));
 }
 
-} // namespace
+} // namespace map_model_globe_test
