@@ -50,7 +50,7 @@ int reportperiod(EngineProject* project)
         error = saveoutput(project);
         ++project->report.periodCount;
     }
-    times.nextReportTime += times.reportStep;
+    times.nextReportTime = latertime(times.nextReportTime, times.reportStep);
     return error;
 }
 
