@@ -135,3 +135,31 @@ TEST(CraftedInputFiles, ImportExportImportAgainAndRun)
         checkRoundTrip(c);
     }
 }
+
+// A duration off the hydraulic step ends with a part of a quality step: the
+// water quality run still ends at the duration, where the results it saves
+// for the report are complete.
+TEST(CraftedInputFiles, AQualityRunEndingOffTheHydraulicStepSucceeds)
+{
+    for (const char* duration : {"1:05", "24:15", "1:30"}) {
+        SCOPED_TRACE(duration);
+        const zarvo::test::TemporaryDirectory directory;
+        const EpanetResultImport imported = importText(
+            directory, "offstep.inp",
+            craftedNetwork(std::string("[TIMES]\n DURATION ") + duration + "\n[OPTIONS]\n QUALITY AGE\n"));
+        ASSERT_TRUE(imported.status.ok) << failureText(imported);
+        EpanetRunRequest request = requestOf(imported.network);
+        request.qualityRuns = imported.qualityAnalyses;
+        const EpanetResultRun run = EpanetRunner().run(request);
+        EXPECT_TRUE(run.status.ok) << run.status.message.toStdString() << " "
+                                   << run.status.backendMessage.toStdString();
+        ASSERT_EQ(run.qualityResults.size(), 1);
+        const WaterQualitySimulationResultTimeline& quality = run.qualityResults[0].timeline;
+        EXPECT_TRUE(quality.status.ok) << quality.status.message.toStdString();
+        ASSERT_FALSE(quality.results.isEmpty());
+        // Read at every quality step up to the last one that starts before the end.
+        const auto step = qint64(imported.network.qualityTimestepS);
+        const auto end = qint64(imported.network.durationS);
+        EXPECT_EQ(quality.results.last().timeS, (end - 1) / step * step);
+    }
+}
