@@ -46,13 +46,14 @@ HydraulicSimulationStatus checkRun(EpanetPreparedProject& prepared, const Networ
 HydraulicSimulationDiagnostic asImportWarning(HydraulicSimulationDiagnostic diagnostic)
 {
     diagnostic.severity = Severity::Warning;
-    if (diagnostic.entityId.isEmpty()) {
-        // An option has no entity; the engine call names it.
-        if (!diagnostic.backendFunction.isEmpty())
-            diagnostic.message = QStringLiteral("%1: %2").arg(diagnostic.backendFunction, diagnostic.message);
-    } else if (!diagnostic.message.contains(diagnostic.entityId)) {
-        diagnostic.message = QStringLiteral("%1: %2").arg(diagnostic.entityId, diagnostic.message);
-    }
+    // The engine call names the option or the field that an entity lacks.
+    QStringList names;
+    if (!diagnostic.entityId.isEmpty() && !diagnostic.message.contains(diagnostic.entityId))
+        names.append(diagnostic.entityId);
+    if (!diagnostic.backendFunction.isEmpty())
+        names.append(diagnostic.backendFunction);
+    if (!names.isEmpty())
+        diagnostic.message = QStringLiteral("%1: %2").arg(names.join(QStringLiteral(", ")), diagnostic.message);
     return diagnostic;
 }
 
