@@ -6,6 +6,7 @@
 #include "import/epanet_result_import.h"
 #include "model/hydraulic_data.h"
 #include "simulation/epanet_js_unit_system_dialog.h"
+#include "simulation/epanet_run_readiness.h"
 #include "simulation/simulation_message_box.h"
 
 #include <QApplication>
@@ -82,6 +83,21 @@ qsizetype warningCount(const EpanetJsProjectConversionResult& conversion)
                              return diagnostic.severity
                                     == EpanetJsConversionDiagnosticSeverity::Warning;
                          });
+}
+
+// What a run or an export of the converted network would refuse, told now.
+void appendRunReadinessWarnings(EpanetJsProjectConversionResult& conversion)
+{
+    for (const HydraulicSimulationDiagnostic& warning :
+         runReadinessWarnings(conversion.network, conversion.qualityAnalyses)) {
+        EpanetJsConversionDiagnostic diagnostic;
+        diagnostic.code = QStringLiteral("not-runnable");
+        QStringList parts{warning.message};
+        appendUnlessEmpty(parts, warning.backendMessage);
+        parts.append(warning.details);
+        diagnostic.message = parts.join(QStringLiteral("; "));
+        conversion.diagnostics.append(diagnostic);
+    }
 }
 
 } // namespace
@@ -169,14 +185,15 @@ void SimulationManager::importEpanetJsProject(const QByteArray& content, QWidget
         return;
     }
     EpanetJsProjectConversionResult& conversion = imported.conversion;
-    const QString details = epanetJsConversionDiagnosticDetails(conversion);
     if (!conversion.success) {
         showDetailedMessageBox(parent, QMessageBox::Critical, tr("epanet-js import failed"),
             tr("The epanet-js project was recognized, but it could not be translated into the "
                "ZARVO hydraulic model."),
-            details);
+            epanetJsConversionDiagnosticDetails(conversion));
         return;
     }
+    appendRunReadinessWarnings(conversion);
+    const QString details = epanetJsConversionDiagnosticDetails(conversion);
     const qsizetype warnings = warningCount(conversion);
     // The display units follow from the completed units object.
     QStringList unavailable;

@@ -231,6 +231,17 @@ bool fileDialogOpen()
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(),
                        [](QWidget* window) { return qobject_cast<QFileDialog*>(window) && window->isVisible(); });
+
+struct OpenedProject {
+    const char* name;
+    QStringList extra;
+    QStringList named; // in the warnings
+    QString units = R"({"flow": "l/s"})";
+};
+
+QString simulationSettings(const QString& json)
+{
+    return QStringLiteral("INSERT INTO simulation_settings VALUES (1, '%1')").arg(json);
 }
 
 } // namespace
@@ -300,4 +311,71 @@ TEST_F(SimulationManagerTest, TheWarningsOfAPickedFileOutliveTheFileDialog)
     const QList<MessageBoxText> boxes = takeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, "Project imported with warnings");
+}
+
+// Projects that once opened without a word and then could not run or be
+// exported: the warnings shown when they open name the entity or option and
+// the rule a run or an export would stop at.
+TEST_F(SimulationManagerTest, WhatARunOrAnExportWouldRefuseIsShownWhenAProjectOpens)
+{
+    const QString settingsTable = "CREATE TABLE simulation_settings (id INTEGER, data TEXT)";
+    const QString secondPipe = "INSERT INTO pipes VALUES (22, 'P22', 2, 3, 100, 300, 100)";
+    const QString curves = "CREATE TABLE curves (id INTEGER, label TEXT, type TEXT, points TEXT)";
+    const QString pumps = "CREATE TABLE pumps (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, "
+                          "definition_type TEXT, curve_id INTEGER, curve_points TEXT, efficiency_curve_id INTEGER)";
+    const QString patterns = "CREATE TABLE patterns (id INTEGER, label TEXT, multipliers TEXT)";
+    const OpenedProject cases[] = {
+        {"the same label on two junctions",
+         {"INSERT INTO junctions VALUES (3, 'J2', 0.002, 0, 0)", secondPipe},
+         {"J2: Junction ID is duplicated in the EPANET node namespace"}},
+        {"a label equal after trimming",
+         {"INSERT INTO junctions VALUES (3, ' J2 ', 0.002, 0, 0)", secondPipe},
+         {"J2: Junction ID is duplicated in the EPANET node namespace"}},
+        {"a label equal to a generated ID",
+         {"INSERT INTO junctions VALUES (3, NULL, 0.002, 0, 0)", "INSERT INTO junctions VALUES (4, 'junctions-3', 0.003, 0, 0)",
+          secondPipe, "INSERT INTO pipes VALUES (23, 'P23', 3, 4, 100, 300, 100)"},
+         {"junctions-3: Junction ID is duplicated in the EPANET node namespace"}},
+        {"a duplicated pattern label",
+         {patterns, "INSERT INTO patterns VALUES (60, 'Day', '[1.0, 1.5]')",
+          "INSERT INTO patterns VALUES (61, 'Day', '[1.0, 2.5]')"},
+         {"Day: Time pattern ID is duplicated in the EPANET pattern namespace"}},
+        {"viscosity 0", {settingsTable, simulationSettings(R"({"viscosity": 0})")},
+         {"EN_setoption(EN_SP_VISCOS)", "invalid option value"}},
+        {"maximum trials 0", {settingsTable, simulationSettings(R"({"maximumTrials": 0})")},
+         {"EN_setoption(EN_TRIALS)", "invalid option value"}},
+        {"global efficiency 0", {settingsTable, simulationSettings(R"({"energyGlobalEfficiency": 0})")},
+         {"EN_setoption(EN_GLOBALEFFIC)", "invalid option value"}},
+        {"damping limit -1", {settingsTable, simulationSettings(R"({"dampingLimit": -1})")},
+         {"EN_setoption(EN_DAMPLIMIT)", "invalid option value"}},
+        {"limiting potential -1", {settingsTable, simulationSettings(R"({"reactionLimitingPotential": -1})")},
+         {"limiting_concentration_mg_per_l: must be finite and non-negative"},
+         R"({"flow": "l/s", "chemicalConcentration": "mg/L"})"},
+        {"unbalanced trials -1",
+         {settingsTable, simulationSettings(R"({"unbalancedMode": "CONTINUE", "unbalancedExtraTrials": -1})")},
+         {"Unbalanced continuation trials cannot be negative"}},
+        {"report start 2^31-1",
+         {settingsTable, simulationSettings(R"({"timing": {"duration": 7200, "reportStart": 2147483647}})")},
+         {"EN_settimeparam(EN_REPORTSTART)", "invalid option value"}},
+        {"an efficiency point of -5",
+         {curves, "INSERT INTO curves VALUES (40, 'PumpCurve', 'pump', '[[10, 30]]')",
+          "INSERT INTO curves VALUES (41, 'Efficiency', 'efficiency', '[[10, -5]]')", pumps,
+          "INSERT INTO pumps VALUES (20, 'PU20', 1, 2, 'curve', 40, NULL, 41)"},
+         {"[not-runnable]: Efficiency: Pump efficiency curve"}},
+        {"a three-point pump curve not starting at zero flow",
+         {curves, "INSERT INTO curves VALUES (40, 'PumpCurve', 'pump', '[[10, 50], [20, 40], [30, 20]]')", pumps,
+          "INSERT INTO pumps VALUES (20, 'PU20', 1, 2, 'curve', 40, NULL, NULL)"},
+         {"PumpCurve: Three-point pump curve must start at zero flow"}},
+    };
+    for (const OpenedProject& c : cases) {
+        SCOPED_TRACE(c.name);
+        importContent("town.ejsdb", epanetJsProject(c.units, c.extra));
+        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        for (const QString& text : c.named)
+            EXPECT_TRUE(boxes[0].details.contains(text)) << text.toStdString() << "\n" << boxes[0].details.toStdString();
+        expectConversionDetails(boxes[0].details, boxes[0].details.count("\n\n") + 1);
+        if (QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title))
+            unitDialog->close();
+    }
 }
