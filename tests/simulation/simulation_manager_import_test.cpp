@@ -231,6 +231,7 @@ bool fileDialogOpen()
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(),
                        [](QWidget* window) { return qobject_cast<QFileDialog*>(window) && window->isVisible(); });
+}
 
 struct OpenedProject {
     const char* name;
