@@ -653,6 +653,9 @@ void InpWriter::selection(const char* keyword, int selected, bool nodes)
 void InpWriter::reportfields()
 {
     for (int i = 0; i < Quantity::FrictionFactor; ++i) {
+        // Its name is the node quality's, which a reader takes it for: a
+        // line of it would overwrite the node quality's settings.
+        if (i == Quantity::LinkQuality) continue;
         const ReportField& field = p_->report.fields[i];
         const std::string name = "\n " + left(field.name, 20);
         if (!field.enabled) {

@@ -135,6 +135,30 @@ TEST_F(WrittenNetwork, SelectionLinesNeverStartWithAnIdReadAsNoneOrAll)
     EXPECT_EQ(selection(zarvo::test::readTextFile(rewritten)), selection(text));
 }
 
+// The link quality field shares the node quality's name, so a line of it
+// would overwrite the node quality's settings when read back.
+TEST_F(WrittenNetwork, NodeQualityReportSettingsComeBack)
+{
+    ASSERT_EQ(EN_setqualtype(project, EN_CHEM, "Chlorine", "mg/L", ""), 0);
+    ASSERT_EQ(EN_setreport(project, "Quality PRECISION 4"), 0);
+    const std::string text = written();
+    const auto qualityLines = [this](const std::string& written) {
+        std::vector<std::string> lines;
+        for (const std::string& line : sectionLines(written, "[REPORT]"))
+            if (line.rfind(" Quality", 0) == 0) lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(qualityLines(text), std::vector<std::string>{" " + pad("Quality", 20) + "PRECISION 4"});
+
+    const auto file = directory.file("quality.inp");
+    ASSERT_EQ(EN_saveinpfile(project, file.c_str()), 0);
+    ToolkitProject again;
+    ASSERT_EQ(EN_open(again, file.c_str(), directory.file("quality.rpt").c_str(), ""), 0);
+    const auto rewritten = directory.file("rewritten.inp");
+    ASSERT_EQ(EN_saveinpfile(again, rewritten.c_str()), 0);
+    EXPECT_EQ(qualityLines(zarvo::test::readTextFile(rewritten)), qualityLines(text));
+}
+
 TEST_F(WrittenNetwork, AChemicalNameWithBlanksComesBackWhole)
 {
     ASSERT_EQ(EN_setqualtype(project, EN_CHEM, "Free Chlorine", "mg/L", ""), 0);
