@@ -158,11 +158,12 @@ TEST(CraftedInputFiles, AQualityRunEndingOffTheHydraulicStepSucceeds)
         ASSERT_EQ(run.qualityResults.size(), 1);
         const WaterQualitySimulationResultTimeline& quality = run.qualityResults[0].timeline;
         EXPECT_TRUE(quality.status.ok) << quality.status.message.toStdString();
-        ASSERT_FALSE(quality.results.isEmpty());
-        // Read at every quality step up to the last one that starts before the end.
+        ASSERT_GE(quality.results.size(), 2);
+        // Read at every quality step that starts before the end, then at the end.
         const auto step = qint64(imported.network.qualityTimestepS);
         const auto end = qint64(imported.network.durationS);
-        EXPECT_EQ(quality.results.last().timeS, (end - 1) / step * step);
+        EXPECT_EQ(quality.results.at(quality.results.size() - 2).timeS, (end - 1) / step * step);
+        EXPECT_EQ(quality.results.last().timeS, end);
     }
 }
 
