@@ -2,9 +2,10 @@
 
 #include "config/geo_metric_projection.h"
 #include "config/gui_configuration.h"
+#include "map_model_test_values.h"
 #include "scoped_environment.h"
-#include "test_support.h"
 #include "test_numbers.h"
+#include "test_support.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -20,15 +21,8 @@ using GeoWgs84Ellipsoid::EcefPositionD;
 
 using zarvo::test::kNaN;
 using zarvo::test::kPi;
-const QSize kView(800, 600);
-
-CoordinateWGS84 lonLat(double lon, double lat)
-{
-    CoordinateWGS84 c;
-    c.longitude = lon;
-    c.latitude = lat;
-    return c;
-}
+using map_model_test::kView;
+using map_model_test::lonLat;
 
 CoordinateWGS84 centreOf(const MapModel& model)
 {
