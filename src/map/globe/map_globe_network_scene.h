@@ -107,6 +107,9 @@ public:
 
     // Flow-direction chevrons, sized for the screen scale.
     bool setFlowDirectionPixelsPerMeter(double pixelsPerMeter);
+    // Whether the model instances change with that scale (models sized in
+    // pixels).
+    bool modelsFollowScreenScale() const;
     void rebuildFlowDirections();
     QVector3D ellipsoidNormalAt(const QVector3D& position) const;
     QRgb flowDirectionColor(quint32 linkRenderIndex) const;
