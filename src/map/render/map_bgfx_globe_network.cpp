@@ -174,10 +174,10 @@ void MapBgfxGlobeNetwork::ensureModelVertices()
     modelVerticesStale = false;
 }
 
-bool MapBgfxGlobeNetwork::refreshUndergroundXRay()
+bool MapBgfxGlobeNetwork::refreshUndergroundXRay(const QList<QRectF>& areas)
 {
     synchronize();
-    const bool rebuilt = scene.refreshUndergroundXRayGeometry();
+    const bool rebuilt = !areas.isEmpty() && scene.refreshUndergroundXRayGeometry(areas);
     if (rebuilt)
         markDirty(DirtyUnderground);
     return rebuilt;

@@ -118,7 +118,9 @@ public:
     // Needs no GPU resources.
     MapBgfxEntityHit hitTest(const QPointF& point, const MapGlobeCamera& camera,
                              const QSize& size);
-    bool refreshUndergroundXRay();
+    // Tests the network again against the terrain within the areas
+    // (longitude and latitude rectangles in degrees) where it changed.
+    bool refreshUndergroundXRay(const QList<QRectF>& areas);
 
     void setNetworkSnapshot(const NetworkRenderSnapshot& snapshot);
     void setHiddenEntityUuids(const QSet<QUuid>& uuids);
