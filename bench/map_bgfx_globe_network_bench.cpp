@@ -6,6 +6,7 @@
 
 #include "gfx_bench_renderer.h"
 #include "globe_grid_snapshot.h"
+#include "size_ratio.h"
 
 #include "map/map_globe_camera.h"
 #include "map/map_model.h"
@@ -99,7 +100,7 @@ void BM_MapBgfxGlobeNetworkFrame(benchmark::State& state)
     network.release();
     zgfx::frame();
 }
-BENCHMARK(BM_MapBgfxGlobeNetworkFrame)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapBgfxGlobeNetworkFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_MapBgfxGlobeNetworkUpload(benchmark::State& state)
 {
@@ -196,5 +197,34 @@ BENCHMARK(BM_MapBgfxGlobeZoomFrameUploads)
     ->Args({100000, 1})
     ->Iterations(6)
     ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Hover on the globe: the entity under the pointer at each move, looking
+// down on the middle of grids of 10,000 and 100,000 links from 1.5 km.
+void BM_MapBgfxGlobeHitPerPointerMove(benchmark::State& state)
+{
+    const int links = int(state.range(0));
+    const NetworkRenderSnapshot snapshot = gridSnapshot(links);
+    MapBgfxGlobeNetwork network;
+    network.setNetworkSnapshot(snapshot);
+    const MapGlobeCamera camera = cameraOver(snapshot, 1500.0);
+    network.hitTest(QPointF(0, 0), camera, kViewport);
+    int step = 0;
+    quint64 hits = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const QPointF pointer(100.0 + (step * 7) % 824, 100.0 + (step * 13) % 568);
+        hits += network.hitTest(pointer, camera, kViewport).isHit();
+        ++step;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+        / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["ratio_to_10000_links"] = ratioToSmallestSize("globe pick", links, seconds);
+    state.counters["hit_share"] = double(hits) / double(std::max(step, 1));
+}
+BENCHMARK(BM_MapBgfxGlobeHitPerPointerMove)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -155,6 +155,7 @@ void MapBgfxGlobeNetwork::setUndergroundMode(MapUndergroundMode mode)
 
 void MapBgfxGlobeNetwork::markDirty(quint32 bits)
 {
+    ++hitGeneration;
     dirtyStreams |= bits;
     if (bits & DirtyIconsAndModels)
         modelVerticesStale = true;
@@ -247,6 +248,8 @@ void MapBgfxGlobeNetwork::applySnapshot()
 void MapBgfxGlobeNetwork::applySymbology()
 {
     symbologyPending = false;
+    // Pixel sizes change no stream but do change the hit areas.
+    ++hitGeneration;
     const MapNetworkRenderSymbology& next = pendingSymbology;
     const MapNetworkRenderSymbology& last = appliedSymbology;
     const bool first = !symbologyApplied;
