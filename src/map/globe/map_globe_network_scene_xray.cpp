@@ -59,6 +59,7 @@ bool MapGlobeNetworkScene::refreshUndergroundXRayGeometry(const QList<QRectF>& a
         return true;
     }
     const QList<MapNetworkLinkVertex> links = std::exchange(m_undergroundLinkVertices, {});
+    m_chordBudget = MapGlobeChordBudget(m_extraChordPieceLimit);
     const QList<MapGlobeJunctionInstance> junctions = std::exchange(m_undergroundJunctionInstances, {});
     appendUndergroundLinks(areas, links);
     if (!m_junctionInstances.isEmpty())
@@ -74,6 +75,7 @@ void MapGlobeNetworkScene::rebuildUndergroundXRayGeometry()
     if (!m_undergroundXRayEnabled || !m_terrainElevationResolver)
         return;
     computeLinkBounds();
+    m_chordBudget = MapGlobeChordBudget(m_extraChordPieceLimit);
     appendUndergroundLinks({kEverywhere}, {});
     if (!m_junctionInstances.isEmpty())
         appendUndergroundJunctions({kEverywhere}, {});
@@ -254,7 +256,7 @@ void MapGlobeNetworkScene::appendUndergroundCurvedRun(
 {
     GeodesicSpan span;
     const bool spanValid = geodesicSpanBetween(from, to, &span);
-    const int pieces = geodesicChordPieces(spanValid, span);
+    const int pieces = m_chordBudget.grant(geodesicChordPieces(spanValid, span));
     QVector3D pieceStart = fromPosition;
     for (int i = 1; i <= pieces; ++i) {
         const QVector3D pieceEnd = geodesicPieceEnd(from, fromHeight, fromPosition, toHeight,
