@@ -12,6 +12,8 @@ namespace zarvo::engine {
 
 namespace {
 
+constexpr int maxReportPrecision = 17;
+
 // The pump a [ENERGY] PUMP line names, 0 for a GLOBAL line, -1 with the
 // error set otherwise.
 int energytarget(EngineProject* project, int* code)
@@ -143,6 +145,10 @@ int reportfield(EngineProject* project, int code)
     else if (above)
         field.aboveLimit = value;
     else {
+        // A double shows no more than 17 significant digits; a wider field
+        // only asks the report writer for gigabytes of zeros.
+        if (!(std::fabs(value) < maxReportPrecision + 0.5))
+            return inputerror(reader, 213, 2);
         field.precision = static_cast<int>(std::lround(value));
         field.enabled = 1;
     }

@@ -94,7 +94,7 @@ void clearpumpenergy(EngineProject* project)
         network.pumps[i].energy = PumpEnergy{};
 }
 
-void junctiondemands(EngineProject* project, long period)
+void junctiondemands(EngineProject* project, std::int64_t period)
 {
     HydraulicState& hyd = project->hydraulics;
     const NetworkData& network = project->network;
@@ -131,7 +131,7 @@ bool controlfires(const EngineProject* project, const SimpleControl& control)
     if (control.node > project->network.junctionCount) return tankcontrolfires(project, control);
     if (control.controlType == ControlType::Timer) return control.time == times.hydraulicTime;
     if (control.controlType == ControlType::TimeOfDay)
-        return (times.startTime + times.hydraulicTime) % secondsPerDay == control.time;
+        return timeofday(times) == control.time;
     return false;
 }
 
@@ -157,10 +157,10 @@ bool applycontrol(EngineProject* project, const SimpleControl& control)
 
 } // namespace
 
-double patternfactor(const EngineProject* project, int pattern, long period)
+double patternfactor(const EngineProject* project, int pattern, std::int64_t period)
 {
     const std::vector<double>& factors = project->network.patterns[pattern].factors;
-    return factors[period % static_cast<long>(factors.size())];
+    return factors[period % static_cast<std::int64_t>(factors.size())];
 }
 
 int openhyd(EngineProject* project)
@@ -272,9 +272,7 @@ void demands(EngineProject* project)
     HydraulicState& hyd = project->hydraulics;
     NetworkData& network = project->network;
     const TimeSettings& times = project->times;
-    const long period = times.patternStep > 0
-        ? (static_cast<long>(times.hydraulicTime) + times.patternStart) / times.patternStep
-        : 0;
+    const std::int64_t period = times.patternStep > 0 ? patternperiod(times, times.hydraulicTime) : 0;
     hyd.systemDemand = 0.0;
     junctiondemands(project, period);
     for (int i = 1; i <= network.tankCount; ++i) {

@@ -30,7 +30,7 @@ void freematrix(EngineProject* project);
 void initlinkflow(EngineProject* project, int link, int status, double setting);
 
 // Factor of a pattern in a pattern period, periods repeating the pattern.
-double patternfactor(const EngineProject* project, int pattern, long period);
+double patternfactor(const EngineProject* project, int pattern, std::int64_t period);
 // Current demands, reservoir heads and pump speeds from their patterns.
 void demands(EngineProject* project);
 // Simple controls at tanks and clocks; the number of actions taken.

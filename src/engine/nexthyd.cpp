@@ -14,10 +14,10 @@ namespace {
 void advanceclock(EngineProject* project, EngineTime step)
 {
     TimeSettings& times = project->times;
-    times.hydraulicTime += step;
+    times.hydraulicTime = latertime(times.hydraulicTime, step);
     // A quality run moves the report times itself.
     if (!project->quality.openQuality && times.hydraulicTime >= times.nextReportTime)
-        times.nextReportTime += times.reportStep;
+        times.nextReportTime = latertime(times.nextReportTime, times.reportStep);
 }
 
 void endrun(EngineProject* project, EngineTime lastTime)
@@ -25,8 +25,9 @@ void endrun(EngineProject* project, EngineTime lastTime)
     endflowbalance(project, lastTime);
     if (project->report.statusLevel != 0) writeflowbalance(project);
     // One second past the duration tells every caller the run is over.
-    ++project->times.hydraulicTime;
-    if (project->quality.openQuality) ++project->times.qualityTime;
+    TimeSettings& times = project->times;
+    times.hydraulicTime = latertime(times.hydraulicTime, 1);
+    if (project->quality.openQuality) times.qualityTime = latertime(times.qualityTime, 1);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "ruledata.h"
 #include "tokens.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -69,6 +70,27 @@ struct TimeSettings {
     EngineTime ruleStep = 0;
     EngineTime duration = 0;
 };
+
+// Times near the limit summed with a start, a step or a clock leave an
+// EngineTime; these sums are taken in 64 bits.
+
+// The pattern period the time falls in (pattern step above 0).
+inline std::int64_t patternperiod(const TimeSettings& times, EngineTime time)
+{
+    return (std::int64_t{time} + times.patternStart) / times.patternStep;
+}
+
+// Seconds since midnight at the hydraulic time.
+inline EngineTime timeofday(const TimeSettings& times)
+{
+    return static_cast<EngineTime>((std::int64_t{times.startTime} + times.hydraulicTime) % secondsPerDay);
+}
+
+// time + step, held at the last engine time, which lies past every event.
+inline EngineTime latertime(EngineTime time, EngineTime step)
+{
+    return static_cast<EngineTime>(std::min<std::int64_t>(std::int64_t{time} + step, INT32_MAX));
+}
 
 struct ReportField {
     char name[idFieldSize] = {};

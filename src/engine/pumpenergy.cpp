@@ -9,13 +9,13 @@
 namespace zarvo::engine {
 namespace {
 
-double globalpricefactor(const EngineProject* project, EngineTime period)
+double globalpricefactor(const EngineProject* project, std::int64_t period)
 {
     const int pattern = project->hydraulics.globalPricePattern;
     return pattern > 0 ? patternfactor(project, pattern, period) : 1.0;
 }
 
-double pumpprice(const EngineProject* project, const PumpRecord& pump, EngineTime period,
+double pumpprice(const EngineProject* project, const PumpRecord& pump, std::int64_t period,
     double globalFactor)
 {
     const double price = pump.energyCost > 0 ? pump.energyCost : project->hydraulics.globalPrice;
@@ -44,7 +44,7 @@ void addenergy(EngineProject* project, EngineTime step)
         dt = step / 3600.0;
         if (dt == 0) return;
     }
-    const EngineTime period = (times.hydraulicTime + times.patternStart) / times.patternStep;
+    const std::int64_t period = patternperiod(times, times.hydraulicTime);
     const double globalFactor = globalpricefactor(project, period);
     double totalPower = 0;
     for (int i = 1; i <= project->network.pumpCount; ++i) {

@@ -1,5 +1,6 @@
 #include "qualroute.h"
 
+#include "hydraul.h"
 #include "qualmix.h"
 #include "qualreact.h"
 
@@ -368,12 +369,8 @@ double findsourcequal(EngineProject* project, int n, double volume, EngineTime d
     const bool massBooster = source.type == SourceType::MassBooster;
     double c = massBooster ? source.baseQuality / 60.0
                            : source.baseQuality / project->unitFactors[Quantity::Quality];
-    if (source.pattern > 0) {
-        const TimeSettings& times = project->times;
-        const std::vector<double>& factors = project->network.patterns[source.pattern].factors;
-        const auto period = (times.qualityTime + times.patternStart) / times.patternStep;
-        c *= factors[period % static_cast<EngineTime>(factors.size())];
-    }
+    if (source.pattern > 0)
+        c *= patternfactor(project, source.pattern, patternperiod(project->times, project->times.qualityTime));
     switch (source.type) {
     case SourceType::Concentration:
         if (node.type == NodeType::Junction) {

@@ -50,7 +50,7 @@ int reportperiod(EngineProject* project)
         error = saveoutput(project);
         ++project->report.periodCount;
     }
-    times.nextReportTime += times.reportStep;
+    times.nextReportTime = latertime(times.nextReportTime, times.reportStep);
     return error;
 }
 
@@ -121,7 +121,10 @@ int stepqual(EngineProject* project, EngineTime* timeLeft)
     // The hydraulics of a time are read as soon as the quality clock reaches
     // it, also at the end of the run; the step stops early when no later
     // hydraulics exist (end of the file, or the hydraulic solver is open).
-    for (EngineTime left = times.qualityStep; !error;) {
+    // The last step ends at the duration, where the run's final results are
+    // saved, rather than a part of a step beyond it.
+    const EngineTime toEnd = times.duration - times.qualityTime;
+    for (EngineTime left = toEnd > 0 ? std::min(times.qualityStep, toEnd) : times.qualityStep; !error;) {
         const EngineTime untilEvent = std::max(times.hydraulicTime - times.qualityTime, 0);
         const bool hydraulicEvent = untilEvent <= left;
         const EngineTime dt = hydraulicEvent ? untilEvent : left;

@@ -35,7 +35,7 @@ int writeperiods(EngineProject* project, std::FILE* file, PeriodResults& results
         if (nodeFields && report.nodeSelection > 0) writenodetable(project, results);
         if (!readblocks(results.link, network.linkCount, file)) return 106;
         if (linkFields && report.linkSelection > 0) writelinktable(project, results);
-        project->times.hydraulicTime += project->times.reportStep;
+        project->times.hydraulicTime = latertime(project->times.hydraulicTime, project->times.reportStep);
     }
     return 0;
 }

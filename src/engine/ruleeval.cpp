@@ -14,14 +14,14 @@ constexpr double tolerance = 0.001;
 
 bool comparetimes(const EngineProject* project, const RulePremise& premise)
 {
-    long t1 = project->ruleParser.intervalStart;
-    long t2 = project->times.hydraulicTime;
+    std::int64_t t1 = project->ruleParser.intervalStart;
+    std::int64_t t2 = project->times.hydraulicTime;
     if (premise.variable == RuleVariable::ClockTime) {
-        const long start = project->times.startTime;
+        const std::int64_t start = project->times.startTime;
         t1 = (t1 + start) % secondsPerDay;
         t2 = (t2 + start) % secondsPerDay;
     }
-    const long x = static_cast<long>(premise.value);
+    const auto x = static_cast<std::int64_t>(premise.value);
     const bool inInterval = t2 >= t1 ? (x >= t1 && x <= t2) : (x >= t1 || x <= t2);
     switch (premise.relop) {
     case RuleRelation::Lt: return t2 < x;

@@ -12,14 +12,14 @@ namespace {
 // Net tank flows this small neither move a level nor limit a step.
 constexpr double tinyTankFlow = 1e-6;
 
-void lowerstep(EngineTime candidate, EngineTime* step)
+void lowerstep(std::int64_t candidate, EngineTime* step)
 {
-    if (candidate > 0 && candidate < *step) *step = candidate;
+    if (candidate > 0 && candidate < *step) *step = static_cast<EngineTime>(candidate);
 }
 
-EngineTime timetonextpattern(const TimeSettings& times)
+std::int64_t timetonextpattern(const TimeSettings& times)
 {
-    const EngineTime period = (times.hydraulicTime + times.patternStart) / times.patternStep;
+    const std::int64_t period = patternperiod(times, times.hydraulicTime);
     return times.patternStep * (period + 1) - times.hydraulicTime;
 }
 
@@ -55,7 +55,7 @@ bool clockevent(const EngineProject* project, const SimpleControl& control, Engi
         *seconds = control.time - times.hydraulicTime;
         return true;
     }
-    const EngineTime now = (times.startTime + times.hydraulicTime) % secondsPerDay;
+    const EngineTime now = timeofday(times);
     *seconds = control.time >= now ? control.time - now : secondsPerDay - now + control.time;
     return true;
 }
@@ -123,16 +123,16 @@ void ruletimestep(EngineProject* project, EngineTime* step)
     // The first sub-step ends on the rule-step grid.
     EngineTime subStep = std::min(*step, ruleStep - t0 % ruleStep);
     if (subStep == 0) subStep = dt;
-    EngineTime reached = t0;
+    EngineTime elapsed = 0;
     do {
-        reached += subStep;
-        times.hydraulicTime = reached;
+        elapsed += subStep;
+        times.hydraulicTime = latertime(t0, elapsed);
         tanklevels(project, subStep);
         if (checkrules(project, subStep) > 0) break;
-        subStep = std::min(*step + t0 - reached, dt);
+        subStep = std::min(*step - elapsed, dt);
     } while (subStep > 0);
     times.hydraulicTime = t0;
-    *step = reached - t0;
+    *step = elapsed;
 }
 
 void tanklevels(EngineProject* project, EngineTime step)

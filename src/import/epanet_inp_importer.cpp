@@ -110,7 +110,7 @@ HydraulicSimulationStatus normalizePumpPower(const EpanetProject& project, int s
     return status;
 }
 
-HydraulicSimulationStatus readTitle(const EpanetProject& project, NetworkHydraulic& network)
+HydraulicSimulationStatus readTitle(const EpanetProject& project, EpanetResultImport& result)
 {
     std::array<std::array<char, titleBufferSize>, 3> lines{};
     const int code =
@@ -120,9 +120,17 @@ HydraulicSimulationStatus readTitle(const EpanetProject& project, NetworkHydraul
                     QStringLiteral("Failed to read EPANET title lines"), EntityType::Network);
     if (!status.ok)
         return status;
-    network.titleLine1 = engineText(lines[0].data(), lines[0].size());
-    network.titleLine2 = engineText(lines[1].data(), lines[1].size());
-    network.titleLine3 = engineText(lines[2].data(), lines[2].size());
+    QString* titles[] = {&result.network.titleLine1, &result.network.titleLine2, &result.network.titleLine3};
+    for (int i = 0; i < 3; ++i) {
+        bool cleaned = false;
+        *titles[i] = cleanEngineText(lines[i].data(), cleaned);
+        if (cleaned)
+            appendImportWarning(result,
+                                QStringLiteral("Title line %1 is not valid UTF-8 (a character cut by the 79-byte line "
+                                               "limit, or bytes of another encoding); each such byte became '?': %2")
+                                    .arg(QString::number(i + 1), *titles[i]),
+                                EntityType::Network);
+    }
     return status;
 }
 
@@ -159,7 +167,7 @@ HydraulicSimulationStatus prepareProject(EpanetProject& project, const QString& 
     if (status.ok)
         status = normalizePumpPower(project, units.flowUnits);
     if (status.ok)
-        status = readTitle(project, result.network);
+        status = readTitle(project, result);
     return status;
 }
 
@@ -226,6 +234,23 @@ HydraulicSimulationStatus openFailure(const QString& path, const QString& messag
                             message);
 }
 
+// An empty or foreign file reads as a network of nothing; taking it would
+// replace the loaded network with an empty one.
+HydraulicSimulationStatus checkHasNodes(const EpanetProject& project, const QString& path)
+{
+    int count = 0;
+    const HydraulicSimulationStatus status =
+        readFailure(project, EN_getcount(project.handle(), EN_NODECOUNT, &count),
+                    QStringLiteral("EN_getcount(EN_NODECOUNT)"),
+                    QStringLiteral("Failed to count the nodes of the EPANET INP file"),
+                    EntityType::Network);
+    if (!status.ok || count > 0)
+        return status;
+    return openFailure(path, QStringLiteral("%1 does not contain a network: no junction, "
+                                            "reservoir or tank")
+                                 .arg(QFileInfo(path).fileName()));
+}
+
 } // namespace
 
 EpanetResultImport importEpanetInp(const QString& path)
@@ -254,6 +279,8 @@ EpanetResultImport importEpanetInp(const QString& path)
         status.details.append(refusedInputLines(project, reportPath, status.backendMessage));
     EpanetInpSourceUnits units;
     ImportReferences references;
+    if (status.ok)
+        status = checkHasNodes(project, path);
     if (status.ok)
         status = prepareProject(project, path, result, units, references);
     if (status.ok)

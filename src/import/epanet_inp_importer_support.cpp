@@ -3,6 +3,9 @@
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -16,7 +19,36 @@ namespace {
 
 constexpr int commentBufferSize = 256;
 
+// The length of the UTF-8 character that starts at i, 0 when none does.
+qsizetype utf8CharacterLength(const QByteArray& bytes, qsizetype i)
+{
+    for (qsizetype n = 1; n <= 4 && i + n <= bytes.size(); ++n) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString character = decoder.decode(bytes.sliced(i, n));
+        if (!decoder.hasError() && !character.isEmpty())
+            return n;
+    }
+    return 0;
+}
+
 } // namespace
+
+QString cleanEngineText(const char* text, bool& cleaned)
+{
+    const QByteArray bytes(text);
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = whole.decode(bytes);
+    cleaned = whole.hasError();
+    if (!cleaned)
+        return decoded;
+    QByteArray kept;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype length = utf8CharacterLength(bytes, i);
+        kept.append(length > 0 ? bytes.sliced(i, length) : QByteArray(1, '?'));
+        i += std::max<qsizetype>(length, 1);
+    }
+    return QString::fromUtf8(kept);
+}
 
 int roundHalfAway(double value)
 {

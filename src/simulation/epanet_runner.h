@@ -29,7 +29,8 @@ public:
     // multi-species model. Synchronous, not cancellable.
     EpanetResultInp retrieveInp(const EpanetRunRequest& request) const;
 
-    // The importer's result for an input file, unchanged.
+    // The importer's result for an input file; what a run or an export of
+    // the imported network would refuse is added to it as import warnings.
     EpanetResultImport importInp(const QString& path) const;
 
 private:

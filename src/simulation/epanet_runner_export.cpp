@@ -2,12 +2,9 @@
 
 #include "import/epanet_inp_importer.h"
 
-#include "simulation/epanet_hydraulic_run_configuration.h"
-#include "simulation/adapter/epanet_network_validator.h"
 #include "simulation/adapter/epanet_text_defects.h"
 #include "simulation/epanet_prepared_project.h"
-#include "simulation/epanet_quality_run_configuration.h"
-#include "simulation/epanet_report_configuration.h"
+#include "simulation/epanet_run_readiness.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -100,18 +97,6 @@ HydraulicSimulationStatus checkReadBack(const QString& text)
     return status;
 }
 
-HydraulicSimulationStatus configureQuality(EpanetPreparedProject& prepared,
-                                           const WaterQualitySolverOptions& options)
-{
-    QList<HydraulicSimulationStatus> failures;
-    const HydraulicSimulationStatus valid =
-        validateEpanetQualityRun(prepared.network(), options, &failures);
-    if (!valid.ok)
-        return valid;
-    return configureEpanetQualityRun(prepared.project(), prepared.network(), prepared.indices(),
-                                     options);
-}
-
 // Prepares, configures and writes; the first failing step ends it.
 HydraulicSimulationStatus writeConfiguredInp(const EpanetRunRequest& request,
                                              EpanetPreparedProject& prepared,
@@ -120,16 +105,8 @@ HydraulicSimulationStatus writeConfiguredInp(const EpanetRunRequest& request,
     HydraulicSimulationStatus status = checkRepresentable(request);
     if (!status.ok)
         return status;
-    status = prepared.prepare(request.network);
-    if (!status.ok)
-        return status;
-    status = configureEpanetHydraulicRun(prepared.project(), prepared.network(), prepared.indices());
-    if (!status.ok)
-        return status;
-    status = configureQuality(prepared, request.qualityRuns.value(0, WaterQualitySolverOptions {}));
-    if (!status.ok)
-        return status;
-    status = configureEpanetReport(prepared.project(), prepared.network());
+    status = prepareConfiguredProject(prepared, request.network,
+                                      request.qualityRuns.value(0, WaterQualitySolverOptions {}));
     if (!status.ok)
         return status;
     if (!writer)
@@ -158,5 +135,12 @@ EpanetResultInp EpanetRunner::retrieveInp(const EpanetRunRequest& request) const
 
 EpanetResultImport EpanetRunner::importInp(const QString& path) const
 {
-    return importEpanetInp(path);
+    EpanetResultImport result = importEpanetInp(path);
+    if (!result.status.ok)
+        return result;
+    for (const HydraulicSimulationDiagnostic& warning : runReadinessWarnings(result.network, result.qualityAnalyses)) {
+        result.diagnosticIndex.appendIfUnique(result.diagnostics, warning);
+        result.clean = false;
+    }
+    return result;
 }

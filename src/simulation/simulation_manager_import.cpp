@@ -6,6 +6,7 @@
 #include "import/epanet_result_import.h"
 #include "model/hydraulic_data.h"
 #include "simulation/epanet_js_unit_system_dialog.h"
+#include "simulation/epanet_run_readiness.h"
 #include "simulation/simulation_message_box.h"
 
 #include <QApplication>
@@ -84,6 +85,21 @@ qsizetype warningCount(const EpanetJsProjectConversionResult& conversion)
                          });
 }
 
+// What a run or an export of the converted network would refuse, told now.
+void appendRunReadinessWarnings(EpanetJsProjectConversionResult& conversion)
+{
+    for (const HydraulicSimulationDiagnostic& warning :
+         runReadinessWarnings(conversion.network, conversion.qualityAnalyses)) {
+        EpanetJsConversionDiagnostic diagnostic;
+        diagnostic.code = QStringLiteral("not-runnable");
+        QStringList parts{warning.message};
+        appendUnlessEmpty(parts, warning.backendMessage);
+        parts.append(warning.details);
+        diagnostic.message = parts.join(QStringLiteral("; "));
+        conversion.diagnostics.append(diagnostic);
+    }
+}
+
 } // namespace
 
 void SimulationManager::importNetworkProject()
@@ -103,7 +119,7 @@ void SimulationManager::importNetworkProjectResource(const QString& resourcePath
 {
     if (resourcePath.isEmpty() || fileName.isEmpty())
         return;
-    const QPointer<QWidget> parent = QApplication::activeWindow();
+    const QPointer<QWidget> parent = messageParent();
     QFile file(resourcePath);
     if (!file.open(QIODevice::ReadOnly)) {
         showMessageBox(parent, QMessageBox::Critical, tr("Example project failed"),
@@ -120,7 +136,9 @@ void SimulationManager::importNetworkProjectContent(const QString& file_name,
 {
     if (file_name.isEmpty())
         return;
-    const QPointer<QWidget> parent = QApplication::activeWindow();
+    // Not the active window: after a pick that is the file dialog, which is
+    // deleted a turn later and would take every box of this import with it.
+    const QPointer<QWidget> parent = messageParent();
     if (EpanetJsProjectImporter::accepts(file_name, file_content))
         scheduleEpanetJsImport(file_content, parent);
     else
@@ -167,14 +185,15 @@ void SimulationManager::importEpanetJsProject(const QByteArray& content, QWidget
         return;
     }
     EpanetJsProjectConversionResult& conversion = imported.conversion;
-    const QString details = epanetJsConversionDiagnosticDetails(conversion);
     if (!conversion.success) {
         showDetailedMessageBox(parent, QMessageBox::Critical, tr("epanet-js import failed"),
             tr("The epanet-js project was recognized, but it could not be translated into the "
                "ZARVO hydraulic model."),
-            details);
+            epanetJsConversionDiagnosticDetails(conversion));
         return;
     }
+    appendRunReadinessWarnings(conversion);
+    const QString details = epanetJsConversionDiagnosticDetails(conversion);
     const qsizetype warnings = warningCount(conversion);
     // The display units follow from the completed units object.
     QStringList unavailable;

@@ -57,6 +57,11 @@ TEST(InputErrors, EachBrokenLineIsReportedWithItsCodeAndText)
         {"[ENERGY]", "PUMP P1 PRICE 1", 216, "P1"},
         {"[ENERGY]", "GLOBAL EFFIC 0", 217, "0"},
         {"[REPORT]", "PAGESIZE 300", 213, "300"},
+        // Decimals beyond the 17 digits of a double, not a report of gigabytes.
+        {"[REPORT]", "PRESSURE PRECISION 17", 0, ""},
+        {"[REPORT]", "PRESSURE PRECISION -17", 0, ""},
+        {"[REPORT]", "PRESSURE PRECISION 18", 213, "18"},
+        {"[REPORT]", "PRESSURE PRECISION 1e40", 213, "1e40"},
         {"[TIMES]", "DURATION LONG", 213, "DURATION"},
         {"[OPTIONS]", "UNITS XYZ", 213, "XYZ"},
         {"[OPTIONS]", "PRESSURE 0.5", 213, "0.5"},

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,7 +54,8 @@ std::string failureText(const EpanetResultImport& result)
 {
     std::string text = result.status.message.toStdString() + "\n" + result.status.details.join('\n').toStdString();
     for (const HydraulicSimulationDiagnostic& diagnostic : result.diagnostics)
-        text += "\n" + diagnostic.message.toStdString() + "\n" + diagnostic.details.join('\n').toStdString();
+        text += "\n" + diagnostic.message.toStdString() + "\n" + diagnostic.backendMessage.toStdString() + "\n"
+                + diagnostic.details.join('\n').toStdString();
     return text;
 }
 
@@ -133,5 +135,107 @@ TEST(CraftedInputFiles, ImportExportImportAgainAndRun)
     for (const CraftedCase& c : cases) {
         SCOPED_TRACE(c.name);
         checkRoundTrip(c);
+    }
+}
+
+// A duration off the hydraulic step ends with a part of a quality step: the
+// water quality run still ends at the duration, where the results it saves
+// for the report are complete.
+TEST(CraftedInputFiles, AQualityRunEndingOffTheHydraulicStepSucceeds)
+{
+    for (const char* duration : {"1:05", "24:15", "1:30"}) {
+        SCOPED_TRACE(duration);
+        const zarvo::test::TemporaryDirectory directory;
+        const EpanetResultImport imported = importText(
+            directory, "offstep.inp",
+            craftedNetwork(std::string("[TIMES]\n DURATION ") + duration + "\n[OPTIONS]\n QUALITY AGE\n"));
+        ASSERT_TRUE(imported.status.ok) << failureText(imported);
+        EpanetRunRequest request = requestOf(imported.network);
+        request.qualityRuns = imported.qualityAnalyses;
+        const EpanetResultRun run = EpanetRunner().run(request);
+        EXPECT_TRUE(run.status.ok) << run.status.message.toStdString() << " "
+                                   << run.status.backendMessage.toStdString();
+        ASSERT_EQ(run.qualityResults.size(), 1);
+        const WaterQualitySimulationResultTimeline& quality = run.qualityResults[0].timeline;
+        EXPECT_TRUE(quality.status.ok) << quality.status.message.toStdString();
+        ASSERT_FALSE(quality.results.isEmpty());
+        // Read at every quality step up to the last one that starts before the end.
+        const auto step = qint64(imported.network.qualityTimestepS);
+        const auto end = qint64(imported.network.durationS);
+        EXPECT_EQ(quality.results.last().timeS, (end - 1) / step * step);
+    }
+}
+
+namespace {
+
+// An input file that opens: it either runs and exports as read, or its
+// import warnings name what a run or an export would refuse.
+struct OpenedCase {
+    const char* name;
+    std::string extra;
+    std::vector<std::string> named; // in the warnings; none: runs and exports
+    // Cleaned at import: named in the warnings, then runs and exports.
+    bool cleaned = false;
+};
+
+void checkOpened(const OpenedCase& c)
+{
+    const zarvo::test::TemporaryDirectory directory;
+    const EpanetResultImport imported = importText(directory, "crafted.inp", craftedNetwork(c.extra));
+    ASSERT_TRUE(imported.status.ok) << failureText(imported);
+    EpanetRunRequest request = requestOf(imported.network);
+    request.qualityRuns = imported.qualityAnalyses;
+    EXPECT_EQ(imported.clean, c.named.empty()) << failureText(imported);
+    for (const std::string& text : c.named)
+        EXPECT_NE(failureText(imported).find(text), std::string::npos) << text << " in " << failureText(imported);
+    const bool runs = EpanetRunner().run(request).status.ok;
+    const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
+    if (c.named.empty() || c.cleaned) {
+        EXPECT_TRUE(runs);
+        EXPECT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    } else {
+        // What the warnings announce is what a run or an export then meets.
+        EXPECT_FALSE(runs && exported.status.ok);
+    }
+}
+
+} // namespace
+
+// Forms that once opened without a word and then could not run or be
+// exported: the import now says why, naming the entity, the field and the rule.
+TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
+{
+    const OpenedCase cases[] = {
+        {"tank levels out of order", "[TANKS]\n T2 30 5 8 2 10\n[PIPES]\n P9 J2 T2 100 100 100\n",
+         {"T2", "Error 225: invalid lower/upper levels for tank"}},
+        {"pump curve with rising heads", "[CURVES]\n C2 0 20\n C2 20 30\n C2 30 40\n[PUMPS]\n PU2 J1 J2 HEAD C2\n",
+         {"C2"}},
+        {"three-point curve not at zero flow",
+         "[CURVES]\n C3 10 50\n C3 20 40\n C3 30 20\n[PUMPS]\n PU3 J1 J2 HEAD C3\n",
+         {"C3", "Three-point pump curve must start at zero flow"}},
+        {"negative damping limit", "[OPTIONS]\n DAMPLIMIT -1\n", {"EN_DAMPLIMIT", "invalid option value"}},
+        {"rule clock time beyond a day",
+         "[RULES]\nRULE R1\nIF SYSTEM CLOCKTIME > 25\nTHEN PIPE P2 STATUS IS CLOSED\n",
+         {"R1", "CLOCKTIME premise value must be within one day"}},
+        {"tank diameter of 1e308", "[TANKS]\n T2 30 5 1 10 1e308\n[PIPES]\n P9 J2 T2 100 100 100\n",
+         {"T2 contains an invalid numeric value", "diameter_m: must be finite and positive"}},
+        {"initial quality of 1e308", "[QUALITY]\n J1 1e308\n[OPTIONS]\n QUALITY Chlorine mg/L\n",
+         {"J1 contains an invalid numeric value", "initial_chemical_concentration_mg_per_l: must be finite"}},
+        {"required pressure of 1e308", "[OPTIONS]\n DEMAND MODEL PDA\n REQUIRED PRESSURE 1e308\n",
+         {"required_pressure_head_m: must be finite"}},
+        // 0.1 psi above 30 psi is less than the 0.1 m the engine asks in metres.
+        {"minimum pressure alone above the default required pressure",
+         "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 30\n",
+         {"Error 208: function call contains illegal PDA pressure limits"}},
+        // The engine keeps 79 bytes of a line, cutting the last character here.
+        {"title lines cut in a character or not UTF-8",
+         "[TITLE]\n" + std::string(78, 'A') + "\xc3\xa9\nx\xff\xfey\n",
+         {"Title line 2 is not valid UTF-8", std::string(78, 'A') + "?", "Title line 3 is not valid UTF-8",
+          "x??y"},
+         true},
+    };
+    for (const OpenedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        checkOpened(c);
     }
 }

@@ -166,6 +166,23 @@ TEST(EpanetRunnerExport, TheExportedTextImportsAsTheSameNetwork)
     EXPECT_EQ(imported.qualityAnalyses[0].chemicalName, QStringLiteral("Chlorine"));
 }
 
+// The engine names the node and the link quality field alike; the node
+// quality's settings come back, not the link quality's.
+TEST(EpanetRunnerExport, NodeQualityReportSettingsComeBack)
+{
+    const EpanetRunner runner;
+    const EpanetResultImport first =
+        runner.importInp(QStringLiteral(ZARVO_ENGINE_TEST_DATA_DIR "/quality_trace.inp"));
+    ASSERT_TRUE(first.status.ok) << first.status.message.toStdString();
+    ASSERT_TRUE(first.network.reportOptions.quality.enabled);
+    ASSERT_EQ(first.network.reportOptions.quality.precision, 2);
+    const EpanetResultInp exported = runner.retrieveInp(requestFor(first.network, first.qualityAnalyses));
+    ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    const HydraulicSimulationReportOptions back = reimport(exported.inpText).network.reportOptions;
+    EXPECT_TRUE(back.quality.enabled);
+    EXPECT_EQ(back.quality.precision, 2);
+}
+
 TEST(EpanetRunnerExport, ImportOfAMissingFileIsTheImportersFailure)
 {
     QTemporaryDir directory;

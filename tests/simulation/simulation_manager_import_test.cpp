@@ -5,11 +5,16 @@
 #include "sqlite_test_database.h"
 #include "test_support.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -207,4 +212,171 @@ TEST_F(SimulationManagerTest, ExamplesComeFromTheirResourcePath)
     manager->importNetworkProjectResource(QString(), "x.inp");
     manager->importNetworkProjectResource("x.inp", QString());
     EXPECT_TRUE(takeMessageBoxes().isEmpty());
+}
+
+namespace {
+
+QByteArray pngPicture()
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+bool fileDialogOpen()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](QWidget* window) { return qobject_cast<QFileDialog*>(window) && window->isVisible(); });
+}
+
+struct OpenedProject {
+    const char* name;
+    QStringList extra;
+    QStringList named; // in the warnings
+    QString units = R"({"flow": "l/s"})";
+};
+
+QString simulationSettings(const QString& json)
+{
+    return QStringLiteral("INSERT INTO simulation_settings VALUES (1, '%1')").arg(json);
+}
+
+} // namespace
+
+// A file holding no node would replace the network with an empty one: it is
+// refused, and the box saying why outlives the file dialog it came from.
+TEST_F(SimulationManagerTest, APickedFileWithoutANetworkIsRefusedAndTheBoxStays)
+{
+    struct Case {
+        const char* fileName;
+        QByteArray content;
+        QString title;
+        QString why;
+    };
+    const QString inpFailed = "EPANET import failed";
+    const QList<Case> cases = {
+        {"empty.inp", QByteArray(), inpFailed, "empty.inp does not contain a network"},
+        {"notes.inp", "Meeting on Monday\nbring the valve plans\n", inpFailed,
+         "notes.inp does not contain a network"},
+        {"picture.inp", pngPicture(), inpFailed, "picture.inp does not contain a network"},
+        {"patterns.ejsdb",
+         zarvo::test::sqliteDatabase(
+             {"CREATE TABLE project (id INTEGER, settings TEXT)",
+              R"(INSERT INTO project VALUES (1, '{"name": "Only patterns", "units": {"flow": "l/s"}}'))",
+              "CREATE TABLE patterns (id INTEGER, label TEXT, multipliers TEXT)",
+              "INSERT INTO patterns VALUES (5, 'day', '[1, 1.5]')"}),
+         "epanet-js import failed", "The epanet-js project does not contain a network"},
+    };
+    importContent("small.inp", smallNetworkInp());
+    takeEvents();
+    const zarvo::test::TemporaryDirectory folder;
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const std::filesystem::path path = folder.file(c.fileName);
+        zarvo::test::writeTextFile(path, c.content.toStdString());
+
+        manager->importNetworkProject();
+        ASSERT_TRUE(pickInFileDialog(QString::fromStdString(path.string())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fileDialogOpen() && openWindow<QMessageBox>(c.title); }));
+        QTest::qWait(1); // one more turn: nothing else goes with the dialog
+
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, c.title);
+        EXPECT_TRUE(boxes[0].details.contains(c.why + ": no junction, reservoir or tank"))
+            << boxes[0].details.toStdString();
+        EXPECT_TRUE(takeEvents().isEmpty());
+        EXPECT_EQ(data.networkHydraulic().name, "small");
+        EXPECT_EQ(data.networkHydraulic().junctions.size(), 1);
+    }
+}
+
+TEST_F(SimulationManagerTest, TheWarningsOfAPickedFileOutliveTheFileDialog)
+{
+    const zarvo::test::TemporaryDirectory folder;
+    zarvo::test::writeTextFile(folder.file("lossy.inp"),
+                               smallNetworkInp("[REPORT]\nSetting Above 5\n").toStdString());
+    window.show();
+
+    manager->importNetworkProject();
+    ASSERT_TRUE(pickInFileDialog(QString::fromStdString(folder.file("lossy.inp").string())));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !fileDialogOpen(); }));
+    QTest::qWait(1);
+
+    EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Project imported with warnings");
+}
+
+// Projects that once opened without a word and then could not run or be
+// exported: the warnings shown when they open name the entity or option and
+// the rule a run or an export would stop at.
+TEST_F(SimulationManagerTest, WhatARunOrAnExportWouldRefuseIsShownWhenAProjectOpens)
+{
+    const QString settingsTable = "CREATE TABLE simulation_settings (id INTEGER, data TEXT)";
+    const QString secondPipe = "INSERT INTO pipes VALUES (22, 'P22', 2, 3, 100, 300, 100)";
+    const QString curves = "CREATE TABLE curves (id INTEGER, label TEXT, type TEXT, points TEXT)";
+    const QString pumps = "CREATE TABLE pumps (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, "
+                          "definition_type TEXT, curve_id INTEGER, curve_points TEXT, efficiency_curve_id INTEGER)";
+    const QString patterns = "CREATE TABLE patterns (id INTEGER, label TEXT, multipliers TEXT)";
+    const OpenedProject cases[] = {
+        {"the same label on two junctions",
+         {"INSERT INTO junctions VALUES (3, 'J2', 0.002, 0, 0)", secondPipe},
+         {"J2: Junction ID is duplicated in the EPANET node namespace"}},
+        {"a label equal after trimming",
+         {"INSERT INTO junctions VALUES (3, ' J2 ', 0.002, 0, 0)", secondPipe},
+         {"J2: Junction ID is duplicated in the EPANET node namespace"}},
+        {"a label equal to a generated ID",
+         {"INSERT INTO junctions VALUES (3, NULL, 0.002, 0, 0)", "INSERT INTO junctions VALUES (4, 'junctions-3', 0.003, 0, 0)",
+          secondPipe, "INSERT INTO pipes VALUES (23, 'P23', 3, 4, 100, 300, 100)"},
+         {"junctions-3: Junction ID is duplicated in the EPANET node namespace"}},
+        {"a duplicated pattern label",
+         {patterns, "INSERT INTO patterns VALUES (60, 'Day', '[1.0, 1.5]')",
+          "INSERT INTO patterns VALUES (61, 'Day', '[1.0, 2.5]')"},
+         {"Day: Time pattern ID is duplicated in the EPANET pattern namespace"}},
+        {"viscosity 0", {settingsTable, simulationSettings(R"({"viscosity": 0})")},
+         {"EN_setoption(EN_SP_VISCOS)", "invalid option value"}},
+        {"maximum trials 0", {settingsTable, simulationSettings(R"({"maximumTrials": 0})")},
+         {"EN_setoption(EN_TRIALS)", "invalid option value"}},
+        {"global efficiency 0", {settingsTable, simulationSettings(R"({"energyGlobalEfficiency": 0})")},
+         {"EN_setoption(EN_GLOBALEFFIC)", "invalid option value"}},
+        {"damping limit -1", {settingsTable, simulationSettings(R"({"dampingLimit": -1})")},
+         {"EN_setoption(EN_DAMPLIMIT)", "invalid option value"}},
+        {"limiting potential -1", {settingsTable, simulationSettings(R"({"reactionLimitingPotential": -1})")},
+         {"limiting_concentration_mg_per_l: must be finite and non-negative"},
+         R"({"flow": "l/s", "chemicalConcentration": "mg/L"})"},
+        {"unbalanced trials -1",
+         {settingsTable, simulationSettings(R"({"unbalancedMode": "CONTINUE", "unbalancedExtraTrials": -1})")},
+         {"Unbalanced continuation trials cannot be negative"}},
+        {"report start 2^31-1",
+         {settingsTable, simulationSettings(R"({"timing": {"duration": 7200, "reportStart": 2147483647}})")},
+         {"EN_settimeparam(EN_REPORTSTART)", "invalid option value"}},
+        {"an efficiency point of -5",
+         {curves, "INSERT INTO curves VALUES (40, 'PumpCurve', 'pump', '[[10, 30]]')",
+          "INSERT INTO curves VALUES (41, 'Efficiency', 'efficiency', '[[10, -5]]')", pumps,
+          "INSERT INTO pumps VALUES (20, 'PU20', 1, 2, 'curve', 40, NULL, 41)"},
+         {"[not-runnable]: Efficiency: Pump efficiency curve"}},
+        {"a three-point pump curve not starting at zero flow",
+         {curves, "INSERT INTO curves VALUES (40, 'PumpCurve', 'pump', '[[10, 50], [20, 40], [30, 20]]')", pumps,
+          "INSERT INTO pumps VALUES (20, 'PU20', 1, 2, 'curve', 40, NULL, NULL)"},
+         {"PumpCurve: Three-point pump curve must start at zero flow"}},
+    };
+    for (const OpenedProject& c : cases) {
+        SCOPED_TRACE(c.name);
+        importContent("town.ejsdb", epanetJsProject(c.units, c.extra));
+        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        for (const QString& text : c.named)
+            EXPECT_TRUE(boxes[0].details.contains(text)) << text.toStdString() << "\n" << boxes[0].details.toStdString();
+        expectConversionDetails(boxes[0].details, boxes[0].details.count("\n\n") + 1);
+        if (QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title))
+            unitDialog->close();
+    }
 }

@@ -1,0 +1,95 @@
+#include "simulation/epanet_run_readiness.h"
+
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "simulation/adapter/epanet_network_validator.h"
+#include "simulation/adapter/epanet_report_collector.h"
+#include "simulation/adapter/epanet_status_helpers.h"
+#include "simulation/epanet_hydraulic_run_configuration.h"
+#include "simulation/epanet_prepared_project.h"
+#include "simulation/epanet_quality_run_configuration.h"
+#include "simulation/epanet_report_configuration.h"
+
+using namespace HydraulicSimulationStatusEnums;
+using Severity = HydraulicSimulationDiagnosticSeverity;
+
+namespace {
+
+HydraulicSimulationStatus configureQuality(EpanetPreparedProject& prepared, const WaterQualitySolverOptions& options)
+{
+    const HydraulicSimulationStatus valid = validateEpanetQualityRun(prepared.network(), options, nullptr);
+    if (!valid.ok)
+        return valid;
+    return configureEpanetQualityRun(prepared.project(), prepared.network(), prepared.indices(), options);
+}
+
+// The engine checks tanks, pumps, patterns and curves when its solver opens.
+HydraulicSimulationStatus openHydraulics(EpanetProject& project)
+{
+    const int code = EN_openH(project.handle());
+    EN_closeH(project.handle());
+    return processEpanetReturnCode(project, code, Stage::RunHydraulics, Operation::OpenHydraulics,
+                                   QStringLiteral("EN_openH"), EntityType::HydraulicSolver, QString(),
+                                   QStringLiteral("Failed to open EPANET hydraulics"));
+}
+
+HydraulicSimulationStatus checkRun(EpanetPreparedProject& prepared, const NetworkHydraulic& network,
+                                   const QList<WaterQualitySolverOptions>& analyses)
+{
+    HydraulicSimulationStatus status =
+        prepareConfiguredProject(prepared, network, analyses.value(0, WaterQualitySolverOptions {}));
+    for (qsizetype i = 1; status.ok && i < analyses.size(); ++i)
+        status = configureQuality(prepared, analyses[i]);
+    return status.ok ? openHydraulics(prepared.project()) : status;
+}
+
+// A warning names its entity also where the failure's message does not.
+HydraulicSimulationDiagnostic asImportWarning(HydraulicSimulationDiagnostic diagnostic)
+{
+    diagnostic.severity = Severity::Warning;
+    // The engine call names the option or the field that an entity lacks.
+    QStringList names;
+    if (!diagnostic.entityId.isEmpty() && !diagnostic.message.contains(diagnostic.entityId))
+        names.append(diagnostic.entityId);
+    if (!diagnostic.backendFunction.isEmpty())
+        names.append(diagnostic.backendFunction);
+    if (!names.isEmpty())
+        diagnostic.message = QStringLiteral("%1: %2").arg(names.join(QStringLiteral(", ")), diagnostic.message);
+    return diagnostic;
+}
+
+} // namespace
+
+HydraulicSimulationStatus prepareConfiguredProject(EpanetPreparedProject& prepared, const NetworkHydraulic& network,
+                                                   const WaterQualitySolverOptions& quality)
+{
+    HydraulicSimulationStatus status = prepared.prepare(network);
+    if (!status.ok)
+        return status;
+    status = configureEpanetHydraulicRun(prepared.project(), prepared.network(), prepared.indices());
+    if (!status.ok)
+        return status;
+    status = configureQuality(prepared, quality);
+    if (!status.ok)
+        return status;
+    return configureEpanetReport(prepared.project(), prepared.network());
+}
+
+QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic& network,
+                                                          const QList<WaterQualitySolverOptions>& analyses)
+{
+    EpanetPreparedProject prepared;
+    const HydraulicSimulationStatus status = checkRun(prepared, network, analyses);
+    QList<HydraulicSimulationDiagnostic> refused;
+    for (const HydraulicSimulationDiagnostic& diagnostic : prepared.project().diagnostics()) {
+        if (diagnostic.severity >= Severity::Error)
+            refused.append(diagnostic);
+    }
+    if (!status.ok)
+        refused.append(epanetDiagnosticFromStatus(status));
+    appendEpanetReportDiagnostics(refused, prepared.reportCollector().lines());
+    QList<HydraulicSimulationDiagnostic> warnings;
+    EpanetDiagnosticIndex index;
+    for (const HydraulicSimulationDiagnostic& diagnostic : std::as_const(refused))
+        index.appendIfUnique(warnings, asImportWarning(diagnostic));
+    return warnings;
+}
