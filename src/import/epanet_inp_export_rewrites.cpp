@@ -4,6 +4,7 @@
 #include "import/epanet_inp_source_text.h"
 
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,15 @@ QString joinLines(const QStringList& lines)
 QString number(double value, int digits)
 {
     return QString::number(value, 'g', digits);
+}
+
+// The shortest text that reads back as the same double, plain decimals unless
+// the magnitude is very small or large, as the engine's writer prints numbers.
+QString exactNumber(double value)
+{
+    const double magnitude = std::fabs(value);
+    const bool plain = magnitude == 0.0 || (magnitude >= 1e-5 && magnitude < 1e15);
+    return QString::number(value, plain ? 'f' : 'g', QLocale::FloatingPointShortest);
 }
 
 // The longest line the engine's reader takes whole, line feed excluded.
@@ -182,7 +192,7 @@ QStringList demandLines(const NetworkHydraulic& network, QList<HydraulicSimulati
                                         : constantName;
             QString line =
                 QStringLiteral(" %1\t%2\t%3")
-                    .arg(junction.id, QString::number(demand.baseDemandM3PerH, 'f', 6), pattern);
+                    .arg(junction.id, exactNumber(demand.baseDemandM3PerH), pattern);
             if (!demand.categoryName.isEmpty()) {
                 line += QStringLiteral("\t;");
                 line += fitLine(line, epanetSingleLineText(demand.categoryName), QString(),
@@ -262,6 +272,43 @@ void removeSection(QStringList& lines, const QString& header)
     for (Section section = findSection(lines, header); section.header >= 0;
          section = findSection(lines, header))
         lines.remove(section.header, section.end - section.header);
+}
+
+// The engine keeps reaction coefficients per pipe and tank, but the project
+// built by calls has global coefficients of 0, so its writer lists every pipe
+// and a file read back holds overrides everywhere. The model's globals and
+// its overrides are written instead.
+QStringList reactionLines(const NetworkHydraulic& network)
+{
+    QStringList lines{QStringLiteral("[REACTIONS]"),
+                      QStringLiteral(" ORDER BULK %1").arg(exactNumber(network.reactionBulkOrder)),
+                      QStringLiteral(" ORDER WALL %1").arg(exactNumber(network.reactionWallOrder)),
+                      QStringLiteral(" ORDER TANK %1").arg(exactNumber(network.reactionTankOrder)),
+                      QStringLiteral(" GLOBAL BULK %1").arg(exactNumber(network.reactionGlobalBulkCoefficient)),
+                      QStringLiteral(" GLOBAL WALL %1").arg(exactNumber(network.reactionGlobalWallCoefficient))};
+    if (network.reactionLimitingConcentrationMgPerL > 0.0)
+        lines.append(QStringLiteral(" LIMITING POTENTIAL %1").arg(exactNumber(network.reactionLimitingConcentrationMgPerL)));
+    if (network.reactionRoughnessCorrelation != 0.0)
+        lines.append(QStringLiteral(" ROUGHNESS CORRELATION %1").arg(exactNumber(network.reactionRoughnessCorrelation)));
+    const auto line = [&lines](const char* kind, const QString& id, double value) {
+        lines.append(QStringLiteral(" %1\t%2\t%3").arg(QLatin1String(kind), id, exactNumber(value)));
+    };
+    for (const HydraulicLinkPipe& pipe : network.pipes) {
+        if (pipe.overrideBulkReaction)
+            line("BULK", pipe.id, pipe.bulkReactionCoefficient);
+        if (pipe.overrideWallReaction)
+            line("WALL", pipe.id, pipe.wallReactionCoefficient);
+    }
+    // The file has one global bulk coefficient for pipes and tanks.
+    const bool tankGlobalDiffers = network.reactionGlobalTankBulkCoefficient != network.reactionGlobalBulkCoefficient;
+    for (const HydraulicNodeTank& tank : network.tanks) {
+        if (tank.overrideBulkReaction)
+            line("TANK", tank.id, tank.bulkReactionCoefficient);
+        else if (tankGlobalDiffers)
+            line("TANK", tank.id, network.reactionGlobalTankBulkCoefficient);
+    }
+    lines.append(QString());
+    return lines;
 }
 
 QStringList mapLines(const NetworkHydraulic& network, QList<HydraulicSimulationDiagnostic>& cuts)
@@ -480,6 +527,16 @@ QString preserveFrictionReportField(const QString& text,
     for (const QString& line : frictionLines(field))
         lines.insert(end++, QLatin1Char(' ') + line);
     return joinLines(lines);
+}
+
+QString preserveReactions(const QString& text, const NetworkHydraulic& network)
+{
+    QStringList lines = splitLines(text);
+    const qsizetype at = findSection(lines, QStringLiteral("[REACTIONS]")).header;
+    if (at < 0)
+        return text;
+    removeSection(lines, QStringLiteral("[REACTIONS]"));
+    return joinLines(replaceLines(lines, at, at, reactionLines(network)));
 }
 
 QString preserveMapLayoutSections(const QString& text, const NetworkHydraulic& network,

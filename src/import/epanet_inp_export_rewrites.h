@@ -28,6 +28,9 @@ QString normalizeSavedRuleFillDrainTimes(const QString& text);
 QString preserveDemandCategories(const QString& text, const NetworkHydraulic& network,
                                  QList<HydraulicSimulationDiagnostic>& cuts);
 
+// [REACTIONS] written from the model's global coefficients and overrides.
+QString preserveReactions(const QString& text, const NetworkHydraulic& network);
+
 // A PATTERN line naming the sentinel first in [OPTIONS].
 QString insertDefaultPatternSentinel(const QString& text, const QString& sentinel);
 

@@ -98,6 +98,7 @@ HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
         return status;
     QList<HydraulicSimulationDiagnostic> cuts;
     text = preserveDemandCategories(normalizeSavedRuleFillDrainTimes(text), network, cuts);
+    text = preserveReactions(text, network);
     if (std::lround(defaultPattern) == 0) {
         QString sentinel;
         status = unusedSentinel(project, sentinel);

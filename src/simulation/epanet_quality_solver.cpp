@@ -114,6 +114,13 @@ struct QualityLoop {
             collect(stalled, Severity::Fatal, noTime);
             return false;
         }
+        readState();
+        return !cancelRequested(cancel, cancelled);
+    }
+
+    // The state at the current time joins the timeline; a failed read drops it.
+    void readState()
+    {
         WaterQualitySimulationResult result;
         result.timeS = time;
         result.status = makeEpanetSuccess();
@@ -122,7 +129,26 @@ struct QualityLoop {
             timeline.results.append(result);
         else
             collect(read, Severity::Error, time);
-        return !cancelRequested(cancel, cancelled);
+    }
+
+    // The last step reaches the end of the duration, where the hydraulic
+    // timeline has its last result too; the engine holds that state without
+    // another EN_runQ, which would look for hydraulics beyond the end.
+    void readEnd()
+    {
+        long end = 0;
+        const HydraulicSimulationStatus status = engineResult(
+            project, EN_gettimeparam(project.handle(), EN_QTIME, &end), Stage::RunQuality,
+            Operation::StepQuality, "EN_gettimeparam(EN_QTIME)",
+            QStringLiteral("Failed to read the end time of the EPANET water-quality analysis"));
+        if (!status.ok) {
+            collect(status, Severity::Error, time);
+            return;
+        }
+        if (end <= time || cancelRequested(cancel, cancelled))
+            return;
+        time = end;
+        readState();
     }
 
     // False ends the loop: a failure, the end of the duration or a steady state.
@@ -153,6 +179,8 @@ struct QualityLoop {
             collect(negative, Severity::Fatal, time);
             return false;
         }
+        if (timeLeft == 0)
+            readEnd();
         return timeLeft > 0;
     }
 

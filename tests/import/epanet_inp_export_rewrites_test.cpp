@@ -54,6 +54,7 @@ TEST(EpanetInpExportRewrites, DemandCategoriesAreWrittenFromTheModel)
     junction.id = QStringLiteral("J1");
     junction.demands = {
         demand(1.5, HydraulicTimePatternMode::Constant, QUuid(), "Residential"),
+        demand(1.0 / 3.0, HydraulicTimePatternMode::Constant, QUuid(), ""),
         demand(0.0, HydraulicTimePatternMode::TimePattern, daily.uuid, ""),
         demand(2.0, HydraulicTimePatternMode::TimePattern, QUuid::createUuid(), "Bad\nline"),
     };
@@ -62,12 +63,12 @@ TEST(EpanetInpExportRewrites, DemandCategoriesAreWrittenFromTheModel)
     QList<HydraulicSimulationDiagnostic> cuts;
     EXPECT_EQ(preserveDemandCategories(text, network, cuts),
               lines({"[DEMANDS]", ";;Junction\tDemand\tPattern\tCategory",
-                     " J1\t1.500000\t__ZARVO_CONSTANT_1\t;Residential", " J1\t0.000000\tDAILY",
-                     " J1\t2.000000\t\t;Bad line", "", "[END]"}));
+                     " J1\t1.5\t__ZARVO_CONSTANT_1\t;Residential", " J1\t0.3333333333333333\t__ZARVO_CONSTANT_1",
+                     " J1\t0\tDAILY", " J1\t2\t\t;Bad line", "", "[END]"}));
 
     network.defaultDemandPatternUuid = QUuid();
     EXPECT_TRUE(
-        preserveDemandCategories(text, network, cuts).contains(QStringLiteral(" J1\t1.500000\t\t;")));
+        preserveDemandCategories(text, network, cuts).contains(QStringLiteral(" J1\t1.5\t\t;")));
     EXPECT_EQ(preserveDemandCategories(lines({"[JUNCTIONS]"}), network, cuts), lines({"[JUNCTIONS]"}));
     EXPECT_TRUE(cuts.isEmpty());
 }
@@ -169,7 +170,7 @@ TEST(EpanetInpExportRewrites, TextsTooLongForALineAreCutToFitWithAWarning)
     for (const QString& line : written)
         EXPECT_LE(line.toUtf8().size(), 1022) << line.left(20).toStdString();
     const QString category = written.at(2);
-    EXPECT_TRUE(category.startsWith(QStringLiteral(" J1\t1.000000\t\t;cccc")));
+    EXPECT_TRUE(category.startsWith(QStringLiteral(" J1\t1\t\t;cccc")));
     EXPECT_EQ(category.toUtf8().size(), 1022);
     EXPECT_TRUE(written.at(3).endsWith(QString(1000, QLatin1Char('d'))));
     const QString labelLine = written.filter(QStringLiteral("\" J1")).value(0);
@@ -179,7 +180,7 @@ TEST(EpanetInpExportRewrites, TextsTooLongForALineAreCutToFitWithAWarning)
     EXPECT_TRUE(written.contains(QStringLiteral("FILE ") + QString(1017, QLatin1Char('f'))));
 
     ASSERT_EQ(cuts.size(), 2);
-    EXPECT_EQ(cuts[0].message, QStringLiteral("A demand category name was cut to 1007 of its 2000 bytes to "
+    EXPECT_EQ(cuts[0].message, QStringLiteral("A demand category name was cut to 1014 of its 2000 bytes to "
                                               "fit one line of the EPANET INP file"));
     EXPECT_EQ(cuts[0].entityType, HydraulicSimulationStatusEnums::EntityType::Junction);
     EXPECT_EQ(cuts[0].entityUuid, junction.uuid);
@@ -197,4 +198,32 @@ TEST(EpanetInpExportRewrites, TextsTooLongForALineAreCutToFitWithAWarning)
     EXPECT_EQ(cuts[1].entityType, HydraulicSimulationStatusEnums::EntityType::Network);
     EXPECT_EQ(cuts[1].message, QStringLiteral("The backdrop file name was cut to 1017 of its 1019 bytes to "
                                               "fit one line of the EPANET INP file"));
+}
+
+TEST(EpanetInpExportRewrites, ReactionsAreOneSectionOfGlobalsAndOverrides)
+{
+    NetworkHydraulic network;
+    network.reactionBulkOrder = 2.0;
+    network.reactionGlobalBulkCoefficient = -0.5;
+    network.reactionGlobalTankBulkCoefficient = -0.1;
+    network.reactionGlobalWallCoefficient = -1.0;
+    network.reactionRoughnessCorrelation = 0.3;
+    HydraulicLinkPipe pipe;
+    pipe.id = QStringLiteral("P1");
+    pipe.bulkReactionCoefficient = -9.0;   // not an override: the global holds
+    network.pipes = {pipe};
+    HydraulicNodeTank tank;
+    tank.id = QStringLiteral("T1");
+    HydraulicNodeTank overridden = tank;
+    overridden.id = QStringLiteral("T2");
+    overridden.overrideBulkReaction = true;
+    overridden.bulkReactionCoefficient = -0.25;
+    network.tanks = {tank, overridden};
+    const QString text = lines({"[REACTIONS]", " GLOBAL BULK 0", "", "[REACTIONS]", " BULK\tP1\t-9", "",
+                                "[ENERGY]", "[END]"});
+    EXPECT_EQ(preserveReactions(text, network),
+              lines({"[REACTIONS]", " ORDER BULK 2", " ORDER WALL 1", " ORDER TANK 1", " GLOBAL BULK -0.5",
+                     " GLOBAL WALL -1", " ROUGHNESS CORRELATION 0.3", " TANK\tT1\t-0.1", " TANK\tT2\t-0.25", "",
+                     "[ENERGY]", "[END]"}));
+    EXPECT_EQ(preserveReactions(lines({"[ENERGY]"}), network), lines({"[ENERGY]"}));
 }

@@ -168,7 +168,7 @@ TEST(EpanetMultiQualityRunExecutor, AFailedValidationDoesNotStopTheNextAnalysis)
               QStringLiteral("Chemical water-quality analysis requires a chemical name"));
     EXPECT_EQ(run.status.message, failed.timeline.status.message);
     EXPECT_EQ(run.qualityResults[1].state, EpanetRunState::Completed);
-    EXPECT_EQ(run.qualityResults[1].timeline.results.size(), 360);
+    EXPECT_EQ(run.qualityResults[1].timeline.results.size(), 361);
 }
 
 TEST(EpanetMultiQualityRunExecutor, ACancelledHydraulicRunCancelsEveryAnalysisAndKeepsItsResults)

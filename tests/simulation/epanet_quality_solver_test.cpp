@@ -73,8 +73,8 @@ TEST(EpanetQualitySolver, WaterAgeAlongAChainEqualsTheTravelTime)
     EXPECT_TRUE(run.timeline.diagnostics.isEmpty());
     EXPECT_TRUE(run.timeline.status.ok);
 
-    // Time 0 and every 60 s step that leaves time: the end itself is not read.
-    ASSERT_EQ(run.timeline.results.size(), 6 * 60);
+    // Time 0, every 60 s step and the end of the six hours, as the hydraulics.
+    ASSERT_EQ(run.timeline.results.size(), 6 * 60 + 1);
     for (qsizetype i = 0; i < run.timeline.results.size(); ++i)
         EXPECT_EQ(run.timeline.results[i].timeS, 60 * i);
 
@@ -183,10 +183,10 @@ TEST(EpanetQualitySolver, AFailedReadDropsThatTimeAndTheRunGoesOn)
     EXPECT_EQ(run.timeline.status.message, status.message);
     EXPECT_TRUE(run.timeline.results.isEmpty());
     // One error per time, each with its own time.
-    ASSERT_EQ(run.timeline.diagnostics.size(), 6 * 60);
+    ASSERT_EQ(run.timeline.diagnostics.size(), 6 * 60 + 1);
     EXPECT_EQ(run.timeline.diagnostics.last().severity, HydraulicSimulationDiagnosticSeverity::Error);
     EXPECT_EQ(run.timeline.diagnostics.last().details.last(),
-              QStringLiteral("Simulation time: %1 s").arg(6 * 3600 - 60));
+              QStringLiteral("Simulation time: %1 s").arg(6 * 3600));
 }
 
 TEST(EpanetQualityResultReader, StopsAtAMissingEntityAndKeepsWhatWasRead)

@@ -338,3 +338,64 @@ TEST(EpanetRunnerExport, ATextItsImporterRefusesIsNeverASuccess)
     EXPECT_EQ(result.status.stage, Stage::GenerateReport);
     EXPECT_TRUE(result.inpText.isEmpty());
 }
+
+// Global reaction coefficients go into the file as globals, not as an
+// override on every pipe, whether or not an analysis is configured: the
+// engine reads the file with the coefficients a quality run configures, and
+// the importer (which takes reactions with a chemical analysis) gets the same
+// globals and only the overrides back.
+TEST(EpanetRunnerExport, ReactionCoefficientsAreWrittenAsGlobalsAndOverrides)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    network.reactionGlobalBulkCoefficient = -0.5;
+    network.reactionGlobalTankBulkCoefficient = -0.5;
+    network.reactionGlobalWallCoefficient = -0.5;
+    network.pipes[1].overrideBulkReaction = true;
+    network.pipes[1].bulkReactionCoefficient = -1.0 / 3.0;
+    network.pipes[2].overrideWallReaction = true;
+    network.pipes[2].wallReactionCoefficient = -0.25;
+    const double bulk[] = {-0.5, -1.0 / 3.0, -0.5};
+    const double wall[] = {-0.5, -0.5, -0.25};
+    for (const QList<WaterQualitySolverOptions>& analyses :
+         {QList<WaterQualitySolverOptions> {}, QList<WaterQualitySolverOptions> {chemical("Chlorine")}}) {
+        SCOPED_TRACE(analyses.size());
+        const EpanetResultInp exported = EpanetRunner().retrieveInp(requestFor(network, analyses));
+        ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+        const QStringList pipeLines =
+            exported.inpText.split(u'\n').filter(QRegularExpression(QStringLiteral("^ (BULK|WALL)\\s")));
+        EXPECT_EQ(pipeLines.size(), 2) << exported.inpText.toStdString();
+
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("exported.inp"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(exported.inpText.toUtf8());
+        file.close();
+        EpanetProject engine;
+        ASSERT_TRUE(engine.openInput(path, directory.filePath(QStringLiteral("exported.rpt"))).ok);
+        for (int i = 0; i < 3; ++i) {
+            int index = 0;
+            ASSERT_EQ(EN_getlinkindex(engine.handle(), network.pipes[i].id.toUtf8().constData(), &index), 0);
+            double kb = 0.0;
+            double kw = 0.0;
+            EN_getlinkvalue(engine.handle(), index, EN_KBULK, &kb);
+            EN_getlinkvalue(engine.handle(), index, EN_KWALL, &kw);
+            EXPECT_DOUBLE_EQ(kb, bulk[i]) << i;
+            EXPECT_DOUBLE_EQ(kw, wall[i]) << i;
+        }
+        if (analyses.isEmpty())
+            continue;
+        const EpanetResultImport imported = reimport(exported.inpText);
+        ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+        const NetworkHydraulic& back = imported.network;
+        EXPECT_EQ(back.reactionGlobalBulkCoefficient, -0.5);
+        EXPECT_EQ(back.reactionGlobalWallCoefficient, -0.5);
+        ASSERT_EQ(back.pipes.size(), 3);
+        for (qsizetype i = 0; i < 3; ++i) {
+            EXPECT_EQ(back.pipes[i].overrideBulkReaction, i == 1) << i;
+            EXPECT_EQ(back.pipes[i].overrideWallReaction, i == 2) << i;
+            EXPECT_EQ(back.pipes[i].bulkReactionCoefficient, bulk[i]) << i;
+            EXPECT_EQ(back.pipes[i].wallReactionCoefficient, wall[i]) << i;
+        }
+    }
+}

@@ -112,9 +112,10 @@ TEST(EpanetRunner, CancellationDuringTheSecondAnalysisKeepsTheFirstComplete)
 {
     const EpanetRunRequest request = requestFor(quality_network_fixture::chainNetwork(),
                                                 {chemical(), waterAge(), traceFrom(uuid(1))});
-    // Each analysis of six hours in 60 s steps is polled 1 + 1 + 3 * 360 + 1
-    // times: before it, on entering the solver, three times per step, after it.
-    const int perAnalysis = 3 + 3 * 360;
+    // Each analysis of six hours in 60 s steps is polled 1 + 1 + 3 * 360 + 1 + 1
+    // times: before it, on entering the solver, three times per step, before
+    // reading the end, after it.
+    const int perAnalysis = 4 + 3 * 360;
     const int cancelAt = pollsOfWholeRun(request) - perAnalysis - perAnalysis / 2;
     int polls = 0;
     const EpanetResultRun run = EpanetRunner().run(request, [&polls, cancelAt] { return ++polls >= cancelAt; });
@@ -125,7 +126,7 @@ TEST(EpanetRunner, CancellationDuringTheSecondAnalysisKeepsTheFirstComplete)
     ASSERT_EQ(run.qualityResults.size(), 3);
     EXPECT_EQ(run.qualityResults[0].state, EpanetRunState::Completed);
     EXPECT_EQ(run.qualityResults[0].timeline.state, 1);
-    EXPECT_EQ(run.qualityResults[0].timeline.results.size(), 360);
+    EXPECT_EQ(run.qualityResults[0].timeline.results.size(), 361);
     EXPECT_EQ(run.qualityResults[1].state, EpanetRunState::Cancelled);
     EXPECT_EQ(run.qualityResults[1].timeline.state, 2);
     EXPECT_GT(run.qualityResults[1].timeline.results.size(), 0);

@@ -1,4 +1,5 @@
 #include "simulation/adapter/epanet_project.h"
+#include "simulation/epanet_runner.h"
 
 #include "hydraulic_checker.h"
 #include "hydraulic_run_fixture.h"
@@ -142,6 +143,85 @@ TEST(ImportedNetworkRunSteps, CTownTakesTheEngineStepsOverTwoDays)
     for (const HydraulicSimulationResult& result : run.timeline.results)
         modelTimes.push_back(result.timeS);
     EXPECT_EQ(modelTimes, engineTimes);
+}
+
+// Mean node quality over the report times of the engine's own run of the file.
+double engineMeanQuality(const std::string& file, int type, const char* traceNode)
+{
+    const zarvo::test::TemporaryDirectory directory;
+    EpanetProject original;
+    EXPECT_TRUE(
+        original.openInput(QString::fromStdString(file), QString::fromStdString(directory.file("raw.rpt").string()))
+            .ok);
+    const EN_Project raw = original.handle();
+    EXPECT_EQ(EN_setqualtype(raw, type, "", "", traceNode), 0);
+    EXPECT_EQ(EN_solveH(raw), 0);
+    EXPECT_EQ(EN_openQ(raw), 0);
+    EXPECT_EQ(EN_initQ(raw, EN_NOSAVE), 0);
+    long reportStep = 0;
+    EN_gettimeparam(raw, EN_REPORTSTEP, &reportStep);
+    int nodes = 0;
+    EN_getcount(raw, EN_NODECOUNT, &nodes);
+    double sum = 0.0;
+    long count = 0;
+    long step = 0;
+    do {
+        long time = 0;
+        EXPECT_EQ(EN_runQ(raw, &time), 0);
+        for (int i = 1; i <= nodes && time % reportStep == 0; ++i, ++count) {
+            double value = 0.0;
+            EN_getnodevalue(raw, i, EN_QUALITY, &value);
+            sum += value;
+        }
+        EXPECT_EQ(EN_nextQ(raw, &step), 0);
+    } while (step > 0);
+    EN_closeQ(raw);
+    return sum / double(count);
+}
+
+double modelMeanQuality(const WaterQualitySimulationResultTimeline& timeline,
+                        double WaterQualitySimulationResultNode::*field)
+{
+    double sum = 0.0;
+    long count = 0;
+    const auto add = [&](const auto& nodes) {
+        for (const WaterQualitySimulationResultNode& node : nodes) {
+            sum += node.*field;
+            ++count;
+        }
+    };
+    for (const WaterQualitySimulationResult& result : timeline.results) {
+        add(result.junctions);
+        add(result.reservoirs);
+        add(result.tanks);
+    }
+    return sum / double(count);
+}
+
+// Water age and a source trace through the model, read at every report time
+// from the start to the end of the day, average as in the engine's own run
+// of the file.
+TEST(ImportedNetworkQuality, CTownMeanAgeAndTraceAreTheEngines)
+{
+    const std::string file = zarvo::test::networkFile("c-town.inp").string();
+    EpanetRunRequest request;
+    request.network = hydraulic_run_fixture::importNetwork(file);
+    WaterQualitySolverOptions age;
+    age.analysisType = WaterQualityAnalysisType::WaterAge;
+    WaterQualitySolverOptions trace;
+    trace.analysisType = WaterQualityAnalysisType::SourceTrace;
+    trace.sourceTraceNodeUuid = request.network.reservoirs.first().uuid;
+    request.qualityRuns = {age, trace};
+    const EpanetResultRun run = EpanetRunner().run(request);
+    ASSERT_TRUE(run.status.ok) << run.status.message.toStdString();
+    ASSERT_EQ(run.qualityResults[0].timeline.results.last().timeS, qint64(request.network.durationS));
+
+    const QByteArray source = request.network.reservoirs.first().id.toUtf8();
+    EXPECT_NEAR(modelMeanQuality(run.qualityResults[0].timeline, &WaterQualitySimulationResultNode::waterAgeH),
+                engineMeanQuality(file, EN_AGE, ""), 1e-3);
+    EXPECT_NEAR(modelMeanQuality(run.qualityResults[1].timeline,
+                                 &WaterQualitySimulationResultNode::sourceTracePercent),
+                engineMeanQuality(file, EN_TRACE, source.constData()), 1e-3);
 }
 
 } // namespace
