@@ -31,6 +31,15 @@ qsizetype utf8CharacterLength(const QByteArray& bytes, qsizetype i)
     return 0;
 }
 
+// A value of the file that the switch to the model's units made infinite.
+HydraulicSimulationStatus unrepresentableValue(const QString& id, const QString& codeName, EntityType entityType)
+{
+    return importFailure(entityType, id, QUuid(),
+                         QStringLiteral("The line of %1 gives %2 a value too large to be represented in the "
+                                        "model's units (m3/h and metres); correct it in the file")
+                             .arg(id, codeName));
+}
+
 } // namespace
 
 QString cleanEngineText(const char* text, bool& cleaned)
@@ -105,8 +114,14 @@ HydraulicSimulationStatus readNodeValue(const EpanetProject& project, int index,
                                         const QString& codeName)
 {
     const int result = EN_getnodevalue(project.handle(), index, code, &value);
-    return readFailure(project, result, QStringLiteral("EN_getnodevalue(%1)").arg(codeName),
-                       QStringLiteral("Failed to read EPANET node input"), entityType);
+    const HydraulicSimulationStatus status =
+        readFailure(project, result, QStringLiteral("EN_getnodevalue(%1)").arg(codeName),
+                    QStringLiteral("Failed to read EPANET node input"), entityType);
+    if (!status.ok || std::isfinite(value))
+        return status;
+    std::array<char, engineIdBufferSize> id{};
+    EN_getnodeid(project.handle(), index, id.data());
+    return unrepresentableValue(engineText(id.data(), id.size()), codeName, entityType);
 }
 
 HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index, int code,
@@ -114,8 +129,14 @@ HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index,
                                         const QString& codeName)
 {
     const int result = EN_getlinkvalue(project.handle(), index, code, &value);
-    return readFailure(project, result, QStringLiteral("EN_getlinkvalue(%1)").arg(codeName),
-                       QStringLiteral("Failed to read EPANET link input"), entityType);
+    const HydraulicSimulationStatus status =
+        readFailure(project, result, QStringLiteral("EN_getlinkvalue(%1)").arg(codeName),
+                    QStringLiteral("Failed to read EPANET link input"), entityType);
+    if (!status.ok || std::isfinite(value))
+        return status;
+    std::array<char, engineIdBufferSize> id{};
+    EN_getlinkid(project.handle(), index, id.data());
+    return unrepresentableValue(engineText(id.data(), id.size()), codeName, entityType);
 }
 
 HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int objectType, int index,
