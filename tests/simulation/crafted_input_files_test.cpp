@@ -121,6 +121,8 @@ TEST(CraftedInputFiles, ImportExportImportAgainAndRun)
 
         {"control level of 1e308", "[CONTROLS]\n LINK P2 CLOSED IF NODE T1 ABOVE 1e308\n",
          "LINK P2 CLOSED IF NODE T1 ABOVE 1e308", {}, {}},
+        {"leakage of 1e308", "[LEAKAGE]\n P2 1e308 1e308\n", "",
+         [](const NetworkHydraulic& n) { return n.pipes.value(1).leakAreaMm2Per100M; }, 1e308},
         {"label far away", "[LABELS]\n 1e308 5 \"Far\"\n", "",
          [](const NetworkHydraulic& n) { return n.mapLabels.value(0).coordinate.longitude; }, std::nullopt},
         // Inches and gallons of 1e308 become infinite in millimetres and m3/h.
