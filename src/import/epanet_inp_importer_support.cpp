@@ -31,9 +31,19 @@ qsizetype utf8CharacterLength(const QByteArray& bytes, qsizetype i)
     return 0;
 }
 
-// A value of the file that the switch to the model's units made infinite.
-HydraulicSimulationStatus unrepresentableValue(const QString& id, const QString& codeName, EntityType entityType)
+using EngineIdReader = int (*)(EN_Project, int, char*);
+
+// The status of a read, unless the switch to the model's units made the
+// value of the file infinite.
+HydraulicSimulationStatus representable(const HydraulicSimulationStatus& read, double value,
+                                        const EpanetProject& project, EngineIdReader readId, int index,
+                                        const QString& codeName, EntityType entityType)
 {
+    if (!read.ok || std::isfinite(value))
+        return read;
+    std::array<char, engineIdBufferSize> buffer{};
+    readId(project.handle(), index, buffer.data());
+    const QString id = engineText(buffer.data(), buffer.size());
     return importFailure(entityType, id, QUuid(),
                          QStringLiteral("The line of %1 gives %2 a value too large to be represented in the "
                                         "model's units (m3/h and metres); correct it in the file")
@@ -114,14 +124,9 @@ HydraulicSimulationStatus readNodeValue(const EpanetProject& project, int index,
                                         const QString& codeName)
 {
     const int result = EN_getnodevalue(project.handle(), index, code, &value);
-    const HydraulicSimulationStatus status =
-        readFailure(project, result, QStringLiteral("EN_getnodevalue(%1)").arg(codeName),
-                    QStringLiteral("Failed to read EPANET node input"), entityType);
-    if (!status.ok || std::isfinite(value))
-        return status;
-    std::array<char, engineIdBufferSize> id{};
-    EN_getnodeid(project.handle(), index, id.data());
-    return unrepresentableValue(engineText(id.data(), id.size()), codeName, entityType);
+    return representable(readFailure(project, result, QStringLiteral("EN_getnodevalue(%1)").arg(codeName),
+                                     QStringLiteral("Failed to read EPANET node input"), entityType),
+                         value, project, EN_getnodeid, index, codeName, entityType);
 }
 
 HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index, int code,
@@ -129,14 +134,9 @@ HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index,
                                         const QString& codeName)
 {
     const int result = EN_getlinkvalue(project.handle(), index, code, &value);
-    const HydraulicSimulationStatus status =
-        readFailure(project, result, QStringLiteral("EN_getlinkvalue(%1)").arg(codeName),
-                    QStringLiteral("Failed to read EPANET link input"), entityType);
-    if (!status.ok || std::isfinite(value))
-        return status;
-    std::array<char, engineIdBufferSize> id{};
-    EN_getlinkid(project.handle(), index, id.data());
-    return unrepresentableValue(engineText(id.data(), id.size()), codeName, entityType);
+    return representable(readFailure(project, result, QStringLiteral("EN_getlinkvalue(%1)").arg(codeName),
+                                     QStringLiteral("Failed to read EPANET link input"), entityType),
+                         value, project, EN_getlinkid, index, codeName, entityType);
 }
 
 HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int objectType, int index,
