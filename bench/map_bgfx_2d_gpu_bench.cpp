@@ -1,6 +1,7 @@
-// 100,000 short links drawn by the 2D network renderer: the frame time as a
-// ratio to an empty frame, with every chunk in view (argument 0) and with
-// the camera moved so that about half of the chunks are culled (argument 1).
+// 10,000 and 100,000 short links drawn by the 2D network renderer, flow
+// arrows on: the frame time as a ratio to an empty frame, with every chunk
+// in view (second argument 0) and with the camera moved so that about half
+// of the chunks are culled (1).
 
 #include "gfx_bench_renderer.h"
 
@@ -10,11 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 
 namespace {
 
-constexpr int kColumns = 400;
-constexpr int kRows = 250;
 // Eight by six chunks, about 1000 x 750 px at the benchmark's scale.
 constexpr double kWidth = 8.0 / MapBgfx2dMesh::kGrid;
 constexpr double kHeight = 6.0 / MapBgfx2dMesh::kGrid;
@@ -22,17 +22,20 @@ constexpr double kLeft = 0.25;
 constexpr double kTop = 0.25;
 constexpr double kScale = 1000.0 / kWidth;
 
-MapBgfx2dScene gridOfLinks()
+// About `links` links over the same area, 8 columns for every 5 rows.
+MapBgfx2dScene gridOfLinks(int links)
 {
+    const int rows = int(std::lround(std::sqrt(links * 5.0 / 8.0)));
+    const int columns = (links + rows - 1) / rows;
     MapBgfx2dScene scene;
-    scene.polylines.reserve(kColumns * kRows);
-    const double dx = kWidth / kColumns;
-    const double dy = kHeight / kRows;
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
+    scene.polylines.reserve(columns * rows);
+    const double dx = kWidth / columns;
+    const double dy = kHeight / rows;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
             const double x = kLeft + column * dx;
             const double y = kTop + row * dy;
-            scene.polylines.append(MapBgfx2dPolyline{quint32(row * kColumns + column + 1), InfrastructureEntity::Pipe,
+            scene.polylines.append(MapBgfx2dPolyline{quint32(row * columns + column + 1), InfrastructureEntity::Pipe,
                                                      {{x, y}, {x + 0.6 * dx, y + 0.3 * dy}}});
         }
     }
@@ -50,14 +53,14 @@ void BM_MapBgfx2dNetworkDraw(benchmark::State& state)
     }
     const double empty = emptyGfxFrameSeconds();
     MapBgfx2dGpu gpu;
-    if (!gpu.initialize(QImage(64, 64, QImage::Format_ARGB32_Premultiplied)) || !gpu.synchronize(gridOfLinks(), {})
+    if (!gpu.initialize(QImage(64, 64, QImage::Format_ARGB32_Premultiplied)) || !gpu.synchronize(gridOfLinks(int(state.range(0))), {})
         || !gpu.updateColors([](MapBgfx2dPrimitive, quint32 id, InfrastructureEntity) { return 0xFF000000u | id; },
                              [](quint32) { return MapBgfx2dFlowAttribute{0xFFFFFFFFu, 1.0f, 0.0f}; })) {
         state.SkipWithError("2D network renderer did not start");
         gpu.release();
         return;
     }
-    const double centreX = kLeft + kWidth * (state.range(0) == 0 ? 0.5 : 1.0);
+    const double centreX = kLeft + kWidth * (state.range(1) == 0 ? 0.5 : 1.0);
     const MapBgfx2d::Camera camera{centreX, kTop + 0.5 * kHeight, kScale, kGfxWidth, kGfxHeight};
     MapBgfx2dGpu::Style style;
     style.linkWidth = 2;
@@ -82,6 +85,10 @@ void BM_MapBgfx2dNetworkDraw(benchmark::State& state)
     gpu.release();
     zgfx::frame();
 }
-BENCHMARK(BM_MapBgfx2dNetworkDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapBgfx2dNetworkDraw)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

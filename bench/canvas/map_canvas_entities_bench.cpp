@@ -10,46 +10,6 @@
 
 namespace {
 
-// About `entities` entities around (8°, 47°): a square grid of junctions
-// 50 m apart, each joined to its right neighbour by a pipe with one bend,
-// and one demand point per pipe attached half way along it.
-NetworkHydraulic gridNetwork(int entities)
-{
-    const int side = std::max(2, int(std::ceil(std::sqrt(entities / 3.0))));
-    NetworkHydraulic network;
-    for (int r = 0; r < side; ++r) {
-        for (int c = 0; c < side; ++c) {
-            HydraulicNodeJunction junction;
-            junction.uuid = QUuid::createUuid();
-            junction.coordinate = {8.0 + c * kStepDegrees, 47.0 + r * kStepDegrees, {}};
-            if (c > 0) {
-                HydraulicLinkPipe pipe;
-                pipe.uuid = QUuid::createUuid();
-                pipe.node1Uuid = network.junctions.last().uuid;
-                pipe.node2Uuid = junction.uuid;
-                pipe.vertices = {HydraulicLinkVertex{
-                    {8.0 + (c - 0.5) * kStepDegrees, 47.0 + (r + 0.1) * kStepDegrees, {}}}};
-                network.pipes.append(pipe);
-                HydraulicDemandPoint point;
-                point.uuid = QUuid::createUuid();
-                point.coordinate = {8.0 + (c - 0.5) * kStepDegrees,
-                                    47.0 + (r + 0.3) * kStepDegrees, {}};
-                point.attachmentType = HydraulicDemandPointAttachmentType::Pipe;
-                point.attachedPipeUuid = pipe.uuid;
-                point.pipePosition = 0.5;
-                network.demandPoints.append(point);
-            }
-            network.junctions.append(junction);
-        }
-    }
-    return network;
-}
-
-int entityCount(const NetworkHydraulic& network)
-{
-    return int(network.junctions.size() + network.pipes.size() + network.demandPoints.size());
-}
-
 struct View {
     View()
     {

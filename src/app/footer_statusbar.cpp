@@ -37,6 +37,7 @@ FooterStatusBar::FooterStatusBar(QWidget* parent)
     heightLabel_ = readOutLabel(115);
     eastingLabel_ = readOutLabel(155);
     northingLabel_ = readOutLabel(100);
+    gpsStatusLabel_ = new QLabel;
     buildLabel_ = new QLabel;
     statusBar_ = new QStatusBar(this);
     layout_ = new QHBoxLayout(this);
@@ -73,7 +74,17 @@ void FooterStatusBar::addWidgets()
              static_cast<QWidget*>(longitudeLabel_), static_cast<QWidget*>(heightLabel_),
              static_cast<QWidget*>(eastingLabel_), static_cast<QWidget*>(northingLabel_)})
         statusBar_->addWidget(widget, 0);
+    gpsStatusLabel_->setObjectName(QStringLiteral("gpsStatus"));
+    gpsStatusLabel_->setTextFormat(Qt::PlainText);
+    gpsStatusLabel_->setVisible(false);
+    statusBar_->addPermanentWidget(gpsStatusLabel_, 0);
     statusBar_->addPermanentWidget(buildLabel_, 0);
+}
+
+void FooterStatusBar::setGpsStatus(const QString& message)
+{
+    gpsStatusLabel_->setText(message);
+    gpsStatusLabel_->setVisible(true);
 }
 
 void FooterStatusBar::setMapZoom(double zoom)

@@ -42,6 +42,9 @@ public:
     void setMapCoordinatesUTM(const CoordinateUTM& coordinate);
     // The pointer left the map.
     void clearMapCoordinates();
+    // The last message of the GPS provider, beside the build label; hidden
+    // until the first one, so that a program without GPS shows nothing.
+    void setGpsStatus(const QString& message);
     void statusUpdateServerMap(int code);
     void refreshAltitudeDisplay();
 
@@ -66,6 +69,7 @@ private:
     QLabel* heightLabel_ = nullptr;
     QLabel* eastingLabel_ = nullptr;
     QLabel* northingLabel_ = nullptr;
+    QLabel* gpsStatusLabel_ = nullptr;
     QLabel* buildLabel_ = nullptr;
     std::optional<double> altitude_;
 };

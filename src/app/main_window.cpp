@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/footer_statusbar.h"
+#include "app/gps_source_control.h"
 #include "app/main_window_map_sync.h"
 #include "app/map_monitor_container.h"
 #include "app/map_server_status_check.h"
@@ -11,6 +12,7 @@
 #include "app/tab_map_editor_container.h"
 #include "app/tab_settings_widget.h"
 #include "app/top_control_bar.h"
+#include "config/gui_configuration.h"
 #include "config/gui_shortcut_key_text.h"
 #include "config/gui_shortcut_registry.h"
 #include "config/unit_profile_manager.h"
@@ -59,7 +61,7 @@ MainWindow::MainWindow(QWidget* parent, MapRepositoryServices mapServices)
     : QMainWindow(parent)
 {
     model = new HydraulicData(this);
-    // Handed to both map pages; nothing here starts it.
+    // Handed to both map pages; started by the GPS settings (connectGps).
     gpsProvider = new GpsProvider(this);
     // The inspector dock connects to the model's selection signals before
     // the window does, so it shows an entity before the window raises it.
@@ -97,6 +99,7 @@ MainWindow::MainWindow(QWidget* parent, MapRepositoryServices mapServices)
     addNavigationPages();
     connectPages();
     connectStatusBar();
+    connectGps();
     mapSync = new MainWindowMapSync(model, monitorPage, editorPage, this);
     connectSimulation();
     connectSelection();
@@ -278,6 +281,17 @@ void MainWindow::connectMapToStatusBar(MapWidget* map)
     connect(map, &MapWidget::signalCoordsChangedWgs84, footer, &FooterStatusBar::setMapCoordinatesWGS84);
     connect(map, &MapWidget::signalCoordsChangedUTM, footer, &FooterStatusBar::setMapCoordinatesUTM);
     connect(map, &MapWidget::signalCoordsUnavailable, footer, &FooterStatusBar::clearMapCoordinates);
+}
+
+// The stored source runs from the start; Off at the start has nothing to stop.
+void MainWindow::connectGps()
+{
+    connect(gpsProvider, &GpsProvider::statusMessage, footer, &FooterStatusBar::setGpsStatus);
+    connect(settingsPage, &SettingsWidget::gpsConfigurationChanged, this,
+            [this](const GuiGpsConfiguration& gps) { applyGpsConfiguration(*gpsProvider, gps); });
+    const GuiGpsConfiguration& stored = guiConfiguration().gps;
+    if (stored.source != GuiGpsSource::Off)
+        applyGpsConfiguration(*gpsProvider, stored);
 }
 
 // A zoom typed into the status bar goes to the map of the page shown.

@@ -88,6 +88,7 @@ private:
     void updatePageState();
     void connectStatusBar();
     void connectMapToStatusBar(MapWidget* map);
+    void connectGps();
     void applyTypedZoom(double zoom);
     void connectSimulation();
     void connectSimulationRun();

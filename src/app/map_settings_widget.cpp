@@ -1,5 +1,6 @@
 #include "app/map_settings_widget.h"
 
+#include "app/gps_settings_group.h"
 #include "app/settings_page_style.h"
 #include "config/gui_configuration.h"
 #include "config/gui_configuration_path.h"
@@ -44,31 +45,6 @@ SliderNumberControl* createControl(QWidget* parent, const ControlRange& range, d
     return control;
 }
 
-QLabel* createItalicNote(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setItalic(true);
-    label->setFont(font);
-    return label;
-}
-
-QFormLayout* createForm()
-{
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignLeft);
-    form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return form;
-}
-
-QLabel* createStatusLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 QTimer* createSaveTimer(QObject* parent, const QString& name)
 {
     auto* timer = new QTimer(parent);
@@ -76,14 +52,6 @@ QTimer* createSaveTimer(QObject* parent, const QString& name)
     timer->setSingleShot(true);
     timer->setInterval(saveDelayMs);
     return timer;
-}
-
-// A group box with a vertical layout, appended to the content's layout.
-QVBoxLayout* addSection(QWidget* content, const QString& title, QGroupBox** box)
-{
-    *box = new QGroupBox(title, content);
-    content->layout()->addWidget(*box);
-    return new QVBoxLayout(*box);
 }
 
 void addRestoreButton(QVBoxLayout* layout, QWidget* parent, const std::function<void()>& restore)
@@ -108,6 +76,7 @@ MapSettingsWidget::MapSettingsWidget(QWidget* parent) : QWidget(parent)
     buildNavigationSection(content);
     buildPerformanceSection(content);
     buildServerSection(content);
+    buildGpsSection(content);
     layout->addStretch(1);
     scroll->setWidget(content);
     auto* pageLayout = new QVBoxLayout(this);
@@ -118,8 +87,8 @@ MapSettingsWidget::MapSettingsWidget(QWidget* parent) : QWidget(parent)
 void MapSettingsWidget::buildNavigationSection(QWidget* content)
 {
     QGroupBox* box = nullptr;
-    QVBoxLayout* layout = addSection(content, QStringLiteral("Map Controls"), &box);
-    layout->addWidget(createItalicNote(
+    QVBoxLayout* layout = addSettingsSection(content, QStringLiteral("Map Controls"), &box);
+    layout->addWidget(createSettingsNote(
         QStringLiteral("Adjust map mouse controls. Mouse wheel zoom applies to both 2D and 3D "
                        "(globe). Defaults: wheel zoom 0.50x, 3D pan 0.80x, 3D orbit 0.80x."),
         box));
@@ -127,12 +96,12 @@ void MapSettingsWidget::buildNavigationSection(QWidget* content)
     wheelZoom_ = createControl(box, sensitivityRange, navigation.scrollZoomSensitivity);
     pan3d_ = createControl(box, sensitivityRange, navigation.mouse3dPanSensitivity);
     orbit3d_ = createControl(box, sensitivityRange, navigation.orbit3dSensitivity);
-    QFormLayout* form = createForm();
+    QFormLayout* form = createSettingsForm();
     form->addRow(QStringLiteral("Mouse wheel zoom speed"), wheelZoom_);
     form->addRow(QStringLiteral("3D mouse pan speed"), pan3d_);
     form->addRow(QStringLiteral("3D orbit speed"), orbit3d_);
     layout->addLayout(form);
-    navigationStatus_ = createStatusLabel(box);
+    navigationStatus_ = createSettingsStatusLabel(box);
     layout->addWidget(navigationStatus_);
     addRestoreButton(layout, this, [this] {
         const GuiMapNavigationConfiguration defaults;
@@ -152,8 +121,8 @@ void MapSettingsWidget::buildNavigationSection(QWidget* content)
 void MapSettingsWidget::buildPerformanceSection(QWidget* content)
 {
     QGroupBox* box = nullptr;
-    QVBoxLayout* layout = addSection(content, QStringLiteral("Map Performance"), &box);
-    layout->addWidget(createItalicNote(
+    QVBoxLayout* layout = addSettingsSection(content, QStringLiteral("Map Performance"), &box);
+    layout->addWidget(createSettingsNote(
         QStringLiteral(
             "These apply immediately to the 3D map renderer and are saved as you change them."),
         box));
@@ -163,10 +132,10 @@ void MapSettingsWidget::buildPerformanceSection(QWidget* content)
     maxDetailZoom_ = createControl(box, {8, 19, 1, 0, 1, QString()}, performance.terrainMaxDetailZoom);
     fullDetailZoom_
         = createControl(box, {8, 19, 1, 0, 1, QString()}, performance.terrainFullDetailZoom);
-    QFormLayout* form = createForm();
+    QFormLayout* form = createSettingsForm();
     const auto addRow = [&](const QString& label, SliderNumberControl* control, const QString& hint) {
         form->addRow(label, control);
-        form->addRow(QString(), createItalicNote(hint, box));
+        form->addRow(QString(), createSettingsNote(hint, box));
     };
     addRow(QStringLiteral("Terrain detail target size"), cellSize_,
            QStringLiteral("Target on-screen size of one terrain mesh cell. Smaller keeps the "
@@ -185,7 +154,7 @@ void MapSettingsWidget::buildPerformanceSection(QWidget* content)
                           "zoom range; everywhere else, and below this zoom level, still follows "
                           "the normal falloff."));
     layout->addLayout(form);
-    performanceStatus_ = createStatusLabel(box);
+    performanceStatus_ = createSettingsStatusLabel(box);
     layout->addWidget(performanceStatus_);
     addRestoreButton(layout, this, [this] {
         const GuiMapPerformanceConfiguration defaults;
@@ -206,8 +175,8 @@ void MapSettingsWidget::buildPerformanceSection(QWidget* content)
 void MapSettingsWidget::buildServerSection(QWidget* content)
 {
     QGroupBox* box = nullptr;
-    QVBoxLayout* layout = addSection(content, QStringLiteral("Map Server Settings"), &box);
-    layout->addWidget(createItalicNote(
+    QVBoxLayout* layout = addSettingsSection(content, QStringLiteral("Map Server Settings"), &box);
+    layout->addWidget(createSettingsNote(
         QStringLiteral("Stored in %1. Changing these requires restarting the application to "
                        "take effect.")
             .arg(guiConfigurationFilePath()),
@@ -221,16 +190,24 @@ void MapSettingsWidget::buildServerSection(QWidget* content)
         key->setPlaceholderText(QStringLiteral("(none)"));
         key->setEchoMode(QLineEdit::Password);
     }
-    QFormLayout* form = createForm();
+    QFormLayout* form = createSettingsForm();
     form->addRow(QStringLiteral("Base URL"), baseUrl_);
     form->addRow(QStringLiteral("API key"), apiKey_);
     form->addRow(QStringLiteral("Delete API key"), deleteApiKey_);
     layout->addLayout(form);
-    serverStatus_ = createStatusLabel(box);
+    serverStatus_ = createSettingsStatusLabel(box);
     layout->addWidget(serverStatus_);
     save_ = new QPushButton(QStringLiteral("Save"), box);
     layout->addWidget(save_, 0, Qt::AlignLeft);
     connect(save_, &QPushButton::clicked, this, [this] { saveServerSettings(); });
+}
+
+void MapSettingsWidget::buildGpsSection(QWidget* content)
+{
+    auto* group = new GpsSettingsGroup(content);
+    content->layout()->addWidget(group);
+    connect(group, &GpsSettingsGroup::gpsConfigurationChanged, this,
+            &MapSettingsWidget::gpsConfigurationChanged);
 }
 
 // The map views read the sensitivities at every event, so they follow at

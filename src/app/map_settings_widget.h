@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/gui_gps_configuration.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -9,19 +11,24 @@ class QPushButton;
 class QTimer;
 class SliderNumberControl;
 
-// Edits the map mouse sensitivities, the globe's terrain detail and the map
-// server client settings. The first two save themselves 400 ms after the
-// last change; the server settings save on "Save" and apply after a restart.
+// Edits the map mouse sensitivities, the globe's terrain detail, the map
+// server client settings and the GPS source. The first two save themselves
+// 400 ms after the last change; the server settings save on "Save" and apply
+// after a restart; the GPS source applies and saves at once.
 class MapSettingsWidget : public QWidget {
     Q_OBJECT
 
 public:
     explicit MapSettingsWidget(QWidget* parent = nullptr);
 
+signals:
+    void gpsConfigurationChanged(const GuiGpsConfiguration& gps);
+
 private:
     void buildNavigationSection(QWidget* content);
     void buildPerformanceSection(QWidget* content);
     void buildServerSection(QWidget* content);
+    void buildGpsSection(QWidget* content);
     void scheduleNavigationSave();
     void schedulePerformanceSave();
     void saveNavigationSettingsNow();

@@ -1,9 +1,12 @@
 #include "app/settings_page_style.h"
 
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 QLabel* createSettingsTitle(const QString& text, int pointSizeIncrease, QWidget* parent)
 {
@@ -13,6 +16,38 @@ QLabel* createSettingsTitle(const QString& text, int pointSizeIncrease, QWidget*
     font.setWeight(QFont::Bold);
     title->setFont(font);
     return title;
+}
+
+QLabel* createSettingsNote(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setItalic(true);
+    label->setFont(font);
+    return label;
+}
+
+QFormLayout* createSettingsForm()
+{
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignLeft);
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return form;
+}
+
+QLabel* createSettingsStatusLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QVBoxLayout* addSettingsSection(QWidget* content, const QString& title, QGroupBox** box)
+{
+    *box = new QGroupBox(title, content);
+    content->layout()->addWidget(*box);
+    return new QVBoxLayout(*box);
 }
 
 void showSettingsStatus(QLabel* label, const QWidget* page, const QString& text, bool error)

@@ -28,6 +28,8 @@ SettingsWidget::SettingsWidget(QWidget* parent) : QWidget(parent)
     addPage(QStringLiteral("Keyboard Shortcuts"), shortcutsPage_);
     mapPage_ = new MapSettingsWidget(pageStack_);
     addPage(QStringLiteral("Map Settings"), mapPage_);
+    connect(mapPage_, &MapSettingsWidget::gpsConfigurationChanged, this,
+            &SettingsWidget::gpsConfigurationChanged);
     unitsPage_ = new UnitsSettingsWidget(pageStack_);
     addPage(QStringLiteral("Units"), unitsPage_);
 

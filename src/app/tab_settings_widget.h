@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/gui_gps_configuration.h"
 #include "config/gui_shortcut_id.h"
 
 #include <QWidget>
@@ -19,6 +20,10 @@ public:
     // Shows the shortcuts page with the shortcut's key editor in focus.
     void focusShortcut(GuiShortcutId id);
     void focusUnits();
+
+signals:
+    // The user changed the GPS source on the map settings page.
+    void gpsConfigurationChanged(const GuiGpsConfiguration& gps);
 
 private:
     QListWidget* pageList_ = nullptr;

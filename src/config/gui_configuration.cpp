@@ -102,3 +102,16 @@ bool saveGuiMapPerformanceConfiguration(const GuiMapPerformanceConfiguration& pe
         },
         [&](GuiConfiguration& configuration) { configuration.mapPerformance = performance; });
 }
+
+bool saveGuiGpsConfiguration(const GuiGpsConfiguration& gps)
+{
+    return saveSection(
+        [&](QSettings& settings) {
+            settings.beginGroup(QStringLiteral("gps"));
+            settings.setValue("source", guiGpsSourceConfigName(gps.source));
+            settings.setValue("gpsd_host", gps.gpsdHost);
+            settings.setValue("gpsd_port", int{gps.gpsdPort});
+            settings.endGroup();
+        },
+        [&](GuiConfiguration& configuration) { configuration.gps = gps; });
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/gui_gps_configuration.h"
 #include "config/gui_shortcut_configuration.h"
 #include "config/network_symbology_palette.h"
 
@@ -31,6 +32,7 @@ struct GuiConfiguration {
     GuiShortcutConfiguration shortcuts;
     GuiMapNavigationConfiguration mapNavigation;
     GuiMapPerformanceConfiguration mapPerformance;
+    GuiGpsConfiguration gps;
 
     bool operator==(const GuiConfiguration&) const = default;
 };
@@ -49,3 +51,4 @@ bool saveGuiNodeSymbologyPalette(NetworkSymbologyPalette palette, bool flipped);
 bool saveGuiLinkSymbologyPalette(NetworkSymbologyPalette palette, bool flipped);
 bool saveGuiHeatmapSymbologyPalette(NetworkSymbologyPalette palette, bool flipped);
 bool saveGuiMapPerformanceConfiguration(const GuiMapPerformanceConfiguration& performance);
+bool saveGuiGpsConfiguration(const GuiGpsConfiguration& gps);

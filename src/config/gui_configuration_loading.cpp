@@ -152,6 +152,18 @@ void readMapSettings(const QSettings& settings, GuiConfiguration& configuration)
                performance.terrainFullDetailZoom, [](int zoom) { return zoom >= 8 && zoom <= 19; });
 }
 
+// Absent keys keep the defaults: GPS stays off until the user picks a source.
+void readGpsSettings(const QSettings& settings, GuiGpsConfiguration& gps)
+{
+    gps.source = parseGuiGpsSourceSetting(settingText(settings, "gps/source", QString()));
+    const QString host = settingText(settings, "gps/gpsd_host", QString()).trimmed();
+    if (!host.isEmpty())
+        gps.gpsdHost = host;
+    int port = gps.gpsdPort;
+    readNumber(settings, "gps/gpsd_port", port, [](int value) { return value >= 1 && value <= 65535; });
+    gps.gpsdPort = static_cast<quint16>(port);
+}
+
 GuiConfiguration readConfiguration(const QSettings& settings)
 {
     GuiConfiguration configuration;
@@ -163,6 +175,7 @@ GuiConfiguration readConfiguration(const QSettings& settings)
                 configuration.heatmapPaletteFlipped);
     readShortcuts(settings, configuration.shortcuts);
     readMapSettings(settings, configuration);
+    readGpsSettings(settings, configuration.gps);
     return configuration;
 }
 

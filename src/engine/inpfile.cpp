@@ -1,6 +1,6 @@
 // The input file writer: the whole network and its settings as an input
 // file that the reader takes back. Numbers are written with '.' whatever the
-// process locale (fixedtext), so the writer never touches the locale.
+// process locale (numtext), so the writer never touches the locale.
 
 #include "inpfile.h"
 
@@ -13,7 +13,6 @@
 #include "tokens.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -39,21 +38,11 @@ std::string right(const std::string& text, std::size_t width)
     return std::string(width - text.size(), ' ') + text;
 }
 
-// "%-<width>.<decimals>f" in the "C" locale; width 0 for "%.<decimals>f".
-std::string num(double value, int decimals, std::size_t width = 0)
+// A number left in a column of the given width; it reads back as the same
+// double, so a file written and read again runs as the network did.
+std::string num(double value, std::size_t width)
 {
-    return left(fixedtext(value, decimals), width);
-}
-
-// An option the reader takes only above zero: fixed decimals, or every digit
-// where the decimals would show a positive value as 0.
-std::string positivetext(double value, int decimals)
-{
-    const std::string fixed = fixedtext(value, decimals);
-    if (!(value > 0.0) || fixed.find_first_not_of("0.") != std::string::npos) return fixed;
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return left(exacttext(value), width);
 }
 
 class InpWriter {
@@ -164,7 +153,7 @@ void InpWriter::junctions()
         + left("Pattern", 31));
     for (int i = 1; i <= net_.junctionCount; ++i) {
         const NodeRecord& node = net_.nodes[i];
-        put("\n " + left(node.id, 31) + "\t" + num(node.elevation * factor(Quantity::Elevation), 4, 12));
+        put("\n " + left(node.id, 31) + "\t" + num(node.elevation * factor(Quantity::Elevation), 12));
         comment(node.comment);
     }
 }
@@ -178,7 +167,7 @@ void InpWriter::reservoirs()
         if (tank.area != 0.0) continue;
         const NodeRecord& node = net_.nodes[tank.node];
         const std::string line =
-            " " + left(node.id, 31) + "\t" + num(node.elevation * factor(Quantity::Elevation), 4, 12);
+            " " + left(node.id, 31) + "\t" + num(node.elevation * factor(Quantity::Elevation), 12);
         put("\n" + line + "\t" + left(tank.pattern > 0 ? patternid(tank.pattern) : " ", 31));
         comment(node.comment);
     }
@@ -196,11 +185,11 @@ void InpWriter::tanks()
         if (tank.area <= 0.0) continue;
         const NodeRecord& node = net_.nodes[tank.node];
         const double elevation = node.elevation;
-        std::string line = " " + left(node.id, 31) + "\t" + num(elevation * ucf, 4, 12);
+        std::string line = " " + left(node.id, 31) + "\t" + num(elevation * ucf, 12);
         for (const double head : {tank.initialHead, tank.minHead, tank.maxHead})
-            line += "\t" + num((head - elevation) * ucf, 4, 12);
-        line += "\t" + num(std::sqrt(4.0 * tank.area / pi) * ucf, 4, 12);
-        line += "\t" + num(tank.minVolume * ucf * ucf * ucf, 4, 12);
+            line += "\t" + num((head - elevation) * ucf, 12);
+        line += "\t" + num(std::sqrt(4.0 * tank.area / pi) * ucf, 12);
+        line += "\t" + num(tank.minVolume * ucf * ucf * ucf, 12);
         const char* curve = tank.volumeCurve > 0 ? curveid(tank.volumeCurve)
                           : tank.canOverflow     ? "*"
                                                  : " ";
@@ -225,9 +214,9 @@ void InpWriter::pipes()
         if (darcy) roughness *= factor(Quantity::Elevation) * 1000.0;
         const std::string line = " " + left(link.id, 31) + "\t" + left(nodeid(link.startNode), 31)
                                + "\t" + left(nodeid(link.endNode), 31) + "\t"
-                               + num(link.length * factor(Quantity::Length), 4, 12) + "\t"
-                               + num(link.diameter * factor(Quantity::Diameter), 4, 12) + "\t"
-                               + num(roughness, 4, 12) + "\t" + num(userminorloss(link), 4, 12);
+                               + num(link.length * factor(Quantity::Length), 12) + "\t"
+                               + num(link.diameter * factor(Quantity::Diameter), 12) + "\t"
+                               + num(roughness, 12) + "\t" + num(userminorloss(link), 12);
         const char* state = link.type == LinkType::CvPipe                   ? "CV"
                           : link.initialStatus <= LinkStatus::Closed ? "CLOSED"
                                                                      : " ";
@@ -243,10 +232,10 @@ std::string InpWriter::pumpline(int k) const
     const PumpRecord& pump = net_.pumps[k];
     const double hcf = factor(Quantity::Head);
     const double qcf = factor(Quantity::Flow);
-    return " " + right(fixedtext(-pump.h0 * hcf, 4), 12) + " "
-         + right(fixedtext((-pump.h0 - pump.r * std::pow(pump.q0, pump.n)) * hcf, 4), 12) + " "
-         + right(fixedtext(pump.q0 * qcf, 4), 12) + "          0.0 "
-         + right(fixedtext(pump.qMax * qcf, 4), 12);
+    return " " + right(exacttext(-pump.h0 * hcf), 12) + " "
+         + right(exacttext((-pump.h0 - pump.r * std::pow(pump.q0, pump.n)) * hcf), 12) + " "
+         + right(exacttext(pump.q0 * qcf), 12) + "          0.0 "
+         + right(exacttext(pump.qMax * qcf), 12);
 }
 
 void InpWriter::pumps()
@@ -263,13 +252,13 @@ void InpWriter::pumps()
         if (pump.headCurve > 0) {
             line += std::string("\tHEAD ") + curveid(pump.headCurve);
         } else if (pump.pumpType == PumpType::ConstantPower) {
-            line += "\tPOWER " + fixedtext(link.minorLoss, 4);
+            line += "\tPOWER " + exacttext(link.minorLoss);
         } else {
             put("\n" + line + pumpline(k));
             continue;
         }
         if (pump.speedPattern > 0) line += std::string("\tPATTERN ") + patternid(pump.speedPattern);
-        if (link.initialSetting != 1.0) line += "\tSPEED " + fixedtext(link.initialSetting, 4);
+        if (link.initialSetting != 1.0) line += "\tSPEED " + exacttext(link.initialSetting);
         put("\n" + line);
         comment(link.comment);
     }
@@ -284,13 +273,13 @@ std::string InpWriter::valvesetting(int valve) const
     if (link.type == LinkType::Gpv) {
         const double curve = roundhalfaway(setting);
         if (curve > 0 && curve <= net_.curveCount)
-            return left(curveid(static_cast<int>(curve)), 31) + "\t" + num(k, 4, 12);
+            return left(curveid(static_cast<int>(curve)), 31) + "\t" + num(k, 12);
     }
     if (link.type == LinkType::Pcv) {
         const int curve = net_.valves[valve].curve;
-        if (curve > 0) return num(setting, 4, 12) + "\t" + num(k, 4, 12) + "\t" + left(curveid(curve), 31);
+        if (curve > 0) return num(setting, 12) + "\t" + num(k, 12) + "\t" + left(curveid(curve), 31);
     }
-    return num(setting, 4, 12) + "\t" + num(k, 4, 12);
+    return num(setting, 12) + "\t" + num(k, 12);
 }
 
 void InpWriter::valves()
@@ -303,7 +292,7 @@ void InpWriter::valves()
         const LinkRecord& link = net_.links[net_.valves[k].link];
         const std::string line = " " + left(link.id, 31) + "\t" + left(nodeid(link.startNode), 31)
                                + "\t" + left(nodeid(link.endNode), 31) + "\t"
-                               + num(link.diameter * factor(Quantity::Diameter), 4, 12) + "\t"
+                               + num(link.diameter * factor(Quantity::Diameter), 12) + "\t"
                                + left(LinkTxt[link.type], 6);
         put("\n" + line + "\t" + valvesetting(k));
         comment(link.comment);
@@ -320,7 +309,7 @@ void InpWriter::demands()
         for (const DemandCategory& demand : node.demands) {
             if (demand.base == 0.0) continue;
             const std::string line =
-                " " + left(node.id, 31) + "\t" + num(demand.base * factor(Quantity::Demand), 6, 14);
+                " " + left(node.id, 31) + "\t" + num(demand.base * factor(Quantity::Demand), 14);
             const std::string pattern = left(demand.pattern > 0 ? patternid(demand.pattern) : " ", 31);
             put("\n" + line + "\t" + left(pattern, 31));
             if (!demand.name.empty()) put("\t;" + demand.name);
@@ -335,7 +324,7 @@ void InpWriter::emitters()
     for (int i = 1; i <= net_.junctionCount; ++i) {
         const NodeRecord& node = net_.nodes[i];
         if (node.emitterCoeff == 0.0) continue;
-        put("\n " + left(node.id, 31) + "\t" + num(emitteruser(p_, node.emitterCoeff), 6, 14));
+        put("\n " + left(node.id, 31) + "\t" + num(emitteruser(p_, node.emitterCoeff), 14));
     }
 }
 
@@ -347,8 +336,8 @@ void InpWriter::leakage()
     for (int i = 1; i <= net_.linkCount; ++i) {
         const LinkRecord& link = net_.links[i];
         if (link.leakArea == 0.0 && link.leakExpansion == 0.0) continue;
-        put("\n " + left(link.id, 31) + " " + right(fixedtext(link.leakArea / lcf, 6), 14) + " "
-            + right(fixedtext(link.leakExpansion / lcf, 6), 14));
+        put("\n " + left(link.id, 31) + " " + right(exacttext(link.leakArea / lcf), 14) + " "
+            + right(exacttext(link.leakExpansion / lcf), 14));
     }
 }
 
@@ -365,7 +354,7 @@ void InpWriter::status()
             const PumpRecord& pump = net_.pumps[findpump(p_, i)];
             if (pump.headCurve == 0 && pump.pumpType != PumpType::ConstantPower
                 && link.initialSetting != 1.0) {
-                put("\n " + left(link.id, 31) + "\t" + fixedtext(link.initialSetting, 4));
+                put("\n " + left(link.id, 31) + "\t" + exacttext(link.initialSetting));
             }
         } else if (link.type >= LinkType::Prv && link.initialStatus == LinkStatus::Open) {
             put("\n " + left(link.id, 31) + "\t" + StatTxt[LinkStatus::Open]);
@@ -384,7 +373,7 @@ void InpWriter::patterns()
         if (!pattern.comment.empty()) put("\n;" + pattern.comment);
         for (std::size_t j = 0; j < pattern.factors.size(); ++j) {
             if (j % 6 == 0) put("\n " + left(pattern.id, 31));
-            put("\t" + num(pattern.factors[j], 4, 12));
+            put("\t" + num(pattern.factors[j], 12));
         }
     }
 }
@@ -397,7 +386,7 @@ void InpWriter::curves()
         const DataCurve& curve = net_.curves[i];
         if (!curve.comment.empty()) put("\n;" + curve.comment);
         for (std::size_t j = 0; j < curve.x.size(); ++j) {
-            put("\n " + left(curve.id, 31) + "\t" + num(curve.x[j], 4, 12) + "\t" + num(curve.y[j], 4, 12));
+            put("\n " + left(curve.id, 31) + "\t" + num(curve.x[j], 12) + "\t" + num(curve.y[j], 12));
             if (j == 0) put(std::string("\t") + CurveTypeTxt[curve.curveType]);
         }
     }
@@ -413,13 +402,13 @@ std::string InpWriter::controlaction(const SimpleControl& control) const
         return std::string(" LINK ") + link.id + " " + StatTxt[control.status] + " ";
     }
     return std::string(" LINK ") + link.id + " "
-         + fixedtext(control.setting * settingunitfactor(p_, link.type), 4);
+         + exacttext(control.setting * settingunitfactor(p_, link.type));
 }
 
 std::string InpWriter::controlcondition(const SimpleControl& control) const
 {
     switch (control.controlType) {
-    case ControlType::Timer: return " AT TIME " + fixedtext(control.time / 3600.0, 4) + " HOURS";
+    case ControlType::Timer: return " AT TIME " + hourstext(control.time) + " HOURS";
     case ControlType::TimeOfDay: return " AT CLOCKTIME " + clocktime(control.time);
     default: {
         const NodeRecord& node = net_.nodes[control.node];
@@ -427,7 +416,7 @@ std::string InpWriter::controlcondition(const SimpleControl& control) const
                            * (control.node <= net_.junctionCount ? factor(Quantity::Pressure)
                                                                  : factor(Quantity::Head));
         return std::string(" IF NODE ") + node.id + " " + ControlTxt[control.controlType] + " "
-             + fixedtext(level, 4);
+             + exacttext(level);
     }
     }
 }
@@ -463,7 +452,7 @@ void InpWriter::quality()
     for (int i = 1; i <= net_.nodeCount; ++i) {
         const NodeRecord& node = net_.nodes[i];
         if (node.initialQuality == 0.0) continue;
-        put("\n " + left(node.id, 31) + "\t" + num(node.initialQuality * factor(Quantity::Quality), 6, 14));
+        put("\n " + left(node.id, 31) + "\t" + num(node.initialQuality * factor(Quantity::Quality), 14));
     }
 }
 
@@ -477,7 +466,7 @@ void InpWriter::sources()
         if (!node.source) continue;
         const QualitySource& source = *node.source;
         const std::string line = " " + left(node.id, 31) + "\t" + left(SourceTxt[source.type], 9) + "\t"
-                               + num(source.baseQuality, 6, 14);
+                               + num(source.baseQuality, 14);
         put("\n" + line + "\t" + (source.pattern > 0 ? patternid(source.pattern) : ""));
     }
 }
@@ -490,7 +479,7 @@ void InpWriter::mixing()
         const TankRecord& tank = net_.tanks[i];
         if (tank.area == 0.0) continue;
         put("\n " + left(nodeid(tank.node), 31) + "\t" + left(MixTxt[tank.mixModel], 8) + "\t"
-            + right(fixedtext(tank.mixFraction, 4), 12));
+            + right(exacttext(tank.mixFraction), 12));
     }
 }
 
@@ -498,20 +487,20 @@ void InpWriter::reactions()
 {
     const QualityState& q = p_->quality;
     section("[REACTIONS]");
-    put("\n ORDER  BULK            " + fixedtext(q.bulkOrder, 2));
-    put("\n ORDER  WALL            " + fixedtext(q.wallOrder, 0));
-    put("\n ORDER  TANK            " + fixedtext(q.tankOrder, 2));
-    put("\n GLOBAL BULK            " + fixedtext(q.globalBulkCoeff * secondsPerDay, 6));
-    put("\n GLOBAL WALL            " + fixedtext(q.globalWallCoeff * secondsPerDay, 6));
+    put("\n ORDER  BULK            " + exacttext(q.bulkOrder));
+    put("\n ORDER  WALL            " + exacttext(q.wallOrder));
+    put("\n ORDER  TANK            " + exacttext(q.tankOrder));
+    put("\n GLOBAL BULK            " + exacttext(q.globalBulkCoeff * secondsPerDay));
+    put("\n GLOBAL WALL            " + exacttext(q.globalWallCoeff * secondsPerDay));
     if (q.limitingConcentration > 0.0)
-        put("\n LIMITING POTENTIAL     " + fixedtext(q.limitingConcentration * factor(Quantity::Quality), 6));
+        put("\n LIMITING POTENTIAL     " + exacttext(q.limitingConcentration * factor(Quantity::Quality)));
     if (q.roughnessCorrelation != 0.0 && q.roughnessCorrelation != missingValue)
-        put("\n ROUGHNESS CORRELATION  " + fixedtext(q.roughnessCorrelation, 6));
+        put("\n ROUGHNESS CORRELATION  " + exacttext(q.roughnessCorrelation));
 
     section("[REACTIONS]");
     put("\n;" + left("Type", 9) + "\t" + left("Pipe/Tank", 31) + "\t" + left("Coefficient", 12));
     const auto line = [this](const char* kind, const char* id, double coefficient) {
-        put("\n " + left(kind, 9) + "\t" + left(id, 31) + "\t" + fixedtext(coefficient * secondsPerDay, 6));
+        put("\n " + left(kind, 9) + "\t" + left(id, 31) + "\t" + exacttext(coefficient * secondsPerDay));
     };
     for (int i = 1; i <= net_.linkCount; ++i) {
         const LinkRecord& link = net_.links[i];
@@ -530,15 +519,15 @@ void InpWriter::energy()
 {
     const HydraulicState& h = p_->hydraulics;
     section("[ENERGY]");
-    if (h.globalPrice != 0.0) put("\n GLOBAL PRICE        " + fixedtext(h.globalPrice, 4));
+    if (h.globalPrice != 0.0) put("\n GLOBAL PRICE        " + exacttext(h.globalPrice));
     if (h.globalPricePattern > 0)
         put(std::string("\n GLOBAL PATTERN      ") + patternid(h.globalPricePattern));
-    put("\n GLOBAL EFFIC        " + fixedtext(h.globalEfficiency, 4));
-    put("\n DEMAND CHARGE       " + fixedtext(h.demandCharge, 4));
+    put("\n GLOBAL EFFIC        " + exacttext(h.globalEfficiency));
+    put("\n DEMAND CHARGE       " + exacttext(h.demandCharge));
     for (int k = 1; k <= net_.pumpCount; ++k) {
         const PumpRecord& pump = net_.pumps[k];
         const std::string prefix = "\n PUMP " + left(net_.links[pump.link].id, 31);
-        if (pump.energyCost > 0.0) put(prefix + " PRICE   " + fixedtext(pump.energyCost, 4));
+        if (pump.energyCost > 0.0) put(prefix + " PRICE   " + exacttext(pump.energyCost));
         if (pump.energyPattern > 0) put(prefix + " PATTERN " + patternid(pump.energyPattern));
         if (pump.efficiencyCurve > 0) put(prefix + " EFFIC   " + curveid(pump.efficiencyCurve));
     }
@@ -583,31 +572,31 @@ void InpWriter::demandmodel()
     if (h.demandModel != DemandModel::PressureDriven) return;
     const double pcf = factor(Quantity::Pressure);
     put("\n DEMAND MODEL        PDA");
-    put("\n MINIMUM PRESSURE    " + fixedtext(h.minimumPressure * pcf, 4));
-    put("\n REQUIRED PRESSURE   " + fixedtext(h.requiredPressure * pcf, 4));
-    put("\n PRESSURE EXPONENT   " + fixedtext(h.pressureExponent, 4));
+    put("\n MINIMUM PRESSURE    " + exacttext(h.minimumPressure * pcf));
+    put("\n REQUIRED PRESSURE   " + exacttext(h.requiredPressure * pcf));
+    put("\n PRESSURE EXPONENT   " + exacttext(h.pressureExponent));
 }
 
 void InpWriter::optionlines()
 {
     const HydraulicState& h = p_->hydraulics;
     const QualityState& q = p_->quality;
-    put(std::string("\n DEMAND MULTIPLIER   ") + positivetext(h.demandMultiplier, 4));
-    put("\n EMITTER EXPONENT    " + positivetext(1.0 / h.emitterHeadExponent, 4));
+    put(std::string("\n DEMAND MULTIPLIER   ") + exacttext(h.demandMultiplier));
+    put("\n EMITTER EXPONENT    " + exacttext(1.0 / h.emitterHeadExponent));
     put(std::string("\n BACKFLOW ALLOWED    ") + BackflowTxt[h.emitterBackflow]);
-    put("\n VISCOSITY           " + positivetext(h.viscosity / 1.1e-5, 6));
-    put("\n DIFFUSIVITY         " + fixedtext(q.diffusivity / 1.3e-8, 6));
-    put("\n SPECIFIC GRAVITY    " + positivetext(h.specificGravity, 6));
+    put("\n VISCOSITY           " + exacttext(h.viscosity / 1.1e-5));
+    put("\n DIFFUSIVITY         " + exacttext(q.diffusivity / 1.3e-8));
+    put("\n SPECIFIC GRAVITY    " + exacttext(h.specificGravity));
     put("\n TRIALS              " + std::to_string(h.maxTrials));
-    put("\n ACCURACY            " + fixedtext(h.accuracy, 8));
-    put("\n TOLERANCE           " + fixedtext(q.qualityTolerance * factor(Quantity::Quality), 8));
+    put("\n ACCURACY            " + exacttext(h.accuracy));
+    put("\n TOLERANCE           " + exacttext(q.qualityTolerance * factor(Quantity::Quality)));
     put("\n CHECKFREQ           " + std::to_string(h.checkFrequency));
     put("\n MAXCHECK            " + std::to_string(h.maxChecks));
-    put("\n DAMPLIMIT           " + fixedtext(h.dampLimit, 8));
+    put("\n DAMPLIMIT           " + exacttext(h.dampLimit));
     if (h.headErrorLimit > 0.0)
-        put("\n HEADERROR           " + fixedtext(h.headErrorLimit * factor(Quantity::Head), 8));
+        put("\n HEADERROR           " + exacttext(h.headErrorLimit * factor(Quantity::Head)));
     if (h.flowChangeLimit > 0.0)
-        put("\n FLOWCHANGE          " + fixedtext(h.flowChangeLimit * factor(Quantity::Flow), 8));
+        put("\n FLOWCHANGE          " + exacttext(h.flowChangeLimit * factor(Quantity::Flow)));
 }
 
 void InpWriter::options()
@@ -674,8 +663,8 @@ void InpWriter::reportfields()
             continue;
         }
         put(name + "PRECISION " + std::to_string(field.precision));
-        if (field.belowLimit < 1e10) put(name + "BELOW " + fixedtext(field.belowLimit, 6));
-        if (field.aboveLimit > -1e10) put(name + "ABOVE " + fixedtext(field.aboveLimit, 6));
+        if (field.belowLimit < 1e10) put(name + "BELOW " + exacttext(field.belowLimit));
+        if (field.aboveLimit > -1e10) put(name + "ABOVE " + exacttext(field.aboveLimit));
     }
 }
 
@@ -716,7 +705,7 @@ void InpWriter::coordinates()
     for (int i = 1; i <= net_.nodeCount; ++i) {
         const NodeRecord& node = net_.nodes[i];
         if (node.x == missingValue || node.y == missingValue) continue;
-        put("\n " + left(node.id, 31) + "\t" + num(node.x, 6, 14) + "\t" + num(node.y, 6, 14));
+        put("\n " + left(node.id, 31) + "\t" + num(node.x, 14) + "\t" + num(node.y, 14));
     }
 }
 
@@ -727,8 +716,8 @@ void InpWriter::vertices()
     for (int i = 1; i <= net_.linkCount; ++i) {
         const LinkRecord& link = net_.links[i];
         for (std::size_t k = 0; k < link.vertices.x.size(); ++k) {
-            put("\n " + left(link.id, 31) + "\t" + num(link.vertices.x[k], 6, 14) + "\t"
-                + num(link.vertices.y[k], 6, 14));
+            put("\n " + left(link.id, 31) + "\t" + num(link.vertices.x[k], 14) + "\t"
+                + num(link.vertices.y[k], 14));
         }
     }
 }

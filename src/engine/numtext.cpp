@@ -87,12 +87,24 @@ int getfloat(const char* text, double* value)
     return 1;
 }
 
-std::string fixedtext(double value, int decimals)
+std::string exacttext(double value)
 {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, decimals);
+    char buffer[64];
+    const double magnitude = std::fabs(value);
+    const bool plain = magnitude == 0.0 || (magnitude >= 1e-5 && magnitude < 1e15);
+    const auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                              : std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+std::string hourstext(double seconds)
+{
+    // The rounded quotient can give a product just below the seconds, which
+    // a reader that truncates takes for the second before.
+    double hours = seconds / 3600.0;
+    while (hours * 3600.0 < seconds)
+        hours = std::nextafter(hours, HUGE_VAL);
+    return exacttext(hours);
 }
 
 } // namespace zarvo::engine

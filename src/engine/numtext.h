@@ -16,7 +16,12 @@ int getfloat(const char* text, double* value);
 // underflow reads as 0.
 const char* scanfloat(const char* begin, const char* end, double* value);
 
-// value with the given number of decimals, like "%.*f" in the "C" locale.
-std::string fixedtext(double value, int decimals);
+// The shortest text that reads back as the same double: plain decimals,
+// with an exponent only for magnitudes below 1e-5 or from 1e15 up.
+std::string exacttext(double value);
+
+// Seconds as hours whose product with 3600 is not below the seconds, so a
+// reader that truncates the product gets a whole second back unchanged.
+std::string hourstext(double seconds);
 
 } // namespace zarvo::engine

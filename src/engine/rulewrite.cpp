@@ -44,10 +44,10 @@ std::string premisevalue(const RulePremise& premise)
     const bool time = v == RuleVariable::Time || v == RuleVariable::ClockTime
                    || v == RuleVariable::FillTime || v == RuleVariable::DrainTime;
     if (!time)
-        return fixedtext(premise.value, 4);
+        return exacttext(premise.value);
     if (premise.value < longTime)
         return clocktext(premise.value);
-    return fixedtext(premise.value / 3600.0, 4);
+    return hourstext(premise.value);
 }
 
 std::string premisetext(const EngineProject* project, const RulePremise& premise)
@@ -72,7 +72,7 @@ std::string actiontext(const EngineProject* project, const RuleAction& action)
     const LinkRecord& link = project->network.links[action.link];
     std::string text = std::string(linkword(link)) + " " + link.id;
     if (action.setting != missingValue)
-        return text + " SETTING = " + fixedtext(action.setting, 4);
+        return text + " SETTING = " + exacttext(action.setting);
     return text + " STATUS = " + Value[action.status];
 }
 
@@ -100,7 +100,7 @@ std::string ruletext(const EngineProject* project, int index)
     appendactions(project, rule.thenActions, "\nTHEN ", text);
     appendactions(project, rule.elseActions, "\nELSE ", text);
     if (rule.priority > 0.0)
-        text += "\nPRIORITY " + fixedtext(rule.priority, 6);
+        text += "\nPRIORITY " + exacttext(rule.priority);
     return text;
 }
 

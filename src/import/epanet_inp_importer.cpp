@@ -234,6 +234,23 @@ HydraulicSimulationStatus openFailure(const QString& path, const QString& messag
                             message);
 }
 
+// An empty or foreign file reads as a network of nothing; taking it would
+// replace the loaded network with an empty one.
+HydraulicSimulationStatus checkHasNodes(const EpanetProject& project, const QString& path)
+{
+    int count = 0;
+    const HydraulicSimulationStatus status =
+        readFailure(project, EN_getcount(project.handle(), EN_NODECOUNT, &count),
+                    QStringLiteral("EN_getcount(EN_NODECOUNT)"),
+                    QStringLiteral("Failed to count the nodes of the EPANET INP file"),
+                    EntityType::Network);
+    if (!status.ok || count > 0)
+        return status;
+    return openFailure(path, QStringLiteral("%1 does not contain a network: no junction, "
+                                            "reservoir or tank")
+                                 .arg(QFileInfo(path).fileName()));
+}
+
 } // namespace
 
 EpanetResultImport importEpanetInp(const QString& path)
@@ -262,6 +279,8 @@ EpanetResultImport importEpanetInp(const QString& path)
         status.details.append(refusedInputLines(project, reportPath, status.backendMessage));
     EpanetInpSourceUnits units;
     ImportReferences references;
+    if (status.ok)
+        status = checkHasNodes(project, path);
     if (status.ok)
         status = prepareProject(project, path, result, units, references);
     if (status.ok)

@@ -197,6 +197,12 @@ EpanetJsProjectConversionResult convert(const EpanetJsProjectSnapshot& snapshot)
             QStringLiteral("no-convertible-entities"),
             QStringLiteral("The epanet-js project contains no entity ids that ZARVO can convert."), QString(),
             std::nullopt);
+    else if (result.network.junctions.isEmpty() && result.network.reservoirs.isEmpty()
+             && result.network.tanks.isEmpty())
+        EpanetJsConversionCommon::appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Error,
+            QStringLiteral("no-network"),
+            QStringLiteral("The epanet-js project does not contain a network: no junction, reservoir or tank."),
+            QString(), std::nullopt);
     result.success = !result.hasErrors();
     return result;
 }

@@ -135,14 +135,13 @@ void GpsProvider::handleGpsdError(QAbstractSocket::SocketError error)
 
 void GpsProvider::readGpsdData()
 {
-    if (!gpsdSocket_)
-        return;
-    gpsdBuffer_.append(gpsdSocket_->readAll());
     // A receiver may stop or restart the provider: the buffer is cleared
-    // then, which ends the loop.
-    while (const auto line = gpsdBuffer_.takeLine()) {
-        if (const auto info = gpsdTpvPosition(*line))
-            emit positionChanged(*info);
+    // and the socket released or replaced by one with nothing to read.
+    while (gpsdSocket_ && gpsdBuffer_.readFrom(*gpsdSocket_)) {
+        while (const auto line = gpsdBuffer_.takeLine()) {
+            if (const auto info = gpsdTpvPosition(*line))
+                emit positionChanged(*info);
+        }
     }
 }
 

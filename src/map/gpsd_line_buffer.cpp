@@ -1,5 +1,16 @@
 #include "map/gpsd_line_buffer.h"
 
+#include <QIODevice>
+
+bool GpsdLineBuffer::readFrom(QIODevice& device)
+{
+    // One byte past the cap is enough to see that a line is too long.
+    const qsizetype unfinished = pending_.size() - (pending_.lastIndexOf('\n') + 1);
+    const QByteArray bytes = device.read(maxLineBytes + 1 - unfinished);
+    pending_.append(bytes);
+    return !bytes.isEmpty();
+}
+
 std::optional<QByteArray> GpsdLineBuffer::takeLine()
 {
     qsizetype end;

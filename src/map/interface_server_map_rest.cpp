@@ -64,6 +64,7 @@ InterfaceServerMapREST::InterfaceServerMapREST(const MapServerClientConfiguratio
 
 void InterfaceServerMapREST::initRestConnection(const MapServerClientConfiguration& configuration)
 {
+    serverHost = QUrl(configuration.baseUrl).host();
     restClient = new RESTClient(configuration.baseUrl, configuration.apiKey,
                                 configuration.deleteApiKey, this);
     connect(restClient, &RESTClient::requestFinishedTile, this, &InterfaceServerMapREST::tileReceived);
@@ -170,7 +171,7 @@ void InterfaceServerMapREST::tileReceived(const QByteArray& data, const QString&
 void InterfaceServerMapREST::tileError(const QString& key, const QString& error)
 {
     pendingTileKeys.remove(key);
-    if (!isUpstreamCancellationError(error))
+    if (!isUpstreamCancellationError(error) && failureLog.admit("Tile request failed:", serverHost, error))
         qWarning() << "Tile request failed:" << key << error;
     emit signalTileFailed(key);
 }
@@ -189,7 +190,8 @@ void InterfaceServerMapREST::terrainTileReceived(const QByteArray& data, const Q
 void InterfaceServerMapREST::terrainTileError(const QString& key, const QString& error)
 {
     pendingTerrainTileKeys.remove(key);
-    if (!isUpstreamCancellationError(error))
+    if (!isUpstreamCancellationError(error)
+        && failureLog.admit("Terrain tile request failed:", serverHost, error))
         qWarning() << "Terrain tile request failed:" << key << error;
     emit signalTerrainTileFailed(key, error);
 }

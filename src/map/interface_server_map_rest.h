@@ -2,6 +2,7 @@
 
 #include "config/map_server_client_configuration.h"
 #include "map/interface_server_map.h"
+#include "maplib/upstream_failure_log.h"
 
 #include <QSet>
 
@@ -40,6 +41,8 @@ private:
     void controlError(const QString& requestKey, const QString& error);
 
     RESTClient* restClient = nullptr;
+    QString serverHost;
+    UpstreamFailureLog failureLog;
     QSet<QString> pendingTileKeys;
     QSet<QString> pendingTerrainTileKeys;
     bool terrainElevationPending = false;

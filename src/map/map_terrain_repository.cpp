@@ -153,7 +153,8 @@ void MapTerrainRepository::terrainFailed(const QString& key, const QString& erro
     pendingRequests.remove(key);
     failures.recordFailure(key, this,
                            [this](const QString& ready) { emit signalTerrainTileRetryReady(ready); });
-    qWarning() << "Terrain tile request failed:" << key << error;
+    if (failureLog.admit(QStringLiteral("Terrain tile request failed:"), {}, error))
+        qWarning() << "Terrain tile request failed:" << key << error;
     emit signalTerrainTileFailed(key, error);
 }
 

@@ -4,6 +4,7 @@
 #include "map/map_server_mode.h"
 #include "map/map_terrain_tile.h"
 #include "map/map_upstream_activity.h"
+#include "maplib/upstream_failure_log.h"
 
 #include <QCache>
 #include <QHash>
@@ -65,6 +66,7 @@ private:
     QSet<QString> inFlightKeys;
     QHash<QString, PendingTerrainRequest> pendingRequests;
     MapRetryTable failures{services.clock};
+    UpstreamFailureLog failureLog{[clock = services.clock] { return clock->nowMs(); }};
     quint64 generation = 0;
     QThreadPool decodePool;
     QCache<QString, MapTerrainTile> cache;

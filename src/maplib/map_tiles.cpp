@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -194,10 +195,12 @@ void MapTiles::downloadSucceeded(TileHttpClient* client, const QueuedDownload& d
 void MapTiles::downloadFailed(TileHttpClient* client, const QueuedDownload& download,
                               TileHttpClient::RequestFailureReason reason, const QString& error)
 {
-    if (reason == TileHttpClient::Timeout)
-        qWarning().noquote() << "Tile request timed out:" << download.requestKey << error;
-    else if (reason != TileHttpClient::Cancelled)
-        qWarning().noquote() << "Tile request failed:" << download.requestKey << error;
+    if (reason != TileHttpClient::Cancelled) {
+        const QString heading = reason == TileHttpClient::Timeout ? QStringLiteral("Tile request timed out:")
+                                                                  : QStringLiteral("Tile request failed:");
+        if (failureLog.admit(heading, QUrl(download.baseUrl).host(), error))
+            qWarning().noquote() << heading << download.requestKey << error;
+    }
     {
         QMutexLocker lock(&mutex);
         markDownloadFinishedLocked(download);

@@ -2,6 +2,7 @@
 
 #include "map_tile_providers.h"
 #include "tile_http_client.h"
+#include "upstream_failure_log.h"
 
 #include <QByteArray>
 #include <QCache>
@@ -87,6 +88,7 @@ private:
     int maxQueuedDownloads;
     MapTileServiceUrls serviceUrls;
     TileHttpClient::Timing transferTiming;
+    UpstreamFailureLog failureLog;
 
     mutable QMutex mutex;
     QSet<QString> activeKeys;

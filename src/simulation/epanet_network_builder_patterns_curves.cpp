@@ -265,10 +265,10 @@ HydraulicSimulationStatus EpanetNetworkBuilder::addCurvePumpEfficiency(
     const HydraulicCurvePumpEfficiency& curve)
 {
     const PointRule rule = [](const QPointF* previous, const QPointF& point) -> const char* {
-        // A measured curve starts at zero flow with zero efficiency.
-        const bool efficiencyInRange = point.y() > 0.0 || (point.x() == 0.0 && point.y() == 0.0);
-        if (!(point.x() >= 0.0) || !efficiencyInRange || !(point.y() <= 100.0))
-            return "Pump efficiency curve requires non-negative flows and efficiencies in (0, "
+        // The engine counts an efficiency below 1 percent as 1 percent, so a
+        // curve of zeros runs; a warning of the advisories says so.
+        if (!(point.x() >= 0.0) || !(point.y() >= 0.0) || !(point.y() <= 100.0))
+            return "Pump efficiency curve requires non-negative flows and efficiencies in [0, "
                    "100] percent";
         if (previous != nullptr && !(point.x() > previous->x()))
             return "Pump efficiency curve flows must increase";

@@ -6,6 +6,8 @@
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QProcess>
 
 #include <limits>
 #include <optional>
@@ -90,7 +92,9 @@ private:
     }
 
     // The callback is installed before EN_init so that its lines are caught
-    // and again after it, since EN_init drops the installed callback.
+    // and again after it, since EN_init drops the installed callback. The
+    // report file is the null device: an empty name would make it standard
+    // output, where any line written without the callback would land.
     HydraulicSimulationStatus wireReport()
     {
         HydraulicSimulationStatus status =
@@ -98,7 +102,8 @@ private:
                             "Failed to set EPANET report callback");
         if (!status.ok)
             return status;
-        status = processEpanetReturnCode(project_, EN_init(project_.handle(), "", "", EN_CMH, EN_HW),
+        const QByteArray nowhere = QFile::encodeName(QProcess::nullDevice());
+        status = processEpanetReturnCode(project_, EN_init(project_.handle(), nowhere.constData(), "", EN_CMH, EN_HW),
                                          Stage::InitializeSimulation, Operation::Initialize,
                                          QStringLiteral("EN_init"), EntityType::Project, QString(),
                                          QStringLiteral("EPANET project initialization failed"));

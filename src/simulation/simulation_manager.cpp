@@ -190,14 +190,17 @@ void SimulationManager::finishSimulation(const EpanetResultRun& result)
     }
 }
 
+QWidget* SimulationManager::messageParent() const
+{
+    if (auto* widget = qobject_cast<QWidget*>(parent()))
+        return widget->window();
+    return QApplication::activeWindow();
+}
+
 SimulationStatisticsDialog* SimulationManager::ensureSimulationStatisticsDialog()
 {
-    if (!statisticsDialog) {
-        QWidget* parentWidget = qobject_cast<QWidget*>(parent());
-        if (!parentWidget)
-            parentWidget = QApplication::activeWindow();
-        statisticsDialog = new SimulationStatisticsDialog(hydraulicData, parentWidget);
-    }
+    if (!statisticsDialog)
+        statisticsDialog = new SimulationStatisticsDialog(hydraulicData, messageParent());
     statisticsDialog->setEpanetLog(epanetLog);
     return statisticsDialog;
 }

@@ -66,6 +66,8 @@ private:
     void finishRun(QThread* thread, const std::shared_ptr<std::atomic<bool>>& flag,
                    const EpanetResultRun& result);
     void finishSimulation(const EpanetResultRun& result);
+    // The window that owns the manager's dialogs and boxes: the main window.
+    QWidget* messageParent() const;
     SimulationStatisticsDialog* ensureSimulationStatisticsDialog();
     void bringStatisticsDialogToFront();
 

@@ -119,7 +119,7 @@ void SimulationManager::importNetworkProjectResource(const QString& resourcePath
 {
     if (resourcePath.isEmpty() || fileName.isEmpty())
         return;
-    const QPointer<QWidget> parent = QApplication::activeWindow();
+    const QPointer<QWidget> parent = messageParent();
     QFile file(resourcePath);
     if (!file.open(QIODevice::ReadOnly)) {
         showMessageBox(parent, QMessageBox::Critical, tr("Example project failed"),
@@ -136,7 +136,9 @@ void SimulationManager::importNetworkProjectContent(const QString& file_name,
 {
     if (file_name.isEmpty())
         return;
-    const QPointer<QWidget> parent = QApplication::activeWindow();
+    // Not the active window: after a pick that is the file dialog, which is
+    // deleted a turn later and would take every box of this import with it.
+    const QPointer<QWidget> parent = messageParent();
     if (EpanetJsProjectImporter::accepts(file_name, file_content))
         scheduleEpanetJsImport(file_content, parent);
     else

@@ -2,6 +2,7 @@
 
 #include "config/gui_shortcut_registry.h"
 #include "model/hydraulic_data.h"
+#include "ui/call_once_next_turn.h"
 #include "ui/entity_inspector_demand_point.h"
 #include "ui/entity_inspector_junction.h"
 #include "ui/entity_inspector_pipe.h"
@@ -22,6 +23,24 @@ QString dockTitle(const QString& shortcut)
 QString dockToolTip(const QString& shortcut)
 {
     return QStringLiteral("Press %1 to show or hide the right sidebar.").arg(shortcut);
+}
+
+bool entityExists(const HydraulicData& data, InfrastructureEntity kind, const QUuid& uuid)
+{
+    switch (kind) {
+    case InfrastructureEntity::Junction:
+    case InfrastructureEntity::Reservoir:
+    case InfrastructureEntity::Tank:
+        return data.nodeEntityType(uuid) == kind;
+    case InfrastructureEntity::Pipe:
+    case InfrastructureEntity::Pump:
+    case InfrastructureEntity::Valve:
+        return data.linkEntityType(uuid) == kind;
+    case InfrastructureEntity::DemandPoint:
+        return data.demandPoint(uuid).has_value();
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -54,6 +73,12 @@ EntityInspectorDock::EntityInspectorDock(HydraulicData* data, QWidget* parent)
             &EntityInspectorDock::showEntityReservoir);
         connect(data_, &HydraulicData::signalSelectedDemandPoint, this,
             &EntityInspectorDock::showEntityDemandPoint);
+        // Deletions and replaced networks come in bursts: one look per turn.
+        const auto check = [this] {
+            callOnceNextTurn(this, &vanishedCheckPending_, [this] { releaseVanishedEntity(); });
+        };
+        connect(data_, &HydraulicData::signalNetworkGeometryChanged, this, check);
+        connect(data_, &HydraulicData::signalNetworkLoaded, this, check);
     }
     hide();
 }
@@ -105,6 +130,13 @@ void EntityInspectorDock::showEntityReservoir(const HydraulicNodeReservoir& rese
 void EntityInspectorDock::showEntityDemandPoint(HydraulicDemandPoint demand_point)
 {
     setInspector(new EntityInspectorDemandPoint(data_, demand_point.uuid));
+}
+
+// An inspector of an entity that is gone would go on offering its fields.
+void EntityInspectorDock::releaseVanishedEntity()
+{
+    if (inspector_ && !entityExists(*data_, inspector_->entityKind(), inspector_->entityUuid()))
+        clearEntity();
 }
 
 void EntityInspectorDock::clearEntity()

@@ -35,9 +35,11 @@ public slots:
 private:
     void setInspector(EntityInspectorWidget* inspector);
     void updateShortcutTexts();
+    void releaseVanishedEntity();
 
     HydraulicData* data_ = nullptr;
     EntityInspectorWidget* inspector_ = nullptr;
     int currentTabIndex_ = 0;
     HeadlossFormulas headlossFormulas_ = HeadlossFormula::HazenWilliams;
+    bool vanishedCheckPending_ = false;
 };

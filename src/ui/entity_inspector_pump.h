@@ -3,6 +3,7 @@
 #include "model/hydraulic_control_records.h"
 #include "model/hydraulic_link_records.h"
 #include "ui/entity_inspector_widget.h"
+#include "ui/uuid_choice_list_model.h"
 
 #include <functional>
 
@@ -41,10 +42,26 @@ private:
     void refreshPumpControls();
     void refreshPumpControlUnits();
     void addControlRow(int row, const HydraulicControlSimple& control);
+    void updateControlRow(int row, const HydraulicControlSimple& control);
+    void updateControlNodeCell(int row, const HydraulicControlSimple& control);
     QWidget* controlNodeCell(const HydraulicControlSimple& control);
+    QList<UuidChoiceListModel::Choice> controlNodeChoices(const HydraulicControlSimple& control,
+        int& selected) const;
     QWidget* controlThresholdCell(const HydraulicControlSimple& control);
     std::optional<HydraulicControlSimple> pumpControl(const QUuid& controlUuid) const;
     void refreshRuleNote();
+
+    // What a row's cells were built for. While every row keeps its shape the
+    // rows are updated in place, so the editor the user types in lives on.
+    struct ControlRowShape {
+        QUuid control;
+        HydraulicControlSimpleType type;
+        QUuid node;
+        bool junction;
+
+        bool operator==(const ControlRowShape&) const = default;
+    };
+    ControlRowShape controlRowShape(const HydraulicControlSimple& control) const;
 
     HydraulicData* data_ = nullptr;
     QUuid uuid_;
@@ -59,6 +76,7 @@ private:
     QComboBox* controlTypeCombo_ = nullptr;
     QPushButton* addControlButton_ = nullptr;
     QLabel* ruleNoteLabel_ = nullptr;
+    QList<ControlRowShape> controlRowShapes_;
     QComboBox* efficiencyCombo_ = nullptr;
     UnitEnergyPriceSpinBox* energyPriceEdit_ = nullptr;
     QComboBox* priceCombo_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -67,6 +68,11 @@ void addControlTypeItems(QComboBox* combo)
 void selectData(QComboBox* combo, int value)
 {
     combo->setCurrentIndex(std::max(0, combo->findData(value)));
+}
+
+QTime timeOfDay(const HydraulicControlSimple& control)
+{
+    return QTime(0, 0).addSecs(static_cast<int>(control.triggerTimeOfDayS % kSecondsPerDay));
 }
 
 QString unitSuffixWith(const QString& unit, const char* word)
@@ -172,14 +178,76 @@ void EntityInspectorPump::refreshPumpControls()
     if (!data_ || !controlsTable_)
         return;
     QList<HydraulicControlSimple> controls;
-    for (const HydraulicControlSimple& control : data_->networkHydraulic().controlsSimple)
-        if (control.linkUuid == uuid_)
+    QList<ControlRowShape> shapes;
+    for (const HydraulicControlSimple& control : data_->networkHydraulic().controlsSimple) {
+        if (control.linkUuid == uuid_) {
             controls.append(control);
-    controlsTable_->setRowCount(static_cast<int>(controls.size()));
-    for (int row = 0; row < controls.size(); ++row)
-        addControlRow(row, controls[row]);
-    controlsTable_->resizeRowsToContents();
+            shapes.append(controlRowShape(control));
+        }
+    }
+    if (shapes == controlRowShapes_ && controlsTable_->rowCount() == controls.size()) {
+        for (int row = 0; row < controls.size(); ++row)
+            updateControlRow(row, controls[row]);
+    } else {
+        controlRowShapes_ = std::move(shapes);
+        controlsTable_->setRowCount(static_cast<int>(controls.size()));
+        for (int row = 0; row < controls.size(); ++row)
+            addControlRow(row, controls[row]);
+        controlsTable_->resizeRowsToContents();
+    }
     refreshRuleNote();
+}
+
+EntityInspectorPump::ControlRowShape EntityInspectorPump::controlRowShape(
+    const HydraulicControlSimple& control) const
+{
+    return {control.uuid, control.type, control.triggerNodeUuid,
+            isJunction(data_->networkHydraulic(), control.triggerNodeUuid)};
+}
+
+// The row's widgets show the stored control; signals stay blocked, so
+// showing writes nothing, and editors being typed in keep their text.
+void EntityInspectorPump::updateControlRow(int row, const HydraulicControlSimple& control)
+{
+    const auto cell = [this, row](int column) { return controlsTable_->cellWidget(row, column); };
+    if (auto* enabled = qobject_cast<QCheckBox*>(cell(0))) {
+        const QSignalBlocker blocker(enabled);
+        enabled->setChecked(control.enabled);
+    }
+    if (auto* trigger = qobject_cast<QComboBox*>(cell(1))) {
+        const QSignalBlocker blocker(trigger);
+        selectData(trigger, static_cast<int>(control.type));
+    }
+    updateControlNodeCell(row, control);
+    if (auto* time = qobject_cast<QTimeEdit*>(cell(3)); time && !time->hasFocus()) {
+        const QSignalBlocker blocker(time);
+        time->setTime(timeOfDay(control));
+    }
+    if (auto* action = qobject_cast<QComboBox*>(cell(4))) {
+        const QSignalBlocker blocker(action);
+        selectData(action, static_cast<int>(control.action));
+    }
+    for (int column : {3, 5})
+        if (auto* editor = dynamic_cast<UnitNumericSpinBox*>(cell(column)))
+            editor->refreshUnits(zarvo::units::activeUnitContext());
+}
+
+// The node list follows renamed, added and disabled nodes; an unchanged list
+// keeps its combo.
+void EntityInspectorPump::updateControlNodeCell(int row, const HydraulicControlSimple& control)
+{
+    auto* combo = qobject_cast<QComboBox*>(controlsTable_->cellWidget(row, 2));
+    auto* shown = combo ? qobject_cast<UuidChoiceListModel*>(combo->model()) : nullptr;
+    if (!shown)
+        return; // the row's label: no node to show
+    int selected = 0;
+    QList<UuidChoiceListModel::Choice> choices = controlNodeChoices(control, selected);
+    if (shown->choices() != choices) {
+        controlsTable_->setCellWidget(row, 2, controlNodeCell(control));
+        return;
+    }
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(selected);
 }
 
 void EntityInspectorPump::refreshRuleNote()
@@ -286,14 +354,13 @@ void EntityInspectorPump::addControlRow(int row, const HydraulicControlSimple& c
     controlsTable_->setCellWidget(row, 6, remove);
 }
 
-QWidget* EntityInspectorPump::controlNodeCell(const HydraulicControlSimple& control)
+QList<UuidChoiceListModel::Choice> EntityInspectorPump::controlNodeChoices(
+    const HydraulicControlSimple& control, int& selected) const
 {
-    if (!nodeTriggered(control.type))
-        return new QLabel(QStringLiteral("\u2014"), controlsTable_);
     const NetworkHydraulic& network = data_->networkHydraulic();
     const QUuid node = control.triggerNodeUuid;
     QList<UuidChoiceListModel::Choice> choices {{QStringLiteral("Select node"), QUuid()}};
-    int selected = -1;
+    selected = -1;
     const auto addNodes = [&](const auto& records, const char* format) {
         for (const auto& record : records) {
             if (!record.metadata.enabled)
@@ -314,6 +381,15 @@ QWidget* EntityInspectorPump::controlNodeCell(const HydraulicControlSimple& cont
         choices.append({QStringLiteral("[Missing or disabled] %1").arg(node.toString(QUuid::WithoutBraces)),
                         node});
     }
+    return choices;
+}
+
+QWidget* EntityInspectorPump::controlNodeCell(const HydraulicControlSimple& control)
+{
+    if (!nodeTriggered(control.type))
+        return new QLabel(QStringLiteral("\u2014"), controlsTable_);
+    int selected = 0;
+    QList<UuidChoiceListModel::Choice> choices = controlNodeChoices(control, selected);
     auto* combo = new QComboBox(controlsTable_);
     combo->setModel(new UuidChoiceListModel(std::move(choices), combo));
     // The list may hold every node of a large network: its width is not
@@ -334,7 +410,9 @@ QWidget* EntityInspectorPump::controlThresholdCell(const HydraulicControlSimple&
     if (control.type == ControlType::AtTimeOfDay) {
         auto* time = new QTimeEdit(controlsTable_);
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        time->setTime(QTime(0, 0).addSecs(static_cast<int>(control.triggerTimeOfDayS % kSecondsPerDay)));
+        time->setTime(timeOfDay(control));
+        // Typed times are written when the edit ends, not at every digit.
+        time->setKeyboardTracking(false);
         connect(time, &QTimeEdit::timeChanged, this, [this, controlUuid](const QTime& value) {
             const quint64 seconds = static_cast<quint64>(QTime(0, 0).secsTo(value));
             updatePumpSimpleControl(controlUuid, [seconds](HydraulicControlSimple& c) { c.triggerTimeOfDayS = seconds; });

@@ -53,6 +53,8 @@ public:
     ~EntityInspectorWidget() override;
 
     HydraulicData* hydraulicData() const { return data_; }
+    InfrastructureEntity entityKind() const { return kind_; }
+    const QUuid& entityUuid() const { return uuid_; }
     QVBoxLayout* layoutOverview() const { return tabs_[0].column; }
     QVBoxLayout* layoutConfiguration() const { return tabs_[1].column; }
     QVBoxLayout* layoutSimMeas() const { return tabs_[2].column; }

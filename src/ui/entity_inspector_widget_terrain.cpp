@@ -179,6 +179,10 @@ void EntityInspectorWidget::showTerrainElevationErrorMessage(const QString& mess
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Terrain Elevation"),
         QStringLiteral("The terrain elevation could not be retrieved."), QMessageBox::Ok, window());
     box->setInformativeText(message);
+    // The message may be a download's failure text: never read as markup.
+    // The box's own text format reaches only its main text.
+    for (QLabel* label : box->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     terrainErrorBox_ = box;

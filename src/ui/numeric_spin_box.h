@@ -251,6 +251,24 @@ public:
         this->lineEdit()->setText(*pendingText_);
     }
 
+    // A number past the range is kept as typed, not refused keystroke by
+    // keystroke: Qt would cut "91" to the "9" a latitude allows and that
+    // would be written. Kept, it stays pending and commits nothing.
+    QValidator::State validate(QString& text, int& position) const override
+    {
+        const QValidator::State state = SpinBox::validate(text, position);
+        if (state != QValidator::Invalid)
+            return state;
+        const QString body = numberText(text);
+        if (body == this->locale().negativeSign())
+            return QValidator::Intermediate; // "-3" below a minimum of 0 is not cut to "3"
+        bool ok = false;
+        const double typed = this->locale().toDouble(body, &ok);
+        return ok && std::isfinite(typed) && (typed < this->minimum() || typed > this->maximum())
+            ? QValidator::Intermediate
+            : state;
+    }
+
     void stepBy(int steps) override
     {
         if (steps == 0 || this->isReadOnly() || binding_.state == EditState::Committing)
@@ -330,6 +348,16 @@ protected:
     }
 
 private:
+    // The text between prefix and suffix.
+    QString numberText(QString text) const
+    {
+        if (text.startsWith(this->prefix()))
+            text.remove(0, this->prefix().size());
+        if (text.endsWith(this->suffix()))
+            text.chop(this->suffix().size());
+        return text.trimmed();
+    }
+
     // Escape cancels, Return and Enter commit; true when the key was one of them.
     bool handleEditKey(QKeyEvent* event)
     {

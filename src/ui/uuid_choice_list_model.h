@@ -13,9 +13,13 @@ public:
     struct Choice {
         QString text;
         QUuid uuid;
+
+        bool operator==(const Choice&) const = default;
     };
 
     explicit UuidChoiceListModel(QList<Choice> choices, QObject* parent = nullptr);
+
+    const QList<Choice>& choices() const { return choices_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

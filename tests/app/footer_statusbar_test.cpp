@@ -57,13 +57,14 @@ protected:
         zoomBox = footer->statusBar()->findChild<QDoubleSpinBox*>();
         const QList<QLabel*> labels
             = footer->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-        if (labels.size() == 6) {
+        if (labels.size() == 7) {
             latitude = labels[0];
             longitude = labels[1];
             height = labels[2];
             easting = labels[3];
             northing = labels[4];
-            build = labels[5];
+            gps = labels[5];
+            build = labels[6];
         }
     }
 
@@ -99,6 +100,7 @@ protected:
     QLabel* height = nullptr;
     QLabel* easting = nullptr;
     QLabel* northing = nullptr;
+    QLabel* gps = nullptr;
     QLabel* build = nullptr;
 };
 
@@ -108,6 +110,20 @@ TEST_F(FooterStatusBarTest, StartsWithTheBuildLabelAndNoHeight)
     EXPECT_EQ(height->text(), "Height: " + noValue);
     EXPECT_EQ(zoomBox->prefix(), "Zoom: ");
     EXPECT_EQ(footer->statusBar()->parent(), footer);
+}
+
+TEST_F(FooterStatusBarTest, GpsStatusAppearsWithTheFirstMessageBesideTheBuildLabelAsPlainText)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(gps->isVisible());
+    footer->setGpsStatus("gpsd error: <b>Connection refused</b>");
+    EXPECT_TRUE(gps->isVisible());
+    EXPECT_EQ(gps->textFormat(), Qt::PlainText);
+    EXPECT_EQ(gps->text(), "gpsd error: <b>Connection refused</b>");
+    EXPECT_LT(gps->geometry().right(), build->geometry().left()) << "before the build label";
+    footer->setMapCoordinatesWGS84(position(8.5, 47.25));
+    EXPECT_TRUE(latitude->isVisible()) << "the read-outs stay";
 }
 
 TEST_F(FooterStatusBarTest, BurstShowsFirstAtOnceAndLastAtTimeout)

@@ -6,9 +6,11 @@
 #include "settings_test_support.h"
 #include "ui/slider_number_control.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 
@@ -26,7 +28,10 @@ protected:
         ASSERT_TRUE(saveGuiMapNavigationConfiguration({}));
         ASSERT_TRUE(saveGuiMapPerformanceConfiguration({}));
         ASSERT_TRUE(saveMapServerClientConfiguration({}));
+        ASSERT_TRUE(saveGuiGpsConfiguration({}));
     }
+    // Windows built by later tests start the stored source: leave GPS off.
+    void TearDown() override { EXPECT_TRUE(saveGuiGpsConfiguration({})); }
 
     void buildPage()
     {
@@ -178,6 +183,87 @@ TEST_F(MapSettingsPageTest, ServerSettingsAreStoredTrimmedAndKeysStayHidden)
               "Saved. Restart the application for the new map server settings to take effect.");
     for (const QWidget* widget : page->findChildren<QWidget*>())
         EXPECT_FALSE(widget->toolTip().contains("s3cret"));
+}
+
+// Keys typed one by one into a field, the event loop turning between them.
+void typeInto(QWidget* field, const QString& text)
+{
+    for (const QChar c : text) {
+        QTest::keyClick(field, c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+}
+
+void replaceText(QLineEdit* field, const QString& text)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    typeInto(field, text);
+}
+
+TEST_F(MapSettingsPageTest, GpsSourceAppliesAndSavesAtOnceAndRefusedAddressesWriteNothing)
+{
+    buildPage();
+    auto* source = app_test::formField<QComboBox>(*page, "Source");
+    auto* host = app_test::formField<QLineEdit>(*page, "gpsd host");
+    auto* port = app_test::formField<QLineEdit>(*page, "gpsd port");
+    ASSERT_TRUE(source && host && port);
+    ASSERT_TRUE(section("GPS"));
+    EXPECT_EQ(source->currentText(), "Off");
+    EXPECT_EQ(host->text(), "127.0.0.1");
+    EXPECT_EQ(port->text(), "2947");
+    EXPECT_FALSE(host->isEnabled() || port->isEnabled()) << "only gpsd needs an address";
+    QSignalSpy applied(page.get(), &MapSettingsWidget::gpsConfigurationChanged);
+    const auto lastApplied = [&] { return applied.last().at(0).value<GuiGpsConfiguration>(); };
+
+    QTest::keyClick(source, Qt::Key_Down);
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(lastApplied(), (GuiGpsConfiguration{GuiGpsSource::Gpsd, "127.0.0.1", 2947}));
+    EXPECT_EQ(app_test::storedValue("gps/source").toString(), "gpsd");
+    EXPECT_EQ(guiConfiguration().gps.source, GuiGpsSource::Gpsd);
+    EXPECT_EQ(status("GPS")->text(), "Saved.");
+    ASSERT_TRUE(host->isEnabled() && port->isEnabled());
+
+    // Past the range and empty: nothing applied or written, the text stays.
+    replaceText(port, "70000");
+    QTest::keyClick(port, Qt::Key_Return);
+    EXPECT_EQ(port->text(), "70000");
+    EXPECT_EQ(status("GPS")->text(), "Enter a gpsd port from 1 to 65535.");
+    EXPECT_EQ(app_test::statusColor(status("GPS")), app_test::errorColor(*page));
+    replaceText(host, " ");
+    QTest::keyClick(host, Qt::Key_Return);
+    EXPECT_EQ(status("GPS")->text(), "Enter the host name or address of gpsd.");
+    EXPECT_EQ(applied.size(), 1);
+    EXPECT_EQ(app_test::storedValue("gps/gpsd_port").toInt(), 2947);
+
+    replaceText(host, " gps.local ");
+    QTest::keyClick(host, Qt::Key_Return);
+    EXPECT_EQ(status("GPS")->text(), "Enter a gpsd port from 1 to 65535.") << "the port still holds";
+    QTest::keyClick(port, Qt::Key_Backspace);
+    QTest::keyClick(port, Qt::Key_Return);
+    ASSERT_EQ(applied.size(), 2);
+    EXPECT_EQ(lastApplied(), (GuiGpsConfiguration{GuiGpsSource::Gpsd, "gps.local", 7000}));
+    EXPECT_EQ(app_test::storedValue("gps/gpsd_host").toString(), "gps.local");
+    EXPECT_EQ(app_test::storedValue("gps/gpsd_port").toInt(), 7000);
+    EXPECT_EQ(status("GPS")->text(), "Saved.");
+
+    QTest::keyClick(port, Qt::Key_Return);
+    EXPECT_EQ(applied.size(), 2) << "an unchanged address does not restart the connection";
+
+    QTest::keyClick(source, Qt::Key_Up);
+    ASSERT_EQ(applied.size(), 3);
+    EXPECT_EQ(lastApplied(), (GuiGpsConfiguration{GuiGpsSource::Off, "gps.local", 7000}));
+    EXPECT_EQ(app_test::storedValue("gps/source").toString(), "off");
+    EXPECT_FALSE(port->isEnabled());
+}
+
+TEST_F(MapSettingsPageTest, GpsGroupShowsTheStoredSource)
+{
+    ASSERT_TRUE(saveGuiGpsConfiguration({GuiGpsSource::SerialNmea, "10.0.0.2", 4000}));
+    buildPage();
+    EXPECT_EQ(app_test::formField<QComboBox>(*page, "Source")->currentText(), "Serial NMEA receiver");
+    EXPECT_EQ(app_test::formField<QLineEdit>(*page, "gpsd host")->text(), "10.0.0.2");
+    EXPECT_EQ(app_test::formField<QLineEdit>(*page, "gpsd port")->text(), "4000");
 }
 
 } // namespace

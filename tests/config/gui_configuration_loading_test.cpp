@@ -125,6 +125,29 @@ TEST_F(GuiConfigurationLoading, PaletteWordsAndFlipFlags)
     EXPECT_FALSE(settings().contains("symbology/node_palette_flipped"));
 }
 
+TEST_F(GuiConfigurationLoading, GpsSourceStaysOffUnlessAKnownSourceIsStored)
+{
+    struct Case {
+        std::string lines;
+        GuiGpsConfiguration expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"source= GPSD \ngpsd_host= gps.local \ngpsd_port=3000\n",
+         {GuiGpsSource::Gpsd, "gps.local", 3000}},
+        {"source=serial\ngpsd_port=65535\n", {GuiGpsSource::SerialNmea, "127.0.0.1", 65535}},
+        {"source=bluetooth\ngpsd_host=\ngpsd_port=0\n", {}},
+        {"source=gpsd\ngpsd_port=65536\n", {GuiGpsSource::Gpsd, "127.0.0.1", 2947}},
+        {"source=gpsd\ngpsd_port=abc\n", {GuiGpsSource::Gpsd, "127.0.0.1", 2947}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        writeConfiguration("[gps]\n" + c.lines);
+        EXPECT_EQ(load().gps, c.expected);
+    }
+    EXPECT_FALSE(settings().contains("gps/gpsd_host")) << "GPS keys are never added on load";
+}
+
 TEST_F(GuiConfigurationLoading, StoredShortcutTexts)
 {
     writeConfiguration("[shortcuts]\n"

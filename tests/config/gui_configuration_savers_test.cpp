@@ -49,6 +49,7 @@ struct SaverCase {
 const GuiMapNavigationConfiguration newNavigation{1.2, 0.3, 1.0};
 // Out of range on purpose: savers write what they are given.
 const GuiMapPerformanceConfiguration newPerformance{0.5, 20, 3};
+const GuiGpsConfiguration newGps{GuiGpsSource::Gpsd, "gps.local", 3000};
 
 const SaverCase saverCases[] = {
     {"navigation", [] { return saveGuiMapNavigationConfiguration(newNavigation); },
@@ -83,6 +84,10 @@ const SaverCase saverCases[] = {
       {"map_performance/terrain_full_detail_zoom", "3"}},
      {"map_performance/array_batching_enabled"},
      [](const GuiConfiguration& c) { return c.mapPerformance == newPerformance; }},
+    {"gps", [] { return saveGuiGpsConfiguration(newGps); },
+     {{"gps/source", "gpsd"}, {"gps/gpsd_host", "gps.local"}, {"gps/gpsd_port", "3000"}},
+     {},
+     [](const GuiConfiguration& c) { return c.gps == newGps; }},
 };
 
 } // namespace

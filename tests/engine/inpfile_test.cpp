@@ -86,10 +86,10 @@ TEST_F(WrittenNetwork, LinesFollowTheFileFormat)
 {
     const std::string text = written();
     // Darcy-Weisbach roughness in millimetres, the user's unit.
-    EXPECT_NE(lineStarting(text, " " + pad("P1", 31)).find("\t" + pad("0.2600", 12) + "\t"),
+    EXPECT_NE(lineStarting(text, " " + pad("P1", 31)).find("\t" + pad("0.26", 12) + "\t"),
               std::string::npos);
-    EXPECT_NE(lineStarting(text, " " + pad("U1", 31)).find("\tPOWER 10.0000"), std::string::npos);
-    EXPECT_EQ(lineStarting(text, " LINK V1"), " LINK V1 2.5000 AT TIME 1.0000 HOURS");
+    EXPECT_NE(lineStarting(text, " " + pad("U1", 31)).find("\tPOWER 10"), std::string::npos);
+    EXPECT_EQ(lineStarting(text, " LINK V1"), " LINK V1 2.5 AT TIME 1 HOURS");
 
     int patternLines = 0;
     for (const std::string& line : linesof(text)) {
@@ -104,7 +104,7 @@ TEST_F(WrittenNetwork, LinesFollowTheFileFormat)
               std::string::npos);
     // Only the category with a demand is written, its name as the comment.
     EXPECT_EQ(sectionLines(text, "[DEMANDS]"),
-              std::vector<std::string>{" " + pad("J2", 31) + "\t" + pad("5.000000", 14) + "\t"
+              std::vector<std::string>{" " + pad("J2", 31) + "\t" + pad("5", 14) + "\t"
                                        + pad(" ", 31) + "\t;Fire"});
     EXPECT_EQ(linesof(text).back(), "[END]");
 }
@@ -180,9 +180,8 @@ TEST_F(WrittenNetwork, NumbersUseAPointUnderADecimalCommaLocale)
 {
     DecimalCommaLocale locale;
     const std::string text = written();
-    EXPECT_NE(text.find("POWER 10.0000"), std::string::npos);
-    EXPECT_EQ(text.find("10,0000"), std::string::npos);
-    EXPECT_EQ(text.find("0,2600"), std::string::npos);
+    EXPECT_NE(text.find("\t" + pad("0.26", 12)), std::string::npos);
+    EXPECT_EQ(text.find("0,26"), std::string::npos);
 }
 
 TEST_F(WrittenNetwork, ComesBackThroughTheReader)
@@ -192,6 +191,32 @@ TEST_F(WrittenNetwork, ComesBackThroughTheReader)
     ASSERT_EQ(EN_saveinpfile(project, file.c_str()), 0);
     ToolkitProject again;
     ASSERT_EQ(EN_open(again, file.c_str(), directory.file("again.rpt").c_str(), ""), 0);
+    expectsamenetwork(before, takesnapshot(again));
+}
+
+// A week of hourly factors with every digit a double holds, a curve and
+// controls of such values: the file read back holds the same doubles.
+TEST_F(WrittenNetwork, NumbersComeBackAsTheSameDoubles)
+{
+    ASSERT_EQ(EN_addpattern(project, "WEEK"), 0);
+    std::vector<double> factors(168);
+    for (int i = 0; i < 168; ++i) factors[i] = 0.29924835 + i / 7.0;
+    ASSERT_EQ(EN_setpattern(project, 2, factors.data(), 168), 0);
+    ASSERT_EQ(EN_addcurve(project, "C1"), 0);
+    const double x[] = {0.0, 1.0 / 3.0, 2.0 / 3.0};
+    const double y[] = {0.1 + 0.2, 0.394754892857143, 1e-9};
+    ASSERT_EQ(EN_setcurve(project, 1, x, y, 3), 0);
+    int control = 0;
+    // 115 s is one of the times whose hours times 3600 falls just short.
+    ASSERT_EQ(EN_addcontrol(project, EN_TIMER, project.link("V1"), 1.0 / 3.0, 0, 115, &control), 0);
+    ASSERT_EQ(EN_addcontrol(project, EN_LOWLEVEL, project.link("V1"), 0.1 + 0.2, project.node("T1"), 2.0 / 3.0,
+                            &control),
+              0);
+    const NetworkSnapshot before = takesnapshot(project);
+    const std::string text = written();
+    for (const std::string& line : linesof(text)) EXPECT_LT(line.size(), 1023u);
+    ToolkitProject again;
+    ASSERT_EQ(EN_open(again, directory.file("written.inp").c_str(), directory.file("again.rpt").c_str(), ""), 0);
     expectsamenetwork(before, takesnapshot(again));
 }
 

@@ -284,7 +284,9 @@ void expectsamenetwork(const NetworkSnapshot& expected, const NetworkSnapshot& a
     int failures = 0;
     for (std::size_t i = 0; i < expected.numbers.size() && failures < 20; ++i) {
         const auto& [label, value] = expected.numbers[i];
-        const double tolerance = 1e-4 * std::max(1.0, std::abs(value));
+        // Values in other units than the internal ones go through a product
+        // and a quotient on the way: an ulp or two of difference remains.
+        const double tolerance = 1e-14 * std::abs(value);
         EXPECT_EQ(label, actual.numbers[i].first);
         EXPECT_NEAR(value, actual.numbers[i].second, tolerance) << label;
         if (std::abs(value - actual.numbers[i].second) > tolerance) ++failures;

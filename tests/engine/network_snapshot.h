@@ -15,6 +15,6 @@ struct NetworkSnapshot {
 
 NetworkSnapshot takesnapshot(EN_Project project);
 
-// Compares two snapshots; numbers agree within what the input file format
-// keeps of them (4 decimals, or 6 significant digits of large values).
+// Compares two snapshots; numbers agree to the last bits of a double, which
+// is what the written numbers keep of them.
 void expectsamenetwork(const NetworkSnapshot& expected, const NetworkSnapshot& actual);

@@ -98,12 +98,12 @@ TEST(Rules, ParseWriteParseGivesTheSameRules)
         written += ruletext(first->project.get(), i);
         written += (*first)->network.rules[i].enabled ? "\n" : "\nDISABLED\n";
     }
-    EXPECT_NE(written.find("\nIF   TANK T1 LEVEL > 10.0000\nAND  SYSTEM  CLOCKTIME >= 22:00:00\n"
-                           "OR   JUNCTION J1 PRESSURE <= 30.0000"),
+    EXPECT_NE(written.find("\nIF   TANK T1 LEVEL > 10\nAND  SYSTEM  CLOCKTIME >= 22:00:00\n"
+                           "OR   JUNCTION J1 PRESSURE <= 30"),
               std::string::npos)
         << written;
-    EXPECT_NE(written.find("\nTHEN PUMP PU1 STATUS = CLOSED\nAND  VALVE V1 SETTING = 12.5000\n"
-                           "ELSE PIPE P1 STATUS = OPEN\nPRIORITY 3.000000"),
+    EXPECT_NE(written.find("\nTHEN PUMP PU1 STATUS = CLOSED\nAND  VALVE V1 SETTING = 12.5\n"
+                           "ELSE PIPE P1 STATUS = OPEN\nPRIORITY 3"),
               std::string::npos)
         << written;
     EXPECT_NE(written.find("FILLTIME < 3:30:00"), std::string::npos) << written;

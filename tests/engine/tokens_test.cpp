@@ -102,11 +102,37 @@ TEST(Numbers, GetfloatReadsWholeNumbersOnly)
     }
 }
 
-TEST(Numbers, FixedTextRoundsLikePrintf)
+TEST(Numbers, ExactTextReadsBackAsTheSameDouble)
 {
-    EXPECT_EQ(fixedtext(0.26, 4), "0.2600");
-    EXPECT_EQ(fixedtext(-1.23456, 4), "-1.2346");
-    EXPECT_EQ(fixedtext(2.0, 6), "2.000000");
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.29924835, "0.29924835"}, {0.394754892857143, "0.394754892857143"}, {130.0, "130"},
+        {-0.5, "-0.5"}, {0.0, "0"}, {100000.0, "100000"}, {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3.0, "0.3333333333333333"}, {1.3e-8, "1.3e-08"}, {2.5e20, "2.5e+20"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = exacttext(c.value);
+        EXPECT_EQ(text, c.text);
+        double back = -1.0;
+        ASSERT_EQ(getfloat(text.c_str(), &back), 1) << text;
+        EXPECT_EQ(back, c.value) << text;
+    }
+}
+
+// A timer control reads hours and truncates hours * 3600 to whole seconds.
+TEST(Numbers, HoursTextGivesEveryWholeSecondBack)
+{
+    int wrong = 0;
+    for (long seconds = 0; seconds <= 2 * 86400 && wrong < 5; ++seconds) {
+        double hours = -1.0;
+        ASSERT_EQ(getfloat(hourstext(double(seconds)).c_str(), &hours), 1);
+        const long back = static_cast<long>(hours * 3600.0);
+        EXPECT_EQ(back, seconds);
+        wrong += back != seconds;
+    }
+    EXPECT_EQ(hourstext(5400.0), "1.5");
 }
 
 TEST(Numbers, DecimalPointIsADotUnderADecimalCommaLocale)
@@ -116,7 +142,7 @@ TEST(Numbers, DecimalPointIsADotUnderADecimalCommaLocale)
     EXPECT_EQ(getfloat("1.5", &value), 1);
     EXPECT_DOUBLE_EQ(value, 1.5);
     EXPECT_EQ(getfloat("1,5", &value), 0);
-    EXPECT_EQ(fixedtext(1.5, 4), "1.5000");
+    EXPECT_EQ(exacttext(1.5), "1.5");
     EXPECT_DOUBLE_EQ(hour("7:30", "PM"), 19.5);
 }
 

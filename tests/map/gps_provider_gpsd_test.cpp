@@ -24,23 +24,11 @@ QString connectingTo(quint16 port)
     return QStringLiteral("status Connecting to gpsd at 127.0.0.1:%1...").arg(port);
 }
 
-// Five seconds of a receiver with a 3-D fix at 48°07.0381' N 11°31.0002' E.
-QByteArray receiverLog()
-{
-    QByteArray log;
-    for (int second = 0; second < 5; ++second) {
-        const QByteArray time = "1234" + QByteArray::number(second).rightJustified(2, '0') + ".00";
-        log += nmeaSentence("GPGGA," + time + ",4807.0381,N,01131.0002,E,1,08,0.9,545.4,M,46.9,M,,");
-        log += nmeaSentence("GPRMC," + time + ",A,4807.0381,N,01131.0002,E,0.0,0.0,010524,,,A");
-    }
-    return log;
-}
-
 TEST(GpsProviderGpsd, FixFromRealDaemonThenRetriesWithoutDisconnectingAfterItStops)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("gpsfake")).isEmpty())
         << "gpsfake is not installed (scripts/install-deps.sh)";
-    GpsfakePeer gpsd(receiverLog());
+    GpsfakePeer gpsd(nmeaFixLog());
     ASSERT_TRUE(gpsd.started()) << gpsd.errorOutput().toStdString();
     GpsProvider provider;
     provider.setRetryIntervalMs(50);

@@ -2,9 +2,10 @@
 
 #include "config/geo_metric_projection.h"
 #include "config/gui_configuration.h"
+#include "map_model_test_values.h"
 #include "scoped_environment.h"
-#include "test_support.h"
 #include "test_numbers.h"
+#include "test_support.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -12,21 +13,16 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+// Named: its helpers share their names with those of the flat-map tests,
+// which a unity batch may put in the same translation unit.
+namespace map_model_globe_test {
 
 using GeoWgs84Ellipsoid::EcefPositionD;
 
 using zarvo::test::kNaN;
 using zarvo::test::kPi;
-const QSize kView(800, 600);
-
-CoordinateWGS84 lonLat(double lon, double lat)
-{
-    CoordinateWGS84 c;
-    c.longitude = lon;
-    c.latitude = lat;
-    return c;
-}
+using map_model_test::kView;
+using map_model_test::lonLat;
 
 CoordinateWGS84 centreOf(const MapModel& model)
 {
@@ -294,4 +290,4 @@ TEST(MapModelGlobe, ScreenQueriesHitTheGroundUnderTheCentre)
     EXPECT_EQ(ray.direction, QVector3D(1, 2, 3));
 }
 
-} // namespace
+} // namespace map_model_globe_test

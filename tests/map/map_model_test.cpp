@@ -1,5 +1,6 @@
 #include "map/map_model.h"
 
+#include "map_model_test_values.h"
 #include "qstring_printer.h"
 #include "test_numbers.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 using zarvo::test::kNaN;
 using zarvo::test::kPi;
-const QSize kView(800, 600);
+using map_model_test::kView;
+using map_model_test::lonLat;
 
 double worldPx(double zoom)
 {
@@ -26,14 +28,6 @@ double worldPx(double zoom)
 double mercatorNorthing(double latitudeDeg)
 {
     return std::log(std::tan(kPi / 4.0 + latitudeDeg * kPi / 360.0));
-}
-
-CoordinateWGS84 lonLat(double lon, double lat)
-{
-    CoordinateWGS84 c;
-    c.longitude = lon;
-    c.latitude = lat;
-    return c;
 }
 
 struct TileCase {

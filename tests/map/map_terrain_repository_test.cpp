@@ -4,6 +4,7 @@
 #include "recording_map_server.h"
 #include "spin_until.h"
 #include "terrain_tile_files.h"
+#include "warning_catcher.h"
 
 #include <QSignalSpy>
 
@@ -141,6 +142,27 @@ TEST_F(MapTerrainRepositoryTest, FailuresBackOffUntilASuccess)
     ASSERT_EQ(available.size(), 1);
     emit server->signalTerrainTileFailed(key, "again"); // a late failure starts afresh
     EXPECT_EQ(clock.delays.last(), 1000);
+}
+
+TEST_F(MapTerrainRepositoryTest, OfflineFailuresAreLoggedOnceThenCountedEachMinute)
+{
+    const auto offline = [](int tile) {
+        return QStringLiteral("Failed to download source tile https://dem.example/glo30/%1.tif: "
+                              "HTTP 0, Host dem.example not found").arg(tile);
+    };
+    zarvo::test::WarningCatcher warnings;
+    for (int tile = 0; tile < 40; ++tile)
+        emit server->signalTerrainTileFailed(QStringLiteral("terrain/v1/x/12/%1/1300").arg(tile), offline(tile));
+    EXPECT_EQ(failed.size(), 40) << "every failure still reaches the map";
+    ASSERT_EQ(warnings.lines.size(), 1);
+    EXPECT_TRUE(warnings.lines[0].startsWith(R"(Terrain tile request failed: "terrain/v1/x/12/0/1300")"));
+
+    clock.advance(60000);
+    emit server->signalTerrainTileFailed(key, offline(41));
+    ASSERT_EQ(warnings.lines.size(), 2);
+    EXPECT_EQ(warnings.lines[1], "Terrain tile request failed: 40 more like this from dem.example since the "
+                                 "last report: Failed to download source tile dem.example: HTTP 0, Host "
+                                 "dem.example not found");
 }
 
 TEST_F(MapTerrainRepositoryTest, OnlyTheNewestFailureAnnouncesItsRetry)

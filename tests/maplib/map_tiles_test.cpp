@@ -292,6 +292,29 @@ TEST_F(MapTilesTest, FailedDownloadsReportTheirReasonAndLeaveNoTrace)
     server.releaseStalled();
 }
 
+TEST_F(MapTilesTest, RepeatedFailuresOfAHostAreLoggedOncePerReason)
+{
+    server.setHandler([](const LoopbackHttpRequest& request) {
+        const int status = request.path.startsWith("/osm/3/7/") ? 503 : 500;
+        return LoopbackHttpResponse::withBody(status, "text/plain", "down");
+    });
+    auto tiles = makeTiles();
+
+    WarningCatcher warnings;
+    for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < 8; ++y)
+            tiles->getTile("openstreetmap", 3, x, y, QStringLiteral("%1/%2").arg(x).arg(y));
+    }
+    ASSERT_TRUE(waitForAnswers(64));
+    EXPECT_EQ(failed.size(), 64) << "every failure still reaches the map";
+    QStringList lines = warnings.lines.filter("Tile request failed:");
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    lines.sort();
+    EXPECT_TRUE(lines[0].endsWith("Tile server returned HTTP 500"));
+    EXPECT_TRUE(lines[1].contains(QRegularExpression("^Tile request failed: 7/\\d Tile server returned HTTP 503$")))
+        << lines[1].toStdString();
+}
+
 TEST_F(MapTilesTest, DeleteTilesRemovesExactlyTheRange)
 {
     for (int x = 0; x < 8; ++x) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QString>
 #include <QWidget>
 
@@ -37,4 +40,27 @@ inline QList<MessageBoxText> takeMessageBoxes()
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return boxes;
+}
+
+// Picks the file in the open file dialog and clicks its Open button, as a
+// user would; the dialog then answers through its own callback. False when
+// no file dialog is open.
+inline bool pickInFileDialog(const QString& path)
+{
+    QFileDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<QFileDialog*>(widget); candidate && candidate->isVisible())
+            dialog = candidate;
+    if (!dialog)
+        return false;
+    dialog->selectFile(path);
+    // On a desktop the window manager makes the dialog the active window.
+    QApplication::setActiveWindow(dialog);
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->isDefault()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
 }

@@ -72,4 +72,34 @@ TEST(NetworkAdvisories, OneTankIsAdvisedOnce)
     EXPECT_EQ(collectEpanetNetworkAdvisories(network).size(), 2);
 }
 
+TEST(NetworkAdvisories, EfficienciesBelowOnePercentAreAWarningPerCurve)
+{
+    NetworkHydraulic network;
+    HydraulicCurvePumpEfficiency zeros;
+    zeros.id = QStringLiteral("PE1");
+    zeros.uuid = uuid(20);
+    zeros.points = {{0.0, 0.0}, {10.0, 0.0}, {20.0, 0.0}};
+    HydraulicCurvePumpEfficiency measured;
+    measured.id = QStringLiteral("E2");
+    measured.uuid = uuid(21);
+    measured.points = {{1.1, 0.0}, {48.0, 0.99}, {57.0, 1.0}, {60.0, 75.0}};
+    HydraulicCurvePumpEfficiency fine = measured;
+    fine.id = QStringLiteral("E3");
+    fine.uuid = uuid(22);
+    fine.points = {{0.0, 0.0}, {10.0, 80.0}};
+    network.curvesPumpEfficiency = {zeros, measured, fine};
+
+    const QList<HydraulicSimulationDiagnostic> advisories = collectEpanetNetworkAdvisories(network);
+    ASSERT_EQ(advisories.size(), 2);
+    EXPECT_EQ(advisories[0].message, "Pump efficiency curve PE1 has efficiencies below 1 percent");
+    EXPECT_EQ(advisories[0].details,
+              QStringList {"2 of its 3 points are below 1 percent at a flow above zero; the engine counts them as 1 "
+                           "percent when it computes pump power, energy and cost."});
+    EXPECT_EQ(advisories[0].severity, HydraulicSimulationDiagnosticSeverity::Warning);
+    EXPECT_EQ(advisories[0].entityType, EntityType::Curve);
+    EXPECT_EQ(advisories[0].entityUuid, uuid(20));
+    EXPECT_EQ(advisories[1].message, "Pump efficiency curve E2 has efficiencies below 1 percent");
+    EXPECT_TRUE(advisories[1].details.first().startsWith("2 of its 4 points"));
+}
+
 } // namespace

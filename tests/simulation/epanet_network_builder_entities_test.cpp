@@ -54,17 +54,26 @@ TEST(BuilderCurves, PointRulesOfEachKind)
          "Three-point pump curve must start at zero flow"},
         {"equal heads", [&] { return builder.addCurvePumpHead(curveOf<Head>({{5, 40}, {10, 40}})); },
          "Pump curve heads must decrease"},
-        {"efficiency 0 away from zero flow",
-         [&] { return builder.addCurvePumpEfficiency(curveOf<Efficiency>({{0, 0}, {10, 0}})); },
-         "Pump efficiency curve requires non-negative flows and efficiencies in (0, 100] percent"},
         {"efficiency 100.5",
          [&] { return builder.addCurvePumpEfficiency(curveOf<Efficiency>({{0, 100.5}})); },
-         "Pump efficiency curve requires non-negative flows and efficiencies in (0, 100] percent"},
+         "Pump efficiency curve requires non-negative flows and efficiencies in [0, 100] percent"},
+        {"efficiency below 0",
+         [&] { return builder.addCurvePumpEfficiency(curveOf<Efficiency>({{0, 50}, {10, -0.5}})); },
+         "Pump efficiency curve requires non-negative flows and efficiencies in [0, 100] percent"},
         {"measured efficiency from zero at zero flow",
          [&] {
              Efficiency measured = curveOf<Efficiency>({{0, 0}, {10, 60}, {20, 100}});
              measured.id = QStringLiteral("E");
              return builder.addCurvePumpEfficiency(measured);
+         },
+         ""},
+        // The engine counts these as 1 percent, as it does for a file.
+        {"efficiency 0 at every flow",
+         [&] {
+             Efficiency zeros = curveOf<Efficiency>({{0, 0}, {1.1, 0}, {48, 0}});
+             zeros.id = QStringLiteral("Z");
+             zeros.uuid = uuid(91);
+             return builder.addCurvePumpEfficiency(zeros);
          },
          ""},
         {"relative flow 100.5",
@@ -92,9 +101,10 @@ TEST(BuilderCurves, PointRulesOfEachKind)
     // Only the accepted curves reached the engine.
     int curves = 0;
     ASSERT_EQ(EN_getcount(fixture.project.handle(), EN_CURVECOUNT, &curves), 0);
-    EXPECT_EQ(curves, 2);
+    EXPECT_EQ(curves, 3);
     EXPECT_EQ(fixture.registry.pumpEfficiencyCurveIndices.value(uuid(90)), 1);
-    EXPECT_EQ(fixture.registry.pumpHeadCurveIndices.value(uuid(90)), 2);
+    EXPECT_EQ(fixture.registry.pumpEfficiencyCurveIndices.value(uuid(91)), 2);
+    EXPECT_EQ(fixture.registry.pumpHeadCurveIndices.value(uuid(90)), 3);
 }
 
 TEST(BuilderPatterns, ConstantDemandPatternAvoidsTakenNames)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <functional>
 
 using namespace HydraulicSimulationStatusEnums;
@@ -124,6 +125,21 @@ TEST_F(ProjectInitializer, ReportLinesReachTheCollectorAfterInit)
     ASSERT_EQ(EN_writeline(project.handle(), "collected"), 0);
     ASSERT_EQ(collector.lines().size(), before + 1);
     EXPECT_EQ(collector.lines().last(), QStringLiteral("collected"));
+}
+
+// Without the callback the engine writes to its report file, which must not
+// be standard output: a run prints nothing the user did not ask for.
+TEST_F(ProjectInitializer, TheReportFileGoesNowhere)
+{
+    testing::internal::CaptureStdout();
+    const bool initialized = initialize().ok;
+    const int dropped = EN_setreportcallback(project.handle(), nullptr);
+    const int written = EN_writeline(project.handle(), "not for standard output");
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(initialized);
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(written, 0);
 }
 
 TEST_F(ProjectInitializer, TimeBeyondThe32BitRangeNeverReachesTheEngine)

@@ -5,11 +5,16 @@
 #include "sqlite_test_database.h"
 #include "test_support.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -211,6 +216,23 @@ TEST_F(SimulationManagerTest, ExamplesComeFromTheirResourcePath)
 
 namespace {
 
+QByteArray pngPicture()
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+bool fileDialogOpen()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](QWidget* window) { return qobject_cast<QFileDialog*>(window) && window->isVisible(); });
+}
+
 struct OpenedProject {
     const char* name;
     QStringList extra;
@@ -224,6 +246,73 @@ QString simulationSettings(const QString& json)
 }
 
 } // namespace
+
+// A file holding no node would replace the network with an empty one: it is
+// refused, and the box saying why outlives the file dialog it came from.
+TEST_F(SimulationManagerTest, APickedFileWithoutANetworkIsRefusedAndTheBoxStays)
+{
+    struct Case {
+        const char* fileName;
+        QByteArray content;
+        QString title;
+        QString why;
+    };
+    const QString inpFailed = "EPANET import failed";
+    const QList<Case> cases = {
+        {"empty.inp", QByteArray(), inpFailed, "empty.inp does not contain a network"},
+        {"notes.inp", "Meeting on Monday\nbring the valve plans\n", inpFailed,
+         "notes.inp does not contain a network"},
+        {"picture.inp", pngPicture(), inpFailed, "picture.inp does not contain a network"},
+        {"patterns.ejsdb",
+         zarvo::test::sqliteDatabase(
+             {"CREATE TABLE project (id INTEGER, settings TEXT)",
+              R"(INSERT INTO project VALUES (1, '{"name": "Only patterns", "units": {"flow": "l/s"}}'))",
+              "CREATE TABLE patterns (id INTEGER, label TEXT, multipliers TEXT)",
+              "INSERT INTO patterns VALUES (5, 'day', '[1, 1.5]')"}),
+         "epanet-js import failed", "The epanet-js project does not contain a network"},
+    };
+    importContent("small.inp", smallNetworkInp());
+    takeEvents();
+    const zarvo::test::TemporaryDirectory folder;
+    window.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const std::filesystem::path path = folder.file(c.fileName);
+        zarvo::test::writeTextFile(path, c.content.toStdString());
+
+        manager->importNetworkProject();
+        ASSERT_TRUE(pickInFileDialog(QString::fromStdString(path.string())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fileDialogOpen() && openWindow<QMessageBox>(c.title); }));
+        QTest::qWait(1); // one more turn: nothing else goes with the dialog
+
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, c.title);
+        EXPECT_TRUE(boxes[0].details.contains(c.why + ": no junction, reservoir or tank"))
+            << boxes[0].details.toStdString();
+        EXPECT_TRUE(takeEvents().isEmpty());
+        EXPECT_EQ(data.networkHydraulic().name, "small");
+        EXPECT_EQ(data.networkHydraulic().junctions.size(), 1);
+    }
+}
+
+TEST_F(SimulationManagerTest, TheWarningsOfAPickedFileOutliveTheFileDialog)
+{
+    const zarvo::test::TemporaryDirectory folder;
+    zarvo::test::writeTextFile(folder.file("lossy.inp"),
+                               smallNetworkInp("[REPORT]\nSetting Above 5\n").toStdString());
+    window.show();
+
+    manager->importNetworkProject();
+    ASSERT_TRUE(pickInFileDialog(QString::fromStdString(folder.file("lossy.inp").string())));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !fileDialogOpen(); }));
+    QTest::qWait(1);
+
+    EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Project imported with warnings");
+}
 
 // Projects that once opened without a word and then could not run or be
 // exported: the warnings shown when they open name the entity or option and

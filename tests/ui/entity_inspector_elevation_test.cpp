@@ -143,6 +143,33 @@ TEST(EntityInspectorPositionTest, CoordinateEditsAndLocateReachTheModel)
     EXPECT_EQ(located, QList<QUuid> {f.uuid});
 }
 
+// Typed past the poles or past the elevation range, the value was cut to
+// the digits the box allowed and written: a junction moved thousands of
+// kilometres, or sank to a tenth of its height, without a sign.
+TEST(EntityInspectorPositionTest, ValuesTypedPastTheirRangeWriteNothingAndStay)
+{
+    NodeFixture f(InfrastructureEntity::Junction, {8.25, 47.5, std::nullopt});
+    f.data.setJunctionElevationM(f.uuid, 250.0);
+    GroupsInspector inspector(&f.data, InfrastructureEntity::Junction, f.uuid);
+    showInputTab(inspector);
+    GroupBoxCollapsible* position = ui_test::groupTitled(inspector.layoutConfiguration(), "Position");
+    auto* latitude = ui_test::gridCell<CoordinateNumericSpinBox>(position, 0, 1);
+    UnitNumericSpinBox* elevation = ElevationRows(inspector).total;
+
+    for (auto [box, typed] : {std::pair<QAbstractSpinBox*, QString>{latitude, "91"},
+                              {latitude, "95"}, {elevation, "15000"}}) {
+        SCOPED_TRACE(typed.toStdString());
+        box->setFocus();
+        ui_test::typeOver(*box, typed);
+        ui_test::pressEnter(*box);
+        ui_test::sendFocusOut(*box);
+        EXPECT_TRUE(ui_test::shownText(*box).startsWith(typed)) << ui_test::shownText(*box).toStdString();
+        EXPECT_DOUBLE_EQ(f.data.junction(f.uuid)->coordinate.latitude, 47.5);
+        EXPECT_DOUBLE_EQ(f.data.junction(f.uuid)->elevationM, 250.0);
+        ui_test::pressEscape(*box);
+    }
+}
+
 TEST(EntityInspectorElevationTest, DirectValueModeHidesTheTerrainRows)
 {
     NodeFixture f;
@@ -332,6 +359,25 @@ TEST(EntityInspectorTerrainRequestTest, ServerRefusalEndsTheRequestAndAnswersWhi
     EXPECT_EQ(errorBox(inspector)->informativeText(),
         QStringLiteral("A terrain elevation request is already in progress"));
     EXPECT_TRUE(rows.retrieve->isEnabled());
+}
+
+TEST(EntityInspectorTerrainRequestTest, ADownloadFailureIsShownAsPlainText)
+{
+    NodeFixture f;
+    useTerrainMode(f);
+    GroupsInspector inspector(&f.data, InfrastructureEntity::Junction, f.uuid);
+    showInputTab(inspector);
+    ElevationRows rows(inspector);
+
+    rows.retrieve->click();
+    const QString failure = QStringLiteral("<b>Host</b> <a href=\"http://x\">dem.example</a> not found");
+    emit f.terrain.server->signalTerrainElevationFailed(failure);
+    QMessageBox* box = errorBox(inspector);
+    ASSERT_NE(box, nullptr);
+    auto* shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), failure);
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 #include "ui/inspector_item_roles.h"
 #include "ui/numeric_spin_box.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
@@ -224,10 +227,67 @@ TEST(EntityInspectorPumpControlsTest, TimesAreShownAndStoredInWholeSeconds)
     EXPECT_EQ(f.controls()[1].triggerElapsedTimeS, 3600u);
     f.settle();
     elapsed = f.cell<UnitNumericSpinBox>(1, 3);
-    // The last digit would pass the largest time the engine takes.
+    // The last digit would pass the largest time the engine takes: the time
+    // typed is refused whole, never cut to its first nine digits.
     ui_test::typeOver(*elapsed, "2147482801");
     ui_test::pressEnter(*elapsed);
-    EXPECT_LE(f.controls()[1].triggerElapsedTimeS, 2147482800u);
+    EXPECT_EQ(f.controls()[1].triggerElapsedTimeS, 3600u);
+    EXPECT_TRUE(ui_test::shownText(*elapsed).startsWith("2147482801"));
+}
+
+// Every write rebuilt the rows one turn later and took the editor being typed
+// in with it: "063000" stored 06:00:00 and the other keys were lost.
+TEST(EntityInspectorPumpControlsTest, EditorsLiveOnWhileTheUserTypesAcrossTheRow)
+{
+    PumpFixture f([](NetworkHydraulic& network, HydraulicLinkPump& pump) {
+        HydraulicControlSimple level = elapsedControl(pump.uuid, HydraulicControlSimpleType::BelowLevelOrPressure);
+        level.uuid = QUuid::createUuid();
+        level.triggerNodeUuid = network.tanks.last().uuid;
+        level.action = HydraulicControlActionType::Setting;
+        level.setting.pumpSpeed = 1.0;
+        network.controlsSimple = {elapsedControl(pump.uuid, HydraulicControlSimpleType::AtTimeOfDay), level};
+    });
+    f.inspector->show();
+    QApplication::setActiveWindow(f.inspector.get());
+    const auto turn = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto typeKeyByKey = [&](QWidget* widget, const QString& text) {
+        for (const QChar key : text) {
+            QTest::keyClick(widget, key.toLatin1());
+            turn();
+        }
+    };
+
+    const QPointer<QTimeEdit> clock = f.cell<QTimeEdit>(0, 3);
+    clock->setFocus();
+    clock->setSelectedSection(QDateTimeEdit::HourSection);
+    typeKeyByKey(clock, "063000");
+    ASSERT_FALSE(clock.isNull()) << "the editor typed in lives on";
+    EXPECT_EQ(f.controls()[0].triggerTimeOfDayS, 90000u) << "nothing is written while typing";
+    QTest::keyClick(clock, Qt::Key_Return);
+    turn();
+    EXPECT_EQ(f.controls()[0].triggerTimeOfDayS, 23400u);
+
+    // A commit by Tab leaves the next editor of the row in place, focused.
+    const QPointer<UnitNumericSpinBox> threshold = f.cell<UnitNumericSpinBox>(1, 3);
+    const QPointer<UnitNumericSpinBox> speed = f.cell<UnitNumericSpinBox>(1, 5);
+    threshold->setFocus();
+    QTest::keyClick(threshold, Qt::Key_A, Qt::ControlModifier);
+    typeKeyByKey(threshold, "2.5");
+    speed->setFocus(Qt::TabFocusReason);
+    turn();
+    EXPECT_DOUBLE_EQ(f.controls()[1].triggerWaterLevelM, 2.5);
+    ASSERT_FALSE(speed.isNull());
+    ASSERT_FALSE(threshold.isNull());
+    EXPECT_TRUE(speed->hasFocus());
+    QTest::keyClick(speed, Qt::Key_A, Qt::ControlModifier);
+    typeKeyByKey(speed, "0.8");
+    QTest::keyClick(speed, Qt::Key_Return);
+    turn();
+    EXPECT_DOUBLE_EQ(*f.controls()[1].setting.pumpSpeed, 0.8);
+    EXPECT_EQ(f.cell<UnitNumericSpinBox>(1, 5), speed.data());
 }
 
 TEST(EntityInspectorPumpControlsTest, RuleNoteCountsRulesActingOnThePump)

@@ -261,3 +261,51 @@ TEST(NumericDoubleSpinBoxTest, WritesNumbersWithoutTrailingZeroDecimals)
 }
 
 } // namespace
+
+// Qt would cut a number past the range to the prefix it allows (a latitude
+// of 91 to 9) and that prefix would be written: the text typed stays,
+// pending, and neither Enter nor focus leaving writes it.
+TEST(NumericSpinBoxTest, ANumberPastTheRangeIsKeptAsTypedAndWritesNothing)
+{
+    struct Case {
+        const char* typed;
+        double minimum;
+        double maximum;
+        int decimals;
+    };
+    const Case cases[] {
+        {"91", -90.0, 90.0, 6}, {"95", -90.0, 90.0, 6}, {"-91", -90.0, 90.0, 6},
+        {"15000", -10000.0, 10000.0, 3}, {"2147482801", 0.0, 2147482800.0, 3},
+        {"1.5", 0.0, 1.0, 3}, {"15", 0.0, 1.5, 2}, {"-3", 0.0, 100.0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        NumericEditorPresentation presentation = plainPresentation(c.minimum, c.maximum);
+        presentation.decimals = c.decimals;
+        BoxFixture f(0.5, presentation);
+
+        typeOver(f.box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(shownText(f.box), QString::fromLatin1(c.typed));
+        pressEnter(f.box);
+        EXPECT_EQ(f.box.lastCommitResult(), NumericCommitResult::PendingInvalid);
+        ui_test::sendFocusOut(f.box);
+        EXPECT_EQ(shownText(f.box), QString::fromLatin1(c.typed));
+        EXPECT_EQ(f.property.writes, 0);
+        EXPECT_EQ(f.property.value, 0.5);
+
+        // Corrected, it is written; Escape would have shown the model again.
+        typeOver(f.box, QStringLiteral("0.25"));
+        pressEnter(f.box);
+        EXPECT_EQ(f.property.value, 0.25);
+        typeOver(f.box, QString::fromLatin1(c.typed));
+        pressEscape(f.box);
+        EXPECT_EQ(shownText(f.box), QStringLiteral("0.25"));
+    }
+}
+
+TEST(NumericSpinBoxTest, TextThatIsNoNumberIsStillRefusedKeyByKey)
+{
+    BoxFixture f;
+    typeOver(f.box, QStringLiteral("4x2"));
+    EXPECT_EQ(shownText(f.box), QStringLiteral("42"));
+}

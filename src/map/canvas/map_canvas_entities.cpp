@@ -11,6 +11,7 @@
 #include "model/hydraulic_data.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -110,23 +111,28 @@ std::optional<MapEntityMarker> MapCanvasEntities::markerByUuid(const QUuid& uuid
 
 void MapCanvasEntities::recalculateWrapReferenceLongitude()
 {
-    const QList<MapEntityMarker> all = markers->markers();
-    if (all.isEmpty()) {
-        setWrapReferenceLongitude(mapModel->centerLon());
-        return;
-    }
+    // A marker without a finite longitude would make the mean NaN.
+    std::optional<double> first;
     double sines = 0.0;
     double cosines = 0.0;
-    for (const MapEntityMarker& marker : all) {
+    for (const MapEntityMarker& marker : markers->markers()) {
+        if (!std::isfinite(marker.coordinate.longitude))
+            continue;
+        if (!first)
+            first = marker.coordinate.longitude;
         const double lambda =
             GeoWebMercator::normalizeLongitude(marker.coordinate.longitude) * kDegreesToRadians;
         sines += std::sin(lambda);
         cosines += std::cos(lambda);
     }
+    if (!first) {
+        setWrapReferenceLongitude(mapModel->centerLon());
+        return;
+    }
     // Longitudes that cancel out have no circular mean.
     setWrapReferenceLongitude(std::hypot(sines, cosines) > 1e-9
                                   ? std::atan2(sines, cosines) * kRadiansToDegrees
-                                  : all.first().coordinate.longitude);
+                                  : *first);
 }
 
 void MapCanvasEntities::setWrapReferenceLongitude(double longitude)

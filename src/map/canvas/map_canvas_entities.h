@@ -165,6 +165,8 @@ private:
     static bool addToBatch(HydraulicGeometryBatch& batch, const MapEntityMarker& marker);
     bool applyOwnGeometryBatch(const HydraulicGeometryBatch& batch);
     void requestFrame();
+    const QList<MapEditorDemandPointAttachmentVisualState>& demandPointAttachmentVisuals() const;
+    void resolveDemandPointAttachments() const;
 
     int creationWidth() const;
     bool idleForPointerCommands() const;
@@ -220,4 +222,31 @@ private:
     bool attachmentMoveActive = false;
     bool attachmentPreviewValid = false;
     CoordinateWGS84 attachmentPreviewCoordinate;
+
+    // The attachments of the visual state, kept between redraws. Where each
+    // attachment ends is resolved again only when the network, the markers or
+    // the pipes changed; the selection and the attachment being edited are
+    // laid over them again only when those changed.
+    struct ResolvedAttachment {
+        MapEditorDemandPointAttachmentVisualState visual;
+        bool attached = false;
+    };
+    struct AttachmentSources {
+        quint64 network = 0;
+        quint64 markers = 0;
+        quint64 pipes = 0;
+        bool operator==(const AttachmentSources&) const = default;
+    };
+    struct AttachmentOverlay {
+        quint64 selection = 0;
+        QUuid edited;
+        bool selecting = false;
+        bool moving = false;
+        std::optional<CoordinateWGS84> preview;
+        bool operator==(const AttachmentOverlay&) const = default;
+    };
+    mutable std::optional<AttachmentSources> resolvedAttachmentSources;
+    mutable QList<ResolvedAttachment> resolvedAttachments;
+    mutable std::optional<AttachmentOverlay> attachmentOverlay;
+    mutable QList<MapEditorDemandPointAttachmentVisualState> attachmentVisuals;
 };

@@ -103,7 +103,7 @@ void MapCanvasEntities::startSelectedMarkerMove(const QUuid& uuid)
     if (!placement->isMoving() || placement->floatingUuid() != uuid)
         return;
     placement->setMovingSelected(true);
-    pipes->selectPipesWithSelectedEndpoints(selection->selectedMarkerUuids());
+    pipes->selectPipesWithSelectedEndpoints(selection->selectedMarkerUuidSet());
     captureSelectedMoveSnapshot();
     prepareMoveVisualState();
     updateCanvas();

@@ -87,32 +87,67 @@ MapEditorVisualState MapCanvasEntities::visualState() const
     }
     if (!hydraulicData)
         return state;
-    const QList<HydraulicDemandPoint>& points = hydraulicData->networkHydraulic().demandPoints;
-    state.demandPointAttachments.reserve(points.size());
-    const QSet<QUuid> selected(state.selectedMarkerUuids.cbegin(),
-                               state.selectedMarkerUuids.cend());
+    state.demandPointAttachments = demandPointAttachmentVisuals();
+    return state;
+}
+
+const QList<MapEditorDemandPointAttachmentVisualState>&
+MapCanvasEntities::demandPointAttachmentVisuals() const
+{
+    const AttachmentSources sources{hydraulicData->visualRevision(), markers->revision(),
+                                    pipes->revision()};
     const bool editing = attachmentSelectionActive || attachmentMoveActive;
+    AttachmentOverlay overlay{selection->markerRevision(), {}, false, false, {}};
+    if (editing) {
+        overlay = {overlay.selection, attachmentDemandPointUuid, attachmentSelectionActive,
+                   attachmentMoveActive,
+                   attachmentPreviewValid ? std::optional(attachmentPreviewCoordinate) : std::nullopt};
+    }
+    if (resolvedAttachmentSources == sources && attachmentOverlay == overlay)
+        return attachmentVisuals;
+    if (resolvedAttachmentSources != sources) {
+        resolveDemandPointAttachments();
+        resolvedAttachmentSources = sources;
+    }
+    attachmentOverlay = overlay;
+    attachmentVisuals.clear();
+    attachmentVisuals.reserve(resolvedAttachments.size());
+    const QSet<QUuid>& selected = selection->selectedMarkerUuidSet();
+    for (const ResolvedAttachment& resolved : std::as_const(resolvedAttachments)) {
+        const bool edited = editing && resolved.visual.demandPointUuid == overlay.edited;
+        if (!edited && !resolved.attached)
+            continue;
+        MapEditorDemandPointAttachmentVisualState attachment = resolved.visual;
+        attachment.selected = selected.contains(attachment.demandPointUuid);
+        attachment.selectingTarget = edited && overlay.selecting;
+        attachment.movingAttachment = edited && overlay.moving;
+        if (edited && overlay.preview)
+            attachment.attachmentCoordinate = overlay.preview;
+        attachmentVisuals.append(attachment);
+    }
+    return attachmentVisuals;
+}
+
+// Every demand point with a marker, attached or not, in the network's order.
+void MapCanvasEntities::resolveDemandPointAttachments() const
+{
+    const QList<HydraulicDemandPoint>& points = hydraulicData->networkHydraulic().demandPoints;
+    resolvedAttachments.clear();
+    resolvedAttachments.reserve(points.size());
     for (const HydraulicDemandPoint& point : points) {
         const MapEntityMarker* marker = markers->findMarker(point.uuid);
         if (!marker)
             continue;
-        const bool edited = editing && point.uuid == attachmentDemandPointUuid;
-        if (!edited && point.attachmentType == HydraulicDemandPointAttachmentType::None)
-            continue;
-        MapEditorDemandPointAttachmentVisualState attachment;
-        attachment.visible = true;
-        attachment.selected = selected.contains(point.uuid);
-        attachment.selectingTarget = edited && attachmentSelectionActive;
-        attachment.movingAttachment = edited && attachmentMoveActive;
-        attachment.attachedToPipe = point.attachmentType == HydraulicDemandPointAttachmentType::Pipe;
-        attachment.demandPointUuid = point.uuid;
-        attachment.markerCoordinate = marker->coordinate;
-        attachment.attachmentCoordinate = edited && attachmentPreviewValid
-            ? std::optional(attachmentPreviewCoordinate)
-            : demandPointAttachmentCoordinate(point);
-        state.demandPointAttachments.append(attachment);
+        ResolvedAttachment resolved;
+        resolved.attached = point.attachmentType != HydraulicDemandPointAttachmentType::None;
+        resolved.visual.visible = true;
+        resolved.visual.attachedToPipe =
+            point.attachmentType == HydraulicDemandPointAttachmentType::Pipe;
+        resolved.visual.demandPointUuid = point.uuid;
+        resolved.visual.markerCoordinate = marker->coordinate;
+        resolved.visual.attachmentCoordinate = demandPointAttachmentCoordinate(point);
+        resolvedAttachments.append(resolved);
     }
-    return state;
 }
 
 void MapCanvasEntities::prepareMoveVisualState()

@@ -37,6 +37,7 @@ void MapCanvasPipes::clear()
     endVertexMove();
     items_.clear();
     uuidIndex.clear();
+    selectionChanged();
     geometryChanged();
     emit signalCanvasUpdateRequested();
 }
@@ -68,6 +69,7 @@ bool MapCanvasPipes::removePipe(const QUuid& pipeUuid)
     endVertexMoveOn(pipeUuid);
     items_.removeAt(index);
     rebuildUuidIndex();
+    selectionChanged();
     geometryChanged();
     emit signalCanvasUpdateRequested();
     return true;
@@ -85,6 +87,7 @@ void MapCanvasPipes::removeConnectedToUuid(const QUuid& nodeUuid)
         items_.removeAt(i);
     }
     rebuildUuidIndex();
+    selectionChanged();
     geometryChanged();
     emit signalCanvasUpdateRequested();
 }
@@ -193,6 +196,7 @@ std::optional<InfrastructureEntityReference> MapCanvasPipes::selectPipe(const QU
     if (!item)
         return std::nullopt;
     item->selected = true;
+    selectionChanged();
     const InfrastructureEntityReference reference = item->pipe;
     emit signalCanvasUpdateRequested();
     return reference;
@@ -204,6 +208,7 @@ std::optional<InfrastructureEntityReference> MapCanvasPipes::togglePipe(const QU
     if (!item)
         return std::nullopt;
     item->selected = !item->selected;
+    selectionChanged();
     const InfrastructureEntityReference reference = item->pipe;
     emit signalCanvasUpdateRequested();
     return reference;
@@ -211,32 +216,43 @@ std::optional<InfrastructureEntityReference> MapCanvasPipes::togglePipe(const QU
 
 void MapCanvasPipes::clearSelection()
 {
-    for (PipeCanvasItem& item : items_)
-        item.selected = false;
+    for (const QUuid& uuid : selectedPipes())
+        items_[uuidIndex.value(uuid)].selected = false;
+    selectedCache.clear();
+    selectedCacheValid = true;
 }
 
 bool MapCanvasPipes::hasSelection() const
 {
-    return std::any_of(items_.cbegin(), items_.cend(), [](const auto& item) { return item.selected; });
+    return !selectedPipes().isEmpty();
 }
 
 QList<QUuid> MapCanvasPipes::selectedPipeUuids() const
 {
-    QList<QUuid> result;
-    for (const PipeCanvasItem& item : items_) {
-        if (item.selected)
-            result.append(item.pipe.uuid);
-    }
-    return result;
+    return selectedPipes();
 }
 
-void MapCanvasPipes::selectPipesWithSelectedEndpoints(const QList<QUuid>& nodeUuids)
+const QList<QUuid>& MapCanvasPipes::selectedPipes() const
 {
-    const QSet<QUuid> nodes(nodeUuids.cbegin(), nodeUuids.cend());
+    if (selectedCacheValid)
+        return selectedCache;
+    selectedCache.clear();
+    for (const PipeCanvasItem& item : items_) {
+        if (item.selected)
+            selectedCache.append(item.pipe.uuid);
+    }
+    selectedCacheValid = true;
+    return selectedCache;
+}
+
+void MapCanvasPipes::selectPipesWithSelectedEndpoints(const QSet<QUuid>& nodeUuids)
+{
     for (PipeCanvasItem& item : items_) {
-        if (nodes.contains(item.geometry.startNode.uuid)
-            && nodes.contains(item.geometry.endNode.uuid))
+        if (!item.selected && nodeUuids.contains(item.geometry.startNode.uuid)
+            && nodeUuids.contains(item.geometry.endNode.uuid)) {
             item.selected = true;
+            selectionChanged();
+        }
     }
 }
 
@@ -340,6 +356,7 @@ bool MapCanvasPipes::splitPipeAtVertex(const QUuid& pipeUuid, int vertexIndex,
     items_[index] = first;
     items_.insert(index + 1, second);
     rebuildUuidIndex();
+    selectionChanged();
     geometryChanged();
     endVertexMoveOn(pipeUuid);
     emit signalCanvasUpdateRequested();

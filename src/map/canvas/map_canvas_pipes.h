@@ -78,6 +78,8 @@ public:
     const PipeCanvasItem* pipeByUuid(const QUuid& pipeUuid) const;
     QList<PipeCanvasItem> items() const { return items_; }
     QList<QUuid> connectedPipeUuids(const QSet<QUuid>& nodeUuids) const;
+    // Changes whenever a pipe is added, removed or bent.
+    quint64 revision() const { return revision_; }
     void rebuildUuidIndex();
 
     // The pipe being drawn.
@@ -96,7 +98,7 @@ public:
     void clearSelection();
     bool hasSelection() const;
     QList<QUuid> selectedPipeUuids() const;
-    void selectPipesWithSelectedEndpoints(const QList<QUuid>& nodeUuids);
+    void selectPipesWithSelectedEndpoints(const QSet<QUuid>& nodeUuids);
 
     bool addPipeVertex(const QUuid& pipeUuid, int insertIndex, const CoordinateWGS84& coordinate);
     bool deletePipeVertex(const QUuid& pipeUuid, int vertexIndex);
@@ -152,7 +154,14 @@ private:
     // made afresh at the second hit test without a further change, so that
     // while something is dragged each test stays one plain scan.
     const PipeBoundsIndex* boundsIndex(const MapCanvasMarkers& markers) const;
-    void geometryChanged() { boundsIndexState = BoundsIndexState::Stale; }
+    void geometryChanged()
+    {
+        boundsIndexState = BoundsIndexState::Stale;
+        ++revision_;
+    }
+    // After a pipe's flag changed or selected pipes may have gone.
+    void selectionChanged() { selectedCacheValid = false; }
+    const QList<QUuid>& selectedPipes() const;
     void endVertexMove();
     void endVertexMoveOn(const QUuid& pipeUuid);
     CoordinateWGS84 mapFromScreen(QPointF canvasPoint) const;
@@ -164,6 +173,7 @@ private:
     double wrapReferenceLongitude = 0.0;
     QList<PipeCanvasItem> items_;
     QHash<QUuid, int> uuidIndex;
+    quint64 revision_ = 0;
     QUuid placementStartNodeUuid;
     QList<CoordinateWGS84> placementVertices;
     QUuid vertexMovePipeUuid;
@@ -174,4 +184,8 @@ private:
     mutable BoundsIndexState boundsIndexState = BoundsIndexState::Stale;
     mutable const MapCanvasMarkers* indexedMarkers = nullptr;
     mutable quint64 indexedMarkersRevision = 0;
+    // The selected pipes in list order, so that reading them, as every
+    // redraw does, and clearing them cost per selected pipe.
+    mutable QList<QUuid> selectedCache;
+    mutable bool selectedCacheValid = true;
 };

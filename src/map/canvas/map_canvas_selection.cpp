@@ -33,7 +33,7 @@ MapCanvasSelection::MapCanvasSelection(MapModel* model, QWidget* canvas,
 
 bool MapCanvasSelection::isMarkerSelected(const QUuid& uuid) const
 {
-    return !uuid.isNull() && selectedMarkerUuids_.contains(uuid);
+    return !uuid.isNull() && selectedMarkerSet.contains(uuid);
 }
 
 bool MapCanvasSelection::hasSelection() const
@@ -43,21 +43,36 @@ bool MapCanvasSelection::hasSelection() const
 
 void MapCanvasSelection::clear()
 {
-    selectedMarkerUuids_.clear();
+    clearMarkers();
     if (pipesLayer)
         pipesLayer->clearSelection();
+}
+
+void MapCanvasSelection::clearMarkers()
+{
+    if (selectedMarkerUuids_.isEmpty())
+        return;
+    selectedMarkerUuids_.clear();
+    selectedMarkerSet.clear();
+    ++markerRevision_;
 }
 
 void MapCanvasSelection::addMarker(const MapEntityMarker& marker)
 {
     const QUuid& uuid = marker.reference.uuid;
-    if (!uuid.isNull() && !selectedMarkerUuids_.contains(uuid))
-        selectedMarkerUuids_.append(uuid);
+    if (uuid.isNull() || selectedMarkerSet.contains(uuid))
+        return;
+    selectedMarkerSet.insert(uuid);
+    selectedMarkerUuids_.append(uuid);
+    ++markerRevision_;
 }
 
 void MapCanvasSelection::removeMarker(const QUuid& uuid)
 {
+    if (!selectedMarkerSet.remove(uuid))
+        return;
     selectedMarkerUuids_.removeAll(uuid);
+    ++markerRevision_;
 }
 
 void MapCanvasSelection::toggleMarker(const MapEntityMarker& marker)
@@ -65,7 +80,7 @@ void MapCanvasSelection::toggleMarker(const MapEntityMarker& marker)
     const QUuid& uuid = marker.reference.uuid;
     if (uuid.isNull())
         return;
-    if (selectedMarkerUuids_.contains(uuid))
+    if (selectedMarkerSet.contains(uuid))
         removeMarker(uuid);
     else
         addMarker(marker);
@@ -80,7 +95,7 @@ void MapCanvasSelection::replaceWithMarker(const MapEntityMarker& marker)
 std::optional<InfrastructureEntityReference>
 MapCanvasSelection::replaceWithPipe(const QUuid& pipeUuid)
 {
-    selectedMarkerUuids_.clear();
+    clearMarkers();
     if (!pipesLayer)
         return std::nullopt;
     pipesLayer->clearSelection();
@@ -126,7 +141,7 @@ void MapCanvasSelection::selectInRectangle(const QRect& rect,
     addPointMarkersInRectangle(rect, pointMarkers);
     addDeviceMarkersInRectangle(rect, deviceMarkers);
     if (pipesLayer)
-        pipesLayer->selectPipesWithSelectedEndpoints(selectedMarkerUuids_);
+        pipesLayer->selectPipesWithSelectedEndpoints(selectedMarkerSet);
 }
 
 void MapCanvasSelection::moveSelected(const CoordinateWGS84& from, const CoordinateWGS84& to,

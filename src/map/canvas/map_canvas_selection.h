@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -18,7 +19,8 @@ class MapModel;
 
 // What the 2D editor has selected: point and device centre markers by UUID
 // in selection order here, pipes through the pipes layer's flags. Emits
-// nothing; the owner refreshes the canvas.
+// nothing; the owner refreshes the canvas. A set beside the ordered list
+// answers membership, so selecting n markers costs n look-ups, not n scans.
 class MapCanvasSelection : public QObject {
     Q_OBJECT
 
@@ -28,6 +30,9 @@ public:
                        QObject* parent = nullptr);
 
     QList<QUuid> selectedMarkerUuids() const { return selectedMarkerUuids_; }
+    const QSet<QUuid>& selectedMarkerUuidSet() const { return selectedMarkerSet; }
+    // Grows with every change of the selected markers.
+    quint64 markerRevision() const { return markerRevision_; }
     int selectedMarkerCount() const { return int(selectedMarkerUuids_.size()); }
     bool isMarkerSelected(const QUuid& uuid) const;
     bool hasSelection() const;
@@ -58,5 +63,9 @@ private:
     MapCanvasMarkers* markersLayer;
     MapCanvasDeviceLinks* deviceLinksLayer;
     MapCanvasPipes* pipesLayer;
+    void clearMarkers();
+
     QList<QUuid> selectedMarkerUuids_;
+    QSet<QUuid> selectedMarkerSet;
+    quint64 markerRevision_ = 0;
 };

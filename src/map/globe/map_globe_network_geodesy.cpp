@@ -58,6 +58,22 @@ int geodesicChordPieces(bool spanValid, const MapGlobeGeodesicSpan& span)
     return static_cast<int>(std::clamp(pieces, 1.0, double(kMapGlobeMaxChordPieces)));
 }
 
+int MapGlobeChordBudget::grant(int wanted)
+{
+    const qsizetype extra = std::clamp<qsizetype>(wanted - 1, 0, m_remaining);
+    m_cut = m_cut || extra < wanted - 1;
+    m_remaining -= extra;
+    return int(extra) + 1;
+}
+
+bool MapGlobeChordBudget::takeFirstCut()
+{
+    if (!m_cut || m_cutTaken)
+        return false;
+    m_cutTaken = true;
+    return true;
+}
+
 QVector3D ellipsoidNormalAtEcef(const GeoWgs84Ellipsoid::EcefPositionD& point)
 {
     constexpr double a2 = 40680631590769.0;

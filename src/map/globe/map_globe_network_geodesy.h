@@ -38,6 +38,29 @@ CoordinateWGS84 coordinateWithDeclutterOffset(const CoordinateWGS84& coordinate,
 // or empty span.
 int geodesicChordPieces(bool spanValid, const MapGlobeGeodesicSpan& span);
 
+// The chords beyond one per step that one layer of a network may be cut
+// into: real networks stay far below, while a file of far-apart vertices
+// cannot exhaust memory. Steps past it are drawn as single chords.
+inline constexpr qsizetype kMapGlobeMaxExtraChordPieces = 1 << 20;
+
+class MapGlobeChordBudget {
+public:
+    explicit MapGlobeChordBudget(qsizetype extraPieces = kMapGlobeMaxExtraChordPieces)
+        : m_remaining(extraPieces)
+    {
+    }
+
+    // The pieces granted to a step that wants `wanted` of them, at least 1.
+    int grant(int wanted);
+    // True once, after the first step that got fewer pieces than it wanted.
+    bool takeFirstCut();
+
+private:
+    qsizetype m_remaining;
+    bool m_cut = false;
+    bool m_cutTaken = false;
+};
+
 // Unit WGS 84 ellipsoid normal at an ECEF point (the gradient of the
 // ellipsoid's equation); zero at the Earth's centre.
 QVector3D ellipsoidNormalAtEcef(const GeoWgs84Ellipsoid::EcefPositionD& point);

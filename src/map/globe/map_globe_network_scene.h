@@ -247,6 +247,9 @@ private:
                                       const QVector3D& start, const QVector3D& end);
 
     MapRetainedNetworkScene m_retainedScene;
+    // Spent by the link ribbons, then afresh by the x-ray runs.
+    qsizetype m_extraChordPieceLimit = kMapGlobeMaxExtraChordPieces;
+    MapGlobeChordBudget m_chordBudget;
     QSet<QUuid> m_hiddenEntityUuids;
     QList<MapNetworkLinkVertex> m_linkVertices;
     QList<MapNetworkNodeVertex> m_nodeVertices;

@@ -4,6 +4,7 @@
 #include "map/globe/map_node_declutter.h"
 #include "map/map_render_diagnostics.h"
 
+#include <QtDebug>
 #include <QtMath>
 
 #include <algorithm>
@@ -285,6 +286,7 @@ void MapGlobeNetworkScene::appendLinks()
     }
     m_linkVertices.reserve(segments * 6);
 
+    m_chordBudget = MapGlobeChordBudget(m_extraChordPieceLimit);
     for (const NetworkRenderLink& link : m_retainedScene.renderLinks) {
         if (m_hiddenEntityUuids.contains(link.uuid) || link.vertices.size() < 2)
             continue;
@@ -292,6 +294,11 @@ void MapGlobeNetworkScene::appendLinks()
         forEachLinkStep(link, [&](const PlacedPoint& from, const PlacedPoint& to) {
             appendLinkPieces(link, from, to, &path);
         });
+        if (m_chordBudget.takeFirstCut())
+            qWarning().noquote() << QStringLiteral(
+                "Globe geometry: link %1 needs more geodesic pieces than a network may have "
+                "(%2 beyond one per step); its long steps and those of later links are drawn "
+                "straight").arg(link.id).arg(m_extraChordPieceLimit);
         m_entityKeyByUuid.insert(link.uuid, entityKey(link.entityType, path.renderIndex));
         if (path.segments.isEmpty())
             continue;
@@ -305,7 +312,7 @@ void MapGlobeNetworkScene::appendLinkPieces(const NetworkRenderLink& link, const
 {
     GeodesicSpan span;
     const bool spanValid = geodesicSpanBetween(from.coordinate, to.coordinate, &span);
-    const int pieces = geodesicChordPieces(spanValid, span);
+    const int pieces = m_chordBudget.grant(geodesicChordPieces(spanValid, span));
     QVector3D pieceStart = from.position;
     for (int k = 1; k <= pieces; ++k) {
         const QVector3D pieceEnd = geodesicPieceEnd(from.coordinate, from.heightM, from.position,

@@ -63,6 +63,7 @@ void MapGlobeNetworkScene::rebuildUndergroundXRayGeometry()
     m_undergroundJunctionInstances.clear();
     if (!m_undergroundXRayEnabled || !m_terrainElevationResolver)
         return;
+    m_chordBudget = MapGlobeChordBudget(m_extraChordPieceLimit);
     appendUndergroundLinks();
     if (!m_junctionInstances.isEmpty())
         appendUndergroundJunctions();
@@ -179,7 +180,7 @@ void MapGlobeNetworkScene::appendUndergroundCurvedRun(
 {
     GeodesicSpan span;
     const bool spanValid = geodesicSpanBetween(from, to, &span);
-    const int pieces = geodesicChordPieces(spanValid, span);
+    const int pieces = m_chordBudget.grant(geodesicChordPieces(spanValid, span));
     QVector3D pieceStart = fromPosition;
     for (int i = 1; i <= pieces; ++i) {
         const QVector3D pieceEnd = geodesicPieceEnd(from, fromHeight, fromPosition, toHeight,

@@ -10,10 +10,6 @@ constexpr uint64_t kAlphaBlend =
     kDrawState | zgfx::STATE_BLEND_FUNC(zgfx::STATE_BLEND_SRC_ALPHA, zgfx::STATE_BLEND_INV_SRC_ALPHA);
 constexpr uint64_t kPremultipliedBlend =
     kDrawState | zgfx::STATE_BLEND_FUNC(zgfx::STATE_BLEND_ONE, zgfx::STATE_BLEND_INV_SRC_ALPHA);
-// Arrows need this many pixels of link on screen.
-constexpr float kMinArrowLinkPx = 18.0f;
-// On-screen spacing in pixels at which a reveal level shows fully.
-constexpr double kArrowSpacingPx = 100.0;
 
 // What one pass binds of one chunk: geometry on stream 0, colours on 1.
 struct ChunkStreams {
@@ -38,9 +34,19 @@ ChunkStreams lineStreams(const Buffers& b)
 {
     return {b.lineBuffer, b.lineColorBuffer, b.lineIndexBuffer, b.lineIndexCount, true};
 }
-ChunkStreams chevronStreams(const Buffers& b)
+// Only the chevrons that can show at the frame's scale; they come first.
+ChunkStreams chevronStreams(const Buffers& b, const MapBgfx2dMeshChunk& chunk, double scale)
 {
-    return {b.chevronBuffer, b.chevronAttributeBuffer, b.chevronIndexBuffer, b.chevronIndexCount, true};
+    const auto revealed = quint32(std::min<qsizetype>(6 * MapBgfx2dMesh::revealedChevrons(chunk, scale),
+                                                      b.chevronIndexCount));
+    return {b.chevronBuffer, b.chevronAttributeBuffer, b.chevronIndexBuffer, revealed, true};
+}
+
+// A pass's streams of a chunk that do not depend on the frame.
+template <ChunkStreams (*streams)(const Buffers&)>
+ChunkStreams whole(const Buffers& b, const MapBgfx2dMeshChunk&)
+{
+    return streams(b);
 }
 ChunkStreams markerStreams(const Buffers& b)
 {
@@ -75,16 +81,16 @@ double cullMargin(const MapBgfx2dGpu::Style& style)
 
 // Submits one pass for the listed chunks, or, without a list, for every
 // chunk visible with the margin.
-template <typename SetStyles>
+template <typename Streams, typename SetStyles>
 void submitChunks(const MapBgfx2dGpu& gpu, const MapBgfx2dMesh& mesh, const QList<Buffers>& buffers,
                   const QList<qsizetype>* only, double margin, const MapBgfx2d::Camera& camera,
-                  ChunkStreams (*streams)(const Buffers&), zgfx::ProgramHandle program, uint64_t state,
+                  const Streams& streams, zgfx::ProgramHandle program, uint64_t state,
                   const SetStyles& setStyles, MapBgfx2dGpu::FrameStats& stats)
 {
     const qsizetype count = only ? only->size() : buffers.size();
     for (qsizetype n = 0; n < count; ++n) {
         const qsizetype i = only ? only->at(n) : n;
-        const ChunkStreams s = streams(buffers[i]);
+        const ChunkStreams s = streams(buffers[i], mesh.chunks[i]);
         if (!drawable(s) || (!only && !MapBgfx2dChunking::chunkVisible(mesh.chunks[i], camera, margin)))
             continue;
         gpu.setCameraUniforms(mesh.chunks[i], camera);
@@ -123,38 +129,40 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
         selectionHasError ? float(std::max(style.linkWidth + 6.0, 3.0) / 2.0) : errorHalfWidth;
     const float selectionRadius = selectionHasError ? float(style.nodeRadius + 5.0) : errorRadius;
 
-    const auto pass = [&](ChunkStreams (*streams)(const Buffers&), zgfx::ProgramHandle program,
-                          const auto& setStyles) {
+    const auto pass = [&](const auto& streams, zgfx::ProgramHandle program, const auto& setStyles) {
         submitChunks(*this, mesh, chunkBuffers, &visible, 0.0, camera, streams, program, kAlphaBlend, setStyles,
                      stats);
     };
 
     if (style.heatmapRadius > 0.0 && style.heatmapIntensity > 0.0) {
-        submitChunks(*this, mesh, chunkBuffers, nullptr, style.heatmapRadius + 2.0, camera, heatmapStreams,
+        submitChunks(*this, mesh, chunkBuffers, nullptr, style.heatmapRadius + 2.0, camera, whole<heatmapStreams>,
                      heatmapProgram, kPremultipliedBlend, [&] {
                          setStyle(markerStyleUniform, float(style.heatmapRadius));
                          setStyle(heatmapStyleUniform, float(style.heatmapIntensity), float(style.heatmapCore));
                      }, stats);
     }
     const auto attachmentHalf = float(std::max(0.5 * style.attachmentWidth, 0.5));
-    pass(attachmentStreams, lineProgram,
+    pass(whole<attachmentStreams>, lineProgram,
          [&] { setStyle(lineStyleUniform, attachmentHalf, attachmentHalf); });
     const auto linkHalf = float(std::max(0.5 * style.linkWidth, 0.5));
-    pass(lineStreams, lineProgram, [&] { setStyle(lineStyleUniform, linkHalf, linkHalf); });
+    pass(whole<lineStreams>, lineProgram, [&] { setStyle(lineStyleUniform, linkHalf, linkHalf); });
     if (style.flowArrowSize > 0.0) {
-        const auto threshold = float(std::log2(kArrowSpacingPx / (MapBgfx2dMesh::kChevronBase * camera.scale)));
-        pass(chevronStreams, flowProgram, [&] {
+        const auto threshold = float(std::log2(MapBgfx2dMesh::kChevronSpacingPx / (MapBgfx2dMesh::kChevronBase * camera.scale)));
+        const auto revealed = [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
+            return chevronStreams(b, chunk, camera.scale);
+        };
+        pass(revealed, flowProgram, [&] {
             setStyle(flowStyleUniform, float(style.flowArrowSize), float(style.flowArrowHalfStroke), threshold,
                      float(camera.scale));
-            setStyle(flowLimitsUniform, kMinArrowLinkPx);
+            setStyle(flowLimitsUniform, float(MapBgfx2dMesh::kMinChevronLinkPx));
         });
     }
     drawHighlightLines(selectionLayer, camera, selectionHalfWidth, stats);
     drawHighlightLines(errorLayer, camera, errorHalfWidth, stats);
-    pass(markerStreams, pointProgram, [&] { setStyle(markerStyleUniform, float(style.nodeRadius)); });
+    pass(whole<markerStreams>, pointProgram, [&] { setStyle(markerStyleUniform, float(style.nodeRadius)); });
     drawHighlightNodes(selectionLayer, camera, selectionRadius, stats);
     drawHighlightNodes(errorLayer, camera, errorRadius, stats);
-    pass(iconStreams, iconProgram, [&] {
+    pass(whole<iconStreams>, iconProgram, [&] {
         setStyle(iconStyleUniform, float(style.iconSize));
         zgfx::setTexture(0, iconAtlasSampler, iconAtlas, kIconAtlasSampling);
     });
@@ -166,7 +174,7 @@ void MapBgfx2dGpu::drawHighlightLines(const HighlightLayer& layer, const MapBgfx
 {
     if (layer.mesh.chunks.size() != layer.buffers.size())
         return;
-    submitChunks(*this, layer.mesh, layer.buffers, nullptr, 2.0 * halfWidth + 2.0, camera, lineStreams, lineProgram,
+    submitChunks(*this, layer.mesh, layer.buffers, nullptr, 2.0 * halfWidth + 2.0, camera, whole<lineStreams>, lineProgram,
                  kAlphaBlend, [&] { setStyle(lineStyleUniform, halfWidth, halfWidth); }, stats);
 }
 
@@ -175,6 +183,6 @@ void MapBgfx2dGpu::drawHighlightNodes(const HighlightLayer& layer, const MapBgfx
 {
     if (layer.mesh.chunks.size() != layer.buffers.size())
         return;
-    submitChunks(*this, layer.mesh, layer.buffers, nullptr, radius + 2.0, camera, markerStreams, pointProgram,
+    submitChunks(*this, layer.mesh, layer.buffers, nullptr, radius + 2.0, camera, whole<markerStreams>, pointProgram,
                  kAlphaBlend, [&] { setStyle(markerStyleUniform, radius); }, stats);
 }

@@ -103,6 +103,7 @@ bool MapBgfx2dMesh::prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpri
         if (const auto middle = mapBgfx2dPolylineMiddle(polyline.points))
             appendIcon(*middle, sprite, polyline.index, polyline.kind, true);
     }
+    sortChevrons();
     for (const MapBgfx2dSegment& segment : scene.segments)
         appendLine({segment.ax, segment.ay}, {segment.bx, segment.by}, segment.index, true);
     for (const MapBgfx2dPoint& point : scene.points) {
@@ -278,6 +279,55 @@ void MapBgfx2dMesh::appendChevrons(const MapBgfx2dPolyline& polyline)
         appendQuadIndices(chunk.chevronIndices, c);
         chunk.chevronLinkIds.append(polyline.index);
     }
+}
+
+namespace {
+
+// The flow shader shows an arrow when level + 1 exceeds log2(spacing px /
+// (base * scale)) and the link is at least the minimum length on screen.
+float revealScale(const MapBgfx2dChevronVertex& vertex)
+{
+    const double byLevel = MapBgfx2dMesh::kChevronSpacingPx
+        / (MapBgfx2dMesh::kChevronBase * std::exp2(double(vertex.level) + 1.0));
+    return float(std::max(byLevel, MapBgfx2dMesh::kMinChevronLinkPx / double(vertex.linkLength)));
+}
+
+} // namespace
+
+void MapBgfx2dMesh::sortChevrons()
+{
+    for (MapBgfx2dMeshChunk& chunk : chunks) {
+        const qsizetype count = chunk.chevronLinkIds.size();
+        QList<float> scales(count);
+        QList<qsizetype> order(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            scales[i] = revealScale(chunk.chevronVertices[4 * i]);
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return scales[a] < scales[b]; });
+        QList<MapBgfx2dChevronVertex> vertices;
+        vertices.reserve(chunk.chevronVertices.size());
+        QList<quint32> ids;
+        ids.reserve(count);
+        chunk.chevronRevealScales.clear();
+        chunk.chevronRevealScales.reserve(count);
+        for (const qsizetype i : order) {
+            vertices.append(chunk.chevronVertices.mid(4 * i, 4));
+            ids.append(chunk.chevronLinkIds[i]);
+            chunk.chevronRevealScales.append(scales[i]);
+        }
+        chunk.chevronVertices = vertices;
+        chunk.chevronLinkIds = ids;
+    }
+}
+
+qsizetype MapBgfx2dMesh::revealedChevrons(const MapBgfx2dMeshChunk& chunk, double scale)
+{
+    // A little more than the scale, so that float rounding in the shader
+    // never shows an arrow that was left out.
+    const auto limit = float(scale * 1.001);
+    return std::upper_bound(chunk.chevronRevealScales.cbegin(), chunk.chevronRevealScales.cend(), limit)
+        - chunk.chevronRevealScales.cbegin();
 }
 
 namespace MapBgfx2dChunking {

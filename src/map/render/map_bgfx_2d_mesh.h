@@ -78,6 +78,10 @@ struct MapBgfx2dMeshChunk {
     QList<InfrastructureEntity> iconKinds;
     QList<bool> iconOnLink;
     QList<quint32> chevronLinkIds;
+    // Per chevron, ascending (chevrons are stored in this order): the
+    // camera scale above which it can show, from its reveal level and its
+    // link's length on screen. A frame draws only those below its scale.
+    QList<float> chevronRevealScales;
 };
 
 // One element per vertex of the matching geometry list.
@@ -104,6 +108,10 @@ public:
     static constexpr int kGrid = 4096;
     // Arrow spacing at level 0 in world units, about 30 m at the equator.
     static constexpr double kChevronBase = 7.450580596923828e-07;
+    // On-screen spacing in pixels at which a reveal level shows fully.
+    static constexpr double kChevronSpacingPx = 100.0;
+    // Arrows need this many pixels of link on screen.
+    static constexpr double kMinChevronLinkPx = 18.0;
     // The level of the centre arrow: always shown.
     static constexpr float kAlwaysShown = 1000000.0f;
 
@@ -120,6 +128,8 @@ public:
     // One entry per chunk; an empty flow callback gives zero attributes.
     QList<MapBgfx2dChunkColors> buildColors(const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow) const;
     qint64 chevronCount() const;
+    // How many of the chunk's chevrons can show at the camera scale.
+    static qsizetype revealedChevrons(const MapBgfx2dMeshChunk& chunk, double scale);
     // Forgets the geometry so that the next prepare rebuilds.
     void clear();
 
@@ -129,6 +139,8 @@ public:
     void appendIcon(MapBgfx2d::WorldPoint anchor, const MapBgfx2dIconSprite& sprite, quint32 id,
                     InfrastructureEntity kind, bool onLink);
     void appendChevrons(const MapBgfx2dPolyline& polyline);
+    // Puts the chevrons of every chunk in the order of their reveal scales.
+    void sortChevrons();
 
 private:
     // Moves p into the chunk's world copy and grows its bounds.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "map/render/map_bgfx_2d.h"
-#include "map/render/map_bgfx_2d_scene.h"
+#include "map/render/map_bgfx_2d_pick_index.h"
 
 #include <QSet>
 #include <QtGlobal>
@@ -24,8 +24,9 @@ struct Options {
     QSet<quint64> hiddenKeys;
 };
 
-// The entity key, or 0 when nothing is hit.
-quint64 pick(const MapBgfx2dScene& scene, const MapBgfx2d::Camera& camera, const MapBgfx2d::ScreenPoint& point,
+// The entity key, or 0 when nothing is hit. Only the primitives the index
+// finds near the point are measured.
+quint64 pick(const MapBgfx2dPickIndex& index, const MapBgfx2d::Camera& camera, const MapBgfx2d::ScreenPoint& point,
              const Options& options);
 
 } // namespace MapBgfx2dPicking

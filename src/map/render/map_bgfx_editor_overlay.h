@@ -170,5 +170,5 @@ private:
     void floatingPlacement();
     // The screen point of the placement's far end: the connection target or the cursor.
     MapBgfxHudPoint placementEnd() const;
-    void vertexHandles(const QList<MapBgfxHudPoint>& points, quint32 colour);
+    void vertexHandles(const QList<MapBgfxHudPoint>& points, quint32 colour, QSet<quint64>* drawnCells);
 };

@@ -135,6 +135,7 @@ void MapBgfxEditorOverlay::staticDetails(bool translated)
 {
     const NetworkRenderSnapshot& snapshot = *geometry.snapshot;
     const int entityWidth = inputs->editor->entityWidth;
+    QSet<quint64> handleCells;
     for (qsizetype i = 0; i < snapshot.nodes.size(); ++i) {
         const NetworkRenderNode& node = snapshot.nodes[i];
         if (!translated && movingMarkerSet.contains(node.uuid))
@@ -151,11 +152,7 @@ void MapBgfxEditorOverlay::staticDetails(bool translated)
             if (geometry.links[i].size() <= 2 || !boundsOnScreen(geometry.linkBounds[i], 4.0))
                 continue;
             const quint32 colour = translated && selectedPipeSet.contains(link.uuid) ? 0xFF00BEFFu : 0xFF000000u;
-            const QList<MapBgfxHudPoint> points = screenPolyline(geometry.links[i]);
-            for (qsizetype v = 1; v + 1 < points.size(); ++v) {
-                if (onScreen(points[v].x - 4.0, points[v].y - 4.0, 8.0, 8.0))
-                    filledCircle(points[v], 4.0, 12, colour);
-            }
+            vertexHandles(screenPolyline(geometry.links[i]), colour, &handleCells);
         } else if (link.entityType == InfrastructureEntity::Pump || link.entityType == InfrastructureEntity::Valve) {
             MapBgfxHudPoint first, anchor, last;
             if (link.vertices.size() <= 1 || !deviceLinkScreen(int(i), &first, &anchor, &last))

@@ -3,6 +3,8 @@
 #include "map/canvas/map_editor_visual_state.h"
 #include "model/network_render_snapshot.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr quint32 kSelection = 0xFF00BEFFu;
@@ -11,6 +13,8 @@ constexpr quint32 kBlack = 0xFF000000u;
 constexpr quint32 kDeviceLinkMoving = 0xFF8B5A2Bu;
 constexpr quint32 kError = 0xFFFF0000u;
 constexpr quint32 kStale = 0xFF808080u;
+// Side of the screen cells that hold at most one pipe vertex handle.
+constexpr double kHandleSpacing = 4.0;
 
 bool isDeviceLink(InfrastructureEntity entity)
 {
@@ -30,15 +34,28 @@ MapBgfxHudPoint midpoint(const MapBgfxHudPoint& a, const MapBgfxHudPoint& b)
 
 } // namespace
 
-void MapBgfxEditorOverlay::vertexHandles(const QList<MapBgfxHudPoint>& points, quint32 colour)
+// Zoomed out, the bends of many pipes pile up: a handle is left out off
+// screen and in a cell of the screen that already holds one of the layer.
+void MapBgfxEditorOverlay::vertexHandles(const QList<MapBgfxHudPoint>& points, quint32 colour,
+                                         QSet<quint64>* drawnCells)
 {
-    for (qsizetype v = 1; v + 1 < points.size(); ++v)
-        filledCircle(points[v], 4.0, 12, colour);
+    for (qsizetype v = 1; v + 1 < points.size(); ++v) {
+        const MapBgfxHudPoint& p = points[v];
+        if (!onScreen(p.x - 4.0, p.y - 4.0, 8.0, 8.0))
+            continue;
+        const auto column = quint32(qint32(std::floor(p.x / kHandleSpacing)));
+        const auto row = quint32(qint32(std::floor(p.y / kHandleSpacing)));
+        const qsizetype before = drawnCells->size();
+        drawnCells->insert((quint64(column) << 32) | row);
+        if (drawnCells->size() > before)
+            filledCircle(p, 4.0, 12, colour);
+    }
 }
 
 void MapBgfxEditorOverlay::movingNetwork()
 {
     const MapEditorVisualState& editor = *inputs->editor;
+    QSet<quint64> handleCells;
     for (const MapEditorDynamicLinkVisualState& link : editor.movingLinks) {
         if (link.vertices.size() <= 1)
             continue;
@@ -48,7 +65,7 @@ void MapBgfxEditorOverlay::movingNetwork()
             if (points.size() < 2)
                 continue;
             polyline(points, 3.0, colour);
-            vertexHandles(points, colour);
+            vertexHandles(points, colour, &handleCells);
         } else if (isDeviceLink(link.entity) && link.vertices.size() > 2) {
             const QList<MapBgfxHudPoint> points =
                 screenPolyline(QList<CoordinateWGS84>{link.vertices.first(), link.vertices[1], link.vertices.last()});
@@ -68,19 +85,22 @@ void MapBgfxEditorOverlay::movingNetwork()
     }
 }
 
+// Culled to the view: a large selection must not outgrow what one frame
+// can draw.
 void MapBgfxEditorOverlay::selectedPipes()
 {
+    QSet<quint64> handleCells;
     for (const QUuid& uuid : inputs->editor->selectedPipeUuids) {
         const auto found = geometry.linkIndex.constFind(uuid);
         if (found == geometry.linkIndex.constEnd()
             || geometry.snapshot->links[*found].entityType != InfrastructureEntity::Pipe
-            || geometry.links[*found].size() <= 1)
+            || geometry.links[*found].size() <= 1 || !boundsOnScreen(geometry.linkBounds[*found], 4.0))
             continue;
         const QList<MapBgfxHudPoint> points = screenPolyline(geometry.links[*found]);
         if (points.size() <= 1)
             continue;
         polyline(points, 3.0, kSelection);
-        vertexHandles(points, kSelection);
+        vertexHandles(points, kSelection, &handleCells);
     }
 }
 

@@ -7,7 +7,9 @@
 #include <QDebug>
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -103,41 +105,74 @@ void MapBgfxHudGpu::createAtlasTexture(const QImage& atlas)
 void MapBgfxHudGpu::draw(zgfx::ViewId viewId, const MapBgfxHudCanvas& canvas, const QSizeF& viewportSize,
                          const QPointF& translation)
 {
-    if (!ready() || !zgfx::isValid(atlasTexture) || canvas.indices.isEmpty()
-        || canvas.vertices.size() > kMaxVertices)
+    if (!ready() || !zgfx::isValid(atlasTexture) || canvas.indices.isEmpty())
         return;
+    const float viewport[4] = {float(viewportSize.width()), float(viewportSize.height()), 0.0f, 0.0f};
+    // Shapes append their triangles after their vertices, so a run of
+    // triangles refers to a compact range of vertices: a large canvas goes
+    // out as several draws of at most kMaxVertices each.
+    qsizetype first = 0;
+    while (first + 3 <= canvas.indices.size()) {
+        const Run run = nextRun(canvas, first);
+        if (run.endIndex == first) { // one triangle wider than a draw
+            first += 3;
+            continue;
+        }
+        if (!submitRun(viewId, canvas, run, first, viewport, translation))
+            return;
+        first = run.endIndex;
+    }
+}
+
+MapBgfxHudGpu::Run MapBgfxHudGpu::nextRun(const MapBgfxHudCanvas& canvas, qsizetype firstIndex)
+{
+    Run run{firstIndex, std::numeric_limits<quint32>::max(), 0};
+    for (qsizetype i = firstIndex; i + 3 <= canvas.indices.size(); i += 3) {
+        const auto [low, high] = std::minmax({canvas.indices[i], canvas.indices[i + 1], canvas.indices[i + 2]});
+        const quint32 lowest = std::min(run.lowestVertex, low);
+        const quint32 highest = std::max(run.highestVertex, high);
+        if (highest >= quint32(canvas.vertices.size()) || qsizetype(highest - lowest) >= kMaxVertices)
+            break;
+        run = {i + 3, lowest, highest};
+    }
+    return run;
+}
+
+bool MapBgfxHudGpu::submitRun(zgfx::ViewId viewId, const MapBgfxHudCanvas& canvas, const Run& run,
+                              qsizetype firstIndex, const float viewport[4], const QPointF& translation)
+{
+    const auto vertexCount = uint32_t(run.highestVertex - run.lowestVertex + 1);
+    const auto indexCount = uint32_t(run.endIndex - firstIndex);
     zgfx::TransientVertexBuffer vertices;
     zgfx::TransientIndexBuffer indices;
-    if (!allocateTransient(canvas, &vertices, &indices))
-        return;
+    if (!allocateTransient(vertexCount, indexCount, &vertices, &indices))
+        return false;
 
-    std::memcpy(vertices.data, canvas.vertices.constData(), size_t(canvas.vertices.size()) * sizeof(MapBgfxHudVertex));
-    if (!translation.isNull()) {
-        auto* moved = reinterpret_cast<MapBgfxHudVertex*>(vertices.data);
-        const auto dx = float(translation.x());
-        const auto dy = float(translation.y());
-        for (qsizetype i = 0; i < canvas.vertices.size(); ++i) {
-            moved[i].x += dx;
-            moved[i].y += dy;
-        }
+    auto* moved = reinterpret_cast<MapBgfxHudVertex*>(vertices.data);
+    std::memcpy(moved, canvas.vertices.constData() + run.lowestVertex, size_t(vertexCount) * sizeof(MapBgfxHudVertex));
+    const auto dx = float(translation.x());
+    const auto dy = float(translation.y());
+    for (uint32_t i = 0; i < vertexCount && !translation.isNull(); ++i) {
+        moved[i].x += dx;
+        moved[i].y += dy;
     }
-    std::memcpy(indices.data, canvas.indices.constData(), size_t(canvas.indices.size()) * sizeof(quint32));
+    auto* rebased = reinterpret_cast<quint32*>(indices.data);
+    for (uint32_t i = 0; i < indexCount; ++i)
+        rebased[i] = canvas.indices[firstIndex + i] - run.lowestVertex;
 
-    const float viewport[4] = {float(viewportSize.width()), float(viewportSize.height()), 0.0f, 0.0f};
     zgfx::setUniform(viewportUniform, viewport);
     zgfx::setVertexBuffer(0, &vertices);
     zgfx::setIndexBuffer(&indices);
     zgfx::setTexture(0, atlasSampler, atlasTexture, kHudAtlasSampling);
     zgfx::setState(kCanvasState);
     zgfx::submit(viewId, program, 0, zgfx::DISCARD_ALL);
+    return true;
 }
 
 // Warns the first time the frame's transient space is too short.
-bool MapBgfxHudGpu::allocateTransient(const MapBgfxHudCanvas& canvas, zgfx::TransientVertexBuffer* vertices,
-                                      zgfx::TransientIndexBuffer* indices)
+bool MapBgfxHudGpu::allocateTransient(uint32_t vertexCount, uint32_t indexCount,
+                                      zgfx::TransientVertexBuffer* vertices, zgfx::TransientIndexBuffer* indices)
 {
-    const auto vertexCount = uint32_t(canvas.vertices.size());
-    const auto indexCount = uint32_t(canvas.indices.size());
     const bool fits = zgfx::getAvailTransientVertexBuffer(vertexCount, layout) >= vertexCount
         && zgfx::getAvailTransientIndexBuffer(indexCount, true) >= indexCount
         && zgfx::allocTransientBuffers(vertices, layout, vertexCount, indices, indexCount, true);

@@ -13,8 +13,7 @@ class MapBgfxHudTextCache;
 // a text cache that it keeps on the GPU and updates by dirty rectangle.
 class MapBgfxHudGpu {
 public:
-    // A runaway layer must not exhaust the frame's transient vertex space
-    // that the map renderers also draw from.
+    // The most vertices one draw sends; a larger canvas takes several.
     static constexpr qsizetype kMaxVertices = 600000;
 
     zgfx::VertexLayout layout;
@@ -34,7 +33,17 @@ public:
               const QPointF& translation);
 
 private:
+    // Triangles [first index, endIndex) of a canvas and the vertices they use.
+    struct Run {
+        qsizetype endIndex = 0;
+        quint32 lowestVertex = 0;
+        quint32 highestVertex = 0;
+    };
+
     void createAtlasTexture(const QImage& atlas);
-    bool allocateTransient(const MapBgfxHudCanvas& canvas, zgfx::TransientVertexBuffer* vertices,
+    static Run nextRun(const MapBgfxHudCanvas& canvas, qsizetype firstIndex);
+    bool submitRun(zgfx::ViewId viewId, const MapBgfxHudCanvas& canvas, const Run& run, qsizetype firstIndex,
+                   const float viewport[4], const QPointF& translation);
+    bool allocateTransient(uint32_t vertexCount, uint32_t indexCount, zgfx::TransientVertexBuffer* vertices,
                            zgfx::TransientIndexBuffer* indices);
 };

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kWhiteBlock = 4;
 constexpr int kMinimumSide = 64;
+constexpr int kMaximumSide = 8192;
 
 // Numbers in keys: general format, 6 significant digits.
 QString keyNumber(double value)
@@ -31,11 +32,18 @@ double nonNegative(double value)
 
 } // namespace
 
-MapBgfxHudTextCache::MapBgfxHudTextCache(int atlasSide)
+MapBgfxHudTextCache::MapBgfxHudTextCache(int atlasSide) : sideAtRatioOne_(std::max(kMinimumSide, atlasSide))
 {
-    const int atlasSize = std::max(kMinimumSide, atlasSide);
-    atlas = QImage(atlasSize, atlasSize, QImage::Format_RGBA8888_Premultiplied);
+    sizeAtlas();
     reset();
+}
+
+void MapBgfxHudTextCache::sizeAtlas()
+{
+    const int wanted = int(std::min(std::ceil(sideAtRatioOne_ * std::max(1.0, devicePixelRatio)),
+                                    double(std::max(kMaximumSide, sideAtRatioOne_))));
+    if (atlas.width() != wanted)
+        atlas = QImage(wanted, wanted, QImage::Format_RGBA8888_Premultiplied);
 }
 
 void MapBgfxHudTextCache::reset()
@@ -60,6 +68,7 @@ void MapBgfxHudTextCache::setDevicePixelRatio(double ratio)
     if (std::abs(value - devicePixelRatio) < 1e-6)
         return;
     devicePixelRatio = value;
+    sizeAtlas();
     reset();
 }
 
@@ -139,6 +148,13 @@ double MapBgfxHudTextCache::haloTextFootprint(const QSizeF& blockSize, double ha
     const double width = std::ceil((blockSize.width() + 2.0 * r) * devicePixelRatio) + 2.0;
     const double height = std::ceil((blockSize.height() + 2.0 * r) * devicePixelRatio) + 2.0;
     return width * height;
+}
+
+double MapBgfxHudTextCache::widestHaloText(double haloRadius) const
+{
+    // The sprite is rounded up to whole logical, then device pixels, and
+    // its cell has a border of one.
+    return double(side() - 3) / devicePixelRatio - 2.0 * (nonNegative(haloRadius) + 1.0) - 1.0;
 }
 
 MapBgfxHudSprite MapBgfxHudTextCache::image(const QString& name, const QImage& source, const QSizeF& logicalSize)

@@ -15,6 +15,8 @@
 // sprite memos watch generation across frames.
 class MapBgfxHudTextCache {
 public:
+    // The side at ratio 1; the atlas grows with the device pixel ratio so
+    // that it holds as much logical text at any ratio.
     explicit MapBgfxHudTextCache(int atlasSide);
 
     // Square, RGBA8888 premultiplied.
@@ -48,6 +50,8 @@ public:
                            double haloRadius);
     // Atlas pixels, border included, of a halo text of that block size.
     double haloTextFootprint(const QSizeF& blockSize, double haloRadius) const;
+    // The widest text block whose halo sprite fits an empty atlas.
+    double widestHaloText(double haloRadius) const;
     MapBgfxHudSprite image(const QString& name, const QImage& source, const QSizeF& logicalSize);
     // Never rasterises.
     MapBgfxHudSprite cachedImage(const QString& name, const QSizeF& logicalSize) const;
@@ -59,9 +63,12 @@ public:
 
 private:
     int side() const { return atlas.width(); }
+    void sizeAtlas();
     bool fitsOnShelf(int cellWidth, int cellHeight);
     bool fitsEmptyAtlas(int cellWidth, int cellHeight) const;
     QImage canvasImage(const QSizeF& logicalSize) const;
     MapBgfxHudSprite storeUnder(const QString& key, QImage image, const QSizeF& logicalSize,
                                 const QPointF& contentOffset);
+
+    int sideAtRatioOne_ = 0;
 };

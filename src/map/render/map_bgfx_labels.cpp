@@ -4,6 +4,8 @@
 #include "map/render/map_bgfx_hud_text_cache.h"
 #include "model/network_render_snapshot.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -157,7 +159,8 @@ void MapBgfxLabels::place(const QList<Served>& served, MapBgfxHudTextCache* cach
         if (placed.size() >= kMaxPlacedLabels)
             return;
         const Candidate& candidate = entry.candidate;
-        const QSizeF block = blockSize(candidate.text, cache, inputs.font);
+        const QString text = fittingText(candidate.text, cache, inputs.font);
+        const QSizeF block = blockSize(text, cache, inputs.font);
         const double footprint = cache->haloTextFootprint(block, kHaloRadius);
         if (footprints + footprint > budget)
             return;
@@ -166,11 +169,25 @@ void MapBgfxLabels::place(const QList<Served>& served, MapBgfxHudTextCache* cach
             if (!acceptable(rect, inputs.viewport, entry.obstacle))
                 continue;
             insertLabel(rect);
-            placed.append({rect, candidate.text, candidate.link ? kLinkTextArgb : kNodeTextArgb, candidate.key});
+            placed.append({rect, text, candidate.link ? kLinkTextArgb : kNodeTextArgb, candidate.key});
             footprints += footprint;
             break;
         }
     }
+}
+
+// Lines too wide for the atlas end in an ellipsis: their sprites could
+// never be drawn.
+QString MapBgfxLabels::fittingText(const QString& text, MapBgfxHudTextCache* cache, const QFont& font)
+{
+    const double widest = cache->widestHaloText(kHaloRadius);
+    if (blockSize(text, cache, font).width() <= widest)
+        return text;
+    const QFontMetricsF metrics(font);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, widest);
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool MapBgfxLabels::acceptable(const MapBgfxHudRect& rect, const QSizeF& viewport, qint64 ownObstacle) const
@@ -209,12 +226,10 @@ bool MapBgfxLabels::drawPass(MapBgfxHudCanvas* canvas, MapBgfxHudTextCache* cach
         }
         if (!cached)
             ++rasterised;
+        // A refused sprite could not fit even an empty atlas: it is left
+        // out rather than asked for again.
         const MapBgfxHudSprite sprite = cache->haloText(label.text, font, label.color, kHaloArgb, kHaloRadius);
-        if (!sprite.valid) {
-            complete = false;
-            continue;
-        }
-        if (sprite.size.width() > 0.0 && sprite.size.height() > 0.0)
+        if (sprite.valid && sprite.size.width() > 0.0 && sprite.size.height() > 0.0)
             appendQuad(canvas, label.rect, sprite);
     }
     return complete;

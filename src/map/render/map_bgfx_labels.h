@@ -84,6 +84,7 @@ public:
     static QString labelText(const QString& id, bool showId, bool showValue, const QHash<quint32, double>* values,
                              const MapBgfxLabelValueFormat& format, quint32 index);
     QSizeF blockSize(const QString& text, MapBgfxHudTextCache* cache, const QFont& font);
+    QString fittingText(const QString& text, MapBgfxHudTextCache* cache, const QFont& font);
     void synchronizeIdentity(const MapBgfx2dScene& scene, const NetworkRenderSnapshot& snapshot);
 
     void resetGrid(const QSizeF& viewport);

@@ -15,6 +15,7 @@
 #include "map/map_view_state.h"
 #include "map/render/map_bgfx_2d_gpu.h"
 #include "map/render/map_bgfx_2d_imagery_gpu.h"
+#include "map/render/map_bgfx_2d_pick_index.h"
 #include "map/render/map_bgfx_2d_scene.h"
 #include "map/render/map_bgfx_entity_hit.h"
 #include "map/render/map_bgfx_frame_pacing.h"
@@ -265,6 +266,8 @@ private:
     MapModel* model = nullptr;
     MapRetainedNetworkScene retainedScene;
     MapBgfx2dScene scene2d;
+    // Built at the first hit test of each prepared scene.
+    mutable MapBgfx2dPickIndex pickIndex2d;
     MapBgfx2dGpu gpu2d;
     MapBgfx2dGpu::FrameStats frameStats2d;
     MapNetworkRenderSymbology symbology;

@@ -48,7 +48,9 @@ MapBgfxEntityHit MapBgfxSurface::hitTest(const QPointF& logicalPoint) const
         MapBgfx2dSymbology::sizes(symbology, state.centerLat, state.view2dContinuousZoom);
     const MapBgfx2dPicking::Options options{sizes.iconSize, sizes.nodeRadius, sizes.linkWidth, symbology.iconsVisible,
                                             symbology.nodesVisible, mapHasIcon, hiddenEntityKeys()};
-    const quint64 key = MapBgfx2dPicking::pick(scene2d, camera, {logicalPoint.x(), logicalPoint.y()}, options);
+    if (!pickIndex2d.covers(scene2d))
+        pickIndex2d = MapBgfx2dPickIndex(scene2d);
+    const quint64 key = MapBgfx2dPicking::pick(pickIndex2d, camera, {logicalPoint.x(), logicalPoint.y()}, options);
     const auto index = quint32(key & 0xFFFFFFFFu);
     const auto kind = InfrastructureEntity(quint32(key >> 32) & 0xFFu);
     if (index == 0 || kind == InfrastructureEntity::None)

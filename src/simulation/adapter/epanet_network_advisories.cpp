@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 using HydraulicSimulationStatusEnums::EntityType;
 using HydraulicSimulationStatusEnums::Operation;
 using HydraulicSimulationStatusEnums::Stage;
@@ -39,11 +41,38 @@ void collectTankStorageRangeAdvisories(QList<HydraulicSimulationDiagnostic>& adv
     }
 }
 
+// The engine computes a pump's power with at least 1 percent efficiency, so
+// points below it run but do not mean what they say. At zero flow the power
+// is zero whatever the efficiency, so such a point is not mentioned.
+void collectLowEfficiencyAdvisories(QList<HydraulicSimulationDiagnostic>& advisories,
+                                    const NetworkHydraulic& network)
+{
+    for (const HydraulicCurvePumpEfficiency& curve : network.curvesPumpEfficiency) {
+        const qsizetype low = std::count_if(curve.points.cbegin(), curve.points.cend(),
+                                            [](const HydraulicCurvePumpEfficiencyPoint& point) {
+                                                return point.x > 0.0 && point.y < 1.0;
+                                            });
+        if (low == 0)
+            continue;
+        HydraulicSimulationStatus status = makeEpanetStatus(
+            Stage::BuildNetwork, Operation::AddCurve, EntityType::Curve, curve.id, curve.uuid,
+            QStringLiteral("Pump efficiency curve %1 has efficiencies below 1 percent").arg(curve.id));
+        status.details.append(QStringLiteral("%1 of its %2 points are below 1 percent at a flow above zero; the "
+                                             "engine counts them as 1 percent when it computes pump power, energy "
+                                             "and cost.")
+                                  .arg(low)
+                                  .arg(curve.points.size()));
+        appendEpanetDiagnosticIfUnique(
+            advisories, diagnosticFromStatus(status, HydraulicSimulationDiagnosticSeverity::Warning));
+    }
+}
+
 } // namespace
 
 QList<HydraulicSimulationDiagnostic> collectEpanetNetworkAdvisories(const NetworkHydraulic& network)
 {
     QList<HydraulicSimulationDiagnostic> advisories;
     collectTankStorageRangeAdvisories(advisories, network);
+    collectLowEfficiencyAdvisories(advisories, network);
     return advisories;
 }

@@ -151,3 +151,31 @@ TEST_F(EntitiesAttachmentsTest, ConversionAtAPipeEndReattachesToAJunctionOnly)
 }
 
 } // namespace
+
+// The attachments are kept between snapshots: each later change of the
+// network, of a marker or of the selection still shows in the next one.
+TEST_F(EntitiesAttachmentsTest, KeptAttachmentsFollowLaterChanges)
+{
+    const auto listed = [this](const QUuid& uuid) {
+        std::optional<MapEditorDemandPointAttachmentVisualState> found;
+        for (const auto& attachment : entities->visualState().demandPointAttachments) {
+            if (attachment.demandPointUuid == uuid)
+                found = attachment;
+        }
+        return found;
+    };
+    ASSERT_TRUE(listed(dp2));
+    EXPECT_FALSE(listed(dp1)->selected);
+
+    ASSERT_TRUE(data.setNodeCoordinate(j3, at({410, 430})));
+    EXPECT_EQ(listed(dp2)->attachmentCoordinate, at({410, 430}));
+    entities->selectMarker(dp1);
+    EXPECT_TRUE(listed(dp1)->selected);
+    ASSERT_TRUE(data.clearDemandPointAttachment(dp1));
+    EXPECT_FALSE(listed(dp1));
+    ASSERT_TRUE(entities->pipesLayer()->setIntermediateVertices(p2, {}));
+    ASSERT_TRUE(data.attachDemandPointToPipe(dp3, p2, 0.5));
+    const QPointF middle = screenOf(*listed(dp3)->attachmentCoordinate);
+    EXPECT_NEAR(middle.x(), 455.0, 0.5);
+    EXPECT_NEAR(middle.y(), 365.0, 0.5);
+}

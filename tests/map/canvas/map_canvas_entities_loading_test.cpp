@@ -2,6 +2,9 @@
 
 #include "warning_catcher.h"
 
+#include <cmath>
+#include <limits>
+
 using zarvo::test::WarningCatcher;
 
 namespace {
@@ -86,6 +89,17 @@ TEST_F(EntitiesLoadingTest, DeviceCentresAndWrapReferenceAcrossTheAntimeridian)
     model.setView(12.5, 0.0, kZoom, canvas.size());
     data.replaceNetworkHydraulic(NetworkHydraulic(), {});
     EXPECT_DOUBLE_EQ(entities->wrapReference(), 12.5);
+}
+
+TEST_F(EntitiesLoadingTest, ANodeWithoutAFiniteLongitudeLeavesTheOthersHittable)
+{
+    NetworkHydraulic n = network();
+    n.junctions[0].coordinate.longitude = std::numeric_limits<double>::quiet_NaN();
+    data.replaceNetworkHydraulic(n, {});
+
+    EXPECT_TRUE(std::isfinite(entities->wrapReference()));
+    EXPECT_TRUE(entities->isMarkerAt(QPointF(500, 300)));
+    EXPECT_TRUE(entities->selectMarkerAt(QPointF(400, 420)));
 }
 
 TEST_F(EntitiesLoadingTest, FollowsModelMovesButNotItsOwnWrites)

@@ -30,6 +30,10 @@ struct MapGlobeNetworkSceneTestAccess {
         return s.m_nodeVertexIndices;
     }
     static double groundOffsetM(const MapGlobeNetworkScene& s) { return s.m_groundOffsetM; }
+    static void setExtraChordPieceLimit(MapGlobeNetworkScene& s, qsizetype limit)
+    {
+        s.m_extraChordPieceLimit = limit;
+    }
 
     // Marks every layer so that a test can tell which ones a call rewrote:
     // a stand-in record at the end of each list that a rebuild empties, and

@@ -1,4 +1,5 @@
 #include "map_globe_network_scene_fixture.h"
+#include "warning_catcher.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,41 @@ TEST(MapGlobeNetworkSceneRebuild, LongStepsAreCutIntoChordsOfAtMostHalfAMetreSag
         scene.setNetworkSnapshot(straightLink(InfrastructureEntity::Pipe, c.lengthM));
         EXPECT_EQ(segmentCount(scene.linkVertices()), c.segments) << c.lengthM;
     }
+}
+
+TEST(MapGlobeNetworkSceneRebuild, FarApartVerticesCannotCutANetworkIntoMorePiecesThanItsLimit)
+{
+    // Each step between the two points goes over a pole and wants 3968
+    // pieces; two links of 201 vertices want 1.6 million in all.
+    const auto zigzag = [](int index) {
+        QList<CoordinateWGS84> vertices;
+        for (int i = 0; i <= 200; ++i)
+            vertices.append(at(i % 2 == 0 ? 0.0 : 180.0, 0.0));
+        return link(index, InfrastructureEntity::Pipe, 1, 1, vertices);
+    };
+    NetworkRenderSnapshot s;
+    s.geometryRevision = 1;
+    s.nodes = {node(1, InfrastructureEntity::Junction, at(0.0, 0.0))};
+    s.links = {link(1, InfrastructureEntity::Pipe, 1, 1, {at(8.0, 47.0), at(8.1, 47.0)}), zigzag(2),
+               zigzag(3)};
+    MapGlobeNetworkScene scene;
+    Access::setExtraChordPieceLimit(scene, 5000);
+    zarvo::test::WarningCatcher warnings;
+    scene.setNetworkSnapshot(s);
+
+    // One piece per step at least, and the extra pieces of the limit.
+    EXPECT_EQ(segmentCount(scene.linkVertices()), 1 + 2 * 200 + 5000);
+    ASSERT_EQ(warnings.lines.size(), 1);
+    EXPECT_TRUE(warnings.lines.at(0).contains(QStringLiteral("link L2 ")));
+
+    // The x-ray layer keeps its own account, bounded the same way.
+    scene.setTerrainElevationResolver([](const CoordinateWGS84&, double* elevation, double* spacing) {
+        *elevation = 1000.0;
+        *spacing = 0.0;
+        return true;
+    });
+    scene.setUndergroundXRayEnabled(true);
+    EXPECT_EQ(segmentCount(scene.undergroundLinkVertices()), 1 + 2 * 200 + 5000);
 }
 
 TEST(MapGlobeNetworkSceneRebuild, EveryPieceEndLiesOnTheGeodesicAtTheInterpolatedHeight)

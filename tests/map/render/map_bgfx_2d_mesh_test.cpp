@@ -82,6 +82,47 @@ TEST(MapBgfx2dMeshTest, ChevronsSitAtFixedSpacingWithRevealLevels)
     EXPECT_EQ(none.chevronCount(), 0);
 }
 
+// What the flow shader makes of an arrow at a camera scale: whether any of
+// it can show (before the flow direction, which only hides more).
+bool arrowCanShow(const MapBgfx2dChevronVertex& v, double scale)
+{
+    const auto threshold = float(std::log2(MapBgfx2dMesh::kChevronSpacingPx / (kBase * scale)));
+    return v.level - threshold + 1.0f > 0.0f
+        && float(v.linkLength) * float(scale) >= float(MapBgfx2dMesh::kMinChevronLinkPx);
+}
+
+// A frame draws only a chunk's first chevrons; none of those left out could
+// show, from far out to close in, and the colours follow the reordering.
+TEST(MapBgfx2dMeshTest, ChevronsThatCanShowComeFirstInTheirChunk)
+{
+    QList<MapBgfx2dPolyline> links;
+    for (const double length : {3.0, 6.0, 40.0, 1000.0, 20000.0})
+        links.append(straightLink(InfrastructureEntity::Pipe, length * kBase));
+    for (qsizetype i = 0; i < links.size(); ++i)
+        links[i].index = quint32(i + 1);
+    MapBgfx2dMesh mesh;
+    ASSERT_TRUE(mesh.prepare(sceneOf(links), {}));
+    for (double scale = 1e3; scale < 1e10; scale *= 1.37) {
+        for (const MapBgfx2dMeshChunk& chunk : mesh.chunks) {
+            ASSERT_EQ(chunk.chevronRevealScales.size(), chunk.chevronLinkIds.size());
+            const qsizetype revealed = MapBgfx2dMesh::revealedChevrons(chunk, scale);
+            for (qsizetype i = revealed; i < chunk.chevronLinkIds.size(); ++i)
+                EXPECT_FALSE(arrowCanShow(chunk.chevronVertices[4 * i], scale)) << scale << " arrow " << i;
+        }
+    }
+    const QList<MapBgfx2dChunkColors> colours =
+        mesh.buildColors([](MapBgfx2dPrimitive, quint32, InfrastructureEntity) { return 0u; },
+                         [](quint32 id) { return MapBgfx2dFlowAttribute{id, 1.0f, 0.0f}; });
+    for (qsizetype c = 0; c < mesh.chunks.size(); ++c) {
+        const MapBgfx2dMeshChunk& chunk = mesh.chunks[c];
+        for (qsizetype i = 0; i < chunk.chevronLinkIds.size(); ++i) {
+            const quint32 id = chunk.chevronLinkIds[i];
+            EXPECT_EQ(colours[c].chevronAttributes[4 * i].color, id);
+            EXPECT_FLOAT_EQ(chunk.chevronVertices[4 * i].linkLength, float(links[id - 1].points.last().x - links[id - 1].points.first().x));
+        }
+    }
+}
+
 TEST(MapBgfx2dMeshTest, SegmentAcrossTheAntimeridianLandsInColumnZero)
 {
     MapBgfx2dMesh mesh;

@@ -1,13 +1,17 @@
 #include "map/globe/map_icon_atlas.h"
 #include "map/render/map_bgfx_2d_picking.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
 
 using MapBgfx2d::Camera;
+using MapBgfx2d::WorldPoint;
 using E = InfrastructureEntity;
 
 // One world unit is 1e6 px, so world offsets of 1e-6 are pixels; the view
@@ -33,7 +37,7 @@ MapBgfx2dPicking::Options options(double iconSize = 20.0, double nodeRadius = 2.
 quint64 pickAt(const MapBgfx2dScene& scene, const MapBgfx2dPicking::Options& o, double x = 500.0, double y = 500.0,
                const Camera& camera = kCamera)
 {
-    return MapBgfx2dPicking::pick(scene, camera, {x, y}, o);
+    return MapBgfx2dPicking::pick(MapBgfx2dPickIndex(scene), camera, {x, y}, o);
 }
 
 TEST(MapBgfx2dPicking, IconsBeatMarkersAndMarkersBeatLines)
@@ -120,6 +124,98 @@ TEST(MapBgfx2dPicking, InvalidInputHitsNothing)
     scene.points = {node(1, E::Junction, 0, 0)};
     EXPECT_EQ(pickAt(scene, options(), std::numeric_limits<double>::quiet_NaN(), 500.0), 0u);
     EXPECT_EQ(pickAt(scene, options(), 500.0, 500.0, Camera{0.5, 0.5, 0.0, 1000.0, 1000.0}), 0u);
+}
+
+// Distance from p to the segment, with b unwrapped against a and both moved
+// by whole worlds next to p.
+double worldSegmentDistance(WorldPoint a, WorldPoint b, const WorldPoint& p)
+{
+    b.x += std::round(a.x - b.x);
+    const double shift = std::round(p.x - 0.5 * (a.x + b.x));
+    a.x += shift;
+    b.x += shift;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    const double t = lengthSquared > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0)
+                                       : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+double worldPointDistance(const WorldPoint& a, const WorldPoint& p)
+{
+    return std::hypot(a.x + std::round(p.x - a.x) - p.x, a.y - p.y);
+}
+
+// A 40 x 40 grid of junctions joined by pipes with a bend, a pump on every
+// seventh row, one long main across it and a link over the antimeridian.
+MapBgfx2dScene pickGridScene(double left)
+{
+    constexpr int kSide = 40;
+    constexpr double kStep = 1e-5;
+    MapBgfx2dScene scene;
+    for (int r = 0; r < kSide; ++r) {
+        for (int c = 0; c < kSide; ++c) {
+            const double x = left + c * kStep;
+            const double y = 0.3 + r * kStep;
+            scene.points.append({x - std::floor(x), y, quint32(r * kSide + c + 1), E::Junction});
+            if (c + 1 < kSide)
+                scene.polylines.append({quint32(scene.polylines.size() + 1), r % 7 == 0 ? E::Pump : E::Pipe,
+                                        {{x, y}, {x + 0.5 * kStep, y + 0.2 * kStep}, {x + kStep, y}}});
+        }
+    }
+    scene.polylines.append({90000, E::Pipe, {{left, 0.3}, {left + kSide * kStep, 0.3 + kSide * kStep}}});
+    scene.polylines.append({90001, E::Valve, {{0.99999, 0.3001}, {1.00002, 0.3002}}});
+    scene.prepared = true;
+    scene.preparationId = MapBgfx2dScene::nextPreparationId();
+    return scene;
+}
+
+// Whatever lies within the radius is among the index's answer, at random
+// points over the grid and over the antimeridian.
+TEST(MapBgfx2dPickIndexTest, FindsEverythingWithinTheRadius)
+{
+    for (const double left : {0.25, 0.9998}) {
+        const MapBgfx2dScene scene = pickGridScene(left);
+        const MapBgfx2dPickIndex index(scene);
+        QRandomGenerator random(7);
+        for (int probe = 0; probe < 300; ++probe) {
+            const double radius = (0.2 + 2.0 * random.generateDouble()) * 1e-5;
+            const WorldPoint p{left + 4.2e-4 * random.generateDouble(), 0.3 + 4.2e-4 * random.generateDouble()};
+            const auto nearby = index.near(p, radius);
+            ASSERT_TRUE(nearby.has_value());
+            for (qsizetype i = 0; i < scene.points.size(); ++i) {
+                if (worldPointDistance({scene.points[i].x, scene.points[i].y}, p) <= radius) {
+                    EXPECT_TRUE(nearby->points.contains(quint32(i))) << probe << " point " << i;
+                }
+            }
+            for (qsizetype l = 0; l < scene.polylines.size(); ++l) {
+                const QList<WorldPoint>& points = scene.polylines[l].points;
+                for (qsizetype s = 1; s < points.size(); ++s) {
+                    if (worldSegmentDistance(points[s - 1], points[s], p) <= radius) {
+                        EXPECT_TRUE(nearby->segments.contains((quint64(l) << 32) | quint64(s)))
+                            << probe << " link " << l << " segment " << s;
+                    }
+                }
+                const auto middle = mapBgfx2dPolylineMiddle(points);
+                if (scene.polylines[l].kind != E::Pipe && middle && worldPointDistance(*middle, p) <= radius) {
+                    EXPECT_TRUE(nearby->linkMiddles.contains(quint32(l))) << probe << " middle " << l;
+                }
+            }
+            EXPECT_TRUE(std::is_sorted(nearby->segments.cbegin(), nearby->segments.cend()));
+            // Only the neighbourhood comes back, not the whole grid.
+            EXPECT_LT(nearby->points.size(), scene.points.size() / 10);
+        }
+    }
+}
+
+TEST(MapBgfx2dPickIndexTest, ASquareOverTooManyCellsLeavesTheSearchToTheCaller)
+{
+    const MapBgfx2dScene scene = pickGridScene(0.25);
+    const MapBgfx2dPickIndex index(scene);
+    EXPECT_FALSE(index.near({0.25, 0.3}, 0.1).has_value());
+    EXPECT_FALSE(index.near({std::nan(""), 0.3}, 1e-5).has_value());
+    EXPECT_TRUE(MapBgfx2dPickIndex().near({0.5, 0.5}, 1.0).has_value());
 }
 
 } // namespace

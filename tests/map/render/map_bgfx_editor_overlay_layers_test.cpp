@@ -172,6 +172,33 @@ TEST_F(EditorOverlayLayers, SelectedPipeInErrorHasABlueBandUnderItsErrorLine)
     }
 }
 
+TEST_F(EditorOverlayLayers, SelectedPipesOffScreenAreCulledAndCrowdedHandlesThinned)
+{
+    // 200 bends within 20 pixels, and a selected pipe far off screen.
+    QList<QPointF> crowded{{100, 300}};
+    for (int i = 0; i < 200; ++i)
+        crowded.append({110.0 + i * 0.1, 300.0 + (i % 2)});
+    crowded.append({400, 300});
+    const QUuid onScreen = addLink(Kind::Pipe, crowded);
+    const QUuid offScreen = addLink(Kind::Pipe, {{-3000, 300}, {-2900, 250}, {-2800, 300}});
+    constexpr qsizetype handleVertices = 12;
+
+    build();
+    const qsizetype unselected = verticesOf(kBlack).size() / handleVertices;
+    EXPECT_GE(unselected, 5);
+    EXPECT_LE(unselected, 12) << "one handle per 4-pixel cell, not one per bend";
+
+    editor.selectedPipeUuids = {offScreen};
+    build();
+    EXPECT_TRUE(verticesOf(kSelection).isEmpty());
+
+    editor.selectedPipeUuids = {onScreen, offScreen};
+    build();
+    const QList<MapBgfxHudVertex> selected = verticesOf(kSelection);
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_TRUE(std::all_of(selected.cbegin(), selected.cend(), [](const MapBgfxHudVertex& v) { return v.x > 0.0f; }));
+}
+
 TEST_F(EditorOverlayLayers, MovingNodeIsDrawnOnlyWhereTheMoveTakesIt)
 {
     const QUuid moving = addNode(Kind::Junction, 100, 100);

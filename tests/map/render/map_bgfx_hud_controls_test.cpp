@@ -120,4 +120,18 @@ TEST_F(MapBgfxHudControlsTest, TooltipAppearsAfterTheHoverDelayInsideTheWindow)
     EXPECT_GE(tip.x, 2.0);
 }
 
+TEST_F(MapBgfxHudControlsTest, EveryTooltipLineIsDrawnAtAHighPixelRatio)
+{
+    cache.setDevicePixelRatio(3.0);
+    build(0.0);
+    const QPointF joystick = centreOf({E::Joystick, -1, -1});
+    hud.mouseMove(joystick.x(), joystick.y());
+    build(1.0);
+    build(1.7);
+    const QStringList lines = box({E::Joystick, -1, -1})->toolTip.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 5);
+    for (const QString& line : lines)
+        EXPECT_TRUE(drewText(line)) << line.toStdString();
+}
+
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(RecordedHudGpu, DrawSubmitsTheCanvasInOneDrawWithItsAtlasAndViewport)
     }
 }
 
-TEST_F(RecordedHudGpu, SkipsSilentlyWithoutSetupContentOrBeyondTheVertexCap)
+TEST_F(RecordedHudGpu, SkipsSilentlyWithoutSetupOrContent)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     WarningCatcher warnings;
@@ -124,14 +124,27 @@ TEST_F(RecordedHudGpu, SkipsSilentlyWithoutSetupContentOrBeyondTheVertexCap)
     EXPECT_TRUE(drawFrame(rects).draws.empty()) << "no atlas texture yet";
     gpu.uploadAtlas(&cache);
     EXPECT_TRUE(drawFrame(MapBgfxHudCanvas()).draws.empty());
-
-    MapBgfxHudCanvas capped;
-    capped.indices = {0, 1, 2};
-    capped.vertices.resize(MapBgfxHudGpu::kMaxVertices);
-    EXPECT_EQ(drawFrame(capped).draws.size(), 1u);
-    capped.vertices.resize(MapBgfxHudGpu::kMaxVertices + 1);
-    EXPECT_TRUE(drawFrame(capped).draws.empty());
     EXPECT_TRUE(warnings.lines.isEmpty()) << warnings.lines.join('\n').toStdString();
+}
+
+TEST_F(RecordedHudGpu, ACanvasBeyondTheVertexCapGoesOutInSeveralDraws)
+{
+    ASSERT_NO_FATAL_FAILURE(startReady());
+    constexpr int rects = int(MapBgfxHudGpu::kMaxVertices / 4) + 1;
+    const MapBgfxHudCanvas canvas = canvasOfRects(rects);
+    const zgfx::RecordedFrame& frame = drawFrame(canvas, QPointF(3, 0));
+    ASSERT_EQ(frame.draws.size(), 2u);
+    EXPECT_EQ(frame.draws[0].streams[0].numVertices, uint32_t(MapBgfxHudGpu::kMaxVertices));
+    EXPECT_EQ(frame.draws[0].indices.data.size(), size_t(rects - 1) * 6);
+
+    // The last rectangle: its own four vertices, its indices counted from them.
+    const zgfx::RecordedDraw& last = frame.draws[1];
+    ASSERT_EQ(last.streams[0].numVertices, 4u);
+    EXPECT_EQ(last.indices.data, std::vector<uint32_t>({0, 1, 2, 0, 2, 3}));
+    MapBgfxHudVertex sent;
+    std::memcpy(&sent, last.streams[0].data.data(), 20);
+    EXPECT_EQ(sent.x, canvas.vertices[(rects - 1) * 4].x + 3.0f);
+    EXPECT_EQ(sent.y, canvas.vertices[(rects - 1) * 4].y);
 }
 
 TEST_F(RecordedHudGpu, TransientOverflowWarnsOnceAcrossFrames)

@@ -143,6 +143,7 @@ TEST(MapBgfxHudTextCacheTest, RatioAndDpiResetOnlyOnARealChange)
     EXPECT_EQ(cache.devicePixelRatio, 2.0);
     EXPECT_EQ(cache.generation, 2u);
     EXPECT_TRUE(cache.sprites.isEmpty());
+    EXPECT_EQ(cache.atlas.size(), QSize(128, 128)) << "as much room for logical pixels";
     EXPECT_EQ(cache.dirtyRect, cache.atlas.rect());
     EXPECT_FALSE(cache.atlasReset);
 
@@ -223,7 +224,7 @@ TEST(MapBgfxHudTextCacheTest, ImagesScaleToTheDevicePixelRatioAndAreFoundByNameA
 
     const MapBgfxHudSprite icon = cache.image("icon", solidImage(3, 3), QSizeF(5, 2.5));
     ASSERT_TRUE(icon.valid);
-    EXPECT_EQ(rectOf(icon, 64).size(), QSize(10, 5));
+    EXPECT_EQ(rectOf(icon, cache.atlas.width()).size(), QSize(10, 5));
     EXPECT_EQ(icon.size, QSizeF(5, 2.5));
     EXPECT_EQ(icon.contentOffset, QPointF());
     EXPECT_TRUE(cache.sprites.contains("I|icon|5x2.5"));

@@ -365,6 +365,31 @@ TEST_F(Fixture, DrawsAgainAfterAnAtlasReset)
     }
 }
 
+TEST_F(Fixture, ALabelTooWideForTheAtlasIsCutOnceAndTheLayoutCompletes)
+{
+    const QString id = QStringLiteral("J") + QString(90, u'x');
+    network.node(InfrastructureEntity::Junction, 1, id, 20, 150);
+    const MapBgfxLabels::Inputs in = network.inputs();
+    QStringList texts;
+    for (const double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        MapBgfxHudTextCache small(256);
+        small.setDevicePixelRatio(ratio);
+        EXPECT_TRUE(labels.build(&canvas, &small, in));
+        ASSERT_EQ(labels.placed.size(), 1);
+        EXPECT_EQ(canvas.vertices.size(), 4) << "drawn, not skipped for later";
+        texts.append(labels.placed[0].text);
+        EXPECT_TRUE(texts.last().startsWith(u"Jxx"));
+        EXPECT_TRUE(texts.last().endsWith(QChar(0x2026)));
+        EXPECT_LE(labels.placed[0].rect.width, 256.0);
+
+        const qsizetype sprites = small.sprites.size();
+        EXPECT_TRUE(labels.build(&canvas, &small, in));
+        EXPECT_EQ(small.sprites.size(), sprites) << "nothing rasterised again";
+    }
+    EXPECT_EQ(texts[0], texts[1]) << "the atlas holds as much text at any pixel ratio";
+}
+
 TEST_F(Fixture, HiddenEntitiesAndRebuiltIdentity)
 {
     network.node(InfrastructureEntity::Junction, 1, "J1", 100, 100);

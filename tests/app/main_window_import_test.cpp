@@ -1,0 +1,63 @@
+#include "main_window_test_support.h"
+
+#include "dialog_finder.h"
+#include "spin_until.h"
+#include "test_support.h"
+#include "top_control_bar_test_support.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowImportTest : public RecordedMainWindowTest {
+protected:
+    void runFromTheBar()
+    {
+        for (QPushButton* button : parts().bar()->findChildren<QPushButton*>())
+            if (button->toolTip().startsWith("Run Configured Simulations"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return parts().model()->simulationResultTimeline().has_value(); }));
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+// A picture renamed to .inp, picked through the bar's import button, leaves
+// the example, its results and the revision choice, and says why.
+TEST_F(MainWindowImportTest, AFileThatIsNoNetworkLeavesTheLoadedOne)
+{
+    showWindow();
+    parts().chooseExample("ZARVO 4 Tanks");
+    parts().bar()->setSelectedSimulationQualityAnalyses({});
+    runFromTheBar();
+    HydraulicData* model = parts().model();
+    const QUuid networkUuid = model->networkHydraulic().uuid;
+
+    const zarvo::test::TemporaryDirectory folder;
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString path = QString::fromStdString(folder.file("site photo.inp").string());
+    ASSERT_TRUE(picture.save(path, "PNG"));
+
+    QTest::mouseClick(buttonWithTooltip(*parts().bar(), "Import project"), Qt::LeftButton);
+    ASSERT_TRUE(pickInFileDialog(path));
+    ASSERT_TRUE(spinUntil([] { return openWindow<QMessageBox>("EPANET import failed") != nullptr; }));
+    QTest::qWait(1);
+
+    EXPECT_EQ(model->networkHydraulic().uuid, networkUuid);
+    EXPECT_EQ(model->networkHydraulic().tanks.size(), 4);
+    EXPECT_TRUE(model->simulationResultTimeline().has_value()) << "the run's results stay";
+    EXPECT_EQ(parts().comboStartingWith("Select revision")->currentText(), "ZARVO 4 Tanks");
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "The selected EPANET project could not be imported.");
+    EXPECT_TRUE(boxes[0].details.contains(
+        "site photo.inp does not contain a network: no junction, reservoir or tank"))
+        << boxes[0].details.toStdString();
+}
