@@ -123,8 +123,6 @@ TEST(CraftedInputFiles, ImportExportImportAgainAndRun)
          "LINK P2 CLOSED IF NODE T1 ABOVE 1e308", {}, {}},
         {"leakage of 1e308", "[LEAKAGE]\n P2 1e308 1e308\n", "",
          [](const NetworkHydraulic& n) { return n.pipes.value(1).leakAreaMm2Per100M; }, 1e308},
-        {"label far away", "[LABELS]\n 1e308 5 \"Far\"\n", "",
-         [](const NetworkHydraulic& n) { return n.mapLabels.value(0).coordinate.longitude; }, std::nullopt},
         // Inches and gallons of 1e308 become infinite in millimetres and m3/h.
         {"pipe diameter beyond the model's units", "[OPTIONS]\n UNITS GPM\n[PIPES]\n P9 J1 J2 100 1e308 100\n",
          "The line of P9 gives EN_DIAMETER a value too large to be represented", {}, {}},
@@ -234,6 +232,8 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
          {"Error 208: function call contains illegal PDA pressure limits"}},
         // The engine passes over map lines that hold no numbers.
         {"vertex at nan", "[VERTICES]\n P2 nan 5\n", {"A vertex of link P2 is not at a finite position"}, true},
+        {"label far away", "[LABELS]\n 1e308 5 \"Far\"\n 10 5 \"Near\"\n",
+         {"The map label \"Far\" lies where no place on the map stands for its position"}, true},
         // The engine keeps 79 bytes of a line, cutting the last character here.
         {"title lines cut in a character or not UTF-8",
          "[TITLE]\n" + std::string(78, 'A') + "\xc3\xa9\nx\xff\xfey\n",
