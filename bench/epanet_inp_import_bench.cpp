@@ -1,12 +1,14 @@
 // Input-file import and export of a generated k x k grid with coordinates,
 // one vertex per pipe and a label per hundred junctions. Items are junctions
-// plus pipes, so time per item stays flat when the lookups by ID are hashed.
+// plus pipes, so time per item stays flat when the lookups by ID are hashed;
+// the same holds for the check of what a run or an export would refuse.
 
 #include "grid_network.h"
 
 #include "import/epanet_inp_exporter.h"
 #include "import/epanet_inp_importer.h"
 #include "simulation/adapter/epanet_project.h"
+#include "simulation/epanet_run_readiness.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,7 +99,23 @@ void BM_InpExport(benchmark::State& state)
     setItems(state, imported.network);
 }
 
+// The check an import runs: what a run or an export of the network would refuse.
+void BM_InpRunReadiness(benchmark::State& state)
+{
+    const EpanetResultImport imported = importEpanetInp(gridFile(gridside(state)));
+    if (!imported.status.ok) {
+        state.SkipWithError("setup failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!runReadinessWarnings(imported.network, imported.qualityAnalyses).isEmpty())
+            state.SkipWithError("the grid should run");
+    }
+    setItems(state, imported.network);
+}
+
 } // namespace
 
 BENCHMARK(BM_InpImport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InpExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InpRunReadiness)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,12 @@
 // The globe network renderer on Mesa: the frame time of 100,000 links in
-// view as a ratio to an empty frame, and the time per link of uploading the
+// view as a ratio to an empty frame, the time per link of uploading the
 // streams again after a colour change, which should stay flat from 10,000
-// to 100,000 links.
+// to 100,000 links, and the bytes a zoom frame uploads with 20 tank models
+// sized in metres against those without models.
 
 #include "gfx_bench_renderer.h"
 #include "globe_grid_snapshot.h"
+#include "size_ratio.h"
 
 #include "map/map_globe_camera.h"
 #include "map/map_model.h"
@@ -13,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 
 namespace {
 
@@ -20,8 +23,9 @@ using namespace zarvo::bench;
 
 const QSize kViewport(kGfxWidth, kGfxHeight);
 
-// Straight down on the middle of the grid, far enough to see all of it.
-MapGlobeCamera cameraOver(const NetworkRenderSnapshot& snapshot)
+// Straight down on the middle of the grid, from the given distance or far
+// enough to see all of it.
+MapGlobeCamera cameraOver(const NetworkRenderSnapshot& snapshot, double distanceM = 0.0)
 {
     const CoordinateWGS84 first = snapshot.nodes.first().coordinate;
     const CoordinateWGS84 last = snapshot.nodes.last().coordinate;
@@ -30,7 +34,7 @@ MapGlobeCamera cameraOver(const NetworkRenderSnapshot& snapshot)
     model.setViewMode(MapViewMode::Globe, kViewport);
     model.setViewGlobeFocusAnchor((first.longitude + last.longitude) / 2,
                                   (first.latitude + last.latitude) / 2, 0.0, 0.0, 90.0,
-                                  std::max(spanM * 1.5, 1000.0), 0.0, kViewport);
+                                  distanceM > 0.0 ? distanceM : std::max(spanM * 1.5, 1000.0), 0.0, kViewport);
     MapGlobeCamera camera;
     camera.setViewportSize(kViewport);
     camera.syncFromMapModel(model);
@@ -96,7 +100,7 @@ void BM_MapBgfxGlobeNetworkFrame(benchmark::State& state)
     network.release();
     zgfx::frame();
 }
-BENCHMARK(BM_MapBgfxGlobeNetworkFrame)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapBgfxGlobeNetworkFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_MapBgfxGlobeNetworkUpload(benchmark::State& state)
 {
@@ -135,5 +139,92 @@ void BM_MapBgfxGlobeNetworkUpload(benchmark::State& state)
     zgfx::frame();
 }
 BENCHMARK(BM_MapBgfxGlobeNetworkUpload)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Bytes uploaded by a frame that zooms in or out by a tenth at about 30 px
+// per link, flow arrows on every link as result playback shows them, with
+// or without 20 tanks drawn as models 30 m wide.
+uint64_t zoomFrameBytes(benchmark::State& state, bool models)
+{
+    NetworkRenderSnapshot snapshot = gridSnapshot(int(state.range(0)));
+    for (int tank = 0; tank < 20; ++tank)
+        snapshot.nodes[tank * snapshot.nodes.size() / 20].entityType = InfrastructureEntity::Tank;
+    MapNetworkRenderSymbology symbology;
+    symbology.iconSizeUnit = NetworkSymbologySizeUnit::Metres;
+    symbology.iconSizeM = 30.0;
+    for (const NetworkRenderLink& link : snapshot.links)
+        symbology.linkFlowDirections.insert(quint32(link.renderIndex), 1);
+    MapBgfxGlobeNetwork network;
+    if (!startNetwork(state, network, snapshot))
+        return 0;
+    network.setSymbology(symbology);
+    network.setUse3dIconModels(models);
+    const std::array<MapGlobeCamera, 2> cameras{cameraOver(snapshot, 1500.0), cameraOver(snapshot, 1650.0)};
+    beginGfxFrame();
+    network.render(0, cameras[0], kViewport, zgfx::TextureHandle());
+    zgfx::frame();
+    uint64_t bytes = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        beginGfxFrame();
+        bytes = network.render(0, cameras[++frame % 2], kViewport, zgfx::TextureHandle()).uploadedBytes;
+        zgfx::frame();
+    }
+    network.release();
+    zgfx::frame();
+    return bytes;
+}
+
+void BM_MapBgfxGlobeZoomFrameUploads(benchmark::State& state)
+{
+    const bool models = state.range(1) != 0;
+    const uint64_t bytes = zoomFrameBytes(state, models);
+    static std::map<int64_t, uint64_t> withoutModels;
+    if (!models)
+        withoutModels[state.range(0)] = bytes;
+    state.counters["uploaded_bytes"] = double(bytes);
+    const auto base = withoutModels.find(state.range(0));
+    if (models && base != withoutModels.end() && base->second > 0)
+        state.counters["ratio_to_models_off"] = double(bytes) / double(base->second);
+}
+BENCHMARK(BM_MapBgfxGlobeZoomFrameUploads)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Hover on the globe: the entity under the pointer at each move, looking
+// down on the middle of grids of 10,000 and 100,000 links from 1.5 km.
+void BM_MapBgfxGlobeHitPerPointerMove(benchmark::State& state)
+{
+    const int links = int(state.range(0));
+    const NetworkRenderSnapshot snapshot = gridSnapshot(links);
+    MapBgfxGlobeNetwork network;
+    network.setNetworkSnapshot(snapshot);
+    const MapGlobeCamera camera = cameraOver(snapshot, 1500.0);
+    network.hitTest(QPointF(0, 0), camera, kViewport);
+    int step = 0;
+    quint64 hits = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const QPointF pointer(100.0 + (step * 7) % 824, 100.0 + (step * 13) % 568);
+        hits += network.hitTest(pointer, camera, kViewport).isHit();
+        ++step;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+        / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["ratio_to_10000_links"] = ratioToSmallestSize("globe pick", links, seconds);
+    state.counters["hit_share"] = double(hits) / double(std::max(step, 1));
+}
+BENCHMARK(BM_MapBgfxGlobeHitPerPointerMove)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

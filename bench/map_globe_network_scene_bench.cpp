@@ -1,9 +1,12 @@
 #include "globe_grid_snapshot.h"
+#include "size_ratio.h"
 
 #include "map/globe/map_globe_network_scene.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 using zarvo::bench::gridSnapshot;
@@ -82,6 +85,47 @@ BENCHMARK(playbackSymbology)
     ->Arg(10000)
     ->Arg(100000)
     ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// X-ray on a network half under 30-m terrain: testing it again where one
+// terrain tile of about 1 km arrived (the refresh after a camera move
+// brought new terrain), against testing the whole network (argument 1),
+// which every camera move used to cost.
+void BM_XRayRefreshForArrivingTerrain(benchmark::State& state)
+{
+    const int links = int(state.range(0));
+    const bool whole = state.range(1) != 0;
+    MapGlobeNetworkScene scene;
+    scene.setTerrainElevationResolver([](const CoordinateWGS84& c, double* elevation, double* spacing) {
+        *elevation = 400.0 + 10.0 * std::sin(c.longitude * 2000.0);
+        *spacing = 30.0;
+        return true;
+    });
+    scene.setNetworkSnapshot(gridSnapshot(links));
+    scene.setUndergroundXRayEnabled(true);
+    const QList<QRectF> tile{QRectF(8.0, 47.0, 0.012, 0.009)};
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (whole)
+            scene.refreshUndergroundXRayGeometry();
+        else
+            scene.refreshUndergroundXRayGeometry(tile);
+        benchmark::DoNotOptimize(scene.undergroundLinkVertices().data());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+        / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (!whole)
+        state.counters["ratio_to_10000_links"] = zarvo::bench::ratioToSmallestSize("x-ray tile", links, seconds);
+    state.counters["underground_vertices"] = double(scene.undergroundLinkVertices().size());
+}
+BENCHMARK(BM_XRayRefreshForArrivingTerrain)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -155,6 +156,10 @@ void MapMonitorContainer::createSurface(GpsProvider* gpsProvider)
     connect(strip, &MapNavigationWidget::signalSlideOpacityChanged, surface_,
             &MapBgfxSurface::setBackgroundOpacity);
     connectMapPageHudInputs(map, surface_, gpsProvider, strip);
+    // Installed after the surface's own filter, so it runs first: a HUD
+    // click must not reach the surface's focus requests, whose focus change
+    // would close the list the click opened.
+    surface_->nativeInputWindow()->installEventFilter(this);
     stack_->addWidget(surface_);
 }
 

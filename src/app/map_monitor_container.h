@@ -108,6 +108,7 @@ private:
     void handleBgfxHudCommand(const MapBgfxHud::Command& command);
     bool filterMapWidgetEvent(QEvent* event);
     bool filterMapMouseEvent(QMouseEvent* event);
+    bool filterNativeMapEvent(QEvent* event);
 
     MapModel* model_ = nullptr;
     MapTileRepository* tileRepository_ = nullptr;
@@ -136,4 +137,6 @@ private:
     MapUpstreamActivity terrainActivity_;
     Qt::CursorShape hudCursor_ = Qt::ArrowCursor;
     bool networkHovered_ = false;
+    // Where the HUD saw the pointer last, for the hover that follows.
+    bool pointerOverHud_ = false;
 };

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -53,7 +54,26 @@ bool MapMonitorContainer::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
+    if (surface_ && watched == surface_->nativeInputWindow() && filterNativeMapEvent(event)) {
+        event->accept();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+// The HUD's share of the mouse, before the surface passes the rest on to
+// the map widget.
+bool MapMonitorContainer::filterNativeMapEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return routeBgfxHudMouseEvent(static_cast<QMouseEvent*>(event), &pointerOverHud_);
+    default:
+        return false;
+    }
 }
 
 // True when the event was taken before the map widget.
@@ -81,16 +101,13 @@ bool MapMonitorContainer::filterMapWidgetEvent(QEvent* event)
 
 bool MapMonitorContainer::filterMapMouseEvent(QMouseEvent* event)
 {
-    bool overHud = false;
-    if (routeBgfxHudMouseEvent(event, &overHud))
-        return true;
     // A selecting click must not start a drag pan.
     if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton
         && selectBgfxNetworkEntityAt(event->position()))
         return true;
     if (event->type() != QEvent::MouseMove)
         return false;
-    if (overHud)
+    if (pointerOverHud_)
         setNetworkHovered(false);
     else
         updateNetworkHover(event->position(), event->buttons(), event->modifiers());

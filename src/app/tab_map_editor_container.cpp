@@ -326,6 +326,7 @@ bool MapEditorContainer::eventFilter(QObject* watched, QEvent* event)
     if (renderSurface && rendererReady && renderSurface->isVisible() && routeBgfxHudEvent(event))
         return true;
     if (event->type() == QEvent::KeyPress && fullscreen
+        && !canvasWidget->claimsKeyBeforeShortcuts(static_cast<QKeyEvent*>(event))
         && menuWidget->triggerButtonShortcut(static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;

@@ -48,8 +48,9 @@ int controlcondition(EngineProject* project, int n, SimpleControl& control)
     const bool timer = match(kind, "TIME");
     if (timer || match(kind, "CLOCKTIME")) {
         const double hours = hour(reader.tokens[5], n > 6 ? reader.tokens[6] : "");
+        // A time, as for rules and the toolkit, not an option value.
         if (hours < 0.0 || !fitsenginetime(hours * 3600.0))
-            return inputerror(reader, 213, 5);
+            return inputerror(reader, 202, 5);
         control.controlType = timer ? ControlType::Timer : ControlType::TimeOfDay;
         control.time = static_cast<EngineTime>(hours * 3600.0);
         if (!timer)

@@ -176,10 +176,23 @@ int wholecount(EngineProject* project, double value, int at, int& count)
     return 0;
 }
 
-// Options whose value must be above zero.
+bool positivekeyword(const char* keyword)
+{
+    for (const char* word :
+         {"VISC", "SPEC", "TRIAL", "ACCU", "HTOL", "QTOL", "RQTOL", "CHECKFREQ", "MAXCHECK", "EMIT", "DEMAND"}) {
+        if (match(keyword, word))
+            return true;
+    }
+    return false;
+}
+
+// Options whose value must be above zero. An unknown keyword is named as
+// such, whatever its value.
 int positiveoption(EngineProject* project, const char* keyword, double value, int at)
 {
     HydraulicState& hydraulics = project->hydraulics;
+    if (!positivekeyword(keyword))
+        return inputerror(project->reader, 201, 0);
     if (value <= 0.0)
         return inputerror(project->reader, 213, at);
     if (match(keyword, "VISC"))
@@ -196,7 +209,7 @@ int positiveoption(EngineProject* project, const char* keyword, double value, in
         hydraulics.flowTolerance = value;
     else if (match(keyword, "RQTOL")) {
         if (value >= 1.0)
-            return inputerror(project->reader, 213, -1);
+            return inputerror(project->reader, 213, at);
         hydraulics.resistanceTolerance = value;
     } else if (match(keyword, "CHECKFREQ"))
         return wholecount(project, value, at, hydraulics.checkFrequency);
@@ -204,10 +217,8 @@ int positiveoption(EngineProject* project, const char* keyword, double value, in
         return wholecount(project, value, at, hydraulics.maxChecks);
     else if (match(keyword, "EMIT"))
         hydraulics.emitterHeadExponent = 1.0 / value;
-    else if (match(keyword, "DEMAND"))
-        hydraulics.demandMultiplier = value;
     else
-        return 201;
+        hydraulics.demandMultiplier = value;
     return 0;
 }
 

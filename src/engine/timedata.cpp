@@ -24,16 +24,21 @@ int timestatistic(EngineProject* project)
 }
 
 // Hours from the last token, alone or after a value it gives units to;
-// negative when neither reading holds.
-double linehours(const ReaderState& reader)
+// negative when neither reading holds. at receives the position of the
+// value read, or of the last token when nothing could be read.
+double linehours(const ReaderState& reader, int* at)
 {
     const int n = reader.tokenCount;
+    *at = n - 1;
     double hours = 0.0;
     if (getfloat(reader.tokens[n - 1], &hours) && hours >= 0.0)
         return hours;
     hours = hour(reader.tokens[n - 1], "");
-    if (hours < 0.0 && n >= 3)
+    if (hours < 0.0 && n >= 3) {
         hours = hour(reader.tokens[n - 2], reader.tokens[n - 1]);
+        if (hours >= 0.0)
+            *at = n - 2;
+    }
     return hours;
 }
 
@@ -62,9 +67,10 @@ int timedata(EngineProject* project)
     if (match(keyword, "STAT"))
         return timestatistic(project);
 
-    const double hours = linehours(reader);
+    int at = 0;
+    const double hours = linehours(reader, &at);
     if (hours < 0.0 || !fitsenginetime(3600.0 * hours + 0.5))
-        return inputerror(reader, 213, n - 2);
+        return inputerror(reader, 213, at);
     const auto seconds = static_cast<EngineTime>(3600.0 * hours + 0.5);
 
     if (match(keyword, "DURA"))

@@ -248,6 +248,14 @@ void importLabels(const GeometryTransform& transform, const SourceMapMetadata& m
 {
     for (qsizetype i = 0; i < metadata.labels.size(); ++i) {
         const SourceMapLabel& source = metadata.labels.at(i);
+        if (!transform.places(source.x, source.y)) {
+            appendGeometryDiagnostic(
+                result, HydraulicSimulationDiagnosticSeverity::Warning,
+                QStringLiteral("The map label \"%1\" lies where no place on the map stands for its position "
+                               "and was left out.").arg(source.text),
+                {QStringLiteral("%1 %2").arg(source.x, 0, 'g', 17).arg(source.y, 0, 'g', 17)}, true);
+            continue;
+        }
         HydraulicMapLabel label;
         label.id = QStringLiteral("MapLabel%1").arg(i + 1);
         label.uuid = QUuid::createUuid();

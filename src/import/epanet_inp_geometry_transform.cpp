@@ -5,6 +5,7 @@
 #include <GeographicLib/Geocentric.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace epanet_inp_import {
@@ -218,6 +219,27 @@ CoordinateWGS84 GeometryTransform::transform(double x, double y) const
     }
     }
     return position;
+}
+
+bool GeometryTransform::places(double x, double y) const
+{
+    switch (kind) {
+    case Kind::GeographicDegrees: return x >= -180.0 && x <= 180.0 && y >= -90.0 && y <= 90.0;
+    case Kind::Epsg: {
+        CoordinateWGS84 position;
+        return transformEpanetEpsgToWgs84(epsgCode, x, y, position);
+    }
+    case Kind::LocalMetric: break;
+    }
+    // The local plane touches the globe at the origin; a point of it that
+    // stands higher above the ground than the Earth's radius lies beyond
+    // where the plane's points still fall on places of their own.
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double height = 0.0;
+    frame.Reverse((x - originX) * scale, (y - originY) * scale, 0.0, latitude, longitude, height);
+    return std::isfinite(latitude) && std::isfinite(longitude)
+           && height <= GeographicLib::Geocentric::WGS84().EquatorialRadius();
 }
 
 GeometryTransform makeGeometryTransform(EpanetImportMapUnits units,

@@ -24,6 +24,9 @@ struct GeometryTransform {
     GeographicLib::LocalCartesian frame;
 
     CoordinateWGS84 transform(double x, double y) const;
+    // False for a source point that no place on the map stands for, such as
+    // one 1e308 map units away.
+    bool places(double x, double y) const;
 };
 
 // Chooses the transform from the declared units, the points and the metadata,

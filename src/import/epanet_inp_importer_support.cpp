@@ -31,6 +31,25 @@ qsizetype utf8CharacterLength(const QByteArray& bytes, qsizetype i)
     return 0;
 }
 
+using EngineIdReader = int (*)(EN_Project, int, char*);
+
+// The status of a read, unless the switch to the model's units made the
+// value of the file infinite.
+HydraulicSimulationStatus representable(const HydraulicSimulationStatus& read, double value,
+                                        const EpanetProject& project, EngineIdReader readId, int index,
+                                        const QString& codeName, EntityType entityType)
+{
+    if (!read.ok || std::isfinite(value))
+        return read;
+    std::array<char, engineIdBufferSize> buffer{};
+    readId(project.handle(), index, buffer.data());
+    const QString id = engineText(buffer.data(), buffer.size());
+    return importFailure(entityType, id, QUuid(),
+                         QStringLiteral("The line of %1 gives %2 a value too large to be represented in the "
+                                        "model's units (m3/h and metres); correct it in the file")
+                             .arg(id, codeName));
+}
+
 } // namespace
 
 QString cleanEngineText(const char* text, bool& cleaned)
@@ -105,8 +124,9 @@ HydraulicSimulationStatus readNodeValue(const EpanetProject& project, int index,
                                         const QString& codeName)
 {
     const int result = EN_getnodevalue(project.handle(), index, code, &value);
-    return readFailure(project, result, QStringLiteral("EN_getnodevalue(%1)").arg(codeName),
-                       QStringLiteral("Failed to read EPANET node input"), entityType);
+    return representable(readFailure(project, result, QStringLiteral("EN_getnodevalue(%1)").arg(codeName),
+                                     QStringLiteral("Failed to read EPANET node input"), entityType),
+                         value, project, EN_getnodeid, index, codeName, entityType);
 }
 
 HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index, int code,
@@ -114,8 +134,9 @@ HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index,
                                         const QString& codeName)
 {
     const int result = EN_getlinkvalue(project.handle(), index, code, &value);
-    return readFailure(project, result, QStringLiteral("EN_getlinkvalue(%1)").arg(codeName),
-                       QStringLiteral("Failed to read EPANET link input"), entityType);
+    return representable(readFailure(project, result, QStringLiteral("EN_getlinkvalue(%1)").arg(codeName),
+                                     QStringLiteral("Failed to read EPANET link input"), entityType),
+                         value, project, EN_getlinkid, index, codeName, entityType);
 }
 
 HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int objectType, int index,

@@ -15,7 +15,7 @@ namespace epanet_inp_import {
 
 namespace {
 
-enum class MapSection { None, Labels, Backdrop };
+enum class MapSection { None, Labels, Backdrop, Vertices };
 
 void warn(EpanetResultImport& result, const QString& message, const QString& detail)
 {
@@ -43,6 +43,19 @@ void readLabel(const QString& line, EpanetResultImport& result, SourceMapMetadat
     label.text = match.captured(3);
     label.anchorNodeId = match.captured(4);
     metadata.labels.append(label);
+}
+
+// The engine passes over a vertex whose position is no finite number.
+void checkVertex(const QString& line, EpanetResultImport& result)
+{
+    const QStringList tokens = inpLineTokens(line);
+    double x = 0.0;
+    double y = 0.0;
+    if (tokens.size() < 3 || (parseDouble(tokens.at(1), x) && parseDouble(tokens.at(2), y)))
+        return;
+    warn(result,
+         QStringLiteral("A vertex of link %1 is not at a finite position and was dropped.").arg(tokens.at(0)),
+         line);
 }
 
 EpanetImportMapUnits mapUnits(const QString& token)
@@ -163,12 +176,16 @@ HydraulicSimulationStatus parseSourceMapMetadata(const QString& inpPath, EpanetR
             const bool labels = line.compare(QLatin1String("[LABELS]"), Qt::CaseInsensitive) == 0;
             const bool backdrop =
                 line.compare(QLatin1String("[BACKDROP]"), Qt::CaseInsensitive) == 0;
+            const bool vertices = line.compare(QLatin1String("[VERTICES]"), Qt::CaseInsensitive) == 0;
             metadata.backdropSeen = metadata.backdropSeen || backdrop;
             section = labels     ? MapSection::Labels
                       : backdrop ? MapSection::Backdrop
+                      : vertices ? MapSection::Vertices
                                  : MapSection::None;
         } else if (section == MapSection::Labels) {
             readLabel(line, result, metadata);
+        } else if (section == MapSection::Vertices) {
+            checkVertex(line, result);
         } else if (section == MapSection::Backdrop) {
             readBackdropLine(line, result, metadata);
         }

@@ -51,7 +51,8 @@ struct ImportedLinkVertices {
 // value receives the conversion in every case; true only for a finite number.
 bool parseDouble(const QString& text, double& value);
 
-// Re-reads [BACKDROP] and [LABELS]; malformed lines become warnings. Fails only
+// Re-reads [BACKDROP] and [LABELS], and [VERTICES] for the positions the engine
+// drops; malformed lines become warnings. Fails only
 // when the file cannot be read.
 HydraulicSimulationStatus parseSourceMapMetadata(const QString& inpPath, EpanetResultImport& result,
                                                  SourceMapMetadata& metadata);

@@ -1,5 +1,6 @@
 #include "map/map_terrain_tile.h"
 
+#include "config/geo_web_mercator.h"
 #include "maplib/terrain_tile_address.h"
 #include "maplib/terrain_tile_codec.h"
 
@@ -49,6 +50,13 @@ bool isValidMapTerrainDatasetId(const QString& datasetId)
 bool isValidMapTerrainTileAddress(const MapTerrainTileAddress& address)
 {
     return isValidTerrainTileAddress({address.zoom, address.x, address.y});
+}
+
+QRectF mapTerrainTileBounds(const MapTerrainTileAddress& address)
+{
+    const int z = address.zoom;
+    return QRectF(QPointF(GeoWebMercator::tileXToLon(address.x, z), GeoWebMercator::tileYToLat(address.y + 1.0, z)),
+                  QPointF(GeoWebMercator::tileXToLon(address.x + 1.0, z), GeoWebMercator::tileYToLat(address.y, z)));
 }
 
 QString mapTerrainTileKey(const QString& datasetId, const MapTerrainTileAddress& address)

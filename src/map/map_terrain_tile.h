@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -29,6 +30,9 @@ struct MapTerrainTile {
 
 bool isValidMapTerrainDatasetId(const QString& datasetId);
 bool isValidMapTerrainTileAddress(const MapTerrainTileAddress& address);
+// The tile's longitudes (x, width) and latitudes (y, height) in degrees.
+QRectF mapTerrainTileBounds(const MapTerrainTileAddress& address);
+
 // "terrain/v1/<dataset>/<zoom>/<x>/<y>", or a null string for an invalid tile.
 QString mapTerrainTileKey(const QString& datasetId, const MapTerrainTileAddress& address);
 // "/<key>.zrvterrain", or a null string for an invalid tile.

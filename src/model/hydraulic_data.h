@@ -120,6 +120,7 @@ public:
 
     // Staleness and run-status errors.
     void markSimulationResultTimelineStale(const QUuid& uuid);
+    void markSimulationResultTimelineStale(const QList<QUuid>& uuids);
     void markSimulationDiagnosticEntityStale(const QUuid& uuid);
     bool simulationDiagnosticsStale() const;
     bool simulationDiagnosticEntityStale(const QUuid& uuid) const;
@@ -340,6 +341,9 @@ public:
     bool deletePipe(const QUuid& uuid);
     bool deletePump(const QUuid& uuid);
     bool deleteValve(const QUuid& uuid);
+    // Deletes many entities as one geometry change; the result names what was
+    // removed (see HydraulicNetworkEditor::deleteEntities).
+    HydraulicEntityDeletion deleteEntities(const HydraulicEntityDeletion& request);
     // Returns the UUID of the new second pipe.
     QUuid splitPipeAtVertex(const QUuid& pipe, int vertexIndex, const QUuid& node);
     bool undoPipeSplit(const QUuid& firstPipe, const QUuid& secondPipe, const QUuid& node);
@@ -391,8 +395,6 @@ private:
                                 const QList<HydraulicLinkVertex>& previousVertices,
                                 const CoordinateWGS84& centre);
     QUuid announceAddedEntity(const QUuid& uuid, const CoordinateWGS84& coordinate);
-    bool deleteNode(const QUuid& uuid, bool (HydraulicNetworkEditor::*erase)(const QUuid&));
-    bool deleteEntity(const QUuid& uuid, bool (HydraulicNetworkEditor::*erase)(const QUuid&));
     void markBatchDiagnosticsStale(const HydraulicGeometryBatch& batch);
     void updateRenderSnapshotAfterBatch(const HydraulicGeometryBatch& batch,
                                         const QSet<QUuid>& changedPipes);

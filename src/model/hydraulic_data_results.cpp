@@ -143,15 +143,25 @@ void HydraulicData::clearWaterQualitySimulationResultTimeline()
 
 void HydraulicData::markSimulationResultTimelineStale(const QUuid& uuid)
 {
+    markSimulationResultTimelineStale(QList<QUuid>{uuid});
+}
+
+// Announced once however many entities became stale.
+void HydraulicData::markSimulationResultTimelineStale(const QList<QUuid>& uuids)
+{
     if (!hydraulicResults_)
         return;
     const int oldIndex = currentResultIndex_;
     currentResultIndex_ = -1;
     const bool firstStaleness = !resultsStale_;
     resultsStale_ = true;
-    const bool newEntity = !uuid.isNull() && !staleEntities_.contains(uuid);
-    if (newEntity)
-        staleEntities_.insert(uuid);
+    bool newEntity = false;
+    for (const QUuid& uuid : uuids) {
+        if (!uuid.isNull() && !staleEntities_.contains(uuid)) {
+            staleEntities_.insert(uuid);
+            newEntity = true;
+        }
+    }
     if (newEntity || firstStaleness)
         emit signalSimulationResultTimelineChanged(false);
     if (firstStaleness && currentWaterQualityTimeline_)

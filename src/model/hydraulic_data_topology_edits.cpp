@@ -1,5 +1,28 @@
 #include "hydraulic_data.h"
 
+#include "model/network_render_snapshot_deletion.h"
+
+namespace {
+
+// The removed entities that were asked for by name, not taken along.
+QList<QUuid> askedAndRemoved(const HydraulicEntityDeletion& request,
+                             const HydraulicEntityDeletion& removed)
+{
+    QList<QUuid> result;
+    for (const auto kind : {&HydraulicEntityDeletion::junctions, &HydraulicEntityDeletion::reservoirs,
+                            &HydraulicEntityDeletion::tanks, &HydraulicEntityDeletion::demandPoints,
+                            &HydraulicEntityDeletion::pipes, &HydraulicEntityDeletion::pumps,
+                            &HydraulicEntityDeletion::valves}) {
+        for (const QUuid& uuid : removed.*kind) {
+            if ((request.*kind).contains(uuid))
+                result.append(uuid);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 QUuid HydraulicData::announceAddedEntity(const QUuid& uuid, const CoordinateWGS84& coordinate)
 {
     if (uuid.isNull())
@@ -69,70 +92,62 @@ QUuid HydraulicData::addPumpSimpleControl(const QUuid& pump, HydraulicControlSim
     return control;
 }
 
-bool HydraulicData::deleteNode(const QUuid& uuid,
-                               bool (HydraulicNetworkEditor::*erase)(const QUuid&))
+HydraulicEntityDeletion HydraulicData::deleteEntities(const HydraulicEntityDeletion& request)
 {
-    const bool wasOrigin = !sourceTraceOrigin_.isNull() && uuid == sourceTraceOrigin_;
-    if (!(editor_.*erase)(uuid))
-        return false;
-    if (wasOrigin) {
+    const bool snapshotCurrent = renderSnapshot_.geometryRevision == geometryRevision_;
+    HydraulicEntityDeletion removed = editor_.deleteEntities(request);
+    if (removed.isEmpty())
+        return removed;
+    if (!sourceTraceOrigin_.isNull() && removed.nodes().contains(sourceTraceOrigin_)) {
         // The run options keep their trace node; only the model's origin goes.
         sourceTraceOrigin_ = QUuid();
         emit signalWaterQualityOptionsChanged();
     }
     rebuildBoundingBoxWgs84();
-    // Listeners learn of the node and its removed links from the geometry
-    // signal alone.
-    markNetworkChanged(NetworkChange::Geometry, uuid);
-    return true;
+    markSimulationResultTimelineStale(askedAndRemoved(request, removed));
+    // Listeners learn of the entities and the links removed with their nodes
+    // from the geometry signal alone; the snapshot they then ask for is the
+    // previous one without what was removed, stamped with the revision the
+    // change gives the network.
+    if (snapshotCurrent && removeFromNetworkRenderSnapshot(renderSnapshot_, removed))
+        renderSnapshot_.geometryRevision = geometryRevision_ + 1;
+    markNetworkChanged(NetworkChange::Geometry, QUuid());
+    return removed;
 }
 
 bool HydraulicData::deleteJunction(const QUuid& uuid)
 {
-    return deleteNode(uuid, &HydraulicNetworkEditor::deleteJunction);
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::junctions, uuid);
 }
 
 bool HydraulicData::deleteReservoir(const QUuid& uuid)
 {
-    return deleteNode(uuid, &HydraulicNetworkEditor::deleteReservoir);
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::reservoirs, uuid);
 }
 
 bool HydraulicData::deleteTank(const QUuid& uuid)
 {
-    return deleteNode(uuid, &HydraulicNetworkEditor::deleteTank);
-}
-
-bool HydraulicData::deleteEntity(const QUuid& uuid,
-                                 bool (HydraulicNetworkEditor::*erase)(const QUuid&))
-{
-    if (!(editor_.*erase)(uuid))
-        return false;
-    rebuildBoundingBoxWgs84();
-    markNetworkChanged(NetworkChange::Geometry, uuid);
-    return true;
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::tanks, uuid);
 }
 
 bool HydraulicData::deleteDemandPoint(const QUuid& uuid)
 {
-    if (!deleteEntity(uuid, &HydraulicNetworkEditor::deleteDemandPoint))
-        return false;
-    markSimulationDiagnosticEntityStale(uuid);
-    return true;
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::demandPoints, uuid);
 }
 
 bool HydraulicData::deletePipe(const QUuid& uuid)
 {
-    return deleteEntity(uuid, &HydraulicNetworkEditor::deletePipe);
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::pipes, uuid);
 }
 
 bool HydraulicData::deletePump(const QUuid& uuid)
 {
-    return deleteEntity(uuid, &HydraulicNetworkEditor::deletePump);
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::pumps, uuid);
 }
 
 bool HydraulicData::deleteValve(const QUuid& uuid)
 {
-    return deleteEntity(uuid, &HydraulicNetworkEditor::deleteValve);
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::valves, uuid);
 }
 
 QUuid HydraulicData::splitPipeAtVertex(const QUuid& pipe, int vertexIndex, const QUuid& node)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/coordinate_wgs84.h"
+#include "model/hydraulic_entity_deletion.h"
 #include "model/hydraulic_geometry_batch.h"
 #include "model/network_entity_access.h"
 #include "model/network_hydraulic.h"
@@ -230,9 +231,10 @@ public:
     bool deletePipe(const QUuid& uuid);
     bool deletePump(const QUuid& uuid);
     bool deleteValve(const QUuid& uuid);
-    void deleteConnectedLinks(const QUuid& node);
-    void clearDemandPointAttachmentsToPipe(const QUuid& pipe);
-    void clearDemandPointAttachmentsToJunction(const QUuid& junction);
+    // Deletes many entities in one pass over each list; the result names what
+    // was removed. Each UUID asked for removes its first entity of that kind,
+    // as the single deletes do.
+    HydraulicEntityDeletion deleteEntities(const HydraulicEntityDeletion& request);
 
     // Cuts the pipe at a vertex, with the node taking the vertex's place; the
     // second half is a new pipe. Null when refused.
@@ -249,8 +251,9 @@ private:
                               const QList<HydraulicLinkVertex>& vertices,
                               const CoordinateWGS84& end);
     QSet<QUuid> applyBatchToPipes(const HydraulicGeometryBatch& batch);
-    void removeReferencesToNode(const QUuid& node);
-    void removeSimpleControlsOfLink(const QUuid& link);
+    void removeLinksOf(HydraulicEntityDeletion& removed, const HydraulicEntityDeletion& request);
+    void detachDemandPointsFrom(HydraulicEntityDeletion& removed);
+    void removeReferencesTo(const HydraulicEntityDeletion& removed);
     bool nodeIsJunction(const QUuid& uuid) const;
 
     NetworkHydraulic& network_;

@@ -3,8 +3,6 @@
 #include "model/network_entity_access.h"
 #include "model/uuid_v7.h"
 
-#include <algorithm>
-
 using namespace network_entity_access;
 
 namespace {
@@ -53,39 +51,6 @@ QUuid appendCentredLink(NetworkEntityIndex& index, QList<Link>& links, const QSt
 bool joinsTwoNodes(const HydraulicNetworkEditor& editor, const QUuid& node1, const QUuid& node2)
 {
     return editor.hasNode(node1) && editor.hasNode(node2) && node1 != node2;
-}
-
-// Removes every link of the list that starts or ends at the node, scanning
-// from the last to the first; returns the removed UUIDs.
-template <typename Link>
-QList<QUuid> removeLinksOfNode(NetworkEntityIndex& index, QList<Link>& links, const QUuid& node)
-{
-    QList<QUuid> removed;
-    for (qsizetype i = links.size() - 1; i >= 0; --i) {
-        const Link& link = std::as_const(links).at(i);
-        if (link.node1Uuid == node || link.node2Uuid == node) {
-            removed.append(link.uuid);
-            links.removeAt(i);
-        }
-    }
-    if (!removed.isEmpty())
-        index.of(links).invalidate();
-    return removed;
-}
-
-template <typename Entity, typename Predicate>
-void removeWhere(QList<Entity>& list, Predicate&& predicate)
-{
-    const auto& readOnly = std::as_const(list);
-    if (std::any_of(readOnly.begin(), readOnly.end(), predicate))
-        list.removeIf(predicate);
-}
-
-bool isTriggeredByNode(const HydraulicControlSimple& control, const QUuid& node)
-{
-    const bool nodeTriggered = control.type == HydraulicControlSimpleType::BelowLevelOrPressure
-        || control.type == HydraulicControlSimpleType::AboveLevelOrPressure;
-    return nodeTriggered && control.triggerNodeUuid == node;
 }
 
 } // namespace
@@ -187,114 +152,35 @@ QUuid HydraulicNetworkEditor::addPumpSimpleControl(const QUuid& pump,
 
 bool HydraulicNetworkEditor::deleteJunction(const QUuid& uuid)
 {
-    if (!removeByUuid(index_, network_.junctions, uuid))
-        return false;
-    clearDemandPointAttachmentsToJunction(uuid);
-    deleteConnectedLinks(uuid);
-    removeReferencesToNode(uuid);
-    return true;
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::junctions, uuid);
 }
 
 bool HydraulicNetworkEditor::deleteReservoir(const QUuid& uuid)
 {
-    if (!removeByUuid(index_, network_.reservoirs, uuid))
-        return false;
-    deleteConnectedLinks(uuid);
-    removeReferencesToNode(uuid);
-    return true;
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::reservoirs, uuid);
 }
 
 bool HydraulicNetworkEditor::deleteTank(const QUuid& uuid)
 {
-    if (!removeByUuid(index_, network_.tanks, uuid))
-        return false;
-    deleteConnectedLinks(uuid);
-    removeReferencesToNode(uuid);
-    return true;
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::tanks, uuid);
 }
 
 bool HydraulicNetworkEditor::deleteDemandPoint(const QUuid& uuid)
 {
-    return removeByUuid(index_, network_.demandPoints, uuid);
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::demandPoints, uuid);
 }
 
 bool HydraulicNetworkEditor::deletePipe(const QUuid& uuid)
 {
-    if (!removeByUuid(index_, network_.pipes, uuid))
-        return false;
-    clearDemandPointAttachmentsToPipe(uuid);
-    removeSimpleControlsOfLink(uuid);
-    return true;
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::pipes, uuid);
 }
 
 bool HydraulicNetworkEditor::deletePump(const QUuid& uuid)
 {
-    if (!removeByUuid(index_, network_.pumps, uuid))
-        return false;
-    removeSimpleControlsOfLink(uuid);
-    return true;
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::pumps, uuid);
 }
 
 bool HydraulicNetworkEditor::deleteValve(const QUuid& uuid)
 {
-    if (!removeByUuid(index_, network_.valves, uuid))
-        return false;
-    removeSimpleControlsOfLink(uuid);
-    return true;
-}
-
-void HydraulicNetworkEditor::deleteConnectedLinks(const QUuid& node)
-{
-    for (const QUuid& pipe : removeLinksOfNode(index_, network_.pipes, node)) {
-        clearDemandPointAttachmentsToPipe(pipe);
-        removeSimpleControlsOfLink(pipe);
-    }
-    for (const QUuid& pump : removeLinksOfNode(index_, network_.pumps, node))
-        removeSimpleControlsOfLink(pump);
-    for (const QUuid& valve : removeLinksOfNode(index_, network_.valves, node))
-        removeSimpleControlsOfLink(valve);
-}
-
-void HydraulicNetworkEditor::clearDemandPointAttachmentsToPipe(const QUuid& pipe)
-{
-    QList<HydraulicDemandPoint>& points = network_.demandPoints;
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        if (isAttachedToPipe(std::as_const(points).at(i), pipe))
-            resetAttachment(points[i]);
-    }
-}
-
-void HydraulicNetworkEditor::clearDemandPointAttachmentsToJunction(const QUuid& junction)
-{
-    QList<HydraulicDemandPoint>& points = network_.demandPoints;
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        const HydraulicDemandPoint& point = std::as_const(points).at(i);
-        const bool onJunction = point.attachmentType == HydraulicDemandPointAttachmentType::Junction
-            && point.attachedJunctionUuid == junction;
-        const bool assignedToJunction =
-            point.attachmentType == HydraulicDemandPointAttachmentType::Pipe
-            && usesAssignedJunction(point) && point.assignedJunctionUuid == junction;
-        if (onJunction || assignedToJunction)
-            resetAttachment(points[i]);
-    }
-}
-
-// A simple control on a deleted link, or one triggered by a deleted node,
-// could never run again and would make every later validation fail.
-void HydraulicNetworkEditor::removeSimpleControlsOfLink(const QUuid& link)
-{
-    removeWhere(network_.controlsSimple,
-                [&](const HydraulicControlSimple& control) { return control.linkUuid == link; });
-}
-
-void HydraulicNetworkEditor::removeReferencesToNode(const QUuid& node)
-{
-    removeWhere(network_.controlsSimple, [&](const HydraulicControlSimple& control) {
-        return isTriggeredByNode(control, node);
-    });
-    QList<HydraulicMapLabel>& labels = network_.mapLabels;
-    for (qsizetype i = 0; i < labels.size(); ++i) {
-        if (std::as_const(labels).at(i).anchorNodeUuid == node)
-            labels[i].anchorNodeUuid = QUuid();
-    }
+    return deleteOneEntity(*this, &HydraulicEntityDeletion::valves, uuid);
 }

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableView>
@@ -113,6 +114,10 @@ HydraulicEntityFilterBar::HydraulicEntityFilterBar(QTableView* table, HydraulicE
     connect(header, &QHeaderView::sectionMoved, this, [this] { updateControlGeometries(); });
     connect(header, &QHeaderView::geometriesChanged, this, [this] { updateControlGeometries(); });
     connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateControlGeometries(); });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            refreshColumnControls(topLeft.column(), bottomRight.column());
+        });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         refreshChoiceControls();
         for (auto it = numericControls.keyBegin(); it != numericControls.keyEnd(); ++it)
@@ -295,10 +300,13 @@ void HydraulicEntityFilterBar::populateChoiceControl(QComboBox* combo, int colum
     combo->clear();
     combo->addItem(QStringLiteral("All"), QString());
     QStringList texts;
+    QSet<QString> seen;
     for (int row = 0; row < model->rowCount(); ++row) {
         const QString text = model->data(model->index(row, column), Qt::DisplayRole).toString();
-        if (!text.isEmpty() && text != no_value && !texts.contains(text))
+        if (!text.isEmpty() && text != no_value && !seen.contains(text)) {
+            seen.insert(text);
             texts.append(text);
+        }
     }
     std::sort(texts.begin(), texts.end(),
         [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
@@ -310,17 +318,29 @@ void HydraulicEntityFilterBar::populateChoiceControl(QComboBox* combo, int colum
 void HydraulicEntityFilterBar::refreshChoiceControls()
 {
     const int count = std::min(int(controls.size()), model->columnCount());
-    for (int c = 0; c < count; ++c) {
-        auto* combo = qobject_cast<QComboBox*>(controls[c]);
-        if (!combo)
-            continue;
-        const QString current = currentText(c);
-        {
-            const QSignalBlocker blocker(combo);
-            populateChoiceControl(combo, c, current);
-        }
-        if (!current.isEmpty() && itemWithData(combo, current) < 0)
-            proxy->setColumnFilter(c, ColumnFilterKind::Choice, QString());
+    for (int c = 0; c < count; ++c)
+        refreshChoiceControl(c);
+}
+
+void HydraulicEntityFilterBar::refreshChoiceControl(int column)
+{
+    auto* combo = qobject_cast<QComboBox*>(controls.value(column));
+    if (!combo || column >= model->columnCount())
+        return;
+    const QString current = currentText(column);
+    {
+        const QSignalBlocker blocker(combo);
+        populateChoiceControl(combo, column, current);
+    }
+    if (!current.isEmpty() && itemWithData(combo, current) < 0)
+        proxy->setColumnFilter(column, ColumnFilterKind::Choice, QString());
+}
+
+void HydraulicEntityFilterBar::refreshColumnControls(int first, int last)
+{
+    for (int c = std::max(first, 0); c <= last; ++c) {
+        refreshChoiceControl(c);
+        refreshNumericControl(c);
     }
 }
 

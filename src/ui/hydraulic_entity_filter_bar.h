@@ -54,6 +54,9 @@ private:
     void applyRange(int column, const NumericRangeControl& control);
     void populateChoiceControl(QComboBox* combo, int column, const QString& current);
     void refreshChoiceControls();
+    void refreshChoiceControl(int column);
+    // After a change of the cells of some columns: their controls only.
+    void refreshColumnControls(int first, int last);
     void refreshNumericControl(int column);
     void refreshSpinBoxTooltips(int column);
     void updateControlGeometries();

@@ -152,11 +152,38 @@ TableCell numberCell(double value, int decimals, const QString& unitSuffix)
     cell.alignment = TableCell::align_right;
     if (!std::isfinite(value))
         return cell;
-    cell.text = neutralNumberText(value, decimals, unitSuffix);
+    if (!NumberTextsDeferred::active())
+        cell.text = numberText(value, decimals, unitSuffix);
     cell.value = value;
     cell.decimals = decimals;
     cell.unitSuffix = unitSuffix;
     return cell;
+}
+
+QString numberText(double value, int decimals, const QString& unitSuffix)
+{
+    return neutralNumberText(value, decimals, unitSuffix);
+}
+
+namespace {
+
+thread_local int deferredNumberTexts = 0;
+
+} // namespace
+
+NumberTextsDeferred::NumberTextsDeferred()
+{
+    ++deferredNumberTexts;
+}
+
+NumberTextsDeferred::~NumberTextsDeferred()
+{
+    --deferredNumberTexts;
+}
+
+bool NumberTextsDeferred::active()
+{
+    return deferredNumberTexts > 0;
 }
 
 TableCell dateCell(const std::optional<QDate>& date)

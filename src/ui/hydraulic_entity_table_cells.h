@@ -38,6 +38,20 @@ TableCell yesNoCell(bool flag);
 TableCell integerCell(int value);
 // A non-finite value gives a cell without value.
 TableCell numberCell(double value, int decimals, const QString& unitSuffix);
+// The text numberCell gives a finite value.
+QString numberText(double value, int decimals, const QString& unitSuffix);
+
+// While one is alive on a thread, numberCell leaves the text of a finite
+// value empty: a pass over many rows that needs their values skips the
+// formatting, and the text is made when a cell is shown (numberText).
+class NumberTextsDeferred {
+public:
+    NumberTextsDeferred();
+    ~NumberTextsDeferred();
+    NumberTextsDeferred(const NumberTextsDeferred&) = delete;
+    NumberTextsDeferred& operator=(const NumberTextsDeferred&) = delete;
+    static bool active();
+};
 TableCell dateCell(const std::optional<QDate>& date);
 // A coefficient whose unit depends on the row's own reaction order.
 TableCell reactionCell(ReactionKind kind, double coefficient, double order);

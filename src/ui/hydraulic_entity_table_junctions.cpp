@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
 
@@ -70,6 +71,12 @@ void HydraulicEntityTableModel::buildJunctions(const NetworkHydraulic& network,
     const auto qualityResults = simulationResultLookup(
         hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::junctions);
     appendJunctionColumns(columns, analysis);
+    resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::junctions,
+        &WaterQualitySimulationResult::junctions, [analysis](QList<TableCell>& cells, const QUuid&, const auto* record,
+            const auto* quality) {
+            appendJunctionResultCells(cells, record);
+            appendNodeQualityResultCells(cells, analysis, quality);
+        });
     for (const HydraulicNodeJunction& junction : network.junctions) {
         TableRow row = startRow(junction.uuid);
         appendCommonCells(row.cells, junction.id, junction.metadata);

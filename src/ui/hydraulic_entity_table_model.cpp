@@ -60,6 +60,14 @@ bool isInt(const QVariant& value)
     return value.typeId() == QMetaType::Int;
 }
 
+// The built text; a number whose text was left for display gets it now.
+QString builtText(const TableCell& cell)
+{
+    if (cell.text.isEmpty() && isDouble(cell.value))
+        return EntityTableCells::numberText(cell.value.toDouble(), cell.decimals, cell.unitSuffix);
+    return cell.text;
+}
+
 // A stored value in display units under the quantity, or the built text.
 QString quantityText(const UnitPresentationContext& context, const TableCell& cell,
     std::string_view quantity)
@@ -73,7 +81,7 @@ QString quantityText(const UnitPresentationContext& context, const TableCell& ce
     }
     if (isInt(cell.value))
         return Presentation::formatCount(context, cell.value.toInt());
-    return cell.text;
+    return builtText(cell);
 }
 
 QString plainText(const UnitPresentationContext& context, const TableCell& cell)
@@ -102,6 +110,7 @@ void HydraulicEntityTableModel::rebuild()
     beginResetModel();
     columns.clear();
     rows.clear();
+    resultCells = nullptr;
     EntityTableDiagnostics diagnostics;
     if (hydraulicData)
         diagnostics = entityTableDiagnostics(*hydraulicData);
@@ -110,6 +119,48 @@ void HydraulicEntityTableModel::rebuild()
     if (hydraulicData)
         buildRows(diagnostics.errorEntities, diagnostics.errorTexts);
     endResetModel();
+}
+
+void HydraulicEntityTableModel::refreshResults()
+{
+    const QList<int> resultColumns = resultColumnIndices();
+    if (!resultCells || resultColumns.isEmpty() || rows.isEmpty())
+        return;
+    const ResultCells append = resultCells();
+    // Only the shown cells need their texts.
+    const EntityTableCells::NumberTextsDeferred deferred;
+    QList<TableCell> cells;
+    cells.reserve(resultColumns.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        cells.clear();
+        append(cells, std::as_const(rows).at(r).uuid);
+        if (cells.size() != resultColumns.size()) {
+            rebuild();
+            return;
+        }
+        QList<TableCell>& target = rows[r].cells;
+        for (qsizetype k = 0; k < resultColumns.size(); ++k)
+            target[resultColumns.at(k)] = std::move(cells[k]);
+    }
+    // One announcement per run of adjacent result columns.
+    const int lastRow = int(rows.size()) - 1;
+    qsizetype first = 0;
+    for (qsizetype k = 1; k <= resultColumns.size(); ++k) {
+        if (k < resultColumns.size() && resultColumns.at(k) == resultColumns.at(k - 1) + 1)
+            continue;
+        emit dataChanged(index(0, resultColumns.at(first)), index(lastRow, resultColumns.at(k - 1)));
+        first = k;
+    }
+}
+
+QList<int> HydraulicEntityTableModel::resultColumnIndices() const
+{
+    QList<int> indices;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).simulationResult)
+            indices.append(int(c));
+    }
+    return indices;
 }
 
 void HydraulicEntityTableModel::buildRows(const EntityKinds& errorEntities, const EntityTexts& errorTexts)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 class HydraulicData;
 struct HydraulicSimulationResult;
 struct NetworkHydraulic;
@@ -35,6 +37,11 @@ public:
 
     // Replaces columns and rows from the live model in one reset.
     void rebuild();
+    // After the current result time changed: rewrites the result cells of
+    // every row in place and announces them as changed data, so that views
+    // keep their selection and scroll position. Columns, input cells and
+    // diagnostics depend on the run, not on its time, and stay.
+    void refreshResults();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,7 +52,15 @@ public:
     const QList<TableColumn>& tableColumns() const { return columns; }
     const QList<TableRow>& tableRows() const { return rows; }
 
+    // Appends the cells of one entity's result columns, in column order.
+    using ResultCells = std::function<void(QList<TableCell>& cells, const QUuid& uuid)>;
+    // Made by the build operation of the kind; each call reads the result at
+    // the current time.
+    using ResultCellsFactory = std::function<ResultCells()>;
+
 private:
+    QList<int> resultColumnIndices() const;
+
     // Calls the build operation of the table's kind.
     void buildRows(const EntityKinds& errorEntities, const EntityTexts& errorTexts);
     // A row sized for every column, so that its cells are never moved.
@@ -82,4 +97,5 @@ private:
     InfrastructureEntity entity;
     QList<TableColumn> columns;
     QList<TableRow> rows;
+    ResultCellsFactory resultCells;
 };

@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
 
@@ -140,6 +141,12 @@ void HydraulicEntityTableModel::buildPipes(const NetworkHydraulic& network, cons
     const auto qualityResults = simulationResultLookup(
         hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::pipes);
     appendPipeColumns(columns, analysis);
+    resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::pipes,
+        &WaterQualitySimulationResult::pipes, [analysis](QList<TableCell>& cells, const QUuid&, const auto* record,
+            const auto* quality) {
+            appendPipeResultCells(cells, record);
+            appendLinkQualityResultCell(cells, analysis, quality);
+        });
     for (const HydraulicLinkPipe& pipe : network.pipes) {
         TableRow row = startRow(pipe.uuid);
         appendCommonCells(row.cells, pipe.id, pipe.metadata);

@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
 
@@ -162,6 +163,13 @@ void HydraulicEntityTableModel::buildPumps(const NetworkHydraulic& network, cons
     appendPumpInputColumns(columns, network.energyPriceUnit);
     appendPumpResultColumns(columns, network.energyPriceUnit);
     columns.append(qualityResultColumn(analysis));
+    resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::pumps,
+        &WaterQualitySimulationResult::pumps, [analysis, energy](QList<TableCell>& cells, const QUuid& uuid, const auto* record,
+            const auto* quality) {
+            appendPumpResultCells(cells, record);
+            appendPumpEnergyCells(cells, energy.value(uuid, nullptr));
+            appendLinkQualityResultCell(cells, analysis, quality);
+        });
     for (const HydraulicLinkPump& pump : network.pumps) {
         TableRow row = startRow(pump.uuid);
         appendCommonCells(row.cells, pump.id, pump.metadata);

@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
 
@@ -62,6 +63,12 @@ void HydraulicEntityTableModel::buildReservoirs(const NetworkHydraulic& network,
     const auto qualityResults = simulationResultLookup(
         hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::reservoirs);
     appendReservoirColumns(columns, analysis);
+    resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::reservoirs,
+        &WaterQualitySimulationResult::reservoirs, [analysis](QList<TableCell>& cells, const QUuid&, const auto* record,
+            const auto* quality) {
+            appendReservoirResultCells(cells, record);
+            appendNodeQualityResultCells(cells, analysis, quality);
+        });
     for (const HydraulicNodeReservoir& reservoir : network.reservoirs) {
         TableRow row = startRow(reservoir.uuid);
         appendCommonCells(row.cells, reservoir.id, reservoir.metadata);

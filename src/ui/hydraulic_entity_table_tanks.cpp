@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
 
@@ -111,6 +112,12 @@ void HydraulicEntityTableModel::buildTanks(const NetworkHydraulic& network, cons
     const auto qualityResults = simulationResultLookup(
         hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::tanks);
     appendTankColumns(columns, analysis);
+    resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::tanks,
+        &WaterQualitySimulationResult::tanks, [analysis](QList<TableCell>& cells, const QUuid&, const auto* record,
+            const auto* quality) {
+            appendTankResultCells(cells, record);
+            appendNodeQualityResultCells(cells, analysis, quality);
+        });
     for (const HydraulicNodeTank& tank : network.tanks) {
         TableRow row = startRow(tank.uuid);
         appendCommonCells(row.cells, tank.id, tank.metadata);

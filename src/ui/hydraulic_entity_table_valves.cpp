@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
 
@@ -129,6 +130,12 @@ void HydraulicEntityTableModel::buildValves(const NetworkHydraulic& network, con
     const auto qualityResults = simulationResultLookup(
         hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::valves);
     appendValveColumns(columns, analysis);
+    resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::valves,
+        &WaterQualitySimulationResult::valves, [analysis](QList<TableCell>& cells, const QUuid&, const auto* record,
+            const auto* quality) {
+            appendValveResultCells(cells, record);
+            appendLinkQualityResultCell(cells, analysis, quality);
+        });
     for (const HydraulicLinkValve& valve : network.valves) {
         TableRow row = startRow(valve.uuid);
         row.valveType = valve.valveType;

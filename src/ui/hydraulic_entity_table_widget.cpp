@@ -154,7 +154,7 @@ void HydraulicEntityTableWidget::connectModelSignals()
     connect(data, &HydraulicData::signalWaterQualitySimulationResultTimelineChanged, this,
         &HydraulicEntityTableWidget::requestRebuild);
     connect(data, &HydraulicData::signalCurrentSimulationResultChanged, this,
-        &HydraulicEntityTableWidget::requestRebuild);
+        &HydraulicEntityTableWidget::requestResultRefresh);
 }
 
 bool HydraulicEntityTableWidget::nodeChangeConcernsPage(InfrastructureEntity kind) const
@@ -188,6 +188,13 @@ void HydraulicEntityTableWidget::requestRebuild()
         scheduleRebuild();
 }
 
+void HydraulicEntityTableWidget::requestResultRefresh()
+{
+    resultRefreshPending = true;
+    if (isVisible() && !rebuildScheduled)
+        scheduleRebuild();
+}
+
 void HydraulicEntityTableWidget::scheduleRebuild()
 {
     rebuildScheduled = true;
@@ -197,9 +204,18 @@ void HydraulicEntityTableWidget::scheduleRebuild()
 void HydraulicEntityTableWidget::runQueuedRebuild()
 {
     rebuildScheduled = false;
-    if (!isVisible() || !rebuildPending)
+    if (!isVisible())
         return;
+    if (!rebuildPending) {
+        if (resultRefreshPending) {
+            resultRefreshPending = false;
+            tableModel->refreshResults();
+        }
+        return;
+    }
+    // A rebuild reads the current result too.
     rebuildPending = false;
+    resultRefreshPending = false;
     tableModel->rebuild();
     if (resizeColumnsPending) {
         resizeColumnsPending = false;
@@ -210,7 +226,7 @@ void HydraulicEntityTableWidget::runQueuedRebuild()
 void HydraulicEntityTableWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (rebuildPending && isVisible() && !rebuildScheduled)
+    if ((rebuildPending || resultRefreshPending) && isVisible() && !rebuildScheduled)
         scheduleRebuild();
 }
 

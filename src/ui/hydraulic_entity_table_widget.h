@@ -16,7 +16,8 @@ class QTableView;
 // One table page: the entities of one kind with a filter bar above and the
 // filter reset, diagnostics filter and hint below. Model changes only mark
 // the table out of date; it rebuilds once per event-loop turn while shown,
-// or when it is next shown.
+// or when it is next shown. A new result time alone rewrites only the result
+// cells, so the selected row and the scroll position stay.
 class HydraulicEntityTableWidget : public QWidget {
     Q_OBJECT
 
@@ -26,6 +27,7 @@ public:
     ~HydraulicEntityTableWidget() override;
 
     void requestRebuild();
+    void requestResultRefresh();
     // Selects the entity of the clicked row in the model.
     void openEntity(const QModelIndex& index);
 
@@ -51,5 +53,6 @@ private:
     QComboBox* simulationCombo = nullptr;
     bool rebuildPending = false;
     bool rebuildScheduled = false;
+    bool resultRefreshPending = false;
     bool resizeColumnsPending = false;
 };

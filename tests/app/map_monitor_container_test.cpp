@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QRadioButton>
 #include <QSignalSpy>
 
@@ -71,11 +72,11 @@ protected:
         model->setView2dContinuousZoom(16.0, map->size());
     }
 
-    // The map widget sees the event as the surface's native window hands it on.
+    // On the surface's native window, where the map's mouse events arrive.
     bool send(QEvent::Type type, const QPointF& point, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
         QMouseEvent event(type, point, map->mapToGlobal(point), button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(map, &event);
+        QCoreApplication::sendEvent(surface->nativeInputWindow(), &event);
         return event.isAccepted();
     }
 

@@ -2,6 +2,7 @@
 #include "tab_map_editor_container_access.h"
 
 #include "map/canvas/map_canvas_widget.h"
+#include "map/canvas/map_editor_controller.h"
 #include "map/interface_server_map_standalone.h"
 #include "map/map_model.h"
 #include "map/map_tile_repository.h"
@@ -22,6 +23,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBox>
 #include <QToolButton>
 
@@ -120,6 +122,36 @@ TEST_F(MapEditorContainerTest, HudViewCommandsKeepThePageIn2d)
 
     Access::hudCommand(page, 5);
     EXPECT_FALSE(mapHost()->isWindow()) << "no full screen before the first frame";
+}
+
+TEST_F(MapEditorContainerTest, EscapeDuringARectangleDragCancelsItRatherThanPressingSelect)
+{
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    emit surface()->signalRendererReady();
+    auto* controller = page.findChild<MapEditorController*>();
+    ASSERT_TRUE(controller && controller->rectangleSelectionActive());
+    QSignalSpy canceled(controller, &MapEditorController::signalRectangleSelectionCanceled);
+    for (const bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen);
+        page.setBgfxFullscreen(fullScreen);
+        QWidget* window = canvas()->window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        canvas()->setFocus();
+        QTest::mousePress(canvas(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+        QTest::mouseMove(canvas(), QPoint(220, 180));
+        ASSERT_TRUE(controller->rectangleDragging());
+        canceled.clear();
+
+        QTest::keyClick(canvas(), Qt::Key_Escape);
+        EXPECT_EQ(canceled.size(), 1);
+        EXPECT_FALSE(controller->rectangleDragging());
+        QTest::mouseRelease(canvas(), Qt::RightButton, Qt::NoModifier, QPoint(220, 180));
+        EXPECT_EQ(canceled.size(), 1) << "the release after the cancel ends nothing more";
+        EXPECT_TRUE(controller->rectangleSelectionActive()) << "the tool stays armed";
+    }
 }
 
 TEST_F(MapEditorContainerTest, WatchdogLeavesAHiddenPageAlone)

@@ -46,7 +46,7 @@ TEST(InputErrors, EachBrokenLineIsReportedWithItsCodeAndText)
         {"[STATUS]", "P1 -1", 211, "-1"},
         {"[CONTROLS]", "LINK P1 OPEN AT TIME", 201, ""},
         {"[CONTROLS]", "LINK P2 OPEN AT TIME 5", 207, "P2"},
-        {"[CONTROLS]", "LINK P1 OPEN AT CLOCKTIME 13 PM", 213, "13"},
+        {"[CONTROLS]", "LINK P1 OPEN AT CLOCKTIME 13 PM", 202, "13"},
         {"[CONTROLS]", "LINK P1 OPEN IF NODE T1 WHEN 3", 213, "WHEN"},
         {"[CONTROLS]", "LINK PU1 -2 AT TIME 1", 211, "-2"},
         {"[SOURCES]", "J1 MASS", 202, ""},
@@ -62,7 +62,12 @@ TEST(InputErrors, EachBrokenLineIsReportedWithItsCodeAndText)
         {"[REPORT]", "PRESSURE PRECISION -17", 0, ""},
         {"[REPORT]", "PRESSURE PRECISION 18", 213, "18"},
         {"[REPORT]", "PRESSURE PRECISION 1e40", 213, "1e40"},
-        {"[TIMES]", "DURATION LONG", 213, "DURATION"},
+        // What was read is named: the value, or an unknown keyword as such.
+        {"[TIMES]", "DURATION LONG", 213, "LONG"},
+        {"[TIMES]", "DURATION 5 FORTNIGHTS", 213, "FORTNIGHTS"},
+        {"[OPTIONS]", "FOOBAR 0", 201, "FOOBAR"},
+        {"[OPTIONS]", "FOOBAR 5", 201, "FOOBAR"},
+        {"[OPTIONS]", "RQTOL 5", 213, "5"},
         {"[OPTIONS]", "UNITS XYZ", 213, "XYZ"},
         {"[OPTIONS]", "PRESSURE 0.5", 213, "0.5"},
         {"[OPTIONS]", "REQUIRED PRESSURE 30", 0, ""},
@@ -74,8 +79,8 @@ TEST(InputErrors, EachBrokenLineIsReportedWithItsCodeAndText)
         {"[OPTIONS]", "CHECKFREQ 1e40", 213, "1e40"},
         {"[OPTIONS]", "MAXCHECK 0.5", 213, "0.5"},
         {"[TIMES]", "DURATION 600000 HOURS", 213, "600000"},
-        {"[TIMES]", "HYDRAULIC TIMESTEP 596524", 213, "TIMESTEP"},
-        {"[CONTROLS]", "LINK P1 OPEN AT TIME 700000", 213, "700000"},
+        {"[TIMES]", "HYDRAULIC TIMESTEP 596524", 213, "596524"},
+        {"[CONTROLS]", "LINK P1 OPEN AT TIME 700000", 202, "700000"},
         {"[TAGS]", "NODE NOWHERE x", 203, "NODE"},
     };
     for (const BrokenLine& c : cases) {

@@ -1,4 +1,5 @@
 #include "hydraulic_data_fixture.h"
+#include "same_render_snapshot.h"
 
 #include <QSignalSpy>
 
@@ -251,6 +252,31 @@ TEST_F(HydraulicDataTest, DeletionsAndUndoFlagTheEntitiesTheyTouch)
                                              "TimelineChanged(0)"}));
     EXPECT_TRUE(data.deleteDemandPoint(dp1));
     EXPECT_TRUE(data.simulationDiagnosticEntityStale(dp1));
+}
+
+// Delete Selected: one geometry change for the whole batch, the asked-for
+// entities flagged, and a snapshot that equals a rebuild without a rebuild.
+TEST_F(HydraulicDataTest, ABatchDeletionIsOneChangeWithTheSnapshotKeptUpToDate)
+{
+    data.setSimulationResultTimeline(completeRun({0}));
+    data.networkRenderSnapshot();
+    recorder.take();
+    HydraulicEntityDeletion request;
+    request.junctions = {j3};
+    request.demandPoints = {dp1};
+    request.pipes = {p3};
+
+    const HydraulicEntityDeletion removed = data.deleteEntities(request);
+
+    EXPECT_EQ(removed.pipes, (QSet<QUuid> {p2, p3}));
+    EXPECT_EQ(removed.valves, (QSet<QUuid> {v1}));
+    EXPECT_EQ(removed.detachedDemandPoints, (QSet<QUuid> {dp2}));
+    EXPECT_EQ(recorder.take(), (QStringList {"BoundingBoxChanged", "TimelineChanged(0)",
+                                             "CurrentResultChanged(-1)", "GeometryChanged"}));
+    EXPECT_EQ(data.simulationStaleDiagnosticEntityUuids(), (QSet<QUuid> {j3, dp1, p3}));
+    const NetworkRenderSnapshot& snapshot = data.networkRenderSnapshot();
+    EXPECT_EQ(snapshot.geometryRevision, data.geometryRevision());
+    expectSameSnapshot(snapshot, buildNetworkRenderSnapshot(data.networkHydraulic(), 0, 0));
 }
 
 TEST_F(HydraulicDataTest, BoundingBoxFollowsEachKindOfEdit)

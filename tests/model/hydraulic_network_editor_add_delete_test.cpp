@@ -325,3 +325,43 @@ TEST(HydraulicNetworkEditorDelete, RemovesControlsAndLabelAnchorsOfDeletedEntiti
     EXPECT_FALSE(std::any_of(n.network.controlsSimple.cbegin(), n.network.controlsSimple.cend(),
                              [&](const HydraulicControlSimple& c) { return c.uuid == control; }));
 }
+
+TEST(HydraulicNetworkEditorDelete, BatchRemovesWhatItsSingleDeletesWouldAndNamesIt)
+{
+    JunctionWithLinks n;
+    HydraulicNetworkEditor& editor = n.editor;
+    const QUuid onP12 = n.pointOnPipe(n.p12, 0.5);
+    const QUuid onP23 = n.pointOnPipe(n.p23, 0.5);
+    const QUuid gone = editor.addDemandPoint(at(0.02, 0.001));
+    const QUuid control =
+        editor.addPumpSimpleControl(n.pump, HydraulicControlSimpleType::AtTimeOfDay, QUuid());
+
+    HydraulicEntityDeletion request;
+    request.junctions = {n.j1};
+    request.pipes = {n.p23};
+    request.demandPoints = {gone};
+    // Asked for under a kind it does not have: stays.
+    request.reservoirs = {n.j2};
+    const HydraulicEntityDeletion removed = editor.deleteEntities(request);
+
+    EXPECT_EQ(removed.junctions, QSet<QUuid>({n.j1}));
+    EXPECT_TRUE(removed.reservoirs.isEmpty());
+    EXPECT_EQ(removed.demandPoints, QSet<QUuid>({gone}));
+    EXPECT_EQ(removed.pipes, QSet<QUuid>({n.p12, n.p31, n.p23}));
+    EXPECT_EQ(removed.pumps, QSet<QUuid>({n.pump}));
+    EXPECT_TRUE(removed.valves.isEmpty());
+    EXPECT_EQ(removed.detachedDemandPoints, QSet<QUuid>({onP12, onP23}));
+    EXPECT_EQ(n.network.junctions.size(), 2);
+    EXPECT_TRUE(n.network.pipes.isEmpty());
+    EXPECT_TRUE(n.network.pumps.isEmpty());
+    EXPECT_EQ(n.network.valves.size(), 1);
+    EXPECT_EQ(n.network.demandPoints.size(), 2);
+    EXPECT_EQ(n.point(onP12).attachmentType, HydraulicDemandPointAttachmentType::None);
+    EXPECT_EQ(n.point(onP23).attachmentType, HydraulicDemandPointAttachmentType::None);
+    for (const HydraulicControlSimple& remaining : n.network.controlsSimple)
+        EXPECT_NE(remaining.uuid, control);
+    // The lookups see the shortened lists.
+    EXPECT_FALSE(editor.junction(n.j1));
+    EXPECT_TRUE(editor.junction(n.j3));
+    EXPECT_TRUE(editor.deleteEntities(request).isEmpty());
+}

@@ -1,4 +1,7 @@
 #include "model/network_render_snapshot.h"
+#include "model/hydraulic_network_editor.h"
+#include "model/network_render_snapshot_deletion.h"
+#include "same_render_snapshot.h"
 #include "equator_coordinates.h"
 
 #include <gtest/gtest.h>
@@ -219,4 +222,45 @@ TEST(NetworkRenderSnapshot, DegeneratePipesAndJunctionAttachments)
             EXPECT_TRUE(std::isnan(node.elevationM));
         }
     }
+}
+
+// Deleting from a current snapshot gives what a rebuild after the deletion
+// gives, render numbers included; a snapshot that does not hold what was
+// removed is refused.
+TEST(NetworkRenderSnapshot, DeletionLeavesWhatARebuildWouldBuild)
+{
+    NetworkHydraulic network;
+    HydraulicNetworkEditor editor(network);
+    QList<QUuid> junctions;
+    for (int i = 0; i < 5; ++i)
+        junctions.append(editor.addJunction(at(0.01 * i)));
+    const QUuid tank = editor.addTank(at(0.06));
+    QList<QUuid> pipes;
+    for (int i = 0; i + 1 < junctions.size(); ++i)
+        pipes.append(editor.addPipe(junctions.at(i), junctions.at(i + 1), {at(0.01 * i + 0.005, 0.001)}));
+    const QUuid valve = editor.addValve(junctions.last(), tank, at(0.05));
+    QList<QUuid> points;
+    for (const QUuid& pipe : pipes) {
+        points.append(editor.addDemandPoint(at(0.0, 0.002)));
+        editor.attachDemandPointToPipe(points.last(), pipe, 0.25);
+    }
+    points.append(editor.addDemandPoint(at(0.06, 0.002)));
+    editor.attachDemandPointToJunction(points.last(), junctions.at(2));
+    NetworkRenderSnapshot snapshot = buildNetworkRenderSnapshot(network, 1, 1);
+
+    HydraulicEntityDeletion request;
+    request.junctions = {junctions.at(1)};
+    request.demandPoints = {points.at(3)};
+    request.pipes = {pipes.at(2)};
+    request.valves = {valve};
+    const HydraulicEntityDeletion removed = editor.deleteEntities(request);
+
+    ASSERT_TRUE(removeFromNetworkRenderSnapshot(snapshot, removed));
+    expectSameSnapshot(snapshot, buildNetworkRenderSnapshot(network, 1, 1));
+
+    request = {};
+    request.tanks = {tank};
+    NetworkRenderSnapshot stale = buildNetworkRenderSnapshot(network, 1, 1);
+    stale.nodes.removeIf([&](const NetworkRenderNode& node) { return node.uuid == tank; });
+    EXPECT_FALSE(removeFromNetworkRenderSnapshot(stale, editor.deleteEntities(request)));
 }

@@ -118,13 +118,20 @@ TEST(CraftedInputFiles, ImportExportImportAgainAndRun)
          [](const NetworkHydraulic& n) { return n.specificGravity; }, 1e-9},
         // Read as 1 s; the quality and rule steps, a tenth of it, keep 1 s.
         {"half-second time step", "[TIMES]\n HYDRAULIC TIMESTEP 0:00:00.5\n", "", times, 1.0},
-        // The engine passes over map lines that hold no numbers.
-        {"vertex at nan", "[VERTICES]\n P2 nan 5\n", "",
-         [](const NetworkHydraulic& n) { return double(n.pipes.value(1).vertices.size()); }, 0.0},
+
         {"control level of 1e308", "[CONTROLS]\n LINK P2 CLOSED IF NODE T1 ABOVE 1e308\n",
          "LINK P2 CLOSED IF NODE T1 ABOVE 1e308", {}, {}},
-        {"label far away", "[LABELS]\n 1e308 5 \"Far\"\n", "",
-         [](const NetworkHydraulic& n) { return n.mapLabels.value(0).coordinate.longitude; }, std::nullopt},
+        {"leakage of 1e308", "[LEAKAGE]\n P2 1e308 1e308\n", "",
+         [](const NetworkHydraulic& n) { return n.pipes.value(1).leakAreaMm2Per100M; }, 1e308},
+        // Inches and gallons of 1e308 become infinite in millimetres and m3/h.
+        {"pipe diameter beyond the model's units", "[OPTIONS]\n UNITS GPM\n[PIPES]\n P9 J1 J2 100 1e308 100\n",
+         "The line of P9 gives EN_DIAMETER a value too large to be represented", {}, {}},
+        {"leakage beyond the model's units", "[OPTIONS]\n UNITS GPM\n[LEAKAGE]\n P2 1e308 0\n",
+         "The line of P2 gives EN_LEAK_AREA a value too large to be represented", {}, {}},
+        {"tank diameter of 1e308", "[TANKS]\n T2 30 5 1 10 1e308\n[PIPES]\n P9 J2 T2 100 100 100\n",
+         "The line of T2 gives", {}, {}},
+        {"initial quality of 1e308", "[QUALITY]\n J1 1e308\n[OPTIONS]\n QUALITY Chlorine mg/L\n",
+         "The line of J1 gives", {}, {}},
         {"global efficiency above 100", "[ENERGY]\n GLOBAL EFFIC 1e308\n", "GLOBAL EFFIC 1e308", {}, {}},
         {"quoted ID with a blank", "[JUNCTIONS]\n \"J 3\" 5\n[PIPES]\n P9 J2 \"J 3\" 100 100 100\n",
          "\"J 3\" 5", {}, {}},
@@ -218,16 +225,16 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
         {"rule clock time beyond a day",
          "[RULES]\nRULE R1\nIF SYSTEM CLOCKTIME > 25\nTHEN PIPE P2 STATUS IS CLOSED\n",
          {"R1", "CLOCKTIME premise value must be within one day"}},
-        {"tank diameter of 1e308", "[TANKS]\n T2 30 5 1 10 1e308\n[PIPES]\n P9 J2 T2 100 100 100\n",
-         {"T2 contains an invalid numeric value", "diameter_m: must be finite and positive"}},
-        {"initial quality of 1e308", "[QUALITY]\n J1 1e308\n[OPTIONS]\n QUALITY Chlorine mg/L\n",
-         {"J1 contains an invalid numeric value", "initial_chemical_concentration_mg_per_l: must be finite"}},
         {"required pressure of 1e308", "[OPTIONS]\n DEMAND MODEL PDA\n REQUIRED PRESSURE 1e308\n",
          {"required_pressure_head_m: must be finite"}},
         // 0.1 psi above 30 psi is less than the 0.1 m the engine asks in metres.
         {"minimum pressure alone above the default required pressure",
          "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 30\n",
          {"Error 208: function call contains illegal PDA pressure limits"}},
+        // The engine passes over map lines that hold no numbers.
+        {"vertex at nan", "[VERTICES]\n P2 nan 5\n", {"A vertex of link P2 is not at a finite position"}, true},
+        {"label far away", "[LABELS]\n 1e308 5 \"Far\"\n 10 5 \"Near\"\n",
+         {"The map label \"Far\" lies where no place on the map stands for its position"}, true},
         // The engine keeps 79 bytes of a line, cutting the last character here.
         {"title lines cut in a character or not UTF-8",
          "[TITLE]\n" + std::string(78, 'A') + "\xc3\xa9\nx\xff\xfey\n",

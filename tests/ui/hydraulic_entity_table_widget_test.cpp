@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -310,3 +311,131 @@ TEST_F(TablePageTest, UnitChangeRefreshesHeadersRangesAndDemandDetailFilters)
 }
 
 } // namespace
+
+namespace {
+
+// Two reporting times at which J1, J2 and J3 have different pressures.
+HydraulicSimulationResultTimeline twoTimes()
+{
+    HydraulicSimulationResultTimeline timeline = timelineWith({});
+    timeline.results.clear();
+    for (int step = 0; step < 2; ++step) {
+        HydraulicSimulationResult result;
+        result.timeS = step * 3600;
+        for (int n = 1; n <= 3; ++n) {
+            HydraulicSimulationResultNodeJunction junction;
+            junction.uuid = uuid(n);
+            junction.pressureM = 10.0 * n + step;
+            junction.controlled = step == 1 && n == 2;
+            result.junctions.append(junction);
+        }
+        timeline.results.append(result);
+    }
+    return timeline;
+}
+
+} // namespace
+
+// Playing through the results keeps the row the user clicked selected and
+// the filter controls of the result columns in step with the shown time.
+TEST_F(TablePageTest, AResultStepKeepsTheSelectedRowAndShowsTheNewTime)
+{
+    data.setSimulationResultTimeline(twoTimes());
+    JunctionsWidget page(&data, nullptr);
+    page.resize(1200, 500);
+    page.show();
+    runQueued();
+    int* rebuilds = countRebuilds(page);
+    QTableView* view = tableOf(page);
+    const int pressure = columnOf(sourceOf(page), "Pressure [m]");
+    const QRect cell = view->visualRect(proxyOf(page)->index(1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
+    const QModelIndex before = view->selectionModel()->selectedRows().first();
+    EXPECT_EQ(before.data().toString(), "J2");
+    EXPECT_EQ(proxyOf(page)->index(1, pressure).data().toString(), "20 m");
+
+    ASSERT_TRUE(data.setCurrentSimulationResultIndex(1));
+    runQueued();
+
+    EXPECT_EQ(*rebuilds, 0);
+    ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(view->selectionModel()->selectedRows().first().data().toString(), "J2");
+    EXPECT_EQ(view->currentIndex().row(), before.row());
+    EXPECT_EQ(proxyOf(page)->index(1, pressure).data().toString(), "21 m");
+    EXPECT_EQ(proxyOf(page)->index(1, pressure).data(HydraulicEntityTableModel::ValueRole), 21.0);
+    QStringList maxima;
+    QStringList controlled;
+    for (const QDoubleSpinBox* box : page.findChildren<QDoubleSpinBox*>()) {
+        if (box->toolTip() == "Maximum filter for Pressure [m]")
+            maxima.append(QString::number(box->value()));
+    }
+    for (const QComboBox* combo : page.findChildren<QComboBox*>()) {
+        if (combo->toolTip() == "Filter Referenced by Control") {
+            for (int i = 0; i < combo->count(); ++i)
+                controlled.append(combo->itemText(i));
+        }
+    }
+    EXPECT_EQ(maxima, QStringList({"31"}));
+    EXPECT_EQ(controlled, QStringList({"All", "No", "Yes"}));
+}
+
+// Rewriting the result cells in place shows what a rebuild at the new time
+// shows, in every table with result columns.
+TEST_F(TablePageTest, ResultRefreshShowsWhatARebuildShows)
+{
+    HydraulicSimulationResultTimeline timeline = timelineWith({});
+    timeline.results.clear();
+    const NetworkHydraulic& n = data.networkHydraulic();
+    for (int step = 0; step < 2; ++step) {
+        HydraulicSimulationResult result;
+        result.timeS = step * 3600;
+        const double s = step + 1.0;
+        for (const auto& j : n.junctions)
+            result.junctions.append({j.id, j.uuid, 1.0 * s, 2.0 * s, 0.5, 3.0 * s, 0.1, 0.2, 50.0 * s, 20.0 * s, step == 1});
+        result.reservoirs.append({"R1", uuid(4), -5.0 * s, 100.0, 0.0, false});
+        result.tanks.append({"T1", uuid(5), 2.0 * s, 80.0 + s, 5.0 + s, 3.0 * s, 100.0 * s, 0.0, step == 0});
+        HydraulicSimulationResultLinkPipe pipe;
+        pipe.uuid = uuid(10);
+        pipe.flowM3PerH = 7.0 * s;
+        pipe.open = step == 0;
+        pipe.roughnessHw = 100.0 + s;
+        result.pipes.append(pipe);
+        HydraulicSimulationResultLinkPump pump;
+        pump.uuid = uuid(11);
+        pump.flowM3PerH = 9.0 * s;
+        pump.operatingState = step + 1;
+        result.pumps.append(pump);
+        HydraulicSimulationResultLinkValve valve;
+        valve.uuid = uuid(12);
+        valve.flowM3PerH = 4.0 * s;
+        valve.active = step == 1;
+        result.valves.append(valve);
+        timeline.results.append(result);
+    }
+    data.setSimulationResultTimeline(timeline);
+    for (const InfrastructureEntity kind : {InfrastructureEntity::Junction, InfrastructureEntity::Reservoir,
+             InfrastructureEntity::Tank, InfrastructureEntity::Pipe, InfrastructureEntity::Pump,
+             InfrastructureEntity::Valve}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ASSERT_TRUE(data.setCurrentSimulationResultIndex(0));
+        HydraulicEntityTableModel refreshed(&data, kind, nullptr);
+        refreshed.rebuild();
+        QSignalSpy resets(&refreshed, &QAbstractItemModel::modelReset);
+        ASSERT_TRUE(data.setCurrentSimulationResultIndex(1));
+        refreshed.refreshResults();
+        EXPECT_EQ(resets.size(), 0);
+        HydraulicEntityTableModel rebuilt(&data, kind, nullptr);
+        rebuilt.rebuild();
+        ASSERT_EQ(refreshed.rowCount(), rebuilt.rowCount());
+        ASSERT_EQ(refreshed.columnCount(), rebuilt.columnCount());
+        for (int row = 0; row < rebuilt.rowCount(); ++row) {
+            for (int column = 0; column < rebuilt.columnCount(); ++column) {
+                for (const int role : {int(Qt::DisplayRole), int(HydraulicEntityTableModel::ValueRole)}) {
+                    EXPECT_EQ(cellData(refreshed, row, column, role), cellData(rebuilt, row, column, role))
+                        << rebuilt.tableColumns().at(column).title.toStdString();
+                }
+            }
+        }
+    }
+}

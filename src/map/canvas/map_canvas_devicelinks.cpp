@@ -5,6 +5,7 @@
 #include "map/canvas/map_canvas_markers.h"
 #include "map/canvas/map_entity_pixmap_renderer.h"
 #include "map/map_model.h"
+#include "model/ordered_removal.h"
 
 #include <algorithm>
 
@@ -74,17 +75,20 @@ bool MapCanvasDeviceLinks::addDeviceLink(const InfrastructureEntityReference& li
 
 void MapCanvasDeviceLinks::removeConnectedToUuid(const QUuid& uuid)
 {
-    if (uuid.isNull())
-        return;
-    if (uuid == placementStartNodeUuid)
+    if (!uuid.isNull())
+        removeConnectedTo({uuid});
+}
+
+void MapCanvasDeviceLinks::removeConnectedTo(const QSet<QUuid>& uuids)
+{
+    if (uuids.contains(placementStartNodeUuid))
         placementStartNodeUuid = QUuid();
-    for (qsizetype i = items_.size() - 1; i >= 0; --i) {
-        const DeviceLinkCanvasItem& item = items_[i];
-        if (item.geometry.startNode.uuid == uuid || item.geometry.endNode.uuid == uuid
-            || item.link.uuid == uuid)
-            items_.removeAt(i);
-    }
-    rebuildUuidIndex();
+    const qsizetype removed = removeInOrder(items_, [&](const DeviceLinkCanvasItem& item) {
+        return uuids.contains(item.geometry.startNode.uuid)
+            || uuids.contains(item.geometry.endNode.uuid) || uuids.contains(item.link.uuid);
+    });
+    if (removed > 0)
+        rebuildUuidIndex();
     emit signalCanvasUpdateRequested();
 }
 

@@ -50,6 +50,8 @@ public:
                        int markerWidth);
     // Removes the devices at that node and the device with that UUID.
     void removeConnectedToUuid(const QUuid& uuid);
+    // The same for many UUIDs in one pass.
+    void removeConnectedTo(const QSet<QUuid>& uuids);
     QList<QUuid> connectedLinkUuids(const QSet<QUuid>& nodeUuids) const;
     std::optional<DeviceLinkGeometry> geometryByUuid(const QUuid& uuid) const;
     std::optional<MapEntityMarker> markerByUuid(const QUuid& uuid) const;

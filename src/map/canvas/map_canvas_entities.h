@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPointF>
 #include <QRect>
+#include <QSet>
 #include <QUuid>
 
 #include <optional>
@@ -26,6 +27,7 @@ class MapCanvasWidget;
 class MapModel;
 class QMenu;
 struct HydraulicDemandPoint;
+struct HydraulicEntityDeletion;
 struct HydraulicGeometryBatch;
 struct NetworkHydraulic;
 
@@ -167,6 +169,8 @@ private:
     void requestFrame();
     const QList<MapEditorDemandPointAttachmentVisualState>& demandPointAttachmentVisuals() const;
     void resolveDemandPointAttachments() const;
+    void forgetDeletedAttachments(bool wereCurrent, const HydraulicEntityDeletion& removed,
+                                  const QSet<QUuid>& canvasRemoved);
 
     int creationWidth() const;
     bool idleForPointerCommands() const;
@@ -183,8 +187,12 @@ private:
     void confirmAttachmentConversion(const QUuid& uuid);
     void detachDemandPoint(const QUuid& uuid);
     void addDemandPointEntries(QMenu* menu, const QUuid& uuid);
-    bool deleteMarkerInModel(const MapEntityMarker& marker);
-    void removeMarkerFromCanvas(const QUuid& uuid);
+    void deleteEntities(const QList<QUuid>& markerUuids, const QList<QUuid>& pipeUuids);
+    // False for a kind the model has no deletion for.
+    static bool addToDeletion(HydraulicEntityDeletion& request,
+                              const InfrastructureEntityReference& reference);
+    // Returns the UUIDs of the markers and pipes that went.
+    QSet<QUuid> removeFromCanvas(const QSet<QUuid>& markerUuids, const QSet<QUuid>& pipeUuids);
     // Puts the previous bends back when the model refuses the layer's new ones.
     bool commitPipeVertices(const QUuid& pipeUuid, const QList<CoordinateWGS84>& previous);
     bool insertPipeVertex(const QUuid& pipeUuid, int insertIndex,
@@ -230,6 +238,8 @@ private:
     struct ResolvedAttachment {
         MapEditorDemandPointAttachmentVisualState visual;
         bool attached = false;
+        // The pipe or junction it hangs on.
+        QUuid target;
     };
     struct AttachmentSources {
         quint64 network = 0;
@@ -245,6 +255,7 @@ private:
         std::optional<CoordinateWGS84> preview;
         bool operator==(const AttachmentOverlay&) const = default;
     };
+    AttachmentSources attachmentSources() const;
     mutable std::optional<AttachmentSources> resolvedAttachmentSources;
     mutable QList<ResolvedAttachment> resolvedAttachments;
     mutable std::optional<AttachmentOverlay> attachmentOverlay;

@@ -6,6 +6,7 @@
 #include "map/canvas/map_canvas_placement.h"
 #include "map/canvas/map_canvas_selection.h"
 #include "model/hydraulic_data.h"
+#include "model/hydraulic_entity_deletion.h"
 
 #include <QGuiApplication>
 
@@ -123,66 +124,91 @@ void MapCanvasEntities::onRectangleSelect(QRect rect, RectangleSelectMode mode)
 
 void MapCanvasEntities::deleteMarker(const QUuid& uuid)
 {
-    const std::optional<MapEntityMarker> marker = markerByUuid(uuid);
-    if (!marker)
-        return;
-    if (placement->floatingUuid() == uuid)
-        stopEntityPositioning();
-    if (!deleteMarkerInModel(*marker))
-        return;
-    removeMarkerFromCanvas(uuid);
-}
-
-bool MapCanvasEntities::deleteMarkerInModel(const MapEntityMarker& marker)
-{
-    const InfrastructureEntityReference& reference = marker.reference;
-    switch (reference.entity) {
-    case InfrastructureEntity::DemandPoint:
-        if (attachmentDemandPointUuid == reference.uuid)
-            clearAttachmentInteraction();
-        return hydraulicData && hydraulicData->deleteDemandPoint(reference.uuid);
-    case InfrastructureEntity::Junction:
-    case InfrastructureEntity::Reservoir:
-    case InfrastructureEntity::Tank:
-        return deleteHydraulicNode(reference);
-    case InfrastructureEntity::Pump:
-    case InfrastructureEntity::Valve:
-        return deleteHydraulicLink(reference);
-    default:
-        return true;
-    }
-}
-
-void MapCanvasEntities::removeMarkerFromCanvas(const QUuid& uuid)
-{
-    selection->clear();
-    if (placement->connectionTargetUuid() == uuid)
-        placement->clearConnectionTarget();
-    if (pipes->startNodeUuid() == uuid)
-        pipes->clearPlacement();
-    // The model removed the links at a node together with the node.
-    deviceLinks->removeConnectedToUuid(uuid);
-    pipes->removeConnectedToUuid(uuid);
-    selection->removeMarker(uuid);
-    if (markers->removeMarker(uuid))
-        recalculateWrapReferenceLongitude();
+    deleteEntities({uuid}, {});
 }
 
 void MapCanvasEntities::onMarkerSelectedDeleteRequested()
 {
-    const QList<QUuid> markerUuids = selection->selectedMarkerUuids();
-    const QList<QUuid> pipeUuids = pipes->selectedPipeUuids();
-    for (const QUuid& uuid : markerUuids)
-        deleteMarker(uuid);
-    for (const QUuid& uuid : pipeUuids) {
-        // A pipe that went with one of its nodes is simply not found.
-        if (hydraulicData)
-            hydraulicData->deletePipe(uuid);
-        pipes->removePipe(uuid);
-    }
+    deleteEntities(selection->selectedMarkerUuids(), pipes->selectedPipeUuids());
     selection->clear();
     updateCanvas();
     emit signalEntityMarkerSelected(false);
+}
+
+// One model deletion for all of them; the canvas then loses what the model
+// removed, and the listed pipes whether or not the model still had them (a
+// pipe may have gone with one of its nodes).
+void MapCanvasEntities::deleteEntities(const QList<QUuid>& markerUuids,
+                                       const QList<QUuid>& pipeUuids)
+{
+    HydraulicEntityDeletion request;
+    QSet<QUuid> gone;
+    for (const QUuid& uuid : markerUuids) {
+        const std::optional<MapEntityMarker> marker = markerByUuid(uuid);
+        if (!marker)
+            continue;
+        if (placement->floatingUuid() == uuid)
+            stopEntityPositioning();
+        if (attachmentDemandPointUuid == uuid)
+            clearAttachmentInteraction();
+        if (!addToDeletion(request, marker->reference))
+            gone.insert(uuid);
+    }
+    request.pipes = QSet<QUuid>(pipeUuids.cbegin(), pipeUuids.cend());
+    const bool attachmentsCurrent = resolvedAttachmentSources == attachmentSources();
+    HydraulicEntityDeletion removed;
+    if (hydraulicData)
+        removed = hydraulicData->deleteEntities(request);
+    gone += removed.nodes() + removed.demandPoints + removed.pumps + removed.valves;
+    const QSet<QUuid> canvasRemoved = removeFromCanvas(gone, request.pipes);
+    forgetDeletedAttachments(attachmentsCurrent, removed, canvasRemoved);
+}
+
+bool MapCanvasEntities::addToDeletion(HydraulicEntityDeletion& request,
+                                      const InfrastructureEntityReference& reference)
+{
+    switch (reference.entity) {
+    case InfrastructureEntity::Junction:
+        request.junctions.insert(reference.uuid);
+        return true;
+    case InfrastructureEntity::Reservoir:
+        request.reservoirs.insert(reference.uuid);
+        return true;
+    case InfrastructureEntity::Tank:
+        request.tanks.insert(reference.uuid);
+        return true;
+    case InfrastructureEntity::DemandPoint:
+        request.demandPoints.insert(reference.uuid);
+        return true;
+    case InfrastructureEntity::Pump:
+        request.pumps.insert(reference.uuid);
+        return true;
+    case InfrastructureEntity::Valve:
+        request.valves.insert(reference.uuid);
+        return true;
+    default:
+        return false;
+    }
+}
+
+QSet<QUuid> MapCanvasEntities::removeFromCanvas(const QSet<QUuid>& markerUuids,
+                                                const QSet<QUuid>& pipeUuids)
+{
+    QSet<QUuid> removed = markerUuids;
+    if (!markerUuids.isEmpty()) {
+        selection->clear();
+        if (markerUuids.contains(placement->connectionTargetUuid()))
+            placement->clearConnectionTarget();
+        if (markerUuids.contains(pipes->startNodeUuid()))
+            pipes->clearPlacement();
+        // The model removed the links at a node together with the node.
+        deviceLinks->removeConnectedTo(markerUuids);
+    }
+    if (!markerUuids.isEmpty() || !pipeUuids.isEmpty())
+        removed += pipes->removePipes(pipeUuids, markerUuids);
+    if (markers->removeMarkers(markerUuids) > 0)
+        recalculateWrapReferenceLongitude();
+    return removed;
 }
 
 bool MapCanvasEntities::deleteHydraulicNode(const InfrastructureEntityReference& reference)

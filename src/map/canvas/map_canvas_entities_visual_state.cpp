@@ -9,6 +9,8 @@
 #include "map/canvas/map_canvas_widget.h"
 #include "map/map_model.h"
 #include "model/hydraulic_data.h"
+#include "model/hydraulic_entity_deletion.h"
+#include "model/ordered_removal.h"
 
 #include <QSet>
 
@@ -94,8 +96,7 @@ MapEditorVisualState MapCanvasEntities::visualState() const
 const QList<MapEditorDemandPointAttachmentVisualState>&
 MapCanvasEntities::demandPointAttachmentVisuals() const
 {
-    const AttachmentSources sources{hydraulicData->visualRevision(), markers->revision(),
-                                    pipes->revision()};
+    const AttachmentSources sources = attachmentSources();
     const bool editing = attachmentSelectionActive || attachmentMoveActive;
     AttachmentOverlay overlay{selection->markerRevision(), {}, false, false, {}};
     if (editing) {
@@ -128,6 +129,42 @@ MapCanvasEntities::demandPointAttachmentVisuals() const
     return attachmentVisuals;
 }
 
+MapCanvasEntities::AttachmentSources MapCanvasEntities::attachmentSources() const
+{
+    // Attachments change only with the geometry revision of the network.
+    return {hydraulicData ? hydraulicData->geometryRevision() : 0, markers->revision(),
+            pipes->revision()};
+}
+
+// A deletion leaves the other attachments where they were: the ones that
+// were resolved before it stay so without resolving every one again.
+void MapCanvasEntities::forgetDeletedAttachments(bool wereCurrent,
+                                                 const HydraulicEntityDeletion& removed,
+                                                 const QSet<QUuid>& canvasRemoved)
+{
+    if (!wereCurrent)
+        return;
+    removeInOrder(resolvedAttachments, [&](const ResolvedAttachment& resolved) {
+        return removed.demandPoints.contains(resolved.visual.demandPointUuid)
+            || canvasRemoved.contains(resolved.visual.demandPointUuid);
+    });
+    for (qsizetype i = 0; i < resolvedAttachments.size(); ++i) {
+        const ResolvedAttachment& resolved = std::as_const(resolvedAttachments).at(i);
+        const bool detached = removed.detachedDemandPoints.contains(resolved.visual.demandPointUuid);
+        if (!detached && !canvasRemoved.contains(resolved.target))
+            continue;
+        ResolvedAttachment& changed = resolvedAttachments[i];
+        if (detached) {
+            changed.attached = false;
+            changed.visual.attachedToPipe = false;
+            changed.target = QUuid();
+        }
+        changed.visual.attachmentCoordinate.reset();
+    }
+    resolvedAttachmentSources = attachmentSources();
+    attachmentOverlay.reset();
+}
+
 // Every demand point with a marker, attached or not, in the network's order.
 void MapCanvasEntities::resolveDemandPointAttachments() const
 {
@@ -146,6 +183,10 @@ void MapCanvasEntities::resolveDemandPointAttachments() const
         resolved.visual.demandPointUuid = point.uuid;
         resolved.visual.markerCoordinate = marker->coordinate;
         resolved.visual.attachmentCoordinate = demandPointAttachmentCoordinate(point);
+        if (resolved.visual.attachedToPipe)
+            resolved.target = point.attachedPipeUuid;
+        else if (point.attachmentType == HydraulicDemandPointAttachmentType::Junction)
+            resolved.target = point.attachedJunctionUuid;
         resolvedAttachments.append(resolved);
     }
 }

@@ -4,6 +4,7 @@
 #include "map/canvas/map_canvas_geometry.h"
 #include "map/canvas/map_entity_pixmap_renderer.h"
 #include "map/map_model.h"
+#include "model/ordered_removal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,15 +64,25 @@ MapEntityMarker MapCanvasMarkers::addMarker(const InfrastructureEntityReference&
 
 bool MapCanvasMarkers::removeMarker(const QUuid& uuid)
 {
-    const auto found = std::find_if(markers_.begin(), markers_.end(), [&](const auto& marker) {
-        return marker.reference.uuid == uuid;
+    return removeMarkers({uuid}) > 0;
+}
+
+qsizetype MapCanvasMarkers::removeMarkers(const QSet<QUuid>& uuids)
+{
+    // The first marker of a UUID goes, as the list is searched first to last.
+    QSet<QUuid> found;
+    const qsizetype removed = removeInOrder(markers_, [&](const MapEntityMarker& marker) {
+        const QUuid& uuid = marker.reference.uuid;
+        if (!uuids.contains(uuid) || found.contains(uuid))
+            return false;
+        found.insert(uuid);
+        return true;
     });
-    if (found == markers_.end())
-        return false;
-    markers_.erase(found);
-    rebuildUuidIndex();
-    ++revision_;
-    return true;
+    if (removed > 0) {
+        rebuildUuidIndex();
+        ++revision_;
+    }
+    return removed;
 }
 
 void MapCanvasMarkers::clear()

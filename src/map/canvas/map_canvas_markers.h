@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -40,6 +41,8 @@ public:
                               const CoordinateWGS84& coordinate, const QString& pixmapPath,
                               int width);
     bool removeMarker(const QUuid& uuid);
+    // Removes the first marker of each UUID in one pass; returns how many went.
+    qsizetype removeMarkers(const QSet<QUuid>& uuids);
     void clear();
     void rebuildUuidIndex();
     QList<MapEntityMarker> markers() const { return markers_; }

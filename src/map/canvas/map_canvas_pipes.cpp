@@ -2,6 +2,7 @@
 
 #include "config/geo_web_mercator.h"
 #include "map/canvas/map_canvas_geometry.h"
+#include "model/ordered_removal.h"
 
 #include <algorithm>
 
@@ -77,19 +78,38 @@ bool MapCanvasPipes::removePipe(const QUuid& pipeUuid)
 
 void MapCanvasPipes::removeConnectedToUuid(const QUuid& nodeUuid)
 {
-    if (nodeUuid.isNull())
-        return;
-    for (qsizetype i = items_.size() - 1; i >= 0; --i) {
-        const PipeGeometry& geometry = items_[i].geometry;
-        if (geometry.startNode.uuid != nodeUuid && geometry.endNode.uuid != nodeUuid)
-            continue;
-        endVertexMoveOn(items_[i].pipe.uuid);
-        items_.removeAt(i);
+    if (!nodeUuid.isNull())
+        removePipes({}, {nodeUuid});
+}
+
+QSet<QUuid> MapCanvasPipes::removePipes(const QSet<QUuid>& pipeUuids,
+                                        const QSet<QUuid>& nodeUuids)
+{
+    QSet<QUuid> removedUuids;
+    // A listed UUID takes the pipe it is indexed to, as removePipe does.
+    QSet<int> listed;
+    for (const QUuid& uuid : pipeUuids) {
+        if (const int index = pipeIndexByUuid(uuid); index >= 0)
+            listed.insert(index);
     }
-    rebuildUuidIndex();
-    selectionChanged();
-    geometryChanged();
+    int index = 0;
+    const qsizetype removed = removeInOrder(items_, [&](const PipeCanvasItem& item) {
+        const PipeGeometry& geometry = item.geometry;
+        const bool goes = listed.contains(index++) || nodeUuids.contains(geometry.startNode.uuid)
+            || nodeUuids.contains(geometry.endNode.uuid);
+        if (goes) {
+            endVertexMoveOn(item.pipe.uuid);
+            removedUuids.insert(item.pipe.uuid);
+        }
+        return goes;
+    });
+    if (removed > 0) {
+        rebuildUuidIndex();
+        selectionChanged();
+        geometryChanged();
+    }
     emit signalCanvasUpdateRequested();
+    return removedUuids;
 }
 
 bool MapCanvasPipes::setIntermediateVertices(const QUuid& pipeUuid,

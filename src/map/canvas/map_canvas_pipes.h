@@ -68,6 +68,9 @@ public:
                  const QList<CoordinateWGS84>& vertices);
     bool removePipe(const QUuid& pipeUuid);
     void removeConnectedToUuid(const QUuid& nodeUuid);
+    // Removes the listed pipes and every pipe at one of the nodes in one pass.
+    // Returns the UUIDs of the removed pipes.
+    QSet<QUuid> removePipes(const QSet<QUuid>& pipeUuids, const QSet<QUuid>& nodeUuids);
     bool setIntermediateVertices(const QUuid& pipeUuid, const QList<CoordinateWGS84>& vertices);
     QList<CoordinateWGS84> intermediateVertices(const QUuid& pipeUuid) const;
     std::optional<PipeGeometry> geometryByUuid(const QUuid& pipeUuid) const;

@@ -188,6 +188,23 @@ void MapCanvasWidget::wheelEvent(QWheelEvent* event)
         QWidget::wheelEvent(event);
 }
 
+bool MapCanvasWidget::claimsKeyBeforeShortcuts(const QKeyEvent* event) const
+{
+    return editorController && event->key() == Qt::Key_Escape && editorController->rectangleSelectionActive()
+           && editorController->rectangleDragging();
+}
+
+// Escape is also the select tool's shortcut, which would end a drag without
+// its cancel signal.
+bool MapCanvasWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && claimsKeyBeforeShortcuts(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void MapCanvasWidget::keyPressEvent(QKeyEvent* event)
 {
     if (editorController && editorController->keyPress(Qt::Key(event->key()))) {

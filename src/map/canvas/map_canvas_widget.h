@@ -52,6 +52,9 @@ public:
     int backgroundOpacity() const { return backgroundOpacityPercent; }
     void requestRenderUpdate();
     void applyControllerState();
+    // The key is the editor's before any shortcut: Escape during a
+    // rectangle drag, which the editor cancels and announces.
+    bool claimsKeyBeforeShortcuts(const QKeyEvent* event) const;
 
 signals:
     void signalRenderUpdateRequested();
@@ -62,6 +65,7 @@ public slots:
     void setIconSizePercent(int percent);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

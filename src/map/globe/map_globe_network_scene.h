@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSet>
 #include <QUuid>
 #include <QVector3D>
@@ -107,14 +108,22 @@ public:
 
     // Flow-direction chevrons, sized for the screen scale.
     bool setFlowDirectionPixelsPerMeter(double pixelsPerMeter);
+    // Whether the model instances change with that scale (models sized in
+    // pixels).
+    bool modelsFollowScreenScale() const;
     void rebuildFlowDirections();
     QVector3D ellipsoidNormalAt(const QVector3D& position) const;
     QRgb flowDirectionColor(quint32 linkRenderIndex) const;
 
     // Underground x-ray layer.
     bool setUndergroundXRayEnabled(bool on);
-    bool refreshUndergroundXRayGeometry();
+    // Tests again the links and junctions within the areas (longitude and
+    // latitude rectangles in degrees) where the terrain changed, keeping the
+    // rest; without areas, everything. False when the layer is off or has
+    // no resolver or network.
+    bool refreshUndergroundXRayGeometry(const QList<QRectF>& areas = {kEverywhere});
     void rebuildUndergroundXRayGeometry();
+    static constexpr QRectF kEverywhere{-540.0, -90.0, 1080.0, 180.0};
 
     // Placement, colour and append operations.
     QVector3D ecefPosition(const CoordinateWGS84& coordinate, double heightM) const;
@@ -231,10 +240,14 @@ private:
     void appendFlowDirectionStroke(const QVector3D& start, const QVector3D& end, QRgb colour,
                                    float halfWidthPx);
     void appendFlowChevron(const LinkPath& path, double distance, int direction, QRgb colour);
+    void computeLinkBounds();
     // Whether the drawn terrain lies more than the margin above the point.
     bool isUnderground(const CoordinateWGS84& coordinate, double heightM) const;
-    void appendUndergroundLinks();
-    void appendUndergroundJunctions();
+    // The links within the areas are sampled again, the others keep their
+    // pieces from `previous`; likewise the junctions with `previousJunctions`.
+    void appendUndergroundLinks(const QList<QRectF>& areas, const QList<MapNetworkLinkVertex>& previous);
+    void appendUndergroundJunctions(const QList<QRectF>& areas,
+                                    const QList<MapGlobeJunctionInstance>& previousJunctions);
     void appendUndergroundSubdivisions(InfrastructureEntity kind, quint32 renderIndex,
                                        const CoordinateWGS84& from, double fromHeight,
                                        const QVector3D& fromPosition, const CoordinateWGS84& to,
@@ -288,5 +301,9 @@ private:
     QHash<quint32, QPointF> m_nodeDeclutterOffsets;
     double m_lowestNodeElevationM = 0.0;
     QList<MapNetworkLinkVertex> m_undergroundLinkVertices;
+    // Per render link, where its x-ray pieces start, and one more entry at
+    // the end; and the longitude and latitude bounds of its vertices.
+    QList<qsizetype> m_undergroundLinkStarts;
+    QList<QRectF> m_linkBounds;
     QList<MapGlobeJunctionInstance> m_undergroundJunctionInstances;
 };

@@ -27,12 +27,16 @@ bool MapGlobeNetworkScene::setFlowDirectionPixelsPerMeter(double pixelsPerMeter)
         return false;
     m_flowDirectionPixelsPerMeter = scale;
     rebuildFlowDirections();
-    // Pixel-sized models follow the screen scale too.
-    if (m_use3dIconModels && m_symbology.iconSizeUnit == NetworkSymbologySizeUnit::Pixels) {
+    if (modelsFollowScreenScale()) {
         rebuildTankInstances();
         rebuildReservoirInstances();
     }
     return true;
+}
+
+bool MapGlobeNetworkScene::modelsFollowScreenScale() const
+{
+    return m_use3dIconModels && m_symbology.iconSizeUnit == NetworkSymbologySizeUnit::Pixels;
 }
 
 QVector3D MapGlobeNetworkScene::ellipsoidNormalAt(const QVector3D& position) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -46,14 +47,23 @@ bool MapGlobeNetworkScene::setUndergroundXRayEnabled(bool on)
     return true;
 }
 
-bool MapGlobeNetworkScene::refreshUndergroundXRayGeometry()
+bool MapGlobeNetworkScene::refreshUndergroundXRayGeometry(const QList<QRectF>& areas)
 {
     // Terrain keeps arriving after the layer is switched on, so the renderer
-    // asks again while it does.
+    // asks again where it did.
     if (!m_undergroundXRayEnabled || !m_terrainElevationResolver
         || (m_retainedScene.renderLinks.isEmpty() && m_retainedScene.renderNodes.isEmpty()))
         return false;
-    rebuildUndergroundXRayGeometry();
+    if (m_undergroundLinkStarts.size() != m_retainedScene.renderLinks.size() + 1) {
+        rebuildUndergroundXRayGeometry();
+        return true;
+    }
+    const QList<MapNetworkLinkVertex> links = std::exchange(m_undergroundLinkVertices, {});
+    m_chordBudget = MapGlobeChordBudget(m_extraChordPieceLimit);
+    const QList<MapGlobeJunctionInstance> junctions = std::exchange(m_undergroundJunctionInstances, {});
+    appendUndergroundLinks(areas, links);
+    if (!m_junctionInstances.isEmpty())
+        appendUndergroundJunctions(areas, junctions);
     return true;
 }
 
@@ -61,12 +71,56 @@ void MapGlobeNetworkScene::rebuildUndergroundXRayGeometry()
 {
     m_undergroundLinkVertices.clear();
     m_undergroundJunctionInstances.clear();
+    m_undergroundLinkStarts.clear();
     if (!m_undergroundXRayEnabled || !m_terrainElevationResolver)
         return;
+    computeLinkBounds();
     m_chordBudget = MapGlobeChordBudget(m_extraChordPieceLimit);
-    appendUndergroundLinks();
+    appendUndergroundLinks({kEverywhere}, {});
     if (!m_junctionInstances.isEmpty())
-        appendUndergroundJunctions();
+        appendUndergroundJunctions({kEverywhere}, {});
+}
+
+namespace {
+
+// Declutter offsets move link ends by metres; this margin covers them.
+constexpr double kBoundsMarginDeg = 1e-3;
+
+bool within(const QRectF& bounds, const QList<QRectF>& areas)
+{
+    return std::any_of(areas.cbegin(), areas.cend(), [&](const QRectF& area) { return area.intersects(bounds); });
+}
+
+bool within(const CoordinateWGS84& c, const QList<QRectF>& areas)
+{
+    return std::any_of(areas.cbegin(), areas.cend(),
+                       [&](const QRectF& area) { return area.contains(c.longitude, c.latitude); });
+}
+
+} // namespace
+
+void MapGlobeNetworkScene::computeLinkBounds()
+{
+    m_linkBounds.clear();
+    m_linkBounds.reserve(m_retainedScene.renderLinks.size());
+    for (const NetworkRenderLink& link : m_retainedScene.renderLinks) {
+        double west = std::numeric_limits<double>::infinity();
+        double south = west;
+        double east = -west;
+        double north = -west;
+        for (const CoordinateWGS84& vertex : link.vertices) {
+            if (!finiteCoordinate(vertex))
+                continue;
+            west = std::min(west, vertex.longitude);
+            east = std::max(east, vertex.longitude);
+            south = std::min(south, vertex.latitude);
+            north = std::max(north, vertex.latitude);
+        }
+        m_linkBounds.append(west <= east ? QRectF(QPointF(west, south), QPointF(east, north))
+                                               .adjusted(-kBoundsMarginDeg, -kBoundsMarginDeg,
+                                                         kBoundsMarginDeg, kBoundsMarginDeg)
+                                         : QRectF());
+    }
 }
 
 bool MapGlobeNetworkScene::isUnderground(const CoordinateWGS84& coordinate, double heightM) const
@@ -82,21 +136,38 @@ bool MapGlobeNetworkScene::isUnderground(const CoordinateWGS84& coordinate, doub
     return drawnTerrain - drawnPoint > kUndergroundMarginM * e;
 }
 
-void MapGlobeNetworkScene::appendUndergroundLinks()
+void MapGlobeNetworkScene::appendUndergroundLinks(const QList<QRectF>& areas,
+                                                  const QList<MapNetworkLinkVertex>& previous)
 {
-    for (const NetworkRenderLink& link : m_retainedScene.renderLinks) {
+    const QList<qsizetype> previousStarts = std::exchange(m_undergroundLinkStarts, {});
+    m_undergroundLinkVertices.reserve(previous.size());
+    m_undergroundLinkStarts.reserve(m_retainedScene.renderLinks.size() + 1);
+    for (qsizetype i = 0; i < m_retainedScene.renderLinks.size(); ++i) {
+        const NetworkRenderLink& link = m_retainedScene.renderLinks[i];
+        m_undergroundLinkStarts.append(m_undergroundLinkVertices.size());
         if (m_hiddenEntityUuids.contains(link.uuid) || link.vertices.size() < 2)
             continue;
+        if (!within(m_linkBounds[i], areas)) {
+            m_undergroundLinkVertices.append(previous.constBegin() + previousStarts[i],
+                                             previous.constBegin() + previousStarts[i + 1]);
+            continue;
+        }
         forEachLinkStep(link, [&](const PlacedPoint& from, const PlacedPoint& to) {
             appendUndergroundSubdivisions(link.entityType, quint32(link.renderIndex),
                                           from.coordinate, from.heightM, from.position,
                                           to.coordinate, to.heightM, to.position);
         });
     }
+    m_undergroundLinkStarts.append(m_undergroundLinkVertices.size());
 }
 
-void MapGlobeNetworkScene::appendUndergroundJunctions()
+void MapGlobeNetworkScene::appendUndergroundJunctions(const QList<QRectF>& areas,
+                                                      const QList<MapGlobeJunctionInstance>& previousJunctions)
 {
+    QSet<quint32> wasUnderground;
+    wasUnderground.reserve(previousJunctions.size());
+    for (const MapGlobeJunctionInstance& instance : previousJunctions)
+        wasUnderground.insert(instance.entityIndex);
     QHash<quint32, MapGlobeJunctionInstance> instances;
     instances.reserve(m_junctionInstances.size());
     for (const MapGlobeJunctionInstance& instance : m_junctionInstances)
@@ -106,12 +177,17 @@ void MapGlobeNetworkScene::appendUndergroundJunctions()
         if (node.entityType != InfrastructureEntity::Junction
             || m_hiddenEntityUuids.contains(node.uuid) || !finiteCoordinate(node.coordinate))
             continue;
+        const auto instance = instances.constFind(quint32(node.renderIndex));
+        if (instance == instances.constEnd())
+            continue;
         const double elevation =
             std::isfinite(node.elevationM) ? node.elevationM : m_lowestNodeElevationM;
         const CoordinateWGS84 c =
             coordinateWithDeclutterOffset(node.coordinate, declutterOffset(node.renderIndex));
-        const auto instance = instances.constFind(quint32(node.renderIndex));
-        if (isUnderground(c, elevation) && instance != instances.constEnd())
+        const bool underground = within(c, areas)
+            ? isUnderground(c, elevation)
+            : wasUnderground.contains(quint32(node.renderIndex));
+        if (underground)
             m_undergroundJunctionInstances.append(*instance);
     }
 }

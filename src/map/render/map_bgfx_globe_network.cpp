@@ -155,6 +155,7 @@ void MapBgfxGlobeNetwork::setUndergroundMode(MapUndergroundMode mode)
 
 void MapBgfxGlobeNetwork::markDirty(quint32 bits)
 {
+    ++hitGeneration;
     dirtyStreams |= bits;
     if (bits & DirtyIconsAndModels)
         modelVerticesStale = true;
@@ -174,10 +175,10 @@ void MapBgfxGlobeNetwork::ensureModelVertices()
     modelVerticesStale = false;
 }
 
-bool MapBgfxGlobeNetwork::refreshUndergroundXRay()
+bool MapBgfxGlobeNetwork::refreshUndergroundXRay(const QList<QRectF>& areas)
 {
     synchronize();
-    const bool rebuilt = scene.refreshUndergroundXRayGeometry();
+    const bool rebuilt = !areas.isEmpty() && scene.refreshUndergroundXRayGeometry(areas);
     if (rebuilt)
         markDirty(DirtyUnderground);
     return rebuilt;
@@ -247,6 +248,8 @@ void MapBgfxGlobeNetwork::applySnapshot()
 void MapBgfxGlobeNetwork::applySymbology()
 {
     symbologyPending = false;
+    // Pixel sizes change no stream but do change the hit areas.
+    ++hitGeneration;
     const MapNetworkRenderSymbology& next = pendingSymbology;
     const MapNetworkRenderSymbology& last = appliedSymbology;
     const bool first = !symbologyApplied;

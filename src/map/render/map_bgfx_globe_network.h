@@ -15,11 +15,13 @@
 #include "map/map_globe_camera.h"
 #include "map/render/gfx/zgfx.h"
 #include "map/render/map_bgfx_entity_hit.h"
+#include "map/render/map_bgfx_screen_hit_layer.h"
 #include "map/render/map_underground_mode.h"
 #include "model/network_render_snapshot.h"
 
 #include <QHash>
 #include <QList>
+#include <QMatrix4x4>
 #include <QPointF>
 #include <QSet>
 #include <QSize>
@@ -118,7 +120,9 @@ public:
     // Needs no GPU resources.
     MapBgfxEntityHit hitTest(const QPointF& point, const MapGlobeCamera& camera,
                              const QSize& size);
-    bool refreshUndergroundXRay();
+    // Tests the network again against the terrain within the areas
+    // (longitude and latitude rectangles in degrees) where it changed.
+    bool refreshUndergroundXRay(const QList<QRectF>& areas);
 
     void setNetworkSnapshot(const NetworkRenderSnapshot& snapshot);
     void setHiddenEntityUuids(const QSet<QUuid>& uuids);
@@ -162,16 +166,22 @@ private:
                       zgfx::TextureHandle iconTexture, FrameResult* result) const;
     FrameUniforms frameUniforms(const MapGlobeCamera& camera, const QSize& size) const;
 
-    // Hit test, kind by kind.
+    // Hit test: models by their triangles, then the hit areas of the other
+    // kinds as drawn for a camera, measured kind by kind in priority order.
+    enum HitLayer { JunctionHits, IconHits, NodeHits, LinkHits, HitLayerCount };
+    struct HitKey {
+        QMatrix4x4 matrix;
+        QSize viewport;
+        QVector3D right;
+        double orbitDistanceM = 0.0;
+        quint64 generation = 0;
+        bool operator==(const HitKey& other) const;
+    };
     MapBgfxEntityHit hitModels(const QPointF& point, const MapGlobeCamera& camera) const;
-    MapBgfxEntityHit hitJunctions(const QPointF& point, const QMatrix4x4& matrix,
-                                  const QSize& viewport, const QVector3D& right) const;
-    MapBgfxEntityHit hitIcons(const QPointF& point, const QMatrix4x4& matrix,
-                              const QSize& viewport, double orbitDistanceM) const;
-    MapBgfxEntityHit hitNodes(const QPointF& point, const QMatrix4x4& matrix,
-                              const QSize& viewport, const QVector3D& right) const;
-    MapBgfxEntityHit hitLinks(const QPointF& point, const QMatrix4x4& matrix,
-                              const QSize& viewport, const QVector3D& right) const;
+    void measureJunctions(const QMatrix4x4& matrix, const QSize& viewport, const QVector3D& right);
+    void measureIcons(const QMatrix4x4& matrix, const QSize& viewport, double orbitDistanceM);
+    void measureNodes(const QMatrix4x4& matrix, const QSize& viewport, const QVector3D& right);
+    void measureLinks(const QMatrix4x4& matrix, const QSize& viewport, const QVector3D& right);
 
     MapGlobeNetworkScene scene;
     NetworkRenderSnapshot pendingSnapshot;
@@ -205,6 +215,10 @@ private:
     bool hasDemandPointAttachments = false;
     quint64 appliedTerrainRevision = 0;
     quint32 dirtyStreams = DirtyAll;
+    // Counts the changes that can move what a pointer hits.
+    quint64 hitGeneration = 1;
+    HitKey hitKey;
+    std::array<MapBgfxScreenHitLayer, HitLayerCount> hitLayers;
 
     zgfx::VertexLayout linkLayout;
     zgfx::VertexLayout nodeLayout;

@@ -193,8 +193,10 @@ MapBgfxGlobeNetwork::FrameResult MapBgfxGlobeNetwork::render(zgfx::ViewId view,
     }
     const double pixelsPerMetre =
         size.height() / (std::max(camera.orbitDistanceM(), 1.0) * 2.0 * MapViewLimits::kTanHalfFieldOfView);
+    // Only models sized in pixels follow the screen scale; the rest of the
+    // icons and models keep their vertices through a zoom.
     if (scene.setFlowDirectionPixelsPerMeter(pixelsPerMetre))
-        markDirty(DirtyFlow | DirtyIconsAndModels);
+        markDirty(scene.modelsFollowScreenScale() ? DirtyFlow | DirtyIconsAndModels : DirtyFlow);
     if (dirtyStreams != 0)
         uploadStreams(&result);
     submitPasses(view, frameUniforms(camera, size), iconTexture, &result);

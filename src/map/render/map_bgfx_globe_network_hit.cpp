@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 double rowDot(const QMatrix4x4& m, int row, const QVector3D& p)
 {
@@ -45,14 +46,11 @@ double distance(const QPointF& a, const QPointF& b)
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
-double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+// Hit within the tolerance around a point, with no box around it.
+MapBgfxScreenHitLayer::Shape pointShape(const QPointF& at, double tolerance, quint32 index,
+                                        InfrastructureEntity kind)
 {
-    const QPointF ab = b - a;
-    const double lengthSquared = QPointF::dotProduct(ab, ab);
-    if (lengthSquared <= 1e-12)
-        return distance(p, a);
-    const double t = std::clamp(QPointF::dotProduct(p - a, ab) / lengthSquared, 0.0, 1.0);
-    return distance(p, a + ab * t);
+    return {at, at, tolerance, kInfinity, kInfinity, index, kind};
 }
 
 // Pixel length of a world vector of that length from `from` along `axis`;
@@ -109,18 +107,33 @@ MapBgfxEntityHit MapBgfxGlobeNetwork::hitTest(const QPointF& point, const MapGlo
     const QSize viewport(std::max(size.width(), 1), std::max(size.height(), 1));
     MapGlobeCameraBasis basis;
     const QMatrix4x4 matrix = camera.viewProjectionMatrixForOrigin(scene.renderOriginEcef(), &basis);
+    // The hit areas hold while neither the camera nor the network changes,
+    // as between the moves of a hovering pointer.
+    const HitKey key{matrix, viewport, basis.right, camera.orbitDistanceM(), hitGeneration};
+    if (!(key == hitKey)) {
+        hitKey = key;
+        measureJunctions(matrix, viewport, basis.right);
+        measureIcons(matrix, viewport, camera.orbitDistanceM());
+        measureNodes(matrix, viewport, basis.right);
+        measureLinks(matrix, viewport, basis.right);
+    }
     // Kinds in a fixed priority: an accepted entity of an earlier kind wins
     // over a nearer one of a later kind.
     MapBgfxEntityHit hit = hitModels(point, camera);
-    if (!hit.isHit())
-        hit = hitJunctions(point, matrix, viewport, basis.right);
-    if (!hit.isHit())
-        hit = hitIcons(point, matrix, viewport, camera.orbitDistanceM());
-    if (!hit.isHit())
-        hit = hitNodes(point, matrix, viewport, basis.right);
-    if (hit.isHit())
-        return hit;
-    return hitLinks(point, matrix, viewport, basis.right);
+    for (const MapBgfxScreenHitLayer& layer : hitLayers) {
+        if (hit.isHit())
+            return hit;
+        if (const MapBgfxScreenHitLayer::Shape* shape = layer.nearest(point))
+            hit = entityHit(shape->kind, shape->index);
+    }
+    return hit;
+}
+
+bool MapBgfxGlobeNetwork::HitKey::operator==(const HitKey& other) const
+{
+    return std::equal(matrix.constData(), matrix.constData() + 16, other.matrix.constData())
+        && viewport == other.viewport && right == other.right && orbitDistanceM == other.orbitDistanceM
+        && generation == other.generation;
 }
 
 MapBgfxEntityHit MapBgfxGlobeNetwork::hitModels(const QPointF& point,
@@ -142,12 +155,11 @@ MapBgfxEntityHit MapBgfxGlobeNetwork::hitModels(const QPointF& point,
     return {};
 }
 
-MapBgfxEntityHit MapBgfxGlobeNetwork::hitJunctions(const QPointF& point, const QMatrix4x4& matrix,
-                                                   const QSize& viewport,
-                                                   const QVector3D& right) const
+void MapBgfxGlobeNetwork::measureJunctions(const QMatrix4x4& matrix, const QSize& viewport,
+                                           const QVector3D& right)
 {
-    double best = std::numeric_limits<double>::infinity();
-    quint32 found = 0;
+    MapBgfxScreenHitLayer& layer = hitLayers[JunctionHits];
+    layer.reset(viewport);
     for (const MapGlobeJunctionInstance& junction : scene.junctionInstances()) {
         float colour[4];
         if (!junctionColor(junction.entityIndex, colour))
@@ -162,22 +174,16 @@ MapBgfxEntityHit MapBgfxGlobeNetwork::hitJunctions(const QPointF& point, const Q
             if (std::isfinite(radius))
                 tolerance = std::max(radius + 9.0, 16.0);
         }
-        const double d = distance(point, centre);
-        if (d <= tolerance && d < best) {
-            best = d;
-            found = junction.entityIndex;
-        }
+        layer.append(pointShape(centre, tolerance, junction.entityIndex, InfrastructureEntity::Junction));
     }
-    return found ? entityHit(InfrastructureEntity::Junction, found) : MapBgfxEntityHit();
 }
 
-MapBgfxEntityHit MapBgfxGlobeNetwork::hitIcons(const QPointF& point, const QMatrix4x4& matrix,
-                                               const QSize& viewport, double orbitDistanceM) const
+void MapBgfxGlobeNetwork::measureIcons(const QMatrix4x4& matrix, const QSize& viewport, double orbitDistanceM)
 {
+    MapBgfxScreenHitLayer& layer = hitLayers[IconHits];
+    layer.reset(viewport);
     const QList<MapNetworkIconVertex>& icons = scene.iconVertices();
     const bool pixels = scene.iconSizeUnit() == NetworkSymbologySizeUnit::Pixels;
-    double best = std::numeric_limits<double>::infinity();
-    const MapNetworkIconVertex* found = nullptr;
     for (qsizetype i = 0; i + 5 < icons.size(); i += 6) {
         const MapNetworkIconVertex& icon = icons.at(i);
         const QPointF anchor = projectToScreen(matrix, icon.position, viewport);
@@ -187,31 +193,24 @@ MapBgfxEntityHit MapBgfxGlobeNetwork::hitIcons(const QPointF& point, const QMatr
         const double scale = pixels
             ? std::max(orbitDistanceM, 1.0) / w * scene.iconSizePx()
             : viewport.height() * scene.iconSizeM() / (w * 2.0 * MapViewLimits::kTanHalfFieldOfView);
-        const double ex = std::max(std::abs(icon.cornerOffset.x()) * scale + 10.0, 18.0);
-        const double ey = std::max(std::abs(icon.cornerOffset.y()) * scale + 10.0, 18.0);
-        const double d = distance(point, anchor);
-        if (std::abs(point.x() - anchor.x()) <= ex && std::abs(point.y() - anchor.y()) <= ey
-            && d < best) {
-            best = d;
-            found = &icon;
-        }
+        MapBgfxScreenHitLayer::Shape shape =
+            pointShape(anchor, kInfinity, icon.renderIndex, InfrastructureEntity(icon.entityKind));
+        shape.halfWidth = std::max(std::abs(icon.cornerOffset.x()) * scale + 10.0, 18.0);
+        shape.halfHeight = std::max(std::abs(icon.cornerOffset.y()) * scale + 10.0, 18.0);
+        layer.append(shape);
     }
-    return found ? entityHit(InfrastructureEntity(found->entityKind), found->renderIndex)
-                 : MapBgfxEntityHit();
 }
 
-MapBgfxEntityHit MapBgfxGlobeNetwork::hitNodes(const QPointF& point, const QMatrix4x4& matrix,
-                                               const QSize& viewport,
-                                               const QVector3D& right) const
+void MapBgfxGlobeNetwork::measureNodes(const QMatrix4x4& matrix, const QSize& viewport, const QVector3D& right)
 {
+    MapBgfxScreenHitLayer& layer = hitLayers[NodeHits];
+    layer.reset(viewport);
     const QList<MapNetworkNodeVertex>& nodes = scene.nodeVertices();
     // Tanks and reservoirs shown as models were tested by their triangles.
     const QSet<quint32> tanks = instanceIndices(scene.tankInstances());
     const QSet<quint32> reservoirs = instanceIndices(scene.reservoirInstances());
     const bool pixels = scene.nodeSizeUnit() == NetworkSymbologySizeUnit::Pixels;
     const double pixelRadius = scene.nodeSizePx() * 0.5;
-    double best = std::numeric_limits<double>::infinity();
-    const MapNetworkNodeVertex* found = nullptr;
     for (qsizetype i = 0; i + 5 < nodes.size(); i += 6) {
         const MapNetworkNodeVertex& node = nodes.at(i);
         const InfrastructureEntity kind = InfrastructureEntity(node.entityKind);
@@ -230,25 +229,17 @@ MapBgfxEntityHit MapBgfxGlobeNetwork::hitNodes(const QPointF& point, const QMatr
                 radius = measured;
         }
         const double tolerance = std::max(std::max(radius + node.radiusAdjustmentPx, 0.0) + 9.0, 16.0);
-        const double d = distance(point, centre);
-        if (d <= tolerance && d < best) {
-            best = d;
-            found = &node;
-        }
+        layer.append(pointShape(centre, tolerance, node.renderIndex, kind));
     }
-    return found ? entityHit(InfrastructureEntity(found->entityKind), found->renderIndex)
-                 : MapBgfxEntityHit();
 }
 
-MapBgfxEntityHit MapBgfxGlobeNetwork::hitLinks(const QPointF& point, const QMatrix4x4& matrix,
-                                               const QSize& viewport,
-                                               const QVector3D& right) const
+void MapBgfxGlobeNetwork::measureLinks(const QMatrix4x4& matrix, const QSize& viewport, const QVector3D& right)
 {
+    MapBgfxScreenHitLayer& layer = hitLayers[LinkHits];
+    layer.reset(viewport);
     const QList<MapNetworkLinkVertex>& links = scene.linkVertices();
     const bool pixels = scene.linkThicknessUnit() == NetworkSymbologySizeUnit::Pixels;
     const double pixelHalf = scene.linkThicknessPx() * 0.5;
-    double best = std::numeric_limits<double>::infinity();
-    const MapNetworkLinkVertex* found = nullptr;
     for (qsizetype i = 0; i + 5 < links.size(); i += 6) {
         const MapNetworkLinkVertex& link = links.at(i);
         const QPointF a = projectToScreen(matrix, link.position, viewport);
@@ -266,14 +257,10 @@ MapBgfxEntityHit MapBgfxGlobeNetwork::hitLinks(const QPointF& point, const QMatr
             if (std::isfinite(measured))
                 half = measured;
         }
-        const double tolerance =
-            std::max(std::max(half + link.halfWidthAdjustmentPx, 0.0) + 8.0, 12.0);
-        const double d = distanceToSegment(point, a, b);
-        if (d <= tolerance && d < best) {
-            best = d;
-            found = &link;
-        }
+        MapBgfxScreenHitLayer::Shape shape = pointShape(
+            a, std::max(std::max(half + link.halfWidthAdjustmentPx, 0.0) + 8.0, 12.0), link.renderIndex,
+            InfrastructureEntity(link.entityKind));
+        shape.b = b;
+        layer.append(shape);
     }
-    return found ? entityHit(InfrastructureEntity(found->entityKind), found->renderIndex)
-                 : MapBgfxEntityHit();
 }

@@ -112,6 +112,8 @@ void MapBgfxSurface::onViewModeChanged(MapViewMode mode)
     if (mode == MapViewMode::Globe) {
         globeSurface->invalidateTerrainView();
         syncGlobeCameraHeight(true);
+        if (undergroundMode == MapUndergroundMode::XRay && !xRayTerrainAreas.isEmpty())
+            armXRayRefresh();
     } else {
         model->setViewGlobeCameraCollisionLiftM(0.0);
         ++xRayRefreshGeneration;
@@ -141,11 +143,6 @@ void MapBgfxSurface::onGlobeCameraChanged()
         globeSurface->requestTerrainForCurrentView(globeViewportSize());
     } else {
         syncGlobeCameraHeight(true);
-    }
-    if (undergroundMode == MapUndergroundMode::XRay) {
-        xRayRefreshPending = true;
-        if (globeNetworkReady && model->viewMode() == MapViewMode::Globe)
-            scheduleXRayRefresh();
     }
 }
 

@@ -291,6 +291,9 @@ private:
     MapBgfxGlobeNetwork globeNetwork;
     bool globeNetworkReady = false;
     bool xRayRefreshPending = false;
+    // Longitude and latitude rectangles where terrain arrived since the last
+    // x-ray refresh.
+    QList<QRectF> xRayTerrainAreas;
     quint64 xRayRefreshGeneration = 0;
     bool terrainRequestPending = false;
     bool globeSurfaceReady = false;

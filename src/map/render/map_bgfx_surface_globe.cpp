@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // The globe pass, its heat map, the terrain repository, the underground
 // display with its delayed X-Ray refresh, and the globe's switches and
@@ -82,8 +83,11 @@ void MapBgfxSurface::onTerrainTileAvailable(const QString& key)
 {
     globeSurface->notifyTerrainTileAvailable(key);
     syncGlobeCameraHeight(false);
-    if (undergroundMode == MapUndergroundMode::XRay)
+    if (undergroundMode == MapUndergroundMode::XRay) {
+        const MapTerrainTile* tile = terrainRepository ? terrainRepository->tile(key) : nullptr;
+        xRayTerrainAreas.append(tile ? mapTerrainTileBounds(tile->address) : MapGlobeNetworkScene::kEverywhere);
         armXRayRefresh();
+    }
     redrawRequested = true;
 }
 
@@ -100,6 +104,8 @@ void MapBgfxSurface::setUndergroundMode(MapUndergroundMode mode)
     }
     ++xRayRefreshGeneration;
     xRayRefreshPending = false;
+    // Switching X-Ray on again tests the whole network.
+    xRayTerrainAreas.clear();
 }
 
 void MapBgfxSurface::armXRayRefresh()
@@ -128,7 +134,7 @@ void MapBgfxSurface::runXRayRefresh(quint64 generation)
         return;
     }
     xRayRefreshPending = false;
-    if (globeNetwork.refreshUndergroundXRay())
+    if (globeNetwork.refreshUndergroundXRay(std::exchange(xRayTerrainAreas, {})))
         redrawRequested = true;
 }
 

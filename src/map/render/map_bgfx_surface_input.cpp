@@ -113,7 +113,9 @@ bool MapBgfxSurface::routeNativeInput(QEvent* event)
     case QEvent::FocusOut:
         if (focusLostHandler)
             focusLostHandler();
-        hud.closePopup();
+        // The closed popup must leave the screen too.
+        if (hud.closePopup())
+            redrawRequested = true;
         return false;
     case QEvent::Leave:
         hud.clearHover();

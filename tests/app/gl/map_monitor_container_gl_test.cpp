@@ -3,6 +3,7 @@
 #include "map/map_model.h"
 #include "map/map_widget.h"
 #include "map/render/gfx/zgfx.h"
+#include "map_bgfx_surface_fixture.h"
 #include "model/hydraulic_data.h"
 #include "monitor_test_network.h"
 #include "private_configuration.h"
@@ -10,6 +11,10 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +105,127 @@ TEST(MapMonitorPageGl, ReadyQuietlyAndAJunctionTakesTheColourOfItsStep)
     }, 20000));
     // The values swapped, so the colours did.
     EXPECT_EQ(*lowAtSecond, *highAtFirst);
+}
+
+// The HUD under a real mouse: clicks on the map's native window, the page
+// active as a user's window would be.
+class MonitorHudMouse : public ::testing::Test {
+protected:
+    using E = MapBgfxHud::Element;
+
+    void SetUp() override
+    {
+        zarvo::test::usePrivateConfigurationFolder();
+        page = std::make_unique<MapMonitorContainer>(&model, nullptr, nullptr, &data, nullptr, nullptr);
+        page->resize(1200, 800);
+        page->show();
+        ASSERT_TRUE(spinUntil([&] { return page->isRendererReady(); }, 20000));
+        surface = page->findChild<MapBgfxSurface*>();
+        ASSERT_TRUE(surface);
+        access = std::make_unique<MapBgfxSurfaceTestAccess>(*surface);
+        const MapWidget* map = page->getMap();
+        model.setCenter(8.5, 47.4, map->size());
+        model.setView2dContinuousZoom(16.0, map->size());
+        loadJunctionsAt(data, model, map->size(), {QPoint(map->width() / 2, map->height() / 2)});
+        ASSERT_TRUE(nextFrame());
+    }
+
+    MapBgfxHud& hud() { return access->hud(); }
+    QWindow* window() const { return surface->nativeInputWindow(); }
+
+    // Lets the queued events run, then waits for the frame they asked for,
+    // if any: a change that asks for none leaves the last frame standing.
+    bool settle()
+    {
+        const quint64 before = access->framesPresented();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (!access->redrawRequested())
+            return true;
+        return spinUntil([&] { return access->framesPresented() > before && !access->redrawRequested(); }, 20000);
+    }
+
+    bool nextFrame()
+    {
+        access->redrawRequested() = true;
+        return settle();
+    }
+
+    const MapBgfxHud::HitBox* box(E element, int index = -1, int item = -1)
+    {
+        for (const MapBgfxHud::HitBox& hit : hud().hitBoxes) {
+            if (hit.target.element == element && (index < 0 || hit.target.index == index)
+                && (item < 0 || hit.target.item == item))
+                return &hit;
+        }
+        return nullptr;
+    }
+
+    // A click at the centre of a rectangle, then the frames it asks for.
+    bool click(const MapBgfxHudRect& rect)
+    {
+        const QPoint at(int(rect.x + rect.width / 2.0), int(rect.y + rect.height / 2.0));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at);
+        return settle() && settle();
+    }
+
+    MapModel model;
+    HydraulicData data;
+    std::unique_ptr<MapMonitorContainer> page;
+    MapBgfxSurface* surface = nullptr;
+    std::unique_ptr<MapBgfxSurfaceTestAccess> access;
+};
+
+TEST_F(MonitorHudMouse, ALegendComboOpensChoosesAndClosesUnderClicks)
+{
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_FALSE(hud().comboRects[row].isEmpty());
+        ASSERT_TRUE(click(hud().comboRects[row]));
+        EXPECT_EQ(hud().openComboRow, row) << "the list stays open after its click";
+        EXPECT_NE(box(E::ComboItem, row), nullptr) << "and is drawn with its rows";
+        ASSERT_TRUE(click(MapBgfxHudRect{40, double(window()->height() - 60), 1, 1}));
+        EXPECT_EQ(hud().openComboRow, -1);
+        EXPECT_EQ(box(E::ComboItem), nullptr) << "the next frame no longer draws it";
+    }
+
+    ASSERT_TRUE(click(hud().comboRects[0]));
+    const MapBgfxHud::HitBox* elevation = box(E::ComboItem, 0, 1);
+    ASSERT_NE(elevation, nullptr);
+    ASSERT_TRUE(click(elevation->rect));
+    EXPECT_NE(page->symbologySettings().nodeVisual, VisualNode::None);
+    EXPECT_EQ(hud().openComboRow, -1);
+    EXPECT_EQ(box(E::ComboItem), nullptr);
+}
+
+TEST_F(MonitorHudMouse, ThePaletteMenuOpensFromTheRampBarAndClosesElsewhere)
+{
+    ASSERT_TRUE(click(hud().comboRects[0]));
+    ASSERT_NE(box(E::ComboItem, 0, 1), nullptr);
+    ASSERT_TRUE(click(box(E::ComboItem, 0, 1)->rect));
+    ASSERT_TRUE(nextFrame());
+    ASSERT_FALSE(hud().rampBarRects[0].isEmpty());
+    ASSERT_TRUE(click(hud().rampBarRects[0]));
+    EXPECT_EQ(hud().openPaletteRow, 0);
+    EXPECT_NE(box(E::PaletteChoice, 0), nullptr);
+    ASSERT_TRUE(click(MapBgfxHudRect{40, double(window()->height() - 60), 1, 1}));
+    EXPECT_EQ(hud().openPaletteRow, -1);
+    EXPECT_EQ(box(E::PaletteChoice), nullptr);
+}
+
+TEST_F(MonitorHudMouse, GlobeButtonsAnswerClicks)
+{
+    page->handleBgfxHudAction(4, -1, 0, false);
+    ASSERT_EQ(model.viewMode(), MapViewMode::Globe);
+    ASSERT_TRUE(spinUntil([&] { return nextFrame() && box(E::UndergroundMode, -1, 2); }, 20000));
+    // Buttons from the top: Solid, Hide, X-Ray.
+    for (const MapUndergroundMode mode : {MapUndergroundMode::Solid, MapUndergroundMode::Hide}) {
+        ASSERT_TRUE(click(box(E::UndergroundMode, -1, 2 - int(mode))->rect));
+        EXPECT_EQ(access->undergroundMode(), mode);
+    }
+    ASSERT_NE(box(E::View2d), nullptr);
+    ASSERT_TRUE(click(box(E::View2d)->rect));
+    EXPECT_EQ(model.viewMode(), MapViewMode::Map2d);
 }
 
 } // namespace

@@ -85,6 +85,7 @@ TEST_F(EntitiesCommandsTest, MultipleSelectionMenuDeletesTheSelectionAndItsPipes
     EXPECT_EQ(entries(openMenu()),
               QStringList({"Move this entity", "Move selected entities", "-", "Delete this entity",
                            "Delete selected entities"}));
+    ASSERT_EQ(entities->visualState().demandPointAttachments.size(), 2);
     QSignalSpy selected(entities, &MapCanvasEntities::signalEntityMarkerSelected);
     confirmEntry("Delete selected entities", QMessageBox::Yes);
     EXPECT_FALSE(data.junction(j1));
@@ -93,6 +94,12 @@ TEST_F(EntitiesCommandsTest, MultipleSelectionMenuDeletesTheSelectionAndItsPipes
     EXPECT_FALSE(pipes().geometryByUuid(p2));
     ASSERT_EQ(selected.count(), 1);
     EXPECT_FALSE(selected.at(0).at(0).toBool());
+    // DP1 lost its pipe; DP2 still hangs on J3.
+    const QList<MapEditorDemandPointAttachmentVisualState> attachments =
+        entities->visualState().demandPointAttachments;
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments.first().demandPointUuid, dp2);
+    EXPECT_EQ(attachments.first().attachmentCoordinate, at({400, 420}));
 }
 
 TEST_F(EntitiesCommandsTest, DemandPointMenuOffersWhatItsAttachmentAllows)

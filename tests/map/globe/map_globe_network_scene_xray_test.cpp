@@ -138,3 +138,53 @@ TEST(MapGlobeNetworkSceneXRay, NothingWithoutTerrainOrNetwork)
     EXPECT_TRUE(scene.undergroundLinkVertices().isEmpty());
     EXPECT_TRUE(scene.undergroundJunctionInstances().isEmpty());
 }
+
+// Terrain that arrives over one pipe is tested there only: the pipe and
+// junctions elsewhere keep what they had until their own terrain arrives.
+TEST(MapGlobeNetworkSceneXRay, RefreshTestsOnlyWhereTheTerrainChanged)
+{
+    NetworkRenderSnapshot s = straightLink(InfrastructureEntity::Pipe, 200.0);
+    const CoordinateWGS84 west = at(9.0, 47.0);
+    const CoordinateWGS84 east = along(west, 90.0, 200.0);
+    s.nodes.append({node(3, InfrastructureEntity::Junction, west), node(4, InfrastructureEntity::Junction, east)});
+    s.links.append(link(2, InfrastructureEntity::Pipe, 3, 4, {west, east}, {0.0, 0.0}));
+    FlatTerrain terrain;
+    terrain.heightM = 0.0;
+    MapGlobeNetworkScene scene;
+    scene.setTerrainElevationResolver(terrain.resolver());
+    scene.setNetworkSnapshot(s);
+    scene.setUndergroundXRayEnabled(true);
+    EXPECT_TRUE(scene.undergroundLinkVertices().isEmpty());
+
+    // Ten metres of terrain now cover both pipes, but it arrived around the
+    // first one only.
+    terrain.heightM = 10.0;
+    terrain.calls = 0;
+    EXPECT_TRUE(scene.refreshUndergroundXRayGeometry({QRectF(7.9, 46.9, 0.2, 0.2)}));
+    EXPECT_GT(terrain.calls, 0);
+    ASSERT_EQ(segmentCount(scene.undergroundLinkVertices()), 1);
+    EXPECT_EQ(scene.undergroundLinkVertices().at(0).renderIndex, 1u);
+    ASSERT_EQ(scene.undergroundJunctionInstances().size(), 2);
+    EXPECT_EQ(scene.undergroundJunctionInstances().at(1).entityIndex, 2u);
+
+    // Terrain arriving elsewhere samples nothing and keeps both layers.
+    terrain.calls = 0;
+    const QList<MapNetworkLinkVertex> before = scene.undergroundLinkVertices();
+    EXPECT_TRUE(scene.refreshUndergroundXRayGeometry({QRectF(20.0, 10.0, 1.0, 1.0)}));
+    EXPECT_EQ(terrain.calls, 0);
+    EXPECT_EQ(segmentCount(scene.undergroundLinkVertices()), 1);
+    EXPECT_EQ(scene.undergroundLinkVertices().at(0).position, before.at(0).position);
+    EXPECT_EQ(scene.undergroundJunctionInstances().size(), 2);
+
+    // Over the second pipe: both are in, in network order, as a full rebuild
+    // has them.
+    EXPECT_TRUE(scene.refreshUndergroundXRayGeometry({QRectF(8.95, 46.95, 0.1, 0.1)}));
+    const QList<MapNetworkLinkVertex> refreshed = scene.undergroundLinkVertices();
+    ASSERT_EQ(segmentCount(refreshed), 2);
+    EXPECT_EQ(refreshed.at(6).renderIndex, 2u);
+    EXPECT_EQ(scene.undergroundJunctionInstances().size(), 4);
+    scene.rebuildUndergroundXRayGeometry();
+    ASSERT_EQ(scene.undergroundLinkVertices().size(), refreshed.size());
+    for (qsizetype i = 0; i < refreshed.size(); ++i)
+        EXPECT_EQ(scene.undergroundLinkVertices().at(i).position, refreshed.at(i).position) << i;
+}

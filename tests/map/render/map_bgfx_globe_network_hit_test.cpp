@@ -1,7 +1,11 @@
 #include "map_bgfx_globe_network_fixture.h"
 
+#include "map/render/map_bgfx_screen_hit_layer.h"
+
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -86,6 +90,26 @@ TEST_F(GlobeNetworkHitTest, JunctionWinsOverThePipesUnderIt)
     const QPointF middle = (junctionOnScreen(kJunction1) + junctionOnScreen(kJunction2)) / 2;
     EXPECT_EQ(hit(middle + QPointF(0, 11.5)), hitOf(InfrastructureEntity::Pipe, kPipe1, snapshot));
     EXPECT_FALSE(hit(middle + QPointF(0, 12.5)).isHit());
+}
+
+// The hit areas measured for one camera are measured again when the camera
+// or a drawn size changes, even one that uploads nothing.
+TEST_F(GlobeNetworkHitTest, AreasFollowTheCameraAndThePixelSizes)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const QPointF middle = (junctionOnScreen(kJunction1) + junctionOnScreen(kJunction2)) / 2;
+    EXPECT_FALSE(hit(middle + QPointF(0, 12.5)).isHit());
+    MapNetworkRenderSymbology wider = testSymbology();
+    wider.iconSizePx = 4;
+    wider.linkThicknessPx += 10;
+    network->setSymbology(wider);
+    EXPECT_EQ(hit(middle + QPointF(0, 12.5)), hitOf(InfrastructureEntity::Pipe, kPipe1, snapshot));
+    const QPointF before = junctionOnScreen(kJunction1);
+    camera = cameraAbove(kViewport, 8000.0);
+    const QPointF after = junctionOnScreen(kJunction1);
+    // Farther than any junction tolerance from where it was.
+    EXPECT_GT(std::hypot(after.x() - before.x(), after.y() - before.y()), 30.0);
+    EXPECT_EQ(hit(after), hitOf(InfrastructureEntity::Junction, kJunction1, snapshot));
 }
 
 TEST_F(GlobeNetworkHitTest, JunctionToleranceFollowsItsProjectedRadius)
@@ -224,6 +248,56 @@ TEST_F(GlobeNetworkHitTest, HiddenLinkIsNeverReturned)
     ASSERT_EQ(hit(QPointF(400, firstY)), hitOf(InfrastructureEntity::Pipe, 1, snapshot));
     network->setHiddenEntityUuids({uuidOf(snapshot, InfrastructureEntity::Pipe, 1)});
     EXPECT_EQ(hit(QPointF(400, firstY)), hitOf(InfrastructureEntity::Pipe, 2, snapshot));
+}
+
+// The cells hand a pointer exactly the shape a scan of all of them finds:
+// points, segments and boxes, some reaching past the viewport, probed inside
+// and outside it.
+TEST(MapBgfxScreenHitLayerTest, CellsFindWhatAFullScanFinds)
+{
+    QRandomGenerator random(5);
+    const auto coordinate = [&](double span) { return -40.0 + (span + 80.0) * random.generateDouble(); };
+    MapBgfxScreenHitLayer layer;
+    layer.reset(QSize(300, 200));
+    QList<MapBgfxScreenHitLayer::Shape> shapes;
+    const double inf = std::numeric_limits<double>::infinity();
+    for (quint32 i = 1; i <= 400; ++i) {
+        MapBgfxScreenHitLayer::Shape shape{QPointF(coordinate(300), coordinate(200)), {}, 8.0 + 20.0 * random.generateDouble(),
+                                           inf, inf, i, InfrastructureEntity::Junction};
+        shape.b = shape.a;
+        if (i % 3 == 1)
+            shape.b = QPointF(coordinate(300), coordinate(200));
+        if (i % 3 == 2) {
+            shape.tolerance = inf;
+            shape.halfWidth = 18.0 + 10.0 * random.generateDouble();
+            shape.halfHeight = 18.0;
+        }
+        // Some share a spot, so ties come up.
+        if (i % 7 == 0)
+            shape = shapes.last();
+        shape.index = i;
+        shapes.append(shape);
+        layer.append(shape);
+    }
+    for (int probe = 0; probe < 3000; ++probe) {
+        const QPointF point(coordinate(300), coordinate(200));
+        double best = inf;
+        quint32 expected = 0;
+        for (const MapBgfxScreenHitLayer::Shape& shape : shapes) {
+            const QPointF ab = shape.b - shape.a;
+            const double length = QPointF::dotProduct(ab, ab);
+            const double t = length > 0 ? std::clamp(QPointF::dotProduct(point - shape.a, ab) / length, 0.0, 1.0) : 0.0;
+            const QPointF nearest = shape.a + ab * t;
+            const double d = std::hypot(point.x() - nearest.x(), point.y() - nearest.y());
+            if (std::abs(point.x() - shape.a.x()) <= shape.halfWidth && std::abs(point.y() - shape.a.y()) <= shape.halfHeight
+                && d <= shape.tolerance && d < best) {
+                best = d;
+                expected = shape.index;
+            }
+        }
+        const MapBgfxScreenHitLayer::Shape* found = layer.nearest(point);
+        EXPECT_EQ(found ? found->index : 0u, expected) << point.x() << " " << point.y();
+    }
 }
 
 } // namespace

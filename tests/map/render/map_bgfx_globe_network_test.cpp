@@ -231,7 +231,18 @@ TEST_F(RecordedGlobeNetwork, UploadsOnlyTheStreamsOfWhatChanged)
          0x32},
         {"snapshot of the same revision",
          [](auto& t) { t.network->setNetworkSnapshot(testNetwork(true, 1)); },
-         0}};
+         0},
+        // Models sized in metres keep their vertices through a zoom; those
+        // sized in pixels follow it.
+        {"zoom", [](auto& t) { t.camera = cameraAbove(kViewport, 1500.0); }, 0x04},
+        {"zoom with models in pixels",
+         [](auto& t) {
+             t.symbology.iconSizeUnit = NetworkSymbologySizeUnit::Pixels;
+             t.network->setSymbology(t.symbology);
+             t.renderFrame();
+             t.camera = cameraAbove(kViewport, 1200.0);
+         },
+         0x0c}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         ASSERT_NO_FATAL_FAILURE(start());

@@ -28,6 +28,7 @@ struct MapBgfxSurfaceContentTestAccess {
     bool xRayRefreshPending() const { return surface.xRayRefreshPending; }
     quint64 xRayRefreshGeneration() const { return surface.xRayRefreshGeneration; }
     void runXRayRefresh(quint64 generation) { surface.runXRayRefresh(generation); }
+    void terrainTileAvailable(const QString& key) { surface.onTerrainTileAvailable(key); }
     QSizeF logicalSize() const { return surface.logicalSize(); }
 
     MapBgfxSurface& surface;
@@ -280,7 +281,10 @@ TEST_F(MapBgfxSurfaceContent, XRayRefreshWaitsForTheGlobeAndRunsAfterTheLastTrig
     EXPECT_FALSE(content->xRayRefreshPending());
     surface->setUndergroundMode(MapUndergroundMode::XRay);
     const quint64 first = content->xRayRefreshGeneration();
+    // Moving the camera tests nothing again; arriving terrain does.
     emit model.viewGlobeCameraChanged();
+    EXPECT_EQ(content->xRayRefreshGeneration(), first);
+    content->terrainTileAvailable(QStringLiteral("terrain/v1/test/12/2138/1420"));
     const quint64 last = content->xRayRefreshGeneration();
     ASSERT_GT(last, first);
     content->runXRayRefresh(first);

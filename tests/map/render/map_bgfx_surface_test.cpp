@@ -399,15 +399,17 @@ TEST_F(MapBgfxSurfaceRouting, PressGivesTheFocusToTheFocusWidgetAndTheNativeWind
     EXPECT_EQ(surface->window()->focusWidget(), surface);
 }
 
-TEST_F(MapBgfxSurfaceRouting, LosingFocusCallsTheHandlerAndClosesTheHudPopup)
+TEST_F(MapBgfxSurfaceRouting, LosingFocusCallsTheHandlerAndClosesTheHudPopupOnScreenToo)
 {
     ASSERT_TRUE(showUntilReady(*surface));
     MapBgfxHud& hud = Access(*surface).hud();
     hud.openPaletteRow = 1;
+    Access(*surface).redrawRequested() = false;
     QFocusEvent event(QEvent::FocusOut);
     EXPECT_FALSE(Access(*surface).filter(&event));
     EXPECT_EQ(focusLost, 1);
     EXPECT_EQ(hud.openPaletteRow, -1);
+    EXPECT_TRUE(Access(*surface).redrawRequested()) << "the next frame removes the popup";
 }
 
 } // namespace

@@ -1,0 +1,123 @@
+#include "hydraulic_network_editor.h"
+
+#include "model/network_entity_access.h"
+#include "model/ordered_removal.h"
+
+using namespace network_entity_access;
+
+namespace {
+
+// Removes the first entity of each UUID asked for; returns the removed UUIDs.
+template <typename Entity>
+QSet<QUuid> removeFirstOfEach(NetworkEntityIndex& index, QList<Entity>& list,
+                              const QSet<QUuid>& uuids)
+{
+    QSet<QUuid> removed;
+    if (uuids.isEmpty())
+        return removed;
+    removeInOrder(list, [&](const Entity& entity) {
+        return uuids.contains(entity.uuid) && !removed.contains(entity.uuid)
+            && (removed.insert(entity.uuid), true);
+    });
+    if (!removed.isEmpty())
+        index.of(list).invalidate();
+    return removed;
+}
+
+// Removes the first link of each UUID asked for and every link at a removed
+// node; returns the removed UUIDs.
+template <typename Link>
+QSet<QUuid> removeLinks(NetworkEntityIndex& index, QList<Link>& list, const QSet<QUuid>& uuids,
+                        const QSet<QUuid>& removedNodes)
+{
+    QSet<QUuid> removed;
+    QSet<QUuid> removedByUuid;
+    removeInOrder(list, [&](const Link& link) {
+        const bool atNode =
+            removedNodes.contains(link.node1Uuid) || removedNodes.contains(link.node2Uuid);
+        const bool asked = uuids.contains(link.uuid) && !removedByUuid.contains(link.uuid);
+        if (asked)
+            removedByUuid.insert(link.uuid);
+        if (atNode || asked)
+            removed.insert(link.uuid);
+        return atNode || asked;
+    });
+    if (!removed.isEmpty())
+        index.of(list).invalidate();
+    return removed;
+}
+
+bool isTriggeredByNode(const HydraulicControlSimple& control, const QSet<QUuid>& nodes)
+{
+    const bool nodeTriggered = control.type == HydraulicControlSimpleType::BelowLevelOrPressure
+        || control.type == HydraulicControlSimpleType::AboveLevelOrPressure;
+    return nodeTriggered && nodes.contains(control.triggerNodeUuid);
+}
+
+} // namespace
+
+HydraulicEntityDeletion HydraulicNetworkEditor::deleteEntities(const HydraulicEntityDeletion& request)
+{
+    HydraulicEntityDeletion removed;
+    removed.junctions = removeFirstOfEach(index_, network_.junctions, request.junctions);
+    removed.reservoirs = removeFirstOfEach(index_, network_.reservoirs, request.reservoirs);
+    removed.tanks = removeFirstOfEach(index_, network_.tanks, request.tanks);
+    removed.demandPoints = removeFirstOfEach(index_, network_.demandPoints, request.demandPoints);
+    removeLinksOf(removed, request);
+    if (removed.isEmpty())
+        return removed;
+    detachDemandPointsFrom(removed);
+    removeReferencesTo(removed);
+    return removed;
+}
+
+void HydraulicNetworkEditor::removeLinksOf(HydraulicEntityDeletion& removed,
+                                           const HydraulicEntityDeletion& request)
+{
+    const QSet<QUuid> nodes = removed.nodes();
+    removed.pipes = removeLinks(index_, network_.pipes, request.pipes, nodes);
+    removed.pumps = removeLinks(index_, network_.pumps, request.pumps, nodes);
+    removed.valves = removeLinks(index_, network_.valves, request.valves, nodes);
+}
+
+// A demand point on a removed pipe, on a removed junction or assigned to one
+// is no longer attached.
+void HydraulicNetworkEditor::detachDemandPointsFrom(HydraulicEntityDeletion& removed)
+{
+    if (removed.pipes.isEmpty() && removed.junctions.isEmpty())
+        return;
+    QList<HydraulicDemandPoint>& points = network_.demandPoints;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const HydraulicDemandPoint& point = std::as_const(points).at(i);
+        const bool onPipe = point.attachmentType == HydraulicDemandPointAttachmentType::Pipe;
+        const bool onJunction =
+            point.attachmentType == HydraulicDemandPointAttachmentType::Junction
+            && removed.junctions.contains(point.attachedJunctionUuid);
+        const bool pipeGone = onPipe && removed.pipes.contains(point.attachedPipeUuid);
+        const bool assignedGone = onPipe && usesAssignedJunction(point)
+            && removed.junctions.contains(point.assignedJunctionUuid);
+        if (onJunction || pipeGone || assignedGone) {
+            removed.detachedDemandPoints.insert(point.uuid);
+            resetAttachment(points[i]);
+        }
+    }
+}
+
+// A simple control on a removed link, or one triggered by a removed node,
+// could never run again and would make every later validation fail; a map
+// label loses its anchor on a removed node.
+void HydraulicNetworkEditor::removeReferencesTo(const HydraulicEntityDeletion& removed)
+{
+    const QSet<QUuid> nodes = removed.nodes();
+    const QSet<QUuid> links = removed.links();
+    removeInOrder(network_.controlsSimple, [&](const HydraulicControlSimple& control) {
+        return links.contains(control.linkUuid) || isTriggeredByNode(control, nodes);
+    });
+    if (nodes.isEmpty())
+        return;
+    QList<HydraulicMapLabel>& labels = network_.mapLabels;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        if (nodes.contains(std::as_const(labels).at(i).anchorNodeUuid))
+            labels[i].anchorNodeUuid = QUuid();
+    }
+}

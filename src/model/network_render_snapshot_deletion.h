@@ -1,0 +1,15 @@
+#pragma once
+
+#include "model/hydraulic_entity_deletion.h"
+#include "model/network_render_snapshot.h"
+
+// Brings a snapshot that matched the network before a deletion up to date
+// with the network after it: the removed nodes, demand points and links and
+// the attachments of removed or detached demand points go, and the rest is
+// numbered again as a full rebuild numbers it. Nothing else of a remaining
+// entity depends on what was removed, so the result equals a full rebuild.
+// False, with the snapshot partly updated, when the snapshot did not hold
+// exactly one entry per removed entity; the caller then rebuilds. Revisions
+// are left alone.
+bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
+                                     const HydraulicEntityDeletion& removed);

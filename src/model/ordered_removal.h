@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+
+#include <utility>
+
+// Removes the elements that `remove` picks and keeps the others in order.
+// `remove` is asked exactly once per element, first to last, so it may keep
+// state (QList::removeIf asks the first match twice). Returns the number
+// removed; a list with nothing to remove is not detached.
+template <typename T, typename Remove>
+qsizetype removeInOrder(QList<T>& list, Remove&& remove)
+{
+    const QList<T>& readOnly = std::as_const(list);
+    qsizetype kept = 0;
+    qsizetype i = 0;
+    for (; i < readOnly.size(); ++i, ++kept) {
+        if (remove(readOnly.at(i)))
+            break;
+    }
+    if (i == readOnly.size())
+        return 0;
+    for (++i; i < list.size(); ++i) {
+        if (!remove(std::as_const(list).at(i)))
+            list[kept++] = std::move(list[i]);
+    }
+    const qsizetype removed = list.size() - kept;
+    list.erase(list.begin() + kept, list.end());
+    return removed;
+}
