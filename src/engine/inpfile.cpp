@@ -153,7 +153,7 @@ void InpWriter::junctions()
         + left("Pattern", 31));
     for (int i = 1; i <= net_.junctionCount; ++i) {
         const NodeRecord& node = net_.nodes[i];
-        put("\n " + left(node.id, 31) + "\t" + num(node.elevation * factor(Quantity::Elevation), 12));
+        put("\n " + left(node.id, 31) + "\t" + left(readbacktext(node.elevation, factor(Quantity::Elevation)), 12));
         comment(node.comment);
     }
 }
@@ -167,7 +167,7 @@ void InpWriter::reservoirs()
         if (tank.area != 0.0) continue;
         const NodeRecord& node = net_.nodes[tank.node];
         const std::string line =
-            " " + left(node.id, 31) + "\t" + num(node.elevation * factor(Quantity::Elevation), 12);
+            " " + left(node.id, 31) + "\t" + left(readbacktext(node.elevation, factor(Quantity::Elevation)), 12);
         put("\n" + line + "\t" + left(tank.pattern > 0 ? patternid(tank.pattern) : " ", 31));
         comment(node.comment);
     }
@@ -185,9 +185,9 @@ void InpWriter::tanks()
         if (tank.area <= 0.0) continue;
         const NodeRecord& node = net_.nodes[tank.node];
         const double elevation = node.elevation;
-        std::string line = " " + left(node.id, 31) + "\t" + num(elevation * ucf, 12);
+        std::string line = " " + left(node.id, 31) + "\t" + left(readbacktext(elevation, ucf), 12);
         for (const double head : {tank.initialHead, tank.minHead, tank.maxHead})
-            line += "\t" + num((head - elevation) * ucf, 12);
+            line += "\t" + left(readbacktext(head, ucf, elevation), 12);
         line += "\t" + num(std::sqrt(4.0 * tank.area / pi) * ucf, 12);
         line += "\t" + num(tank.minVolume * ucf * ucf * ucf, 12);
         const char* curve = tank.volumeCurve > 0 ? curveid(tank.volumeCurve)
@@ -210,13 +210,13 @@ void InpWriter::pipes()
     for (int i = 1; i <= net_.linkCount; ++i) {
         const LinkRecord& link = net_.links[i];
         if (link.type > LinkType::Pipe) continue;
-        double roughness = link.initialSetting;
-        if (darcy) roughness *= factor(Quantity::Elevation) * 1000.0;
+        const double roughnessFactor = darcy ? 1000.0 * factor(Quantity::Elevation) : 1.0;
         const std::string line = " " + left(link.id, 31) + "\t" + left(nodeid(link.startNode), 31)
                                + "\t" + left(nodeid(link.endNode), 31) + "\t"
-                               + num(link.length * factor(Quantity::Length), 12) + "\t"
-                               + num(link.diameter * factor(Quantity::Diameter), 12) + "\t"
-                               + num(roughness, 12) + "\t" + num(userminorloss(link), 12);
+                               + left(readbacktext(link.length, factor(Quantity::Length)), 12) + "\t"
+                               + left(readbacktext(link.diameter, factor(Quantity::Diameter)), 12) + "\t"
+                               + left(readbacktext(link.initialSetting, roughnessFactor), 12) + "\t"
+                               + num(userminorloss(link), 12);
         const char* state = link.type == LinkType::CvPipe                   ? "CV"
                           : link.initialStatus <= LinkStatus::Closed ? "CLOSED"
                                                                      : " ";
@@ -268,18 +268,19 @@ void InpWriter::pumps()
 std::string InpWriter::valvesetting(int valve) const
 {
     const LinkRecord& link = net_.links[net_.valves[valve].link];
-    const double setting = link.initialSetting * settingunitfactor(p_, link.type);
+    const double unit = settingunitfactor(p_, link.type);
+    const std::string setting = left(readbacktext(link.initialSetting, unit), 12);
     const double k = userminorloss(link);
     if (link.type == LinkType::Gpv) {
-        const double curve = roundhalfaway(setting);
+        const double curve = roundhalfaway(link.initialSetting * unit);
         if (curve > 0 && curve <= net_.curveCount)
             return left(curveid(static_cast<int>(curve)), 31) + "\t" + num(k, 12);
     }
     if (link.type == LinkType::Pcv) {
         const int curve = net_.valves[valve].curve;
-        if (curve > 0) return num(setting, 12) + "\t" + num(k, 12) + "\t" + left(curveid(curve), 31);
+        if (curve > 0) return setting + "\t" + num(k, 12) + "\t" + left(curveid(curve), 31);
     }
-    return num(setting, 12) + "\t" + num(k, 12);
+    return setting + "\t" + num(k, 12);
 }
 
 void InpWriter::valves()
@@ -292,7 +293,7 @@ void InpWriter::valves()
         const LinkRecord& link = net_.links[net_.valves[k].link];
         const std::string line = " " + left(link.id, 31) + "\t" + left(nodeid(link.startNode), 31)
                                + "\t" + left(nodeid(link.endNode), 31) + "\t"
-                               + num(link.diameter * factor(Quantity::Diameter), 12) + "\t"
+                               + left(readbacktext(link.diameter, factor(Quantity::Diameter)), 12) + "\t"
                                + left(LinkTxt[link.type], 6);
         put("\n" + line + "\t" + valvesetting(k));
         comment(link.comment);
@@ -309,7 +310,7 @@ void InpWriter::demands()
         for (const DemandCategory& demand : node.demands) {
             if (demand.base == 0.0) continue;
             const std::string line =
-                " " + left(node.id, 31) + "\t" + num(demand.base * factor(Quantity::Demand), 14);
+                " " + left(node.id, 31) + "\t" + left(readbacktext(demand.base, factor(Quantity::Demand)), 14);
             const std::string pattern = left(demand.pattern > 0 ? patternid(demand.pattern) : " ", 31);
             put("\n" + line + "\t" + left(pattern, 31));
             if (!demand.name.empty()) put("\t;" + demand.name);
@@ -402,7 +403,7 @@ std::string InpWriter::controlaction(const SimpleControl& control) const
         return std::string(" LINK ") + link.id + " " + StatTxt[control.status] + " ";
     }
     return std::string(" LINK ") + link.id + " "
-         + exacttext(control.setting * settingunitfactor(p_, link.type));
+         + readbacktext(control.setting, settingunitfactor(p_, link.type));
 }
 
 std::string InpWriter::controlcondition(const SimpleControl& control) const
@@ -412,11 +413,10 @@ std::string InpWriter::controlcondition(const SimpleControl& control) const
     case ControlType::TimeOfDay: return " AT CLOCKTIME " + clocktime(control.time);
     default: {
         const NodeRecord& node = net_.nodes[control.node];
-        const double level = (control.grade - node.elevation)
-                           * (control.node <= net_.junctionCount ? factor(Quantity::Pressure)
-                                                                 : factor(Quantity::Head));
+        const double unit = control.node <= net_.junctionCount ? factor(Quantity::Pressure)
+                                                               : factor(Quantity::Head);
         return std::string(" IF NODE ") + node.id + " " + ControlTxt[control.controlType] + " "
-             + exacttext(level);
+             + readbacktext(control.grade, unit, node.elevation);
     }
     }
 }
@@ -452,7 +452,7 @@ void InpWriter::quality()
     for (int i = 1; i <= net_.nodeCount; ++i) {
         const NodeRecord& node = net_.nodes[i];
         if (node.initialQuality == 0.0) continue;
-        put("\n " + left(node.id, 31) + "\t" + num(node.initialQuality * factor(Quantity::Quality), 14));
+        put("\n " + left(node.id, 31) + "\t" + left(readbacktext(node.initialQuality, factor(Quantity::Quality)), 14));
     }
 }
 

@@ -97,6 +97,22 @@ std::string exacttext(double value)
     return std::string(buffer, result.ptr);
 }
 
+std::string readbacktext(double internal, double factor, double offset)
+{
+    const double shown = (internal - offset) * factor;
+    // The product can be an ulp beside the number the reader would take back
+    // to internal; fewer digits often find that number and read better.
+    for (int digits = 1; digits <= 17; ++digits) {
+        char buffer[64];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::general, digits);
+        double value = 0.0;
+        std::from_chars(buffer, written.ptr, value);
+        if (value / factor + offset == internal)
+            return exacttext(value);
+    }
+    return exacttext(shown);
+}
+
 std::string hourstext(double seconds)
 {
     // The rounded quotient can give a product just below the seconds, which

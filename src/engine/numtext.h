@@ -20,6 +20,11 @@ const char* scanfloat(const char* begin, const char* end, double* value);
 // with an exponent only for magnitudes below 1e-5 or from 1e15 up.
 std::string exacttext(double value);
 
+// The text of a value that the reader converts as text / factor + offset:
+// the shortest number whose conversion gives internal back exactly, where
+// one exists, else the exact text of (internal - offset) * factor.
+std::string readbacktext(double internal, double factor, double offset = 0.0);
+
 // Seconds as hours whose product with 3600 is not below the seconds, so a
 // reader that truncates the product gets a whole second back unchanged.
 std::string hourstext(double seconds);

@@ -121,6 +121,25 @@ TEST(Numbers, ExactTextReadsBackAsTheSameDouble)
     }
 }
 
+// A level the reader takes as text / 0.3048 + elevation comes back from the
+// writer as the text it was read from, not as the product's last-bit noise.
+TEST(Numbers, ReadBackTextGivesTheReadersValueBack)
+{
+    const double feet = 0.3048;
+    const double elevation = 71.5 / feet;
+    for (const char* text : {"6.3", "5.2", "0.1", "72.4549266", "0.3333", "1e-07", "-4.25"}) {
+        double user = 0.0;
+        ASSERT_EQ(getfloat(text, &user), 1);
+        const double internal = user / feet + elevation;
+        const std::string written = readbacktext(internal, feet, elevation);
+        EXPECT_EQ(written, exacttext(user)) << text;
+        double back = 0.0;
+        ASSERT_EQ(getfloat(written.c_str(), &back), 1);
+        EXPECT_EQ(back / feet + elevation, internal) << text;
+    }
+    EXPECT_EQ(readbacktext(130.0, 1.0), "130");
+}
+
 // A timer control reads hours and truncates hours * 3600 to whole seconds.
 TEST(Numbers, HoursTextGivesEveryWholeSecondBack)
 {

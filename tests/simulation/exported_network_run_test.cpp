@@ -14,8 +14,8 @@ namespace {
 
 // c-town's closed pumps and valves join zones only through the solver's tiny
 // conductance of a closed link, so a last-bit difference of an input (a tank
-// level written as head minus elevation) moves heads by some 1e-5 m. A level
-// control firing a step apart moves them by metres.
+// level the importer takes as head minus elevation) moves heads by some
+// 1e-5 m. A level control firing a step apart moves them by metres.
 constexpr double kReadBackHeadToleranceM = 1e-4;
 
 std::vector<int> readBackNodeIndices(EN_Project from, EN_Project to)
