@@ -13,8 +13,9 @@ constexpr quint32 kBlack = 0xFF000000u;
 constexpr quint32 kDeviceLinkMoving = 0xFF8B5A2Bu;
 constexpr quint32 kError = 0xFFFF0000u;
 constexpr quint32 kStale = 0xFF808080u;
-// Side of the screen cells that hold at most one pipe vertex handle.
-constexpr double kHandleSpacing = 4.0;
+// Side of the screen cells that hold at most one pipe vertex handle: a
+// handle's diameter, as a closer one would hide under it.
+constexpr double kHandleSpacing = 8.0;
 
 bool isDeviceLink(InfrastructureEntity entity)
 {

@@ -185,8 +185,8 @@ TEST_F(EditorOverlayLayers, SelectedPipesOffScreenAreCulledAndCrowdedHandlesThin
 
     build();
     const qsizetype unselected = verticesOf(kBlack).size() / handleVertices;
-    EXPECT_GE(unselected, 5);
-    EXPECT_LE(unselected, 12) << "one handle per 4-pixel cell, not one per bend";
+    EXPECT_GE(unselected, 2);
+    EXPECT_LE(unselected, 6) << "one handle per 8-pixel cell, not one per bend";
 
     editor.selectedPipeUuids = {offScreen};
     build();
