@@ -53,7 +53,12 @@ MapBgfx2dScene pickGridScene(int links)
 void BM_MapBgfx2dPickPerPointerMove(benchmark::State& state)
 {
     const int links = int(state.range(0));
-    const MapBgfx2dPickIndex index(pickGridScene(links));
+    const MapBgfx2dScene scene = pickGridScene(links);
+    const auto built = std::chrono::steady_clock::now();
+    const MapBgfx2dPickIndex index(scene);
+    // Paid once per prepared scene, at the first hover.
+    state.counters["index_build_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built).count();
     // The middle of the grid, 1024 x 768 px.
     const double middle = 0.25 + std::sqrt(links / 2.0) * kPickStep / 2;
     const MapBgfx2d::Camera camera{middle, middle, kPickScale, 1024, 768};
