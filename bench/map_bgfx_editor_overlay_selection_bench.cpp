@@ -4,14 +4,8 @@
 // counter), so the canvas never outgrows a frame.
 
 #include "editor_grid_snapshot.h"
+#include "editor_overlay_rig.h"
 #include "gfx_bench_renderer.h"
-
-#include "map/canvas/map_canvas_widget.h"
-#include "map/canvas/map_editor_visual_state.h"
-#include "map/render/map_bgfx_editor_icons.h"
-#include "map/render/map_bgfx_editor_overlay.h"
-#include "map/render/map_bgfx_hud_text_cache.h"
-#include "model/network_render_snapshot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +14,7 @@
 namespace {
 
 using namespace zarvo::bench::editor_grid;
+using zarvo::bench::EditorOverlayRig;
 
 constexpr double kSelectionViewWidth = 1000.0;
 constexpr double kSelectionViewHeight = 700.0;
@@ -50,28 +45,14 @@ void BM_MapBgfxEditorOverlaySelectedPipes(benchmark::State& state)
     MapEditorVisualState editor;
     for (const NetworkRenderLink& link : snapshot.links)
         editor.selectedPipeUuids.append(link.uuid);
-    MapCanvasViewportRenderState viewportState;
-    MapBgfxEditorOverlay::Inputs inputs;
-    inputs.viewport = QSizeF(kSelectionViewWidth, kSelectionViewHeight);
-    inputs.camera = {0.5, 0.5, cameraScale(snapshot, zoomedOut), kSelectionViewWidth, kSelectionViewHeight};
-    inputs.snapshot = &snapshot;
-    inputs.editor = &editor;
-    inputs.viewportState = &viewportState;
-
-    MapBgfxEditorIcons icons;
-    MapBgfxEditorOverlay overlay;
-    overlay.iconProvider = [&icons](MapBgfxHudTextCache* cache, InfrastructureEntity type, const QString& path,
-                                    int size, MapBgfxEditorOverlay::Highlight highlight) {
-        return icons.icon(cache, type, path, size, highlight);
-    };
-    MapBgfxHudCanvas canvas;
-    MapBgfxHudTextCache cache(2048);
-    overlay.build(&canvas, &cache, inputs);
+    EditorOverlayRig rig(snapshot, editor, QSizeF(kSelectionViewWidth, kSelectionViewHeight),
+                         cameraScale(snapshot, zoomedOut));
+    rig.build();
     for (auto _ : state) {
-        overlay.build(&canvas, &cache, inputs);
-        benchmark::DoNotOptimize(canvas.vertices.data());
+        rig.build();
+        benchmark::DoNotOptimize(rig.canvas.vertices.data());
     }
-    state.counters["vertices"] = double(canvas.vertices.size());
+    state.counters["vertices"] = double(rig.canvas.vertices.size());
     state.counters["per_selected"] = benchmark::Counter(
         double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
