@@ -2,7 +2,8 @@
 // view as a ratio to an empty frame, the time per link of uploading the
 // streams again after a colour change, which should stay flat from 10,000
 // to 100,000 links, and the bytes a zoom frame uploads with 20 tank models
-// sized in metres against those without models.
+// sized in metres against those without models, and with flow arrows on
+// against off.
 
 #include "gfx_bench_renderer.h"
 #include "globe_grid_snapshot.h"
@@ -144,10 +145,24 @@ BENCHMARK(BM_MapBgfxGlobeNetworkUpload)->Arg(10000)->Arg(100000)->Unit(benchmark
 
 namespace {
 
-// Bytes uploaded by a frame that zooms in or out by a tenth at about 30 px
-// per link, flow arrows on every link as result playback shows them, with
-// or without 20 tanks drawn as models 30 m wide.
-uint64_t zoomFrameBytes(benchmark::State& state, bool models)
+struct ZoomFrames {
+    double bytesPerFrame = 0;
+    double secondsPerFrame = 0;
+};
+
+// Bytes over those of the frame compared with, which may upload none: a
+// frame uploading nothing counts as one byte.
+double uploadRatio(double bytes, double baseBytes)
+{
+    return std::max(bytes, 1.0) / std::max(baseBytes, 1.0);
+}
+
+// Zoom frames through the given camera distances and back, one per
+// iteration, over a grid with 20 tanks drawn as models 30 m wide or as
+// icons, and with or without flow arrows on every link as result playback
+// shows them.
+ZoomFrames zoomFrames(benchmark::State& state, bool models, bool flows,
+                      const QList<double>& distancesM)
 {
     NetworkRenderSnapshot snapshot = gridSnapshot(int(state.range(0)));
     for (int tank = 0; tank < 20; ++tank)
@@ -157,38 +172,53 @@ uint64_t zoomFrameBytes(benchmark::State& state, bool models)
     symbology.iconSizeM = 30.0;
     for (const NetworkRenderLink& link : snapshot.links)
         symbology.linkFlowDirections.insert(quint32(link.renderIndex), 1);
+    symbology.flowDirectionsVisible = flows;
     MapBgfxGlobeNetwork network;
     if (!startNetwork(state, network, snapshot))
-        return 0;
+        return {};
     network.setSymbology(symbology);
     network.setUse3dIconModels(models);
-    const std::array<MapGlobeCamera, 2> cameras{cameraOver(snapshot, 1500.0), cameraOver(snapshot, 1650.0)};
+    QList<MapGlobeCamera> cameras;
+    for (double distance : distancesM)
+        cameras.append(cameraOver(snapshot, distance));
+    for (qsizetype back = distancesM.size() - 2; back > 0; --back)
+        cameras.append(cameras.at(back));
     beginGfxFrame();
-    network.render(0, cameras[0], kViewport, zgfx::TextureHandle());
+    network.render(0, cameras.constFirst(), kViewport, zgfx::TextureHandle());
     zgfx::frame();
+    zgfx::readBackBuffer();
     uint64_t bytes = 0;
-    int frame = 0;
+    double seconds = 0;
+    qsizetype frame = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         beginGfxFrame();
-        bytes = network.render(0, cameras[++frame % 2], kViewport, zgfx::TextureHandle()).uploadedBytes;
+        bytes += network.render(0, cameras.at(++frame % cameras.size()), kViewport,
+                                zgfx::TextureHandle())
+                     .uploadedBytes;
         zgfx::frame();
+        zgfx::readBackBuffer();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     network.release();
     zgfx::frame();
-    return bytes;
+    const double frames = double(std::max<qsizetype>(frame, 1));
+    return {double(bytes) / frames, seconds / frames};
 }
 
+// Bytes uploaded by a frame that zooms in or out by a tenth at about 30 px
+// per link, with or without 20 tank models sized in metres.
 void BM_MapBgfxGlobeZoomFrameUploads(benchmark::State& state)
 {
     const bool models = state.range(1) != 0;
-    const uint64_t bytes = zoomFrameBytes(state, models);
-    static std::map<int64_t, uint64_t> withoutModels;
+    const double bytes = zoomFrames(state, models, true, {1500.0, 1650.0}).bytesPerFrame;
+    static std::map<int64_t, double> withoutModels;
     if (!models)
         withoutModels[state.range(0)] = bytes;
-    state.counters["uploaded_bytes"] = double(bytes);
+    state.counters["uploaded_bytes"] = bytes;
     const auto base = withoutModels.find(state.range(0));
-    if (models && base != withoutModels.end() && base->second > 0)
-        state.counters["ratio_to_models_off"] = double(bytes) / double(base->second);
+    if (models && base != withoutModels.end())
+        state.counters["ratio_to_models_off"] = uploadRatio(bytes, base->second);
 }
 BENCHMARK(BM_MapBgfxGlobeZoomFrameUploads)
     ->Args({10000, 0})
@@ -196,6 +226,37 @@ BENCHMARK(BM_MapBgfxGlobeZoomFrameUploads)
     ->Args({100000, 0})
     ->Args({100000, 1})
     ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
+
+// Bytes a zoom frame uploads and its time with flow arrows on against off,
+// zooming in by a tenth per frame from 12 to 380 px per link and back out:
+// the arrows appear, then multiply to two and three per link on the way.
+void BM_MapBgfxGlobeFlowZoomFrame(benchmark::State& state)
+{
+    const bool flows = state.range(1) != 0;
+    QList<double> distancesM;
+    for (double distance = 4000.0; distance > 120.0; distance /= 1.1)
+        distancesM.append(distance);
+    const ZoomFrames frames = zoomFrames(state, false, flows, distancesM);
+    static std::map<int64_t, ZoomFrames> withoutFlows;
+    if (!flows)
+        withoutFlows[state.range(0)] = frames;
+    state.counters["uploaded_bytes"] = frames.bytesPerFrame;
+    state.counters["ms_per_frame"] = frames.secondsPerFrame * 1e3;
+    const auto base = withoutFlows.find(state.range(0));
+    if (flows && base != withoutFlows.end()) {
+        state.counters["bytes_ratio_to_flows_off"] =
+            uploadRatio(frames.bytesPerFrame, base->second.bytesPerFrame);
+        state.counters["time_ratio_to_flows_off"] =
+            frames.secondsPerFrame / std::max(base->second.secondsPerFrame, 1e-9);
+    }
+}
+BENCHMARK(BM_MapBgfxGlobeFlowZoomFrame)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Iterations(72)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -106,8 +106,15 @@ public:
     bool modelBasisAt(const QVector3D& position, QVector3D* firstAxis, QVector3D* secondAxis,
                       QVector3D* up) const;
 
-    // Flow-direction chevrons, sized for the screen scale.
-    bool setFlowDirectionPixelsPerMeter(double pixelsPerMeter);
+    // What a new screen scale rebuilt.
+    struct ScaleRebuild {
+        bool flowDirections = false;
+        bool models = false;
+    };
+    // Flow-direction chevrons, laid out for the screen scale. Their size
+    // follows the scale in the shader, so only a scale that changes how many
+    // chevrons some link carries rebuilds them.
+    ScaleRebuild setFlowDirectionPixelsPerMeter(double pixelsPerMeter);
     // Whether the model instances change with that scale (models sized in
     // pixels).
     bool modelsFollowScreenScale() const;
@@ -237,8 +244,8 @@ private:
     double modelSizeM() const;
     quint32 selectedRenderIndexOfKind(InfrastructureEntity kind) const;
     void moveDemandPoint(quint32 renderIndex, int iconMarkerIndex, const QVector3D& position);
-    void appendFlowDirectionStroke(const QVector3D& start, const QVector3D& end, QRgb colour,
-                                   float halfWidthPx);
+    void appendFlowDirectionStroke(const QVector3D& anchor, const QVector3D& startPx,
+                                   const QVector3D& endPx, QRgb colour, float halfWidthPx);
     void appendFlowChevron(const LinkPath& path, double distance, int direction, QRgb colour);
     void computeLinkBounds();
     // Whether the drawn terrain lies more than the margin above the point.
@@ -292,6 +299,10 @@ private:
     double m_verticalExaggeration = 1.0;
     double m_groundOffsetM = 0.0;
     double m_flowDirectionPixelsPerMeter = 0.0;
+    // The scales, in pixels per metre, over which the chevron layout holds:
+    // low <= scale < high. Empty until the first layout.
+    double m_flowLayoutLowScale = 1.0;
+    double m_flowLayoutHighScale = 0.0;
     TerrainElevationResolver m_terrainElevationResolver;
     SurfaceHeightResolver m_surfaceHeightResolver;
     QList<DrapedDemandPoint> m_drapedDemandPoints;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -18,20 +20,44 @@ int chevronCount(double lengthPx)
     return std::clamp(int(std::floor(lengthPx / kChevronSpacingPx)), 1, kMaxChevrons);
 }
 
+// The screen lengths, in pixels, between which a link keeps the chevron
+// count it has at the given length: low <= length < high.
+std::pair<double, double> chevronCountSpan(double lengthPx)
+{
+    if (lengthPx < kMinimumChevronLinkPx)
+        return {0.0, kMinimumChevronLinkPx};
+    if (lengthPx < 2 * kChevronSpacingPx)
+        return {kMinimumChevronLinkPx, 2 * kChevronSpacingPx};
+    if (lengthPx >= kMaxChevrons * kChevronSpacingPx)
+        return {kMaxChevrons * kChevronSpacingPx, std::numeric_limits<double>::infinity()};
+    const double low = std::floor(lengthPx / kChevronSpacingPx) * kChevronSpacingPx;
+    return {low, low + kChevronSpacingPx};
+}
+
+// Scales this close to an edge of the layout's span lay the chevrons out
+// again, so that rounding never keeps a count the rebuild would change.
+constexpr double kSpanMargin = 1e-9;
+
 } // namespace
 
-bool MapGlobeNetworkScene::setFlowDirectionPixelsPerMeter(double pixelsPerMeter)
+MapGlobeNetworkScene::ScaleRebuild MapGlobeNetworkScene::setFlowDirectionPixelsPerMeter(
+    double pixelsPerMeter)
 {
     const double scale = std::isfinite(pixelsPerMeter) ? std::max(pixelsPerMeter, 0.0) : 0.0;
+    ScaleRebuild rebuilt;
     if (qFuzzyCompare(m_flowDirectionPixelsPerMeter + 1.0, scale + 1.0))
-        return false;
+        return rebuilt;
     m_flowDirectionPixelsPerMeter = scale;
-    rebuildFlowDirections();
-    if (modelsFollowScreenScale()) {
+    rebuilt.flowDirections = !(scale >= m_flowLayoutLowScale * (1.0 + kSpanMargin)
+                               && scale < m_flowLayoutHighScale * (1.0 - kSpanMargin));
+    if (rebuilt.flowDirections)
+        rebuildFlowDirections();
+    rebuilt.models = modelsFollowScreenScale();
+    if (rebuilt.models) {
         rebuildTankInstances();
         rebuildReservoirInstances();
     }
-    return true;
+    return rebuilt;
 }
 
 bool MapGlobeNetworkScene::modelsFollowScreenScale() const
@@ -63,7 +89,16 @@ void MapGlobeNetworkScene::rebuildFlowDirections()
     m_flowDirectionVertices.clear();
     const double p = m_flowDirectionPixelsPerMeter;
     if (!m_symbology.flowDirectionsVisible || m_symbology.flowDirectionSizePx < 1
-        || m_symbology.linkFlowDirections.isEmpty() || !std::isfinite(p) || p <= 0.0)
+        || m_symbology.linkFlowDirections.isEmpty()) {
+        // No scale shows a chevron.
+        m_flowLayoutLowScale = -std::numeric_limits<double>::infinity();
+        m_flowLayoutHighScale = std::numeric_limits<double>::infinity();
+        return;
+    }
+    // Any valid scale lays them out.
+    m_flowLayoutLowScale = 1.0;
+    m_flowLayoutHighScale = 0.0;
+    if (!std::isfinite(p) || p <= 0.0)
         return;
 
     qsizetype chevrons = 0;
@@ -73,11 +108,17 @@ void MapGlobeNetworkScene::rebuildFlowDirections()
     }
     m_flowDirectionVertices.reserve(chevrons * 12);
 
+    m_flowLayoutLowScale = 0.0;
+    m_flowLayoutHighScale = std::numeric_limits<double>::infinity();
     for (const LinkPath& path : m_linkPaths) {
         const int direction = m_symbology.linkFlowDirections.value(path.renderIndex, 0);
         const double length = path.totalLength;
-        if (direction == 0 || path.segments.isEmpty() || length * p < kMinimumChevronLinkPx
-            || length <= 0.0)
+        if (direction == 0 || path.segments.isEmpty() || length <= 0.0)
+            continue;
+        const auto [lowPx, highPx] = chevronCountSpan(length * p);
+        m_flowLayoutLowScale = std::max(m_flowLayoutLowScale, lowPx / length);
+        m_flowLayoutHighScale = std::min(m_flowLayoutHighScale, highPx / length);
+        if (length * p < kMinimumChevronLinkPx)
             continue;
         const int byLength = int(std::floor(length * p / kChevronSpacingPx));
         const int count = chevronCount(length * p);
@@ -91,16 +132,17 @@ void MapGlobeNetworkScene::rebuildFlowDirections()
     }
 }
 
+// The chevron's strokes are laid out in pixels from their anchor on the
+// link; the shader scales them to metres with the frame's screen scale.
 void MapGlobeNetworkScene::appendFlowChevron(const LinkPath& path, double distance,
                                              int direction, QRgb colour)
 {
-    const double p = m_flowDirectionPixelsPerMeter;
     const double sizePx = m_symbology.flowDirectionSizePx;
     const double thicknessPx = m_symbology.linkThicknessPx;
-    const float lift = float(std::max(thicknessPx * 0.5 + 2.0, 4.0) / p);
+    const float liftPx = float(std::max(thicknessPx * 0.5 + 2.0, 4.0));
     const float halfWidthPx = float(std::max(sizePx * 0.2, 1.0) * 0.5);
-    const float halfLength = float(0.5 * sizePx / p);
-    const float halfSpread = float(0.4 * sizePx / p);
+    const float halfLengthPx = float(0.5 * sizePx);
+    const float halfSpreadPx = float(0.4 * sizePx);
 
     double along = 0.0;
     for (const SceneSegment& segment : path.segments) {
@@ -126,24 +168,27 @@ void MapGlobeNetworkScene::appendFlowChevron(const LinkPath& path, double distan
         if (side.lengthSquared() <= 1e-12f)
             return;
         side.normalize();
-        const QVector3D base = q + lift * normal;
-        const QVector3D tip = base + halfLength * tangent;
-        const QVector3D back = base - halfLength * tangent;
-        appendFlowDirectionStroke(back + halfSpread * side, tip, colour, halfWidthPx);
-        appendFlowDirectionStroke(back - halfSpread * side, tip, colour, halfWidthPx);
+        const QVector3D base = liftPx * normal;
+        const QVector3D tip = base + halfLengthPx * tangent;
+        const QVector3D back = base - halfLengthPx * tangent;
+        appendFlowDirectionStroke(q, back + halfSpreadPx * side, tip, colour, halfWidthPx);
+        appendFlowDirectionStroke(q, back - halfSpreadPx * side, tip, colour, halfWidthPx);
         return;
     }
 }
 
-void MapGlobeNetworkScene::appendFlowDirectionStroke(const QVector3D& start, const QVector3D& end,
-                                                     QRgb colour, float halfWidthPx)
+void MapGlobeNetworkScene::appendFlowDirectionStroke(const QVector3D& anchor,
+                                                     const QVector3D& startPx,
+                                                     const QVector3D& endPx, QRgb colour,
+                                                     float halfWidthPx)
 {
     // Strokes are 2w px wide in both modes: in pixel mode the adjustment is
     // added to the link's half width, in metre mode a negative value is the
     // half width itself.
     MapNetworkLinkVertex prototype;
-    prototype.position = start;
-    prototype.segmentEnd = end;
+    prototype.position = anchor;
+    prototype.segmentEnd = startPx;
+    prototype.widthDirection = endPx;
     prototype.color = mapVertexColor(colour);
     prototype.halfWidthAdjustmentPx =
         m_symbology.linkThicknessUnit == NetworkSymbologySizeUnit::Pixels

@@ -193,10 +193,13 @@ MapBgfxGlobeNetwork::FrameResult MapBgfxGlobeNetwork::render(zgfx::ViewId view,
     }
     const double pixelsPerMetre =
         size.height() / (std::max(camera.orbitDistanceM(), 1.0) * 2.0 * MapViewLimits::kTanHalfFieldOfView);
-    // Only models sized in pixels follow the screen scale; the rest of the
-    // icons and models keep their vertices through a zoom.
-    if (scene.setFlowDirectionPixelsPerMeter(pixelsPerMetre))
-        markDirty(scene.modelsFollowScreenScale() ? DirtyFlow | DirtyIconsAndModels : DirtyFlow);
+    // Only models sized in pixels and chevron counts follow the screen scale;
+    // the rest keep their vertices through a zoom.
+    const auto rebuilt = scene.setFlowDirectionPixelsPerMeter(pixelsPerMetre);
+    if (rebuilt.flowDirections)
+        markDirty(DirtyFlow);
+    if (rebuilt.models)
+        markDirty(DirtyIconsAndModels);
     if (dirtyStreams != 0)
         uploadStreams(&result);
     submitPasses(view, frameUniforms(camera, size), iconTexture, &result);

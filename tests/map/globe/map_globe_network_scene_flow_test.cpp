@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace globe_scene_test;
 
 namespace {
@@ -12,13 +14,22 @@ struct Chevron {
     float spread = 0.0f;
 };
 
-QList<Chevron> chevrons(const MapGlobeNetworkScene& scene)
+// The chevrons as the shader places them at the given screen scale: each
+// stroke runs from its anchor plus the start offset to its anchor plus the
+// end offset, both in pixels.
+QList<Chevron> chevrons(const MapGlobeNetworkScene& scene, double pixelsPerMeter)
 {
     QList<Chevron> result;
     const auto& v = scene.flowDirectionVertices();
+    const float metresPerPixel = float(1.0 / pixelsPerMeter);
+    const auto at = [&](qsizetype i, const QVector3D& offsetPx) {
+        return v.at(i).position + offsetPx * metresPerPixel;
+    };
     for (qsizetype i = 0; i + 12 <= v.size(); i += 12) {
-        result.append({(v.at(i).position + v.at(i + 6).position) / 2, v.at(i).segmentEnd,
-                       (v.at(i).position - v.at(i + 6).position).length()});
+        const QVector3D first = at(i, v.at(i).segmentEnd);
+        const QVector3D second = at(i + 6, v.at(i + 6).segmentEnd);
+        result.append({(first + second) / 2, at(i, v.at(i).widthDirection),
+                       (first - second).length()});
     }
     return result;
 }
@@ -66,7 +77,7 @@ TEST(MapGlobeNetworkSceneFlow, ChevronsAreSpacedByScreenLength)
     for (const Case& c : cases) {
         MapGlobeNetworkScene scene;
         loadFlowingLink(scene, c.kind, c.lengthPx, 1, 1.0);
-        const QList<Chevron> found = chevrons(scene);
+        const QList<Chevron> found = chevrons(scene, 1.0);
         ASSERT_EQ(found.size(), c.fractions.size()) << c.lengthPx;
         EXPECT_EQ(scene.flowDirectionVertices().size(), found.size() * 12);
         for (qsizetype i = 0; i < found.size(); ++i)
@@ -78,7 +89,7 @@ TEST(MapGlobeNetworkSceneFlow, ChevronsKeepTheirScreenSize)
 {
     MapGlobeNetworkScene scene;
     loadFlowingLink(scene, InfrastructureEntity::Pipe, 250.0, 1, 0.5);
-    const QList<Chevron> found = chevrons(scene);
+    const QList<Chevron> found = chevrons(scene, 0.5);
     ASSERT_EQ(found.size(), 1); // 125 px
     EXPECT_NEAR((found.at(0).tip - found.at(0).back).length(), 20.0f, 1e-3f);
     EXPECT_NEAR(found.at(0).spread, 16.0f, 1e-3f);
@@ -90,7 +101,6 @@ TEST(MapGlobeNetworkSceneFlow, ChevronsKeepTheirScreenSize)
         EXPECT_EQ(v.corner, corners.at(i % 6));
         // 1 px half width: the pixel adjustment removes the 1.5 px of the link.
         EXPECT_FLOAT_EQ(v.halfWidthAdjustmentPx, -0.5f);
-        EXPECT_EQ(v.widthDirection, QVector3D());
         EXPECT_EQ(v.renderIndex, 0u);
     }
 
@@ -106,7 +116,7 @@ TEST(MapGlobeNetworkSceneFlow, ChevronsPointWithTheFlow)
     for (qint8 direction : {qint8(1), qint8(-1)}) {
         MapGlobeNetworkScene scene;
         loadFlowingLink(scene, InfrastructureEntity::Pipe, 150.0, direction, 1.0);
-        const Chevron chevron = chevrons(scene).value(0);
+        const Chevron chevron = chevrons(scene, 1.0).value(0);
         const QVector3D along = scene.linkVertices().constLast().segmentEnd
             - scene.linkVertices().constFirst().position;
         EXPECT_NEAR(QVector3D::dotProduct((chevron.tip - chevron.back).normalized(),
@@ -135,21 +145,40 @@ TEST(MapGlobeNetworkSceneFlow, StrokeColourContrastsWithTheLink)
     }
 }
 
-TEST(MapGlobeNetworkSceneFlow, TheScaleRebuildsOnlyWhenItChanges)
+TEST(MapGlobeNetworkSceneFlow, TheScaleRebuildsOnlyWhenAChevronCountChanges)
 {
     MapGlobeNetworkScene scene;
     loadFlowingLink(scene, InfrastructureEntity::Pipe, 150.0, 1, 1.0);
-    ASSERT_EQ(chevrons(scene).size(), 1);
-    EXPECT_FALSE(scene.setFlowDirectionPixelsPerMeter(1.0));
-    EXPECT_TRUE(scene.setFlowDirectionPixelsPerMeter(2.0));
-    EXPECT_EQ(chevrons(scene).size(), 3);
-    EXPECT_TRUE(scene.setFlowDirectionPixelsPerMeter(std::nan("")));
-    EXPECT_TRUE(scene.flowDirectionVertices().isEmpty());
-    EXPECT_FALSE(scene.setFlowDirectionPixelsPerMeter(-3.0)); // also 0
+    ASSERT_EQ(chevrons(scene, 1.0).size(), 1);
+    const QList<MapNetworkLinkVertex> at150Px = scene.flowDirectionVertices();
+    EXPECT_FALSE(scene.setFlowDirectionPixelsPerMeter(1.0).flowDirections);
+    // 187.5 px and 20 px still carry one chevron: the same vertices, drawn at
+    // the new scale.
+    for (double scale : {1.25, 20.0 / 150.0}) {
+        EXPECT_FALSE(scene.setFlowDirectionPixelsPerMeter(scale).flowDirections) << scale;
+        EXPECT_EQ(std::memcmp(scene.flowDirectionVertices().constData(), at150Px.constData(),
+                              size_t(at150Px.size()) * sizeof(MapNetworkLinkVertex)),
+                  0)
+            << scale;
+        const Chevron chevron = chevrons(scene, scale).value(0);
+        EXPECT_NEAR((chevron.tip - chevron.back).length() * scale, 10.0, 1e-3) << scale;
+    }
+    struct Case {
+        double scale;
+        qsizetype chevrons;
+    };
+    // 300 px, back to 195 px, 15 px, 210 px, no scale.
+    for (const Case& c : {Case {2.0, 3}, Case {1.3, 1}, Case {0.1, 0}, Case {1.4, 2},
+                          Case {std::nan(""), 0}}) {
+        EXPECT_TRUE(scene.setFlowDirectionPixelsPerMeter(c.scale).flowDirections) << c.scale;
+        EXPECT_EQ(scene.flowDirectionVertices().size(), c.chevrons * 12) << c.scale;
+    }
+    EXPECT_FALSE(scene.setFlowDirectionPixelsPerMeter(-3.0).flowDirections); // also 0
 
     MapNetworkRenderSymbology off;
     off.flowDirectionsVisible = false;
     MapGlobeNetworkScene hidden;
     loadFlowingLink(hidden, InfrastructureEntity::Pipe, 150.0, 1, 1.0, off);
     EXPECT_TRUE(hidden.flowDirectionVertices().isEmpty());
+    EXPECT_FALSE(hidden.setFlowDirectionPixelsPerMeter(2.0).flowDirections);
 }

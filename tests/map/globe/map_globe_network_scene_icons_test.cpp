@@ -116,7 +116,7 @@ TEST(MapGlobeNetworkSceneIcons, PixelSizedModelsWaitForTheScreenScale)
     scene.setNetworkSnapshot(tankPumpReservoir());
     scene.setUse3dIconModels(true); // icons 20 px by default
     EXPECT_TRUE(scene.tankInstances().isEmpty());
-    EXPECT_TRUE(scene.setFlowDirectionPixelsPerMeter(0.5));
+    EXPECT_TRUE(scene.setFlowDirectionPixelsPerMeter(0.5).models);
     ASSERT_EQ(scene.tankInstances().size(), 1);
     EXPECT_FLOAT_EQ(scene.tankInstances().at(0).radius, 0.44f * 40.0f);
     EXPECT_FLOAT_EQ(scene.reservoirInstances().at(0).height, 0.34f * 40.0f);

@@ -192,6 +192,37 @@ TEST_F(GlGlobeShaders, PixelRibbonCoversItsWidthAcross)
     EXPECT_EQ(red(image, end + 5, 31), 0);
 }
 
+// A stroke's ends are given in pixels from its anchor and scaled by the
+// orbit distance's screen scale, so at the orbit distance it keeps its
+// length on screen: 20 px (its lift towards the eye moves it along the
+// lines of sight).
+TEST_F(GlGlobeShaders, FlowStrokeKeepsItsScreenLengthAtAnyDistance)
+{
+    QList<QImage> images;
+    for (float distance : {10.0f, 40.0f}) {
+        Uniforms u = perspective();
+        u.params.setX(distance);
+        u.viewport.setZ(1.5f);
+        MapNetworkLinkVertex prototype;
+        prototype.position = {0, 0, -distance};
+        prototype.segmentEnd = {-10, 0, 0};
+        prototype.widthDirection = {10, 0, 0};
+        prototype.color = QVector4D(1, 1, 1, 1);
+        prototype.halfWidthAdjustmentPx = -0.5f;
+        QList<MapNetworkLinkVertex> stroke;
+        appendMapLinkQuad(stroke, prototype);
+        images.append(drawn(stroke, Network::Links, Network::FlowProgram, u));
+    }
+    for (const QImage& image : images) {
+        EXPECT_GT(red(image, 32 - 10, 31), 200);
+        EXPECT_GT(red(image, 32 + 9, 31), 200);
+        EXPECT_EQ(red(image, 32 - 16, 31), 0);
+        EXPECT_EQ(red(image, 32 + 16, 31), 0);
+        EXPECT_EQ(red(image, 32, 28), 0);
+        EXPECT_NEAR(coveredArea(image), coveredArea(images.first()), 1.0);
+    }
+}
+
 TEST_F(GlGlobeShaders, DegenerateSegmentDrawsADisc)
 {
     Uniforms u;

@@ -232,17 +232,20 @@ TEST_F(RecordedGlobeNetwork, UploadsOnlyTheStreamsOfWhatChanged)
         {"snapshot of the same revision",
          [](auto& t) { t.network->setNetworkSnapshot(testNetwork(true, 1)); },
          0},
-        // Models sized in metres keep their vertices through a zoom; those
-        // sized in pixels follow it.
-        {"zoom", [](auto& t) { t.camera = cameraAbove(kViewport, 1500.0); }, 0x04},
+        // Models sized in metres and flow arrows keep their vertices through
+        // a zoom, unless it changes how many arrows a link carries (from one
+        // to three at 300 m); models sized in pixels follow it.
+        {"zoom", [](auto& t) { t.camera = cameraAbove(kViewport, 1500.0); }, 0},
+        {"zoom to more arrows", [](auto& t) { t.camera = cameraAbove(kViewport, 300.0); }, 0x04},
         {"zoom with models in pixels",
          [](auto& t) {
              t.symbology.iconSizeUnit = NetworkSymbologySizeUnit::Pixels;
              t.network->setSymbology(t.symbology);
+             t.camera = cameraAbove(kViewport);
              t.renderFrame();
              t.camera = cameraAbove(kViewport, 1200.0);
          },
-         0x0c}};
+         0x08}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         ASSERT_NO_FATAL_FAILURE(start());

@@ -1,15 +1,19 @@
 #version 330 core
 #pragma shader_stage(vertex)
 // The link ribbon of a flow-direction stroke, lifted eight pixels towards
-// the eye so that it floats in front of its pipe.
+// the eye so that it floats in front of its pipe. The stroke's ends are
+// given in pixels from its anchor on the link and turned into metres at the
+// orbit distance's screen scale, so that a zoom uploads nothing.
 uniform mat4 u_net_view_proj;
 uniform vec4 u_net_viewport;
+uniform vec4 u_net_params;
 uniform vec4 u_net_camera_eye;
 in vec3 a_position;
 in vec3 a_texcoord0;
 in vec2 a_texcoord1;
 in vec4 a_color0;
 in float a_texcoord2;
+in vec3 a_texcoord3;
 out vec4 v_color0;
 out vec4 v_segment;
 out vec2 v_segment_size;
@@ -34,8 +38,10 @@ vec3 towardsEye(vec3 p, float vpHeight)
 void main()
 {
     vec2 vp = max(u_net_viewport.xy, vec2(1.0));
-    vec3 a = towardsEye(a_position, vp.y);
-    vec3 b = towardsEye(a_texcoord0, vp.y);
+    // The 45 degree field of view spans twice its half-angle's tangent.
+    float metresPerPixel = max(u_net_params.x, 1.0) * 0.82842712 / vp.y;
+    vec3 a = towardsEye(a_position + a_texcoord0 * metresPerPixel, vp.y);
+    vec3 b = towardsEye(a_position + a_texcoord3 * metresPerPixel, vp.y);
     vec4 ca = u_net_view_proj * vec4(a, 1.0);
     vec4 cb = u_net_view_proj * vec4(b, 1.0);
     vec2 d = pixelDelta(ca, cb, vp);
@@ -43,18 +49,9 @@ void main()
     vec2 u = len > 0.0001 ? d / len : vec2(1.0, 0.0);
     vec2 n = vec2(-u.y, u.x);
 
+    // With links in metres a stroke gives its own half width, negated.
     bool metres = u_net_viewport.z < 0.0;
-    float w = u_net_viewport.z;
-    if (metres) {
-        vec3 ab = a_texcoord0 - a_position;
-        vec3 across = vec3(-ab.y, ab.x, 0.0);
-        float acrossLength = length(across);
-        vec3 k = acrossLength > 1e-6 ? across / acrossLength : vec3(1.0, 0.0, 0.0);
-        vec3 m = (a + b) * 0.5;
-        w = length(pixelDelta(u_net_view_proj * vec4(m, 1.0),
-                              u_net_view_proj * vec4(m + k * (-u_net_viewport.z), 1.0), vp));
-    }
-    w = metres && a_texcoord2 < 0.0 ? -a_texcoord2 : max(w + a_texcoord2, 0.0);
+    float w = metres ? -a_texcoord2 : max(u_net_viewport.z + a_texcoord2, 0.0);
 
     float e = w + 1.0;
     float t = a_texcoord1.x;
