@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/symbology_value_range.h"
 #include "ui/hydraulic_entity_table_records.h"
 
 #include <QHash>
@@ -53,6 +54,10 @@ private:
     // Clears the column's range when it spans the whole column, else sets it.
     void applyRange(int column, const NumericRangeControl& control);
     void populateChoiceControl(QComboBox* combo, int column, const QString& current);
+    // The distinct shown texts of a column, unsorted, and the range of its
+    // finite numbers.
+    QStringList columnChoices(int column) const;
+    SymbologyValueRange columnRange(int column) const;
     void refreshChoiceControls();
     void refreshChoiceControl(int column);
     // After a change of the cells of some columns: their controls only.

@@ -314,7 +314,8 @@ TEST_F(TablePageTest, UnitChangeRefreshesHeadersRangesAndDemandDetailFilters)
 
 namespace {
 
-// Two reporting times at which J1, J2 and J3 have different pressures.
+// Two reporting times at which J1, J2 and J3 have different pressures; the
+// second lists its records in the reverse order of the network.
 HydraulicSimulationResultTimeline twoTimes()
 {
     HydraulicSimulationResultTimeline timeline = timelineWith({});
@@ -322,7 +323,8 @@ HydraulicSimulationResultTimeline twoTimes()
     for (int step = 0; step < 2; ++step) {
         HydraulicSimulationResult result;
         result.timeS = step * 3600;
-        for (int n = 1; n <= 3; ++n) {
+        for (int i = 1; i <= 3; ++i) {
+            const int n = step == 0 ? i : 4 - i;
             HydraulicSimulationResultNodeJunction junction;
             junction.uuid = uuid(n);
             junction.pressureM = 10.0 * n + step;
@@ -436,6 +438,28 @@ TEST_F(TablePageTest, ResultRefreshShowsWhatARebuildShows)
                         << rebuilt.tableColumns().at(column).title.toStdString();
                 }
             }
+        }
+        // The filter bar's folded range and choices are those of the cells.
+        for (int column = 0; column < refreshed.columnCount(); ++column) {
+            const ResultColumnFold* fold = refreshed.resultFold(column);
+            ASSERT_EQ(fold != nullptr, refreshed.tableColumns().at(column).simulationResult);
+            if (!fold)
+                continue;
+            SymbologyValueRange range;
+            QStringList choices;
+            for (int row = 0; row < refreshed.rowCount(); ++row) {
+                const QVariant value = cellData(refreshed, row, column, HydraulicEntityTableModel::ValueRole);
+                const QString text = cellData(refreshed, row, column).toString();
+                if (value.typeId() == QMetaType::Double)
+                    range.include(value.toDouble());
+                else if (!text.isEmpty() && text != QStringLiteral("\u2014") && !choices.contains(text))
+                    choices.append(text);
+            }
+            const std::string title = refreshed.tableColumns().at(column).title.toStdString();
+            EXPECT_EQ(fold->range.found, range.found) << title;
+            EXPECT_EQ(fold->range.minimum, range.minimum) << title;
+            EXPECT_EQ(fold->range.maximum, range.maximum) << title;
+            EXPECT_EQ(fold->choices, choices) << title;
         }
     }
 }
