@@ -114,10 +114,6 @@ HydraulicEntityFilterBar::HydraulicEntityFilterBar(QTableView* table, HydraulicE
     connect(header, &QHeaderView::sectionMoved, this, [this] { updateControlGeometries(); });
     connect(header, &QHeaderView::geometriesChanged, this, [this] { updateControlGeometries(); });
     connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateControlGeometries(); });
-    connect(model, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-            refreshColumnControls(topLeft.column(), bottomRight.column());
-        });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         refreshChoiceControls();
         for (auto it = numericControls.keyBegin(); it != numericControls.keyEnd(); ++it)
@@ -362,11 +358,13 @@ void HydraulicEntityFilterBar::refreshChoiceControl(int column)
         proxy->setColumnFilter(column, ColumnFilterKind::Choice, QString());
 }
 
-void HydraulicEntityFilterBar::refreshColumnControls(int first, int last)
+void HydraulicEntityFilterBar::refreshResultControls()
 {
-    for (int c = std::max(first, 0); c <= last; ++c) {
-        refreshChoiceControl(c);
-        refreshNumericControl(c);
+    for (int c = 0; c < controls.size(); ++c) {
+        if (model->resultFold(c)) {
+            refreshChoiceControl(c);
+            refreshNumericControl(c);
+        }
     }
 }
 

@@ -27,6 +27,8 @@ public:
     void resetFilters();
     // Re-expresses the range controls in the active display units.
     void refreshUnitControls();
+    // After a result step: the controls of the result columns.
+    void refreshResultControls();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,8 +62,6 @@ private:
     SymbologyValueRange columnRange(int column) const;
     void refreshChoiceControls();
     void refreshChoiceControl(int column);
-    // After a change of the cells of some columns: their controls only.
-    void refreshColumnControls(int first, int last);
     void refreshNumericControl(int column);
     void refreshSpinBoxTooltips(int column);
     void updateControlGeometries();

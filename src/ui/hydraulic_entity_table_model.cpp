@@ -120,34 +120,46 @@ void HydraulicEntityTableModel::rebuild()
 
 void HydraulicEntityTableModel::refreshResults()
 {
-    const QList<int> resultColumns = resultColumnIndices();
-    if (!resultCells || resultColumns.isEmpty() || rows.isEmpty())
+    if (startResultStep())
+        announceResults(0, int(rows.size()) - 1);
+}
+
+void HydraulicEntityTableModel::refreshResults(const QList<int>& shownRows)
+{
+    if (!startResultStep())
         return;
-    startResultStep();
-    // One announcement per run of adjacent result columns.
-    const int lastRow = int(rows.size()) - 1;
+    for (const int row : shownRows) {
+        if (row >= 0 && row < rows.size())
+            announceResults(row, row);
+    }
+}
+
+void HydraulicEntityTableModel::announceResults(int firstRow, int lastRow)
+{
+    const QList<int> resultColumns = resultColumnIndices();
     qsizetype first = 0;
     for (qsizetype k = 1; k <= resultColumns.size(); ++k) {
         if (k < resultColumns.size() && resultColumns.at(k) == resultColumns.at(k - 1) + 1)
             continue;
-        emit dataChanged(index(0, resultColumns.at(first)), index(lastRow, resultColumns.at(k - 1)));
+        emit dataChanged(index(firstRow, resultColumns.at(first)), index(lastRow, resultColumns.at(k - 1)));
         first = k;
     }
 }
 
-void HydraulicEntityTableModel::startResultStep()
+bool HydraulicEntityTableModel::startResultStep()
 {
     shownResultCells.clear();
     stepCells = resultCells ? resultCells() : nullptr;
     resultFolds = QList<ResultColumnFold>(resultColumnIndices().size());
-    if (!stepCells)
-        return;
+    if (!stepCells || resultFolds.isEmpty() || rows.isEmpty())
+        return false;
     // One pass of plain values; no cell is made.
     ResultFoldSink fold(resultFolds);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         fold.nextRow();
         stepCells(fold, int(r), rows.at(r).uuid);
     }
+    return true;
 }
 
 const ResultColumnFold* HydraulicEntityTableModel::resultFold(int column) const

@@ -44,6 +44,10 @@ public:
     // and scroll position. Columns, input cells and diagnostics depend on the
     // run, not on its time, and stay.
     void refreshResults();
+    // The same, announcing the result cells of the given rows only: for a
+    // view whose order and filters read no result column, the other rows show
+    // the new time whenever they are painted.
+    void refreshResults(const QList<int>& shownRows);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -67,8 +71,11 @@ public:
 
 private:
     QList<int> resultColumnIndices() const;
-    // Reads the current time's results and folds their columns.
-    void startResultStep();
+    // Reads the current time's results and folds their columns; false when
+    // the table has no result cells.
+    bool startResultStep();
+    // One announcement per run of adjacent result columns.
+    void announceResults(int firstRow, int lastRow);
     const TableCell& resultCell(int row, int slot) const;
     // Appends the placeholders of the result columns that come next.
     void skipResultCells(TableRow& row) const;

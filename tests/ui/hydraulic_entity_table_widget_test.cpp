@@ -26,6 +26,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace entity_table_test;
@@ -380,6 +381,60 @@ TEST_F(TablePageTest, AResultStepKeepsTheSelectedRowAndShowsTheNewTime)
     }
     EXPECT_EQ(maxima, QStringList({"31"}));
     EXPECT_EQ(controlled, QStringList({"All", "No", "Yes"}));
+}
+
+// The IDs in the order the page shows them.
+QStringList shownIds(const QWidget& page)
+{
+    QStringList ids;
+    for (int row = 0; row < proxyOf(page)->rowCount(); ++row)
+        ids.append(proxyOf(page)->index(row, 0).data().toString());
+    return ids;
+}
+
+// Ordered or filtered by a result column, the page follows a step; J1 and
+// J3 swap their pressure ranks between the two times.
+TEST_F(TablePageTest, ASortedOrFilteredResultColumnFollowsTheStep)
+{
+    HydraulicSimulationResultTimeline timeline = twoTimes();
+    timeline.results[1].junctions[0].pressureM = 5.0;
+    timeline.results[1].junctions[2].pressureM = 35.0;
+    data.setSimulationResultTimeline(timeline);
+    JunctionsWidget page(&data, nullptr);
+    page.resize(1200, 500);
+    page.show();
+    runQueued();
+    QTableView* view = tableOf(page);
+    const int pressure = columnOf(sourceOf(page), "Pressure [m]");
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->resizeSection(pressure, 90);
+    view->scrollTo(proxyOf(page)->index(0, pressure));
+    const QPoint header(view->horizontalHeader()->sectionViewportPosition(pressure) + 45, 5);
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, header);
+    ASSERT_EQ(proxyOf(page)->sortColumn(), pressure);
+    const QStringList ascending = proxyOf(page)->sortOrder() == Qt::AscendingOrder
+        ? QStringList({"J1", "J2", "J3"})
+        : QStringList({"J3", "J2", "J1"});
+    EXPECT_EQ(shownIds(page), ascending);
+
+    ASSERT_TRUE(data.setCurrentSimulationResultIndex(1));
+    runQueued();
+    QStringList reversed = ascending;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(shownIds(page), reversed);
+
+    view->sortByColumn(0, Qt::AscendingOrder);
+    for (QDoubleSpinBox* box : page.findChildren<QDoubleSpinBox*>()) {
+        if (box->toolTip() == "Minimum filter for Pressure [m]") {
+            box->selectAll();
+            QTest::keyClicks(box, "15");
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    }
+    EXPECT_EQ(shownIds(page), QStringList({"J1", "J2"}));
+    ASSERT_TRUE(data.setCurrentSimulationResultIndex(0));
+    runQueued();
+    EXPECT_EQ(shownIds(page), QStringList({"J2", "J3"}));
 }
 
 // Rewriting the result cells in place shows what a rebuild at the new time
