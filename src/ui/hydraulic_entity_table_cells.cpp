@@ -80,22 +80,6 @@ QString displayDemandText(double baseDemandM3PerH, const zarvo::units::UnitPrese
     return Presentation::formatNumber(context, *shown, demand_decimals, suffix, quantity);
 }
 
-// The one analysis value of a node or link quality record, with its suffix.
-template <typename Record>
-void qualityValue(ResultSink& sink, WaterQualityAnalysisType analysis, const Record& record)
-{
-    switch (analysis) {
-    case WaterQualityAnalysisType::Chemical:
-        return sink.number(record.chemicalConcentrationMgPerL, quality_decimals, QStringLiteral(" mg/L"));
-    case WaterQualityAnalysisType::WaterAge:
-        return sink.number(record.waterAgeH, quality_decimals, QStringLiteral(" h"));
-    case WaterQualityAnalysisType::SourceTrace:
-        return sink.number(record.sourceTracePercent, quality_decimals, QStringLiteral(" %"));
-    default:
-        return sink.empty(1);
-    }
-}
-
 const QString mass_flow_suffix = QStringLiteral(" mg/min");
 
 InfrastructureEntity orNone(const std::optional<InfrastructureEntity>& kind)
@@ -313,26 +297,6 @@ void appendNodeQualityResultColumns(QList<TableColumn>& columns, WaterQualityAna
         columns.append(resultColumn(QStringLiteral("Quality Source Mass Flow [mg/min]"),
             ColumnFilterKind::Number, "chemical_mass_flow_rate"));
     }
-}
-
-void appendNodeQualityResults(ResultSink& sink, WaterQualityAnalysisType analysis,
-    const WaterQualitySimulationResultNode* record)
-{
-    const bool chemical = analysis == WaterQualityAnalysisType::Chemical;
-    if (!record)
-        return sink.empty(chemical ? 2 : 1);
-    qualityValue(sink, analysis, *record);
-    if (chemical)
-        sink.number(record->sourceMassFlowMgPerMin, quality_decimals, mass_flow_suffix);
-}
-
-void appendLinkQualityResult(ResultSink& sink, WaterQualityAnalysisType analysis,
-    const WaterQualitySimulationResultLink* record)
-{
-    if (record)
-        qualityValue(sink, analysis, *record);
-    else
-        sink.empty(1);
 }
 
 void appendDemandColumns(QList<TableColumn>& columns, const QString& baseTitle,

@@ -5,7 +5,6 @@
 #include "model/network_hydraulic.h"
 #include "model/water_quality_simulation_result.h"
 #include "ui/hydraulic_entity_table_records.h"
-#include "ui/hydraulic_entity_table_result_sink.h"
 
 #include <QDate>
 #include <QHash>
@@ -74,10 +73,6 @@ TableColumn qualityResultColumn(WaterQualityAnalysisType analysis);
 // The quality result column and, for a chemical analysis, the simulated
 // source mass flow of nodes.
 void appendNodeQualityResultColumns(QList<TableColumn>& columns, WaterQualityAnalysisType analysis);
-void appendNodeQualityResults(ResultSink& sink, WaterQualityAnalysisType analysis,
-    const WaterQualitySimulationResultNode* record);
-void appendLinkQualityResult(ResultSink& sink, WaterQualityAnalysisType analysis,
-    const WaterQualitySimulationResultLink* record);
 
 // "Demand Count", the base demand sum under the given title and quantity,
 // and "Demand Details".

@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_quality_results.h"
 #include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
@@ -44,7 +45,8 @@ void appendJunctionInputCells(TableRow& row, const NetworkHydraulic& network,
     cells.append(numberCell(junction.emitterPressureExponent, 6, {}));
 }
 
-void appendJunctionResults(ResultSink& sink, const HydraulicSimulationResultNodeJunction* result)
+template <typename Sink>
+void appendJunctionResults(Sink& sink, const HydraulicSimulationResultNodeJunction* result)
 {
     if (!result)
         return sink.empty(junction_result_columns);
@@ -67,7 +69,7 @@ void HydraulicEntityTableModel::buildJunctions(const NetworkHydraulic& network, 
     const WaterQualityAnalysisType analysis = qualityAnalysis();
     appendJunctionColumns(columns, analysis);
     resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::junctions,
-        &WaterQualitySimulationResult::junctions, [analysis](ResultSink& sink, const QUuid&, const auto* record,
+        &WaterQualitySimulationResult::junctions, [analysis](auto& sink, const QUuid&, const auto* record,
             const auto* quality) {
             appendJunctionResults(sink, record);
             appendNodeQualityResults(sink, analysis, quality);

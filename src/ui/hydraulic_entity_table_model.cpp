@@ -149,16 +149,11 @@ void HydraulicEntityTableModel::announceResults(int firstRow, int lastRow)
 bool HydraulicEntityTableModel::startResultStep()
 {
     shownResultCells.clear();
-    stepCells = resultCells ? resultCells() : nullptr;
+    step = resultCells ? resultCells() : StepResults();
     resultFolds = QList<ResultColumnFold>(resultColumnIndices().size());
-    if (!stepCells || resultFolds.isEmpty() || rows.isEmpty())
+    if (!step.cells || resultFolds.isEmpty() || rows.isEmpty())
         return false;
-    // One pass of plain values; no cell is made.
-    ResultFoldSink fold(resultFolds);
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        fold.nextRow();
-        stepCells(fold, int(r), rows.at(r).uuid);
-    }
+    step.fold(resultFolds, rows);
     return true;
 }
 
@@ -175,10 +170,8 @@ const TableCell& HydraulicEntityTableModel::resultCell(int row, int slot) const
     if (found == shownResultCells.constEnd()) {
         QList<TableCell> cells;
         cells.reserve(resultFolds.size());
-        if (stepCells) {
-            ResultCellSink sink(cells);
-            stepCells(sink, row, rows.at(row).uuid);
-        }
+        if (step.cells)
+            step.cells(cells, row, rows.at(row).uuid);
         found = shownResultCells.insert(row, std::move(cells));
     }
     return slot < found->size() ? found->at(slot) : none;

@@ -62,12 +62,15 @@ public:
     // an input column.
     const ResultColumnFold* resultFold(int column) const;
 
-    // Gives the cells of one entity's result columns, in column order, from
-    // the entity's row index and UUID.
-    using ResultCells = std::function<void(ResultSink& sink, int row, const QUuid& uuid)>;
+    // The result cells at one time: `cells` appends those of one row, in
+    // column order, from its index and UUID; `fold` folds those of all rows.
+    struct StepResults {
+        std::function<void(QList<TableCell>& cells, int row, const QUuid& uuid)> cells;
+        std::function<void(QList<ResultColumnFold>& folds, const QList<TableRow>& rows)> fold;
+    };
     // Made by the build operation of the kind; each call reads the result at
     // the current time.
-    using ResultCellsFactory = std::function<ResultCells()>;
+    using ResultCellsFactory = std::function<StepResults()>;
 
 private:
     QList<int> resultColumnIndices() const;
@@ -117,7 +120,7 @@ private:
     QList<TableColumn> columns;
     QList<TableRow> rows;
     ResultCellsFactory resultCells;
-    ResultCells stepCells;
+    StepResults step;
     // Per result column, its position in the result cells; -1 for input.
     QList<int> resultSlots;
     QList<ResultColumnFold> resultFolds;

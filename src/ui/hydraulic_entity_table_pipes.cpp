@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_quality_results.h"
 #include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
@@ -103,7 +104,8 @@ void appendPipeInputCells(QList<TableCell>& cells, const NetworkHydraulic& netwo
     cells.append(numberCell(pipe.leakExpansionMm2PerMHead, 6, QStringLiteral(" mm²/m head")));
 }
 
-void appendPipeResults(ResultSink& sink, const HydraulicSimulationResultLinkPipe* result)
+template <typename Sink>
+void appendPipeResults(Sink& sink, const HydraulicSimulationResultLinkPipe* result)
 {
     if (!result)
         return sink.empty(pipe_result_columns);
@@ -137,7 +139,7 @@ void HydraulicEntityTableModel::buildPipes(const NetworkHydraulic& network, cons
     const WaterQualityAnalysisType analysis = qualityAnalysis();
     appendPipeColumns(columns, analysis);
     resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::pipes,
-        &WaterQualitySimulationResult::pipes, [analysis](ResultSink& sink, const QUuid&, const auto* record,
+        &WaterQualitySimulationResult::pipes, [analysis](auto& sink, const QUuid&, const auto* record,
             const auto* quality) {
             appendPipeResults(sink, record);
             appendLinkQualityResult(sink, analysis, quality);

@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_quality_results.h"
 #include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
@@ -40,12 +41,12 @@ QString operatingStateText(int state)
 
 // The energy figures describe the whole run, so they come from its last
 // result whatever time is shown, and only while the results are current.
-QHash<QUuid, const EnergyUsage*> energyLookup(const HydraulicData& data)
+const QList<EnergyUsage>* energyRecords(const HydraulicData& data)
 {
     const std::optional<HydraulicSimulationResultTimeline>& timeline = data.simulationResultTimeline();
     if (!data.hasSimulationResults() || !timeline || timeline->results.isEmpty())
-        return {};
-    return simulationResultLookup(timeline->results.last().pumpEnergyUsage);
+        return nullptr;
+    return &timeline->results.last().pumpEnergyUsage;
 }
 
 void appendPumpInputColumns(QList<TableColumn>& columns, const QString& currency)
@@ -117,7 +118,8 @@ void appendPumpInputCells(QList<TableCell>& cells, const NetworkHydraulic& netwo
     cells.append(textCell(referencedEntityId(network.timePatterns, pump.energyPricePatternUuid)));
 }
 
-void appendPumpResults(ResultSink& sink, const HydraulicSimulationResultLinkPump* result)
+template <typename Sink>
+void appendPumpResults(Sink& sink, const HydraulicSimulationResultLinkPump* result)
 {
     if (!result)
         return sink.empty(pump_result_columns);
@@ -132,7 +134,8 @@ void appendPumpResults(ResultSink& sink, const HydraulicSimulationResultLinkPump
     sink.yesNo(result->controlled);
 }
 
-void appendPumpEnergy(ResultSink& sink, const EnergyUsage* usage)
+template <typename Sink>
+void appendPumpEnergy(Sink& sink, const EnergyUsage* usage)
 {
     if (!usage)
         return sink.empty(pump_energy_columns);
@@ -151,16 +154,17 @@ void HydraulicEntityTableModel::buildPumps(const NetworkHydraulic& network, cons
 {
     const QHash<QUuid, QString> nodeIds = nodeIdLookup(network);
     const WaterQualityAnalysisType analysis = qualityAnalysis();
-    const auto energy = energyLookup(*hydraulicData);
+    const RowRecordFinder<EnergyUsage> energy;
+    const HydraulicData* data = hydraulicData;
     appendCommonColumns(columns);
     appendPumpInputColumns(columns, network.energyPriceUnit);
     appendPumpResultColumns(columns, network.energyPriceUnit);
     columns.append(qualityResultColumn(analysis));
     resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::pumps,
-        &WaterQualitySimulationResult::pumps, [analysis, energy](ResultSink& sink, const QUuid& uuid, const auto* record,
+        &WaterQualitySimulationResult::pumps, [analysis, energy, data](auto& sink, const QUuid& uuid, const auto* record,
             const auto* quality) {
             appendPumpResults(sink, record);
-            appendPumpEnergy(sink, energy.value(uuid, nullptr));
+            appendPumpEnergy(sink, energy.find(energyRecords(*data), -1, uuid));
             appendLinkQualityResult(sink, analysis, quality);
         });
     for (const HydraulicLinkPump& pump : network.pumps) {

@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_quality_results.h"
 #include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
@@ -41,7 +42,8 @@ void appendReservoirInputCells(QList<TableCell>& cells, const NetworkHydraulic& 
     cells.append(textCell(referencedEntityId(network.timePatterns, reservoir.headPatternUuid)));
 }
 
-void appendReservoirResults(ResultSink& sink, const HydraulicSimulationResultNodeReservoir* result)
+template <typename Sink>
+void appendReservoirResults(Sink& sink, const HydraulicSimulationResultNodeReservoir* result)
 {
     if (!result)
         return sink.empty(reservoir_result_columns);
@@ -59,7 +61,7 @@ void HydraulicEntityTableModel::buildReservoirs(const NetworkHydraulic& network,
     const WaterQualityAnalysisType analysis = qualityAnalysis();
     appendReservoirColumns(columns, analysis);
     resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::reservoirs,
-        &WaterQualitySimulationResult::reservoirs, [analysis](ResultSink& sink, const QUuid&, const auto* record,
+        &WaterQualitySimulationResult::reservoirs, [analysis](auto& sink, const QUuid&, const auto* record,
             const auto* quality) {
             appendReservoirResults(sink, record);
             appendNodeQualityResults(sink, analysis, quality);

@@ -3,19 +3,6 @@
 #include "config/numeric_text.h"
 #include "ui/hydraulic_entity_table_cells.h"
 
-void ResultSink::yesNo(bool value)
-{
-    flag(value, QStringLiteral("Yes"), QStringLiteral("No"));
-}
-
-void ResultSink::optionalNumber(const std::optional<double>& value, int decimals, const QString& unitSuffix)
-{
-    if (value)
-        number(*value, decimals, unitSuffix);
-    else
-        empty(1);
-}
-
 ResultCellSink::ResultCellSink(QList<TableCell>& cells)
     : cells(cells)
 {
@@ -47,25 +34,9 @@ void ResultCellSink::empty(int count)
 }
 
 ResultFoldSink::ResultFoldSink(QList<ResultColumnFold>& folds)
-    : folds(folds)
+    : folds(folds.data())
+    , count(folds.size())
 {
-}
-
-void ResultFoldSink::number(double value, int, const QString&)
-{
-    if (slot < folds.size())
-        folds[slot].range.include(value);
-    ++slot;
-}
-
-void ResultFoldSink::flag(bool flag, const QString& trueText, const QString& falseText)
-{
-    addChoice(flag ? trueText : falseText);
-}
-
-void ResultFoldSink::text(const QString& text)
-{
-    addChoice(text);
 }
 
 void ResultFoldSink::cell(const TableCell& cell)
@@ -76,14 +47,9 @@ void ResultFoldSink::cell(const TableCell& cell)
         addChoice(cell.text);
 }
 
-void ResultFoldSink::empty(int count)
-{
-    slot += count;
-}
-
 void ResultFoldSink::addChoice(const QString& text)
 {
-    if (slot < folds.size() && !text.isEmpty() && text != zarvo::units::NumericText::no_value_text
+    if (slot < count && !text.isEmpty() && text != zarvo::units::NumericText::no_value_text
         && !folds[slot].choices.contains(text))
         folds[slot].choices.append(text);
     ++slot;

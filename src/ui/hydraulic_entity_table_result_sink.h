@@ -9,34 +9,37 @@
 
 #include <optional>
 
-// Takes the result cells of one entity in column order. A shown row turns
-// them into table cells; a time step's fold keeps only what the filter bar
-// needs of each column, without making a cell.
-class ResultSink {
+// Takes the result cells of one entity in column order: number, flag (shows
+// trueText or falseText), text, cell (one of its own making, for the few
+// that nothing else fits) and empty. The result functions are templates over
+// the sink, so that a time step's fold over every row makes no call it does
+// not need.
+template <typename Sink>
+class ResultSinkBase {
 public:
-    virtual ~ResultSink() = default;
-    virtual void number(double value, int decimals, const QString& unitSuffix) = 0;
-    // Shows trueText or falseText.
-    virtual void flag(bool flag, const QString& trueText, const QString& falseText) = 0;
-    virtual void text(const QString& text) = 0;
-    // A cell of its own making, for the few that no other call fits.
-    virtual void cell(const TableCell& cell) = 0;
-    virtual void empty(int count) = 0;
-
-    void yesNo(bool value);
+    void yesNo(bool value) { self().flag(value, QStringLiteral("Yes"), QStringLiteral("No")); }
     // An empty cell without a value.
-    void optionalNumber(const std::optional<double>& value, int decimals, const QString& unitSuffix);
+    void optionalNumber(const std::optional<double>& value, int decimals, const QString& unitSuffix)
+    {
+        if (value)
+            self().number(*value, decimals, unitSuffix);
+        else
+            self().empty(1);
+    }
+
+private:
+    Sink& self() { return static_cast<Sink&>(*this); }
 };
 
-// Appends the cells to a row's list.
-class ResultCellSink : public ResultSink {
+// Appends the cells to a shown row's list.
+class ResultCellSink : public ResultSinkBase<ResultCellSink> {
 public:
     explicit ResultCellSink(QList<TableCell>& cells);
-    void number(double value, int decimals, const QString& unitSuffix) override;
-    void flag(bool flag, const QString& trueText, const QString& falseText) override;
-    void text(const QString& text) override;
-    void cell(const TableCell& cell) override;
-    void empty(int count) override;
+    void number(double value, int decimals, const QString& unitSuffix);
+    void flag(bool flag, const QString& trueText, const QString& falseText);
+    void text(const QString& text);
+    void cell(const TableCell& cell);
+    void empty(int count);
 
 private:
     QList<TableCell>& cells;
@@ -49,21 +52,32 @@ struct ResultColumnFold {
     QStringList choices;
 };
 
-// Folds the cells of every row into one fold per result column.
-class ResultFoldSink : public ResultSink {
+// Folds the cells of every row into one fold per result column, without
+// making a cell.
+class ResultFoldSink : public ResultSinkBase<ResultFoldSink> {
 public:
     explicit ResultFoldSink(QList<ResultColumnFold>& folds);
     // The next row's cells start at the first result column again.
     void nextRow() { slot = 0; }
-    void number(double value, int decimals, const QString& unitSuffix) override;
-    void flag(bool flag, const QString& trueText, const QString& falseText) override;
-    void text(const QString& text) override;
-    void cell(const TableCell& cell) override;
-    void empty(int count) override;
+    void number(double value, int, const QString&)
+    {
+        if (slot < count)
+            folds[slot].range.include(value);
+        ++slot;
+    }
+    void flag(bool flag, const QString& trueText, const QString& falseText)
+    {
+        addChoice(flag ? trueText : falseText);
+    }
+    void text(const QString& text) { addChoice(text); }
+    void cell(const TableCell& cell);
+    void empty(int count) { slot += count; }
 
 private:
     void addChoice(const QString& text);
 
-    QList<ResultColumnFold>& folds;
+    // Detached once, not on every cell.
+    ResultColumnFold* folds;
+    qsizetype count;
     qsizetype slot = 0;
 };

@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_quality_results.h"
 #include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
@@ -77,7 +78,8 @@ void appendTankInputCells(QList<TableCell>& cells, const NetworkHydraulic& netwo
     cells.append(yesNoCell(tank.canOverflow));
 }
 
-void appendTankResults(ResultSink& sink, const HydraulicSimulationResultNodeTank* result)
+template <typename Sink>
+void appendTankResults(Sink& sink, const HydraulicSimulationResultNodeTank* result)
 {
     if (!result)
         return sink.empty(tank_result_columns);
@@ -108,7 +110,7 @@ void HydraulicEntityTableModel::buildTanks(const NetworkHydraulic& network, cons
     const WaterQualityAnalysisType analysis = qualityAnalysis();
     appendTankColumns(columns, analysis);
     resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::tanks,
-        &WaterQualitySimulationResult::tanks, [analysis](ResultSink& sink, const QUuid&, const auto* record,
+        &WaterQualitySimulationResult::tanks, [analysis](auto& sink, const QUuid&, const auto* record,
             const auto* quality) {
             appendTankResults(sink, record);
             appendNodeQualityResults(sink, analysis, quality);

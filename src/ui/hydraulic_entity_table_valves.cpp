@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_quality_results.h"
 #include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
@@ -104,7 +105,8 @@ void appendValveInputCells(QList<TableCell>& cells, const NetworkHydraulic& netw
     cells.append(numberCell(valve.minorLoss, 6, {}));
 }
 
-void appendValveResults(ResultSink& sink, const HydraulicSimulationResultLinkValve* result)
+template <typename Sink>
+void appendValveResults(Sink& sink, const HydraulicSimulationResultLinkValve* result)
 {
     if (!result)
         return sink.empty(valve_result_columns);
@@ -126,7 +128,7 @@ void HydraulicEntityTableModel::buildValves(const NetworkHydraulic& network, con
     const WaterQualityAnalysisType analysis = qualityAnalysis();
     appendValveColumns(columns, analysis);
     resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::valves,
-        &WaterQualitySimulationResult::valves, [analysis](ResultSink& sink, const QUuid&, const auto* record,
+        &WaterQualitySimulationResult::valves, [analysis](auto& sink, const QUuid&, const auto* record,
             const auto* quality) {
             appendValveResults(sink, record);
             appendLinkQualityResult(sink, analysis, quality);

@@ -437,6 +437,20 @@ TEST_F(TablePageTest, ASortedOrFilteredResultColumnFollowsTheStep)
     EXPECT_EQ(shownIds(page), QStringList({"J2", "J3"}));
 }
 
+// Cells first asked for after the timeline was replaced, before the table
+// is rebuilt, read the new timeline's records.
+TEST_F(TablePageTest, AReplacedTimelineIsReadBeforeTheRebuild)
+{
+    data.setSimulationResultTimeline(twoTimes());
+    HydraulicEntityTableModel model(&data, InfrastructureEntity::Junction, nullptr);
+    model.rebuild();
+    HydraulicSimulationResultTimeline other = twoTimes();
+    other.results[0].junctions[1].pressureM = 77.0;
+    data.setSimulationResultTimeline(other);
+    ASSERT_TRUE(data.setCurrentSimulationResultIndex(0));
+    EXPECT_EQ(cellData(model, 1, columnOf(model, "Pressure [m]")).toString(), "77 m");
+}
+
 // Rewriting the result cells in place shows what a rebuild at the new time
 // shows, in every table with result columns.
 TEST_F(TablePageTest, ResultRefreshShowsWhatARebuildShows)
