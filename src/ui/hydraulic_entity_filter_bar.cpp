@@ -114,10 +114,6 @@ HydraulicEntityFilterBar::HydraulicEntityFilterBar(QTableView* table, HydraulicE
     connect(header, &QHeaderView::sectionMoved, this, [this] { updateControlGeometries(); });
     connect(header, &QHeaderView::geometriesChanged, this, [this] { updateControlGeometries(); });
     connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateControlGeometries(); });
-    connect(model, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-            refreshColumnControls(topLeft.column(), bottomRight.column());
-        });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         refreshChoiceControls();
         for (auto it = numericControls.keyBegin(); it != numericControls.keyEnd(); ++it)
@@ -299,6 +295,19 @@ void HydraulicEntityFilterBar::populateChoiceControl(QComboBox* combo, int colum
 {
     combo->clear();
     combo->addItem(QStringLiteral("All"), QString());
+    QStringList texts = columnChoices(column);
+    std::sort(texts.begin(), texts.end(),
+        [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    for (const QString& text : texts)
+        combo->addItem(text, text);
+    combo->setCurrentIndex(std::max(itemWithData(combo, current), 0));
+}
+
+QStringList HydraulicEntityFilterBar::columnChoices(int column) const
+{
+    // A result column's choices are folded once per time step.
+    if (const ResultColumnFold* fold = model->resultFold(column))
+        return fold->choices;
     QStringList texts;
     QSet<QString> seen;
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -308,11 +317,24 @@ void HydraulicEntityFilterBar::populateChoiceControl(QComboBox* combo, int colum
             texts.append(text);
         }
     }
-    std::sort(texts.begin(), texts.end(),
-        [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
-    for (const QString& text : texts)
-        combo->addItem(text, text);
-    combo->setCurrentIndex(std::max(itemWithData(combo, current), 0));
+    return texts;
+}
+
+SymbologyValueRange HydraulicEntityFilterBar::columnRange(int column) const
+{
+    if (const ResultColumnFold* fold = model->resultFold(column))
+        return fold->range;
+    SymbologyValueRange range;
+    for (const TableRow& row : model->tableRows()) {
+        if (column >= row.cells.size())
+            continue;
+        bool ok = false;
+        const QVariant& value = row.cells[column].value;
+        const double number = value.toDouble(&ok);
+        if (value.isValid() && ok)
+            range.include(number);
+    }
+    return range;
 }
 
 void HydraulicEntityFilterBar::refreshChoiceControls()
@@ -336,11 +358,13 @@ void HydraulicEntityFilterBar::refreshChoiceControl(int column)
         proxy->setColumnFilter(column, ColumnFilterKind::Choice, QString());
 }
 
-void HydraulicEntityFilterBar::refreshColumnControls(int first, int last)
+void HydraulicEntityFilterBar::refreshResultControls()
 {
-    for (int c = std::max(first, 0); c <= last; ++c) {
-        refreshChoiceControl(c);
-        refreshNumericControl(c);
+    for (int c = 0; c < controls.size(); ++c) {
+        if (model->resultFold(c)) {
+            refreshChoiceControl(c);
+            refreshNumericControl(c);
+        }
     }
 }
 
@@ -350,22 +374,10 @@ void HydraulicEntityFilterBar::refreshNumericControl(int column)
     if (found == numericControls.end())
         return;
     NumericRangeControl& control = *found;
-    std::optional<double> lowest;
-    std::optional<double> highest;
-    for (const TableRow& row : model->tableRows()) {
-        if (column >= row.cells.size())
-            continue;
-        bool ok = false;
-        const QVariant& value = row.cells[column].value;
-        const double number = value.toDouble(&ok);
-        if (!value.isValid() || !ok || !std::isfinite(number))
-            continue;
-        lowest = std::min(number, lowest.value_or(number));
-        highest = std::max(number, highest.value_or(number));
-    }
+    const SymbologyValueRange range = columnRange(column);
     const QSignalBlocker minimumBlocker(control.minimumSpinBox);
     const QSignalBlocker maximumBlocker(control.maximumSpinBox);
-    if (!lowest) {
+    if (!range.found) {
         control.globalMinimum = control.globalMaximum = control.minimum = control.maximum = 0.0;
         for (QDoubleSpinBox* spinBox : {control.minimumSpinBox, control.maximumSpinBox}) {
             spinBox->setSpecialValueText(no_value);
@@ -377,12 +389,12 @@ void HydraulicEntityFilterBar::refreshNumericControl(int column)
     }
     const auto filter = proxy->numericFilters().constFind(column);
     const bool filtered = filter != proxy->numericFilters().constEnd();
-    double minimum = std::clamp(filtered ? filter->first : *lowest, *lowest, *highest);
-    const double maximum = std::clamp(filtered ? filter->second : *highest, *lowest, *highest);
+    double minimum = std::clamp(filtered ? filter->first : range.minimum, range.minimum, range.maximum);
+    const double maximum = std::clamp(filtered ? filter->second : range.maximum, range.minimum, range.maximum);
     minimum = std::min(minimum, maximum);
     const Presentation::ColumnUnits units = model->tableColumns().value(column).units;
-    const double shownLowest = toDisplay(units, *lowest);
-    const double shownHighest = toDisplay(units, *highest);
+    const double shownLowest = toDisplay(units, range.minimum);
+    const double shownHighest = toDisplay(units, range.maximum);
     const double shownMinimum = toDisplay(units, minimum);
     const double shownMaximum = toDisplay(units, maximum);
     if (units.kind == Presentation::energy_price_column) {
@@ -390,8 +402,8 @@ void HydraulicEntityFilterBar::refreshNumericControl(int column)
         control.minimumSpinBox->setDecimals(decimals);
         control.maximumSpinBox->setDecimals(decimals);
     }
-    control.globalMinimum = *lowest;
-    control.globalMaximum = *highest;
+    control.globalMinimum = range.minimum;
+    control.globalMaximum = range.maximum;
     control.minimum = minimum;
     control.maximum = maximum;
     control.minimumSpinBox->setSpecialValueText(QString());

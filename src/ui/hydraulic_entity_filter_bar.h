@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/symbology_value_range.h"
 #include "ui/hydraulic_entity_table_records.h"
 
 #include <QHash>
@@ -26,6 +27,8 @@ public:
     void resetFilters();
     // Re-expresses the range controls in the active display units.
     void refreshUnitControls();
+    // After a result step: the controls of the result columns.
+    void refreshResultControls();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -53,10 +56,12 @@ private:
     // Clears the column's range when it spans the whole column, else sets it.
     void applyRange(int column, const NumericRangeControl& control);
     void populateChoiceControl(QComboBox* combo, int column, const QString& current);
+    // The distinct shown texts of a column, unsorted, and the range of its
+    // finite numbers.
+    QStringList columnChoices(int column) const;
+    SymbologyValueRange columnRange(int column) const;
     void refreshChoiceControls();
     void refreshChoiceControl(int column);
-    // After a change of the cells of some columns: their controls only.
-    void refreshColumnControls(int first, int last);
     void refreshNumericControl(int column);
     void refreshSpinBoxTooltips(int column);
     void updateControlGeometries();

@@ -80,26 +80,7 @@ QString displayDemandText(double baseDemandM3PerH, const zarvo::units::UnitPrese
     return Presentation::formatNumber(context, *shown, demand_decimals, suffix, quantity);
 }
 
-// The one analysis value of a node or link quality record, with its suffix.
-template <typename Record>
-TableCell qualityValueCell(WaterQualityAnalysisType analysis, const Record& record)
-{
-    switch (analysis) {
-    case WaterQualityAnalysisType::Chemical:
-        return numberCell(record.chemicalConcentrationMgPerL, quality_decimals, QStringLiteral(" mg/L"));
-    case WaterQualityAnalysisType::WaterAge:
-        return numberCell(record.waterAgeH, quality_decimals, QStringLiteral(" h"));
-    case WaterQualityAnalysisType::SourceTrace:
-        return numberCell(record.sourceTracePercent, quality_decimals, QStringLiteral(" %"));
-    default:
-        return emptyCell();
-    }
-}
-
-TableCell massFlowCell(double massFlowMgPerMin)
-{
-    return numberCell(massFlowMgPerMin, quality_decimals, QStringLiteral(" mg/min"));
-}
+const QString mass_flow_suffix = QStringLiteral(" mg/min");
 
 InfrastructureEntity orNone(const std::optional<InfrastructureEntity>& kind)
 {
@@ -152,38 +133,11 @@ TableCell numberCell(double value, int decimals, const QString& unitSuffix)
     cell.alignment = TableCell::align_right;
     if (!std::isfinite(value))
         return cell;
-    if (!NumberTextsDeferred::active())
-        cell.text = numberText(value, decimals, unitSuffix);
+    cell.text = neutralNumberText(value, decimals, unitSuffix);
     cell.value = value;
     cell.decimals = decimals;
     cell.unitSuffix = unitSuffix;
     return cell;
-}
-
-QString numberText(double value, int decimals, const QString& unitSuffix)
-{
-    return neutralNumberText(value, decimals, unitSuffix);
-}
-
-namespace {
-
-thread_local int deferredNumberTexts = 0;
-
-} // namespace
-
-NumberTextsDeferred::NumberTextsDeferred()
-{
-    ++deferredNumberTexts;
-}
-
-NumberTextsDeferred::~NumberTextsDeferred()
-{
-    --deferredNumberTexts;
-}
-
-bool NumberTextsDeferred::active()
-{
-    return deferredNumberTexts > 0;
 }
 
 TableCell dateCell(const std::optional<QDate>& date)
@@ -316,7 +270,7 @@ void appendNodeQualityInputCells(QList<TableCell>& cells, const NetworkHydraulic
     cells.append(numberCell(initialWaterAgeH, quality_decimals, QStringLiteral(" h")));
     cells.append(textCell(qualitySourceTypeText(source.type)));
     cells.append(numberCell(source.chemicalConcentrationMgPerL, quality_decimals, QStringLiteral(" mg/L")));
-    cells.append(massFlowCell(source.massFlowMgPerMin));
+    cells.append(numberCell(source.massFlowMgPerMin, quality_decimals, mass_flow_suffix));
     cells.append(textCell(referencedEntityId(network.timePatterns, source.patternUuid)));
 }
 
@@ -343,25 +297,6 @@ void appendNodeQualityResultColumns(QList<TableColumn>& columns, WaterQualityAna
         columns.append(resultColumn(QStringLiteral("Quality Source Mass Flow [mg/min]"),
             ColumnFilterKind::Number, "chemical_mass_flow_rate"));
     }
-}
-
-void appendNodeQualityResultCells(QList<TableCell>& cells, WaterQualityAnalysisType analysis,
-    const WaterQualitySimulationResultNode* record)
-{
-    const bool chemical = analysis == WaterQualityAnalysisType::Chemical;
-    if (!record) {
-        appendEmptyCells(cells, chemical ? 2 : 1);
-        return;
-    }
-    cells.append(qualityValueCell(analysis, *record));
-    if (chemical)
-        cells.append(massFlowCell(record->sourceMassFlowMgPerMin));
-}
-
-void appendLinkQualityResultCell(QList<TableCell>& cells, WaterQualityAnalysisType analysis,
-    const WaterQualitySimulationResultLink* record)
-{
-    cells.append(record ? qualityValueCell(analysis, *record) : emptyCell());
 }
 
 void appendDemandColumns(QList<TableColumn>& columns, const QString& baseTitle,

@@ -38,20 +38,6 @@ TableCell yesNoCell(bool flag);
 TableCell integerCell(int value);
 // A non-finite value gives a cell without value.
 TableCell numberCell(double value, int decimals, const QString& unitSuffix);
-// The text numberCell gives a finite value.
-QString numberText(double value, int decimals, const QString& unitSuffix);
-
-// While one is alive on a thread, numberCell leaves the text of a finite
-// value empty: a pass over many rows that needs their values skips the
-// formatting, and the text is made when a cell is shown (numberText).
-class NumberTextsDeferred {
-public:
-    NumberTextsDeferred();
-    ~NumberTextsDeferred();
-    NumberTextsDeferred(const NumberTextsDeferred&) = delete;
-    NumberTextsDeferred& operator=(const NumberTextsDeferred&) = delete;
-    static bool active();
-};
 TableCell dateCell(const std::optional<QDate>& date);
 // A coefficient whose unit depends on the row's own reaction order.
 TableCell reactionCell(ReactionKind kind, double coefficient, double order);
@@ -87,10 +73,6 @@ TableColumn qualityResultColumn(WaterQualityAnalysisType analysis);
 // The quality result column and, for a chemical analysis, the simulated
 // source mass flow of nodes.
 void appendNodeQualityResultColumns(QList<TableColumn>& columns, WaterQualityAnalysisType analysis);
-void appendNodeQualityResultCells(QList<TableCell>& cells, WaterQualityAnalysisType analysis,
-    const WaterQualitySimulationResultNode* record);
-void appendLinkQualityResultCell(QList<TableCell>& cells, WaterQualityAnalysisType analysis,
-    const WaterQualitySimulationResultLink* record);
 
 // "Demand Count", the base demand sum under the given title and quantity,
 // and "Demand Details".

@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_quality_results.h"
 #include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
@@ -44,48 +45,44 @@ void appendJunctionInputCells(TableRow& row, const NetworkHydraulic& network,
     cells.append(numberCell(junction.emitterPressureExponent, 6, {}));
 }
 
-void appendJunctionResultCells(QList<TableCell>& cells, const HydraulicSimulationResultNodeJunction* result)
+template <typename Sink>
+void appendJunctionResults(Sink& sink, const HydraulicSimulationResultNodeJunction* result)
 {
-    if (!result) {
-        appendEmptyCells(cells, junction_result_columns);
-        return;
-    }
+    if (!result)
+        return sink.empty(junction_result_columns);
     const QString flow = QStringLiteral(" m³/h");
     for (const double value : {result->requestedDemandM3PerH, result->deliveredDemandM3PerH,
              result->demandDeficitM3PerH, result->totalDemandM3PerH, result->emitterFlowM3PerH,
              result->leakageFlowM3PerH}) {
-        cells.append(numberCell(value, 3, flow));
+        sink.number(value, 3, flow);
     }
-    cells.append(numberCell(result->headM, 3, QStringLiteral(" m")));
-    cells.append(numberCell(result->pressureM, 3, QStringLiteral(" m")));
-    cells.append(yesNoCell(result->controlled));
+    sink.number(result->headM, 3, QStringLiteral(" m"));
+    sink.number(result->pressureM, 3, QStringLiteral(" m"));
+    sink.yesNo(result->controlled);
 }
 
 } // namespace
 
-void HydraulicEntityTableModel::buildJunctions(const NetworkHydraulic& network,
-    const HydraulicSimulationResult* result, const EntityKinds& errorEntities, const EntityTexts& errorTexts)
+void HydraulicEntityTableModel::buildJunctions(const NetworkHydraulic& network, const EntityKinds& errorEntities,
+    const EntityTexts& errorTexts)
 {
-    const auto results = simulationResultLookup(result, &HydraulicSimulationResult::junctions);
     const WaterQualityAnalysisType analysis = qualityAnalysis();
-    const auto qualityResults = simulationResultLookup(
-        hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::junctions);
     appendJunctionColumns(columns, analysis);
     resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::junctions,
-        &WaterQualitySimulationResult::junctions, [analysis](QList<TableCell>& cells, const QUuid&, const auto* record,
+        &WaterQualitySimulationResult::junctions, [analysis](auto& sink, const QUuid&, const auto* record,
             const auto* quality) {
-            appendJunctionResultCells(cells, record);
-            appendNodeQualityResultCells(cells, analysis, quality);
+            appendJunctionResults(sink, record);
+            appendNodeQualityResults(sink, analysis, quality);
         });
     for (const HydraulicNodeJunction& junction : network.junctions) {
         TableRow row = startRow(junction.uuid);
         appendCommonCells(row.cells, junction.id, junction.metadata);
         appendNodePositionCells(row.cells, junction.coordinate);
         appendJunctionInputCells(row, network, junction);
-        appendJunctionResultCells(row.cells, results.value(junction.uuid, nullptr));
+        skipResultCells(row);
         appendNodeQualityInputCells(row.cells, network, junction.initialChemicalConcentrationMgPerL,
             junction.initialWaterAgeH, junction.qualitySource);
-        appendNodeQualityResultCells(row.cells, analysis, qualityResults.value(junction.uuid, nullptr));
+        skipResultCells(row);
         finishRow(row, errorEntities, errorTexts);
     }
 }

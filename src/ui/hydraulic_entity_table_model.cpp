@@ -60,14 +60,6 @@ bool isInt(const QVariant& value)
     return value.typeId() == QMetaType::Int;
 }
 
-// The built text; a number whose text was left for display gets it now.
-QString builtText(const TableCell& cell)
-{
-    if (cell.text.isEmpty() && isDouble(cell.value))
-        return EntityTableCells::numberText(cell.value.toDouble(), cell.decimals, cell.unitSuffix);
-    return cell.text;
-}
-
 // A stored value in display units under the quantity, or the built text.
 QString quantityText(const UnitPresentationContext& context, const TableCell& cell,
     std::string_view quantity)
@@ -81,7 +73,7 @@ QString quantityText(const UnitPresentationContext& context, const TableCell& ce
     }
     if (isInt(cell.value))
         return Presentation::formatCount(context, cell.value.toInt());
-    return builtText(cell);
+    return cell.text;
 }
 
 QString plainText(const UnitPresentationContext& context, const TableCell& cell)
@@ -118,39 +110,77 @@ void HydraulicEntityTableModel::rebuild()
     warningTexts = std::move(diagnostics.warningTexts);
     if (hydraulicData)
         buildRows(diagnostics.errorEntities, diagnostics.errorTexts);
+    resultSlots.fill(-1, columns.size());
+    int slot = 0;
+    for (const int column : resultColumnIndices())
+        resultSlots[column] = slot++;
+    startResultStep();
     endResetModel();
 }
 
 void HydraulicEntityTableModel::refreshResults()
 {
-    const QList<int> resultColumns = resultColumnIndices();
-    if (!resultCells || resultColumns.isEmpty() || rows.isEmpty())
+    if (startResultStep())
+        announceResults(0, int(rows.size()) - 1);
+}
+
+void HydraulicEntityTableModel::refreshResults(const QList<int>& shownRows)
+{
+    if (!startResultStep())
         return;
-    const ResultCells append = resultCells();
-    // Only the shown cells need their texts.
-    const EntityTableCells::NumberTextsDeferred deferred;
-    QList<TableCell> cells;
-    cells.reserve(resultColumns.size());
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        cells.clear();
-        append(cells, std::as_const(rows).at(r).uuid);
-        if (cells.size() != resultColumns.size()) {
-            rebuild();
-            return;
-        }
-        QList<TableCell>& target = rows[r].cells;
-        for (qsizetype k = 0; k < resultColumns.size(); ++k)
-            target[resultColumns.at(k)] = std::move(cells[k]);
+    for (const int row : shownRows) {
+        if (row >= 0 && row < rows.size())
+            announceResults(row, row);
     }
-    // One announcement per run of adjacent result columns.
-    const int lastRow = int(rows.size()) - 1;
+}
+
+void HydraulicEntityTableModel::announceResults(int firstRow, int lastRow)
+{
+    const QList<int> resultColumns = resultColumnIndices();
     qsizetype first = 0;
     for (qsizetype k = 1; k <= resultColumns.size(); ++k) {
         if (k < resultColumns.size() && resultColumns.at(k) == resultColumns.at(k - 1) + 1)
             continue;
-        emit dataChanged(index(0, resultColumns.at(first)), index(lastRow, resultColumns.at(k - 1)));
+        emit dataChanged(index(firstRow, resultColumns.at(first)), index(lastRow, resultColumns.at(k - 1)));
         first = k;
     }
+}
+
+bool HydraulicEntityTableModel::startResultStep()
+{
+    shownResultCells.clear();
+    step = resultCells ? resultCells() : StepResults();
+    resultFolds = QList<ResultColumnFold>(resultColumnIndices().size());
+    if (!step.cells || resultFolds.isEmpty() || rows.isEmpty())
+        return false;
+    step.fold(resultFolds, rows);
+    return true;
+}
+
+const ResultColumnFold* HydraulicEntityTableModel::resultFold(int column) const
+{
+    const int slot = resultSlots.value(column, -1);
+    return slot >= 0 && slot < resultFolds.size() ? &resultFolds.at(slot) : nullptr;
+}
+
+const TableCell& HydraulicEntityTableModel::resultCell(int row, int slot) const
+{
+    static const TableCell none = EntityTableCells::emptyCell();
+    auto found = shownResultCells.constFind(row);
+    if (found == shownResultCells.constEnd()) {
+        QList<TableCell> cells;
+        cells.reserve(resultFolds.size());
+        if (step.cells)
+            step.cells(cells, row, rows.at(row).uuid);
+        found = shownResultCells.insert(row, std::move(cells));
+    }
+    return slot < found->size() ? found->at(slot) : none;
+}
+
+void HydraulicEntityTableModel::skipResultCells(TableRow& row) const
+{
+    while (row.cells.size() < columns.size() && columns.at(row.cells.size()).simulationResult)
+        row.cells.append(TableCell());
 }
 
 QList<int> HydraulicEntityTableModel::resultColumnIndices() const
@@ -166,25 +196,24 @@ QList<int> HydraulicEntityTableModel::resultColumnIndices() const
 void HydraulicEntityTableModel::buildRows(const EntityKinds& errorEntities, const EntityTexts& errorTexts)
 {
     const NetworkHydraulic& network = hydraulicData->networkHydraulic();
-    const HydraulicSimulationResult* result = hydraulicData->currentSimulationResult();
     switch (entity) {
     case InfrastructureEntity::Junction:
-        buildJunctions(network, result, errorEntities, errorTexts);
+        buildJunctions(network, errorEntities, errorTexts);
         break;
     case InfrastructureEntity::Reservoir:
-        buildReservoirs(network, result, errorEntities, errorTexts);
+        buildReservoirs(network, errorEntities, errorTexts);
         break;
     case InfrastructureEntity::Tank:
-        buildTanks(network, result, errorEntities, errorTexts);
+        buildTanks(network, errorEntities, errorTexts);
         break;
     case InfrastructureEntity::Pipe:
-        buildPipes(network, result, errorEntities, errorTexts);
+        buildPipes(network, errorEntities, errorTexts);
         break;
     case InfrastructureEntity::Pump:
-        buildPumps(network, result, errorEntities, errorTexts);
+        buildPumps(network, errorEntities, errorTexts);
         break;
     case InfrastructureEntity::Valve:
-        buildValves(network, result, errorEntities, errorTexts);
+        buildValves(network, errorEntities, errorTexts);
         break;
     case InfrastructureEntity::DemandPoint:
         buildDemandPoints(network, errorEntities, errorTexts);
@@ -241,7 +270,8 @@ QVariant HydraulicEntityTableModel::data(const QModelIndex& index, int role) con
         return {};
     const TableRow& row = rows.at(index.row());
     const TableColumn& column = columns.at(index.column());
-    const TableCell& cell = row.cells.at(index.column());
+    const int slot = resultSlots.value(index.column(), -1);
+    const TableCell& cell = slot >= 0 ? resultCell(index.row(), slot) : row.cells.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
         return displayText(row, cell, column);

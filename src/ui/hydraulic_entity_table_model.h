@@ -3,6 +3,7 @@
 #include "model/entity_metadata.h"
 #include "model/water_quality_solver_options.h"
 #include "ui/hydraulic_entity_table_records.h"
+#include "ui/hydraulic_entity_table_result_sink.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -13,12 +14,13 @@
 #include <functional>
 
 class HydraulicData;
-struct HydraulicSimulationResult;
 struct NetworkHydraulic;
 
 // The rows of one entity kind with their input and result columns, marked
 // by the diagnostics of the last run. Cells keep canonical values and are
 // put into display units when painted, so a unit change needs no rebuild.
+// Result cells are not kept with the rows: they are read from the records of
+// the current time when asked for, so a time step costs per shown row.
 class HydraulicEntityTableModel : public QAbstractTableModel {
 public:
     enum Role : int {
@@ -37,11 +39,15 @@ public:
 
     // Replaces columns and rows from the live model in one reset.
     void rebuild();
-    // After the current result time changed: rewrites the result cells of
-    // every row in place and announces them as changed data, so that views
-    // keep their selection and scroll position. Columns, input cells and
-    // diagnostics depend on the run, not on its time, and stay.
+    // After the current result time changed: the result cells follow the new
+    // time, announced as changed data, so that views keep their selection
+    // and scroll position. Columns, input cells and diagnostics depend on the
+    // run, not on its time, and stay.
     void refreshResults();
+    // The same, announcing the result cells of the given rows only: for a
+    // view whose order and filters read no result column, the other rows show
+    // the new time whenever they are painted.
+    void refreshResults(const QList<int>& shownRows);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,16 +56,32 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     const QList<TableColumn>& tableColumns() const { return columns; }
+    // Input cells; a result column holds an empty placeholder.
     const QList<TableRow>& tableRows() const { return rows; }
+    // The range and choices of a result column at the current time; null for
+    // an input column.
+    const ResultColumnFold* resultFold(int column) const;
 
-    // Appends the cells of one entity's result columns, in column order.
-    using ResultCells = std::function<void(QList<TableCell>& cells, const QUuid& uuid)>;
+    // The result cells at one time: `cells` appends those of one row, in
+    // column order, from its index and UUID; `fold` folds those of all rows.
+    struct StepResults {
+        std::function<void(QList<TableCell>& cells, int row, const QUuid& uuid)> cells;
+        std::function<void(QList<ResultColumnFold>& folds, const QList<TableRow>& rows)> fold;
+    };
     // Made by the build operation of the kind; each call reads the result at
     // the current time.
-    using ResultCellsFactory = std::function<ResultCells()>;
+    using ResultCellsFactory = std::function<StepResults()>;
 
 private:
     QList<int> resultColumnIndices() const;
+    // Reads the current time's results and folds their columns; false when
+    // the table has no result cells.
+    bool startResultStep();
+    // One announcement per run of adjacent result columns.
+    void announceResults(int firstRow, int lastRow);
+    const TableCell& resultCell(int row, int slot) const;
+    // Appends the placeholders of the result columns that come next.
+    void skipResultCells(TableRow& row) const;
 
     // Calls the build operation of the table's kind.
     void buildRows(const EntityKinds& errorEntities, const EntityTexts& errorTexts);
@@ -68,18 +90,18 @@ private:
     // Marks the row by the diagnostics and appends it.
     void finishRow(TableRow& row, const EntityKinds& errorEntities, const EntityTexts& errorTexts);
 
-    void buildJunctions(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
-        const EntityKinds& errorEntities, const EntityTexts& errorTexts);
-    void buildReservoirs(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
-        const EntityKinds& errorEntities, const EntityTexts& errorTexts);
-    void buildTanks(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
-        const EntityKinds& errorEntities, const EntityTexts& errorTexts);
-    void buildPipes(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
-        const EntityKinds& errorEntities, const EntityTexts& errorTexts);
-    void buildPumps(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
-        const EntityKinds& errorEntities, const EntityTexts& errorTexts);
-    void buildValves(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
-        const EntityKinds& errorEntities, const EntityTexts& errorTexts);
+    void buildJunctions(const NetworkHydraulic& network, const EntityKinds& errorEntities,
+        const EntityTexts& errorTexts);
+    void buildReservoirs(const NetworkHydraulic& network, const EntityKinds& errorEntities,
+        const EntityTexts& errorTexts);
+    void buildTanks(const NetworkHydraulic& network, const EntityKinds& errorEntities,
+        const EntityTexts& errorTexts);
+    void buildPipes(const NetworkHydraulic& network, const EntityKinds& errorEntities,
+        const EntityTexts& errorTexts);
+    void buildPumps(const NetworkHydraulic& network, const EntityKinds& errorEntities,
+        const EntityTexts& errorTexts);
+    void buildValves(const NetworkHydraulic& network, const EntityKinds& errorEntities,
+        const EntityTexts& errorTexts);
     void buildDemandPoints(const NetworkHydraulic& network, const EntityKinds& errorEntities,
         const EntityTexts& errorTexts);
 
@@ -98,4 +120,10 @@ private:
     QList<TableColumn> columns;
     QList<TableRow> rows;
     ResultCellsFactory resultCells;
+    StepResults step;
+    // Per result column, its position in the result cells; -1 for input.
+    QList<int> resultSlots;
+    QList<ResultColumnFold> resultFolds;
+    // The result cells of the rows shown since the last step.
+    mutable QHash<int, QList<TableCell>> shownResultCells;
 };

@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_quality_results.h"
 #include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
@@ -103,23 +104,22 @@ void appendPipeInputCells(QList<TableCell>& cells, const NetworkHydraulic& netwo
     cells.append(numberCell(pipe.leakExpansionMm2PerMHead, 6, QStringLiteral(" mm²/m head")));
 }
 
-void appendPipeResultCells(QList<TableCell>& cells, const HydraulicSimulationResultLinkPipe* result)
+template <typename Sink>
+void appendPipeResults(Sink& sink, const HydraulicSimulationResultLinkPipe* result)
 {
-    if (!result) {
-        appendEmptyCells(cells, pipe_result_columns);
-        return;
-    }
-    cells.append(numberCell(result->flowM3PerH, 3, QStringLiteral(" m³/h")));
-    cells.append(numberCell(result->leakageFlowM3PerH, 3, QStringLiteral(" m³/h")));
-    cells.append(numberCell(result->velocityMPerS, 3, QStringLiteral(" m/s")));
-    cells.append(numberCell(result->headLossM, 3, QStringLiteral(" m")));
-    cells.append(numberCell(result->unitHeadLossMPerKm, 3, QStringLiteral(" m/km")));
-    cells.append(numberCell(result->frictionFactor, 6, {}));
-    cells.append(boolCell(result->open, QStringLiteral("Open"), QStringLiteral("Closed")));
-    cells.append(optionalNumberCell(result->roughnessHw, 3, {}));
-    cells.append(optionalNumberCell(result->roughnessDwMm, 6, QStringLiteral(" mm")));
-    cells.append(optionalNumberCell(result->roughnessCm, 6, {}));
-    cells.append(yesNoCell(result->controlled));
+    if (!result)
+        return sink.empty(pipe_result_columns);
+    sink.number(result->flowM3PerH, 3, QStringLiteral(" m³/h"));
+    sink.number(result->leakageFlowM3PerH, 3, QStringLiteral(" m³/h"));
+    sink.number(result->velocityMPerS, 3, QStringLiteral(" m/s"));
+    sink.number(result->headLossM, 3, QStringLiteral(" m"));
+    sink.number(result->unitHeadLossMPerKm, 3, QStringLiteral(" m/km"));
+    sink.number(result->frictionFactor, 6, {});
+    sink.flag(result->open, QStringLiteral("Open"), QStringLiteral("Closed"));
+    sink.optionalNumber(result->roughnessHw, 3, {});
+    sink.optionalNumber(result->roughnessDwMm, 6, QStringLiteral(" mm"));
+    sink.optionalNumber(result->roughnessCm, 6, {});
+    sink.yesNo(result->controlled);
 }
 
 void appendPipeReactionCells(QList<TableCell>& cells, const HydraulicLinkPipe& pipe)
@@ -132,28 +132,25 @@ void appendPipeReactionCells(QList<TableCell>& cells, const HydraulicLinkPipe& p
 
 } // namespace
 
-void HydraulicEntityTableModel::buildPipes(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
-    const EntityKinds& errorEntities, const EntityTexts& errorTexts)
+void HydraulicEntityTableModel::buildPipes(const NetworkHydraulic& network, const EntityKinds& errorEntities,
+    const EntityTexts& errorTexts)
 {
     const QHash<QUuid, QString> nodeIds = nodeIdLookup(network);
-    const auto results = simulationResultLookup(result, &HydraulicSimulationResult::pipes);
     const WaterQualityAnalysisType analysis = qualityAnalysis();
-    const auto qualityResults = simulationResultLookup(
-        hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::pipes);
     appendPipeColumns(columns, analysis);
     resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::pipes,
-        &WaterQualitySimulationResult::pipes, [analysis](QList<TableCell>& cells, const QUuid&, const auto* record,
+        &WaterQualitySimulationResult::pipes, [analysis](auto& sink, const QUuid&, const auto* record,
             const auto* quality) {
-            appendPipeResultCells(cells, record);
-            appendLinkQualityResultCell(cells, analysis, quality);
+            appendPipeResults(sink, record);
+            appendLinkQualityResult(sink, analysis, quality);
         });
     for (const HydraulicLinkPipe& pipe : network.pipes) {
         TableRow row = startRow(pipe.uuid);
         appendCommonCells(row.cells, pipe.id, pipe.metadata);
         appendPipeInputCells(row.cells, network, nodeIds, pipe);
-        appendPipeResultCells(row.cells, results.value(pipe.uuid, nullptr));
+        skipResultCells(row);
         appendPipeReactionCells(row.cells, pipe);
-        appendLinkQualityResultCell(row.cells, analysis, qualityResults.value(pipe.uuid, nullptr));
+        skipResultCells(row);
         finishRow(row, errorEntities, errorTexts);
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_quality_results.h"
 #include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
@@ -40,12 +41,12 @@ QString operatingStateText(int state)
 
 // The energy figures describe the whole run, so they come from its last
 // result whatever time is shown, and only while the results are current.
-QHash<QUuid, const EnergyUsage*> energyLookup(const HydraulicData& data)
+const QList<EnergyUsage>* energyRecords(const HydraulicData& data)
 {
     const std::optional<HydraulicSimulationResultTimeline>& timeline = data.simulationResultTimeline();
     if (!data.hasSimulationResults() || !timeline || timeline->results.isEmpty())
-        return {};
-    return simulationResultLookup(timeline->results.last().pumpEnergyUsage);
+        return nullptr;
+    return &timeline->results.last().pumpEnergyUsage;
 }
 
 void appendPumpInputColumns(QList<TableColumn>& columns, const QString& currency)
@@ -117,66 +118,60 @@ void appendPumpInputCells(QList<TableCell>& cells, const NetworkHydraulic& netwo
     cells.append(textCell(referencedEntityId(network.timePatterns, pump.energyPricePatternUuid)));
 }
 
-void appendPumpResultCells(QList<TableCell>& cells, const HydraulicSimulationResultLinkPump* result)
+template <typename Sink>
+void appendPumpResults(Sink& sink, const HydraulicSimulationResultLinkPump* result)
 {
-    if (!result) {
-        appendEmptyCells(cells, pump_result_columns);
-        return;
-    }
-    cells.append(numberCell(result->flowM3PerH, 3, QStringLiteral(" m³/h")));
-    cells.append(numberCell(result->velocityMPerS, 3, QStringLiteral(" m/s")));
-    cells.append(numberCell(result->headGainM, 3, QStringLiteral(" m")));
-    cells.append(boolCell(result->running, QStringLiteral("Open"), QStringLiteral("Closed")));
-    cells.append(textCell(operatingStateText(result->operatingState)));
-    cells.append(numberCell(result->speed, 4, {}));
-    cells.append(numberCell(result->efficiencyPercent, 3, QStringLiteral(" %")));
-    cells.append(numberCell(result->powerKw, 3, QStringLiteral(" kW")));
-    cells.append(yesNoCell(result->controlled));
+    if (!result)
+        return sink.empty(pump_result_columns);
+    sink.number(result->flowM3PerH, 3, QStringLiteral(" m³/h"));
+    sink.number(result->velocityMPerS, 3, QStringLiteral(" m/s"));
+    sink.number(result->headGainM, 3, QStringLiteral(" m"));
+    sink.flag(result->running, QStringLiteral("Open"), QStringLiteral("Closed"));
+    sink.text(operatingStateText(result->operatingState));
+    sink.number(result->speed, 4, {});
+    sink.number(result->efficiencyPercent, 3, QStringLiteral(" %"));
+    sink.number(result->powerKw, 3, QStringLiteral(" kW"));
+    sink.yesNo(result->controlled);
 }
 
-void appendPumpEnergyCells(QList<TableCell>& cells, const EnergyUsage* usage)
+template <typename Sink>
+void appendPumpEnergy(Sink& sink, const EnergyUsage* usage)
 {
-    if (!usage) {
-        appendEmptyCells(cells, pump_energy_columns);
-        return;
-    }
-    cells.append(numberCell(usage->utilizationPercent, 2, QStringLiteral(" %")));
-    cells.append(numberCell(usage->averageEfficiencyPercent, 2, QStringLiteral(" %")));
-    cells.append(numberCell(usage->averageKwhPerM3, 6, {}));
-    cells.append(numberCell(usage->averagePowerKw, 3, QStringLiteral(" kW")));
-    cells.append(numberCell(usage->peakPowerKw, 3, QStringLiteral(" kW")));
-    cells.append(numberCell(usage->costPerDay, 4, {}));
+    if (!usage)
+        return sink.empty(pump_energy_columns);
+    sink.number(usage->utilizationPercent, 2, QStringLiteral(" %"));
+    sink.number(usage->averageEfficiencyPercent, 2, QStringLiteral(" %"));
+    sink.number(usage->averageKwhPerM3, 6, {});
+    sink.number(usage->averagePowerKw, 3, QStringLiteral(" kW"));
+    sink.number(usage->peakPowerKw, 3, QStringLiteral(" kW"));
+    sink.number(usage->costPerDay, 4, {});
 }
 
 } // namespace
 
-void HydraulicEntityTableModel::buildPumps(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
-    const EntityKinds& errorEntities, const EntityTexts& errorTexts)
+void HydraulicEntityTableModel::buildPumps(const NetworkHydraulic& network, const EntityKinds& errorEntities,
+    const EntityTexts& errorTexts)
 {
     const QHash<QUuid, QString> nodeIds = nodeIdLookup(network);
-    const auto results = simulationResultLookup(result, &HydraulicSimulationResult::pumps);
     const WaterQualityAnalysisType analysis = qualityAnalysis();
-    const auto qualityResults = simulationResultLookup(
-        hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::pumps);
-    const auto energy = energyLookup(*hydraulicData);
+    const RowRecordFinder<EnergyUsage> energy;
+    const HydraulicData* data = hydraulicData;
     appendCommonColumns(columns);
     appendPumpInputColumns(columns, network.energyPriceUnit);
     appendPumpResultColumns(columns, network.energyPriceUnit);
     columns.append(qualityResultColumn(analysis));
     resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::pumps,
-        &WaterQualitySimulationResult::pumps, [analysis, energy](QList<TableCell>& cells, const QUuid& uuid, const auto* record,
+        &WaterQualitySimulationResult::pumps, [analysis, energy, data](auto& sink, const QUuid& uuid, const auto* record,
             const auto* quality) {
-            appendPumpResultCells(cells, record);
-            appendPumpEnergyCells(cells, energy.value(uuid, nullptr));
-            appendLinkQualityResultCell(cells, analysis, quality);
+            appendPumpResults(sink, record);
+            appendPumpEnergy(sink, energy.find(energyRecords(*data), -1, uuid));
+            appendLinkQualityResult(sink, analysis, quality);
         });
     for (const HydraulicLinkPump& pump : network.pumps) {
         TableRow row = startRow(pump.uuid);
         appendCommonCells(row.cells, pump.id, pump.metadata);
         appendPumpInputCells(row.cells, network, nodeIds, pump);
-        appendPumpResultCells(row.cells, results.value(pump.uuid, nullptr));
-        appendPumpEnergyCells(row.cells, energy.value(pump.uuid, nullptr));
-        appendLinkQualityResultCell(row.cells, analysis, qualityResults.value(pump.uuid, nullptr));
+        skipResultCells(row);
         finishRow(row, errorEntities, errorTexts);
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_quality_results.h"
 #include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
@@ -41,43 +42,39 @@ void appendReservoirInputCells(QList<TableCell>& cells, const NetworkHydraulic& 
     cells.append(textCell(referencedEntityId(network.timePatterns, reservoir.headPatternUuid)));
 }
 
-void appendReservoirResultCells(QList<TableCell>& cells, const HydraulicSimulationResultNodeReservoir* result)
+template <typename Sink>
+void appendReservoirResults(Sink& sink, const HydraulicSimulationResultNodeReservoir* result)
 {
-    if (!result) {
-        appendEmptyCells(cells, reservoir_result_columns);
-        return;
-    }
-    cells.append(numberCell(result->netDemandM3PerH, 3, QStringLiteral(" m³/h")));
-    cells.append(numberCell(result->headM, 3, QStringLiteral(" m")));
-    cells.append(numberCell(result->pressureM, 3, QStringLiteral(" m")));
-    cells.append(yesNoCell(result->controlled));
+    if (!result)
+        return sink.empty(reservoir_result_columns);
+    sink.number(result->netDemandM3PerH, 3, QStringLiteral(" m³/h"));
+    sink.number(result->headM, 3, QStringLiteral(" m"));
+    sink.number(result->pressureM, 3, QStringLiteral(" m"));
+    sink.yesNo(result->controlled);
 }
 
 } // namespace
 
 void HydraulicEntityTableModel::buildReservoirs(const NetworkHydraulic& network,
-    const HydraulicSimulationResult* result, const EntityKinds& errorEntities, const EntityTexts& errorTexts)
+    const EntityKinds& errorEntities, const EntityTexts& errorTexts)
 {
-    const auto results = simulationResultLookup(result, &HydraulicSimulationResult::reservoirs);
     const WaterQualityAnalysisType analysis = qualityAnalysis();
-    const auto qualityResults = simulationResultLookup(
-        hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::reservoirs);
     appendReservoirColumns(columns, analysis);
     resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::reservoirs,
-        &WaterQualitySimulationResult::reservoirs, [analysis](QList<TableCell>& cells, const QUuid&, const auto* record,
+        &WaterQualitySimulationResult::reservoirs, [analysis](auto& sink, const QUuid&, const auto* record,
             const auto* quality) {
-            appendReservoirResultCells(cells, record);
-            appendNodeQualityResultCells(cells, analysis, quality);
+            appendReservoirResults(sink, record);
+            appendNodeQualityResults(sink, analysis, quality);
         });
     for (const HydraulicNodeReservoir& reservoir : network.reservoirs) {
         TableRow row = startRow(reservoir.uuid);
         appendCommonCells(row.cells, reservoir.id, reservoir.metadata);
         appendNodePositionCells(row.cells, reservoir.coordinate);
         appendReservoirInputCells(row.cells, network, reservoir);
-        appendReservoirResultCells(row.cells, results.value(reservoir.uuid, nullptr));
+        skipResultCells(row);
         appendNodeQualityInputCells(row.cells, network, reservoir.initialChemicalConcentrationMgPerL,
             reservoir.initialWaterAgeH, reservoir.qualitySource);
-        appendNodeQualityResultCells(row.cells, analysis, qualityResults.value(reservoir.uuid, nullptr));
+        skipResultCells(row);
         finishRow(row, errorEntities, errorTexts);
     }
 }

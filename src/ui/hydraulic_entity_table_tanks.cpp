@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_quality_results.h"
 #include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
@@ -77,21 +78,20 @@ void appendTankInputCells(QList<TableCell>& cells, const NetworkHydraulic& netwo
     cells.append(yesNoCell(tank.canOverflow));
 }
 
-void appendTankResultCells(QList<TableCell>& cells, const HydraulicSimulationResultNodeTank* result)
+template <typename Sink>
+void appendTankResults(Sink& sink, const HydraulicSimulationResultNodeTank* result)
 {
-    if (!result) {
-        appendEmptyCells(cells, tank_result_columns);
-        return;
-    }
+    if (!result)
+        return sink.empty(tank_result_columns);
     const QString metres = QStringLiteral(" m");
     const QString cubicMetres = QStringLiteral(" m³");
-    cells.append(numberCell(result->netDemandM3PerH, 3, QStringLiteral(" m³/h")));
-    cells.append(numberCell(result->headM, 3, metres));
-    cells.append(numberCell(result->pressureM, 3, metres));
-    cells.append(numberCell(result->levelM, 3, metres));
-    cells.append(numberCell(result->volumeM3, 3, cubicMetres));
-    cells.append(numberCell(result->mixingZoneVolumeM3, 3, cubicMetres));
-    cells.append(yesNoCell(result->controlled));
+    sink.number(result->netDemandM3PerH, 3, QStringLiteral(" m³/h"));
+    sink.number(result->headM, 3, metres);
+    sink.number(result->pressureM, 3, metres);
+    sink.number(result->levelM, 3, metres);
+    sink.number(result->volumeM3, 3, cubicMetres);
+    sink.number(result->mixingZoneVolumeM3, 3, cubicMetres);
+    sink.yesNo(result->controlled);
 }
 
 void appendTankMixingCells(QList<TableCell>& cells, const HydraulicNodeTank& tank)
@@ -104,30 +104,27 @@ void appendTankMixingCells(QList<TableCell>& cells, const HydraulicNodeTank& tan
 
 } // namespace
 
-void HydraulicEntityTableModel::buildTanks(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
-    const EntityKinds& errorEntities, const EntityTexts& errorTexts)
+void HydraulicEntityTableModel::buildTanks(const NetworkHydraulic& network, const EntityKinds& errorEntities,
+    const EntityTexts& errorTexts)
 {
-    const auto results = simulationResultLookup(result, &HydraulicSimulationResult::tanks);
     const WaterQualityAnalysisType analysis = qualityAnalysis();
-    const auto qualityResults = simulationResultLookup(
-        hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::tanks);
     appendTankColumns(columns, analysis);
     resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::tanks,
-        &WaterQualitySimulationResult::tanks, [analysis](QList<TableCell>& cells, const QUuid&, const auto* record,
+        &WaterQualitySimulationResult::tanks, [analysis](auto& sink, const QUuid&, const auto* record,
             const auto* quality) {
-            appendTankResultCells(cells, record);
-            appendNodeQualityResultCells(cells, analysis, quality);
+            appendTankResults(sink, record);
+            appendNodeQualityResults(sink, analysis, quality);
         });
     for (const HydraulicNodeTank& tank : network.tanks) {
         TableRow row = startRow(tank.uuid);
         appendCommonCells(row.cells, tank.id, tank.metadata);
         appendNodePositionCells(row.cells, tank.coordinate);
         appendTankInputCells(row.cells, network, tank);
-        appendTankResultCells(row.cells, results.value(tank.uuid, nullptr));
+        skipResultCells(row);
         appendNodeQualityInputCells(row.cells, network, tank.initialChemicalConcentrationMgPerL,
             tank.initialWaterAgeH, tank.qualitySource);
         appendTankMixingCells(row.cells, tank);
-        appendNodeQualityResultCells(row.cells, analysis, qualityResults.value(tank.uuid, nullptr));
+        skipResultCells(row);
         finishRow(row, errorEntities, errorTexts);
     }
 }

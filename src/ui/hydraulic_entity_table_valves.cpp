@@ -1,5 +1,6 @@
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
+#include "ui/hydraulic_entity_table_quality_results.h"
 #include "ui/hydraulic_entity_table_result_cells.h"
 
 #include "model/hydraulic_data.h"
@@ -104,45 +105,40 @@ void appendValveInputCells(QList<TableCell>& cells, const NetworkHydraulic& netw
     cells.append(numberCell(valve.minorLoss, 6, {}));
 }
 
-void appendValveResultCells(QList<TableCell>& cells, const HydraulicSimulationResultLinkValve* result)
+template <typename Sink>
+void appendValveResults(Sink& sink, const HydraulicSimulationResultLinkValve* result)
 {
-    if (!result) {
-        appendEmptyCells(cells, valve_result_columns);
-        return;
-    }
-    cells.append(numberCell(result->flowM3PerH, 3, QStringLiteral(" m³/h")));
-    cells.append(numberCell(result->velocityMPerS, 3, QStringLiteral(" m/s")));
-    cells.append(numberCell(result->headLossM, 3, QStringLiteral(" m")));
-    cells.append(boolCell(result->open, QStringLiteral("Open"), QStringLiteral("Closed")));
-    cells.append(yesNoCell(result->active));
-    cells.append(settingCell(result->valveType, *result));
-    cells.append(yesNoCell(result->controlled));
+    if (!result)
+        return sink.empty(valve_result_columns);
+    sink.number(result->flowM3PerH, 3, QStringLiteral(" m³/h"));
+    sink.number(result->velocityMPerS, 3, QStringLiteral(" m/s"));
+    sink.number(result->headLossM, 3, QStringLiteral(" m"));
+    sink.flag(result->open, QStringLiteral("Open"), QStringLiteral("Closed"));
+    sink.yesNo(result->active);
+    sink.cell(settingCell(result->valveType, *result));
+    sink.yesNo(result->controlled);
 }
 
 } // namespace
 
-void HydraulicEntityTableModel::buildValves(const NetworkHydraulic& network, const HydraulicSimulationResult* result,
-    const EntityKinds& errorEntities, const EntityTexts& errorTexts)
+void HydraulicEntityTableModel::buildValves(const NetworkHydraulic& network, const EntityKinds& errorEntities,
+    const EntityTexts& errorTexts)
 {
     const QHash<QUuid, QString> nodeIds = nodeIdLookup(network);
-    const auto results = simulationResultLookup(result, &HydraulicSimulationResult::valves);
     const WaterQualityAnalysisType analysis = qualityAnalysis();
-    const auto qualityResults = simulationResultLookup(
-        hydraulicData->currentWaterQualitySimulationResult(), &WaterQualitySimulationResult::valves);
     appendValveColumns(columns, analysis);
     resultCells = entityResultCells(hydraulicData, &HydraulicSimulationResult::valves,
-        &WaterQualitySimulationResult::valves, [analysis](QList<TableCell>& cells, const QUuid&, const auto* record,
+        &WaterQualitySimulationResult::valves, [analysis](auto& sink, const QUuid&, const auto* record,
             const auto* quality) {
-            appendValveResultCells(cells, record);
-            appendLinkQualityResultCell(cells, analysis, quality);
+            appendValveResults(sink, record);
+            appendLinkQualityResult(sink, analysis, quality);
         });
     for (const HydraulicLinkValve& valve : network.valves) {
         TableRow row = startRow(valve.uuid);
         row.valveType = valve.valveType;
         appendCommonCells(row.cells, valve.id, valve.metadata);
         appendValveInputCells(row.cells, network, nodeIds, valve);
-        appendValveResultCells(row.cells, results.value(valve.uuid, nullptr));
-        appendLinkQualityResultCell(row.cells, analysis, qualityResults.value(valve.uuid, nullptr));
+        skipResultCells(row);
         finishRow(row, errorEntities, errorTexts);
     }
 }

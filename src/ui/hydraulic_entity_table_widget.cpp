@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int page_margin = 10;
@@ -209,7 +211,7 @@ void HydraulicEntityTableWidget::runQueuedRebuild()
     if (!rebuildPending) {
         if (resultRefreshPending) {
             resultRefreshPending = false;
-            tableModel->refreshResults();
+            refreshResults();
         }
         return;
     }
@@ -221,6 +223,46 @@ void HydraulicEntityTableWidget::runQueuedRebuild()
         resizeColumnsPending = false;
         tableView->resizeColumnsToContents();
     }
+}
+
+void HydraulicEntityTableWidget::refreshResults()
+{
+    // Rows out of view need no announcement unless the proxy orders or
+    // filters by what changed.
+    if (viewReadsResults())
+        tableModel->refreshResults();
+    else
+        tableModel->refreshResults(shownSourceRows());
+    filterBar->refreshResultControls();
+}
+
+bool HydraulicEntityTableWidget::viewReadsResults() const
+{
+    const QList<TableColumn>& columns = tableModel->tableColumns();
+    const auto isResult = [&columns](int column) {
+        return column >= 0 && column < columns.size() && columns.at(column).simulationResult;
+    };
+    if (isResult(filterModel->sortColumn()))
+        return true;
+    const auto& texts = filterModel->textFilters();
+    const auto& ranges = filterModel->numericFilters();
+    return std::any_of(texts.keyBegin(), texts.keyEnd(), isResult)
+        || std::any_of(ranges.keyBegin(), ranges.keyEnd(), isResult);
+}
+
+QList<int> HydraulicEntityTableWidget::shownSourceRows() const
+{
+    const int first = tableView->rowAt(0);
+    if (first < 0)
+        return {};
+    int last = tableView->rowAt(tableView->viewport()->height() - 1);
+    if (last < 0)
+        last = filterModel->rowCount() - 1;
+    QList<int> rows;
+    rows.reserve(last - first + 1);
+    for (int row = first; row <= last; ++row)
+        rows.append(filterModel->mapToSource(filterModel->index(row, 0)).row());
+    return rows;
 }
 
 void HydraulicEntityTableWidget::showEvent(QShowEvent* event)

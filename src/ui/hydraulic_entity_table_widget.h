@@ -40,6 +40,11 @@ private:
     void scheduleRebuild();
     void runQueuedRebuild();
     void refreshUnits();
+    void refreshResults();
+    // Whether the order or a filter of the view reads a result column.
+    bool viewReadsResults() const;
+    // The source rows of the rows in view.
+    QList<int> shownSourceRows() const;
     bool nodeChangeConcernsPage(InfrastructureEntity kind) const;
     bool linkChangeConcernsPage(InfrastructureEntity kind) const;
 

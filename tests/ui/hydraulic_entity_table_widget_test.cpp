@@ -26,6 +26,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace entity_table_test;
@@ -314,7 +315,8 @@ TEST_F(TablePageTest, UnitChangeRefreshesHeadersRangesAndDemandDetailFilters)
 
 namespace {
 
-// Two reporting times at which J1, J2 and J3 have different pressures.
+// Two reporting times at which J1, J2 and J3 have different pressures; the
+// second lists its records in the reverse order of the network.
 HydraulicSimulationResultTimeline twoTimes()
 {
     HydraulicSimulationResultTimeline timeline = timelineWith({});
@@ -322,7 +324,8 @@ HydraulicSimulationResultTimeline twoTimes()
     for (int step = 0; step < 2; ++step) {
         HydraulicSimulationResult result;
         result.timeS = step * 3600;
-        for (int n = 1; n <= 3; ++n) {
+        for (int i = 1; i <= 3; ++i) {
+            const int n = step == 0 ? i : 4 - i;
             HydraulicSimulationResultNodeJunction junction;
             junction.uuid = uuid(n);
             junction.pressureM = 10.0 * n + step;
@@ -378,6 +381,74 @@ TEST_F(TablePageTest, AResultStepKeepsTheSelectedRowAndShowsTheNewTime)
     }
     EXPECT_EQ(maxima, QStringList({"31"}));
     EXPECT_EQ(controlled, QStringList({"All", "No", "Yes"}));
+}
+
+// The IDs in the order the page shows them.
+QStringList shownIds(const QWidget& page)
+{
+    QStringList ids;
+    for (int row = 0; row < proxyOf(page)->rowCount(); ++row)
+        ids.append(proxyOf(page)->index(row, 0).data().toString());
+    return ids;
+}
+
+// Ordered or filtered by a result column, the page follows a step; J1 and
+// J3 swap their pressure ranks between the two times.
+TEST_F(TablePageTest, ASortedOrFilteredResultColumnFollowsTheStep)
+{
+    HydraulicSimulationResultTimeline timeline = twoTimes();
+    timeline.results[1].junctions[0].pressureM = 5.0;
+    timeline.results[1].junctions[2].pressureM = 35.0;
+    data.setSimulationResultTimeline(timeline);
+    JunctionsWidget page(&data, nullptr);
+    page.resize(1200, 500);
+    page.show();
+    runQueued();
+    QTableView* view = tableOf(page);
+    const int pressure = columnOf(sourceOf(page), "Pressure [m]");
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->resizeSection(pressure, 90);
+    view->scrollTo(proxyOf(page)->index(0, pressure));
+    const QPoint header(view->horizontalHeader()->sectionViewportPosition(pressure) + 45, 5);
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, header);
+    ASSERT_EQ(proxyOf(page)->sortColumn(), pressure);
+    const QStringList ascending = proxyOf(page)->sortOrder() == Qt::AscendingOrder
+        ? QStringList({"J1", "J2", "J3"})
+        : QStringList({"J3", "J2", "J1"});
+    EXPECT_EQ(shownIds(page), ascending);
+
+    ASSERT_TRUE(data.setCurrentSimulationResultIndex(1));
+    runQueued();
+    QStringList reversed = ascending;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(shownIds(page), reversed);
+
+    view->sortByColumn(0, Qt::AscendingOrder);
+    for (QDoubleSpinBox* box : page.findChildren<QDoubleSpinBox*>()) {
+        if (box->toolTip() == "Minimum filter for Pressure [m]") {
+            box->selectAll();
+            QTest::keyClicks(box, "15");
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    }
+    EXPECT_EQ(shownIds(page), QStringList({"J1", "J2"}));
+    ASSERT_TRUE(data.setCurrentSimulationResultIndex(0));
+    runQueued();
+    EXPECT_EQ(shownIds(page), QStringList({"J2", "J3"}));
+}
+
+// Cells first asked for after the timeline was replaced, before the table
+// is rebuilt, read the new timeline's records.
+TEST_F(TablePageTest, AReplacedTimelineIsReadBeforeTheRebuild)
+{
+    data.setSimulationResultTimeline(twoTimes());
+    HydraulicEntityTableModel model(&data, InfrastructureEntity::Junction, nullptr);
+    model.rebuild();
+    HydraulicSimulationResultTimeline other = twoTimes();
+    other.results[0].junctions[1].pressureM = 77.0;
+    data.setSimulationResultTimeline(other);
+    ASSERT_TRUE(data.setCurrentSimulationResultIndex(0));
+    EXPECT_EQ(cellData(model, 1, columnOf(model, "Pressure [m]")).toString(), "77 m");
 }
 
 // Rewriting the result cells in place shows what a rebuild at the new time
@@ -436,6 +507,28 @@ TEST_F(TablePageTest, ResultRefreshShowsWhatARebuildShows)
                         << rebuilt.tableColumns().at(column).title.toStdString();
                 }
             }
+        }
+        // The filter bar's folded range and choices are those of the cells.
+        for (int column = 0; column < refreshed.columnCount(); ++column) {
+            const ResultColumnFold* fold = refreshed.resultFold(column);
+            ASSERT_EQ(fold != nullptr, refreshed.tableColumns().at(column).simulationResult);
+            if (!fold)
+                continue;
+            SymbologyValueRange range;
+            QStringList choices;
+            for (int row = 0; row < refreshed.rowCount(); ++row) {
+                const QVariant value = cellData(refreshed, row, column, HydraulicEntityTableModel::ValueRole);
+                const QString text = cellData(refreshed, row, column).toString();
+                if (value.typeId() == QMetaType::Double)
+                    range.include(value.toDouble());
+                else if (!text.isEmpty() && text != QStringLiteral("\u2014") && !choices.contains(text))
+                    choices.append(text);
+            }
+            const std::string title = refreshed.tableColumns().at(column).title.toStdString();
+            EXPECT_EQ(fold->range.found, range.found) << title;
+            EXPECT_EQ(fold->range.minimum, range.minimum) << title;
+            EXPECT_EQ(fold->range.maximum, range.maximum) << title;
+            EXPECT_EQ(fold->choices, choices) << title;
         }
     }
 }
