@@ -138,14 +138,7 @@ TEST(EpanetRunnerExport, TheExportedTextImportsAsTheSameNetwork)
     const EpanetResultInp exported = runner.retrieveInp(requestFor(network, {chemical("Chlorine")}));
     ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
 
-    QTemporaryDir directory;
-    const QString path = directory.filePath(QStringLiteral("exported.inp"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(exported.inpText.toUtf8());
-    file.close();
-
-    const EpanetResultImport imported = runner.importInp(path);
+    const EpanetResultImport imported = reimport(exported.inpText);
     ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
     const NetworkHydraulic& back = imported.network;
     ASSERT_EQ(back.junctions.size(), network.junctions.size());
@@ -206,13 +199,7 @@ TEST(EpanetRunnerExport, CommentsAndTagsCannotAddLinesToTheFile)
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\s*\\[PIPES\\]"))).size(), 1);
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\s*\\[TAGS\\]"))).size(), 1);
 
-    QTemporaryDir directory;
-    const QString path = directory.filePath(QStringLiteral("exported.inp"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(exported.inpText.toUtf8());
-    file.close();
-    const EpanetResultImport imported = runner.importInp(path);
+    const EpanetResultImport imported = reimport(exported.inpText);
     ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
     EXPECT_EQ(imported.network.pipes.size(), network.pipes.size());
 }
