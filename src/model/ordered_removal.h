@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <utility>
+#include <vector>
 
 // Removes the elements that `remove` picks and keeps the others in order.
 // `remove` is asked exactly once per element, first to last, so it may keep
@@ -27,4 +28,24 @@ qsizetype removeInOrder(QList<T>& list, Remove&& remove)
     const qsizetype removed = list.size() - kept;
     list.erase(list.begin() + kept, list.end());
     return removed;
+}
+
+// Removes the elements at the given positions (ascending, distinct, within
+// the list) and keeps the others in order; the elements in front of the
+// first position are not touched.
+template <typename T>
+void removePositionsInOrder(QList<T>& list, const std::vector<qsizetype>& positions)
+{
+    if (positions.empty())
+        return;
+    qsizetype kept = positions.front();
+    auto next = positions.cbegin();
+    for (qsizetype i = kept; i < list.size(); ++i) {
+        if (next != positions.cend() && *next == i) {
+            ++next;
+            continue;
+        }
+        list[kept++] = std::move(list[i]);
+    }
+    list.erase(list.begin() + kept, list.end());
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double kDegreesToRadians = 0.017453292519943295;
-constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr int kCreationSizePercent = 150;
 
 } // namespace
@@ -112,26 +110,15 @@ std::optional<MapEntityMarker> MapCanvasEntities::markerByUuid(const QUuid& uuid
 void MapCanvasEntities::recalculateWrapReferenceLongitude()
 {
     // A marker without a finite longitude would make the mean NaN.
-    std::optional<double> first;
-    double sines = 0.0;
-    double cosines = 0.0;
-    for (const MapEntityMarker& marker : markers->markers()) {
-        if (!std::isfinite(marker.coordinate.longitude))
-            continue;
-        if (!first)
-            first = marker.coordinate.longitude;
-        const double lambda =
-            GeoWebMercator::normalizeLongitude(marker.coordinate.longitude) * kDegreesToRadians;
-        sines += std::sin(lambda);
-        cosines += std::cos(lambda);
-    }
+    const std::optional<double> first = markers->firstFiniteLongitude();
     if (!first) {
         setWrapReferenceLongitude(mapModel->centerLon());
         return;
     }
+    const auto [sines, cosines] = markers->longitudeSum().sums();
     // Longitudes that cancel out have no circular mean.
     setWrapReferenceLongitude(std::hypot(sines, cosines) > 1e-9
-                                  ? std::atan2(sines, cosines) * kRadiansToDegrees
+                                  ? std::atan2(sines, cosines) * GeoWebMercator::kRadiansToDegrees
                                   : *first);
 }
 

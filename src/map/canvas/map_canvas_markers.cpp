@@ -57,7 +57,8 @@ MapEntityMarker MapCanvasMarkers::addMarker(const InfrastructureEntityReference&
 {
     markerWidth_ = width;
     markers_.append(MapEntityMarker{reference, coordinate, pixmapPath});
-    uuidIndex.insert(reference.uuid, int(markers_.size()) - 1);
+    uuidIndex.append(reference.uuid, markers_.size() - 1);
+    longitudeSum_.add(coordinate.longitude);
     ++revision_;
     return markers_.last();
 }
@@ -69,17 +70,44 @@ bool MapCanvasMarkers::removeMarker(const QUuid& uuid)
 
 qsizetype MapCanvasMarkers::removeMarkers(const QSet<QUuid>& uuids)
 {
-    // The first marker of a UUID goes, as the list is searched first to last.
+    if (uuidIndex.hasDuplicates())
+        return removeFirstMarkers(uuids);
+    std::vector<qsizetype> positions;
+    QList<QUuid> removed;
+    for (const QUuid& uuid : uuids) {
+        const qsizetype position = uuidIndex.position(uuid);
+        if (position < 0)
+            continue;
+        positions.push_back(position);
+        removed.append(uuid);
+        longitudeSum_.remove(markers_.at(position).coordinate.longitude);
+    }
+    if (positions.empty())
+        return 0;
+    std::sort(positions.begin(), positions.end());
+    removePositionsInOrder(markers_, positions);
+    uuidIndex.removed(removed, markers_.size(),
+                      [this](qsizetype i) { return markers_.at(i).reference.uuid; });
+    ++revision_;
+    return qsizetype(positions.size());
+}
+
+// With a UUID on several markers the first goes, as the list is searched
+// first to last.
+qsizetype MapCanvasMarkers::removeFirstMarkers(const QSet<QUuid>& uuids)
+{
     QSet<QUuid> found;
     const qsizetype removed = removeInOrder(markers_, [&](const MapEntityMarker& marker) {
         const QUuid& uuid = marker.reference.uuid;
         if (!uuids.contains(uuid) || found.contains(uuid))
             return false;
         found.insert(uuid);
+        longitudeSum_.remove(marker.coordinate.longitude);
         return true;
     });
     if (removed > 0) {
-        rebuildUuidIndex();
+        uuidIndex.rebuild(markers_.size(),
+                          [this](qsizetype i) { return markers_.at(i).reference.uuid; });
         ++revision_;
     }
     return removed;
@@ -89,27 +117,32 @@ void MapCanvasMarkers::clear()
 {
     markers_.clear();
     uuidIndex.clear();
+    longitudeSum_.clear();
     ++revision_;
 }
 
-void MapCanvasMarkers::rebuildUuidIndex()
+MapEntityMarker* MapCanvasMarkers::markerForWriting(const QUuid& uuid)
 {
-    uuidIndex.clear();
-    for (int i = 0; i < markers_.size(); ++i)
-        uuidIndex.insert(markers_[i].reference.uuid, i);
-}
-
-MapEntityMarker* MapCanvasMarkers::findMarker(const QUuid& uuid)
-{
-    return const_cast<MapEntityMarker*>(std::as_const(*this).findMarker(uuid));
+    // Writing detaches the list from copies handed out by markers().
+    const qsizetype position = uuid.isNull() ? -1 : uuidIndex.position(uuid);
+    return position < 0 ? nullptr : &markers_[position];
 }
 
 const MapEntityMarker* MapCanvasMarkers::findMarker(const QUuid& uuid) const
 {
     if (uuid.isNull())
         return nullptr;
-    const auto found = uuidIndex.constFind(uuid);
-    return found == uuidIndex.constEnd() ? nullptr : &markers_[*found];
+    const qsizetype position = uuidIndex.position(uuid);
+    return position < 0 ? nullptr : &markers_.at(position);
+}
+
+std::optional<double> MapCanvasMarkers::firstFiniteLongitude() const
+{
+    for (const MapEntityMarker& marker : markers_) {
+        if (std::isfinite(marker.coordinate.longitude))
+            return marker.coordinate.longitude;
+    }
+    return std::nullopt;
 }
 
 std::optional<MapEntityMarker> MapCanvasMarkers::markerByUuid(const QUuid& uuid) const
@@ -120,21 +153,25 @@ std::optional<MapEntityMarker> MapCanvasMarkers::markerByUuid(const QUuid& uuid)
 
 bool MapCanvasMarkers::setCoordinate(const QUuid& uuid, const CoordinateWGS84& coordinate)
 {
-    MapEntityMarker* marker = findMarker(uuid);
+    MapEntityMarker* marker = markerForWriting(uuid);
     if (!marker)
         return false;
+    longitudeSum_.remove(marker->coordinate.longitude);
     marker->coordinate = coordinate;
+    longitudeSum_.add(coordinate.longitude);
     ++revision_;
     return true;
 }
 
 bool MapCanvasMarkers::moveByDelta(const QUuid& uuid, double deltaLongitude, double deltaLatitude)
 {
-    MapEntityMarker* marker = findMarker(uuid);
+    MapEntityMarker* marker = markerForWriting(uuid);
     if (!marker)
         return false;
+    longitudeSum_.remove(marker->coordinate.longitude);
     marker->coordinate =
         MapCanvasGeometry::shifted(marker->coordinate, deltaLongitude, deltaLatitude);
+    longitudeSum_.add(marker->coordinate.longitude);
     ++revision_;
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "map/canvas/longitude_circular_sum.h"
 #include "map/canvas/map_entity_marker.h"
+#include "model/uuid_list_index.h"
 
 #include <QHash>
 #include <QList>
@@ -41,14 +43,18 @@ public:
                               const CoordinateWGS84& coordinate, const QString& pixmapPath,
                               int width);
     bool removeMarker(const QUuid& uuid);
-    // Removes the first marker of each UUID in one pass; returns how many went.
+    // Removes the marker of each UUID in one pass; returns how many went.
+    // Costs per removed marker plus moving the markers behind the first.
+    // A UUID on several markers takes the first.
     qsizetype removeMarkers(const QSet<QUuid>& uuids);
     void clear();
-    void rebuildUuidIndex();
     QList<MapEntityMarker> markers() const { return markers_; }
     // Valid until the list next changes.
-    MapEntityMarker* findMarker(const QUuid& uuid);
     const MapEntityMarker* findMarker(const QUuid& uuid) const;
+    // The longitude of the first marker that has a finite one.
+    std::optional<double> firstFiniteLongitude() const;
+    // Over every marker with a finite longitude.
+    const LongitudeCircularSum& longitudeSum() const { return longitudeSum_; }
     std::optional<MapEntityMarker> markerByUuid(const QUuid& uuid) const;
     bool setCoordinate(const QUuid& uuid, const CoordinateWGS84& coordinate);
     bool moveByDelta(const QUuid& uuid, double deltaLongitude, double deltaLatitude);
@@ -67,6 +73,8 @@ public:
     nearestConnectionTarget(QPointF point, const QUuid& excludedUuid, double radius) const;
 
 private:
+    MapEntityMarker* markerForWriting(const QUuid& uuid);
+    qsizetype removeFirstMarkers(const QSet<QUuid>& uuids);
     bool iconHit(const MapEntityMarker& marker, QPointF anchor, QPointF point) const;
 
     MapModel* mapModel;
@@ -76,6 +84,7 @@ private:
     int iconSizePercent_ = 100;
     int markerWidth_ = 1;
     QList<MapEntityMarker> markers_;
-    QHash<QUuid, int> uuidIndex;
+    UuidListIndex uuidIndex;
+    LongitudeCircularSum longitudeSum_;
     quint64 revision_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "config/geo_web_mercator.h"
 #include "map/canvas/map_canvas_geometry.h"
 #include "model/ordered_removal.h"
+#include "model/uuid_lookup_set.h"
 
 #include <algorithm>
 
@@ -56,7 +57,7 @@ bool MapCanvasPipes::addPipe(const InfrastructureEntityReference& pipe,
     if (!validPipeEnds(startNode, endNode) || !validPipeReference(pipe))
         return false;
     items_.append(PipeCanvasItem{pipe, PipeGeometry{startNode, endNode, vertices}, false});
-    uuidIndex.insert(pipe.uuid, int(items_.size()) - 1);
+    uuidIndex.append(pipe.uuid, items_.size() - 1);
     geometryChanged();
     emit signalCanvasUpdateRequested();
     return true;
@@ -64,14 +65,10 @@ bool MapCanvasPipes::addPipe(const InfrastructureEntityReference& pipe,
 
 bool MapCanvasPipes::removePipe(const QUuid& pipeUuid)
 {
-    const int index = pipeIndexByUuid(pipeUuid);
+    const qsizetype index = pipeIndexByUuid(pipeUuid);
     if (index < 0)
         return false;
-    endVertexMoveOn(pipeUuid);
-    items_.removeAt(index);
-    rebuildUuidIndex();
-    selectionChanged();
-    geometryChanged();
+    removeAt({index});
     emit signalCanvasUpdateRequested();
     return true;
 }
@@ -85,30 +82,48 @@ void MapCanvasPipes::removeConnectedToUuid(const QUuid& nodeUuid)
 QSet<QUuid> MapCanvasPipes::removePipes(const QSet<QUuid>& pipeUuids,
                                         const QSet<QUuid>& nodeUuids)
 {
-    QSet<QUuid> removedUuids;
     // A listed UUID takes the pipe it is indexed to, as removePipe does.
-    QSet<int> listed;
+    std::vector<qsizetype> positions;
     for (const QUuid& uuid : pipeUuids) {
-        if (const int index = pipeIndexByUuid(uuid); index >= 0)
-            listed.insert(index);
+        if (const qsizetype index = pipeIndexByUuid(uuid); index >= 0)
+            positions.push_back(index);
     }
-    int index = 0;
-    const qsizetype removed = removeInOrder(items_, [&](const PipeCanvasItem& item) {
-        const PipeGeometry& geometry = item.geometry;
-        const bool goes = listed.contains(index++) || nodeUuids.contains(geometry.startNode.uuid)
-            || nodeUuids.contains(geometry.endNode.uuid);
-        if (goes) {
-            endVertexMoveOn(item.pipe.uuid);
-            removedUuids.insert(item.pipe.uuid);
+    if (!nodeUuids.isEmpty()) {
+        const UuidLookupSet nodes(nodeUuids);
+        for (qsizetype i = 0; i < items_.size(); ++i) {
+            const PipeGeometry& geometry = items_.at(i).geometry;
+            if (nodes.contains(geometry.startNode.uuid) || nodes.contains(geometry.endNode.uuid))
+                positions.push_back(i);
         }
-        return goes;
-    });
-    if (removed > 0) {
-        rebuildUuidIndex();
-        selectionChanged();
-        geometryChanged();
     }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    const QSet<QUuid> removedUuids = removeAt(positions);
     emit signalCanvasUpdateRequested();
+    return removedUuids;
+}
+
+QSet<QUuid> MapCanvasPipes::removeAt(const std::vector<qsizetype>& positions)
+{
+    QSet<QUuid> removedUuids;
+    if (positions.empty())
+        return removedUuids;
+    QList<QUuid> removed;
+    removed.reserve(qsizetype(positions.size()));
+    bool selectedGone = false;
+    for (const qsizetype position : positions) {
+        const PipeCanvasItem& item = items_.at(position);
+        endVertexMoveOn(item.pipe.uuid);
+        removed.append(item.pipe.uuid);
+        selectedGone = selectedGone || item.selected;
+    }
+    removedUuids = QSet<QUuid>(removed.cbegin(), removed.cend());
+    removePositionsInOrder(items_, positions);
+    uuidIndex.removed(removed, items_.size(),
+                      [this](qsizetype i) { return items_.at(i).pipe.uuid; });
+    if (selectedGone && selectedCacheValid)
+        selectedCache.removeIf([&](const QUuid& uuid) { return removedUuids.contains(uuid); });
+    geometryChanged();
     return removedUuids;
 }
 
@@ -147,7 +162,7 @@ std::optional<CoordinateWGS84> MapCanvasPipes::pipeVertexCoordinate(const QUuid&
 
 int MapCanvasPipes::pipeIndexByUuid(const QUuid& pipeUuid) const
 {
-    return uuidIndex.value(pipeUuid, -1);
+    return int(uuidIndex.position(pipeUuid));
 }
 
 MapCanvasPipes::PipeCanvasItem* MapCanvasPipes::pipeByUuid(const QUuid& pipeUuid)
@@ -174,9 +189,7 @@ QList<QUuid> MapCanvasPipes::connectedPipeUuids(const QSet<QUuid>& nodeUuids) co
 
 void MapCanvasPipes::rebuildUuidIndex()
 {
-    uuidIndex.clear();
-    for (int i = 0; i < items_.size(); ++i)
-        uuidIndex.insert(items_[i].pipe.uuid, i);
+    uuidIndex.rebuild(items_.size(), [this](qsizetype i) { return items_.at(i).pipe.uuid; });
 }
 
 void MapCanvasPipes::startPipe(const QUuid& startNodeUuid)
@@ -237,7 +250,7 @@ std::optional<InfrastructureEntityReference> MapCanvasPipes::togglePipe(const QU
 void MapCanvasPipes::clearSelection()
 {
     for (const QUuid& uuid : selectedPipes())
-        items_[uuidIndex.value(uuid)].selected = false;
+        items_[uuidIndex.position(uuid)].selected = false;
     selectedCache.clear();
     selectedCacheValid = true;
 }
@@ -267,13 +280,19 @@ const QList<QUuid>& MapCanvasPipes::selectedPipes() const
 
 void MapCanvasPipes::selectPipesWithSelectedEndpoints(const QSet<QUuid>& nodeUuids)
 {
+    // The pass goes over every pipe anyway: it leaves the selected list
+    // current, so that reading it next costs per selected pipe.
+    const UuidLookupSet nodes(nodeUuids);
+    QList<QUuid> selected;
     for (PipeCanvasItem& item : items_) {
-        if (!item.selected && nodeUuids.contains(item.geometry.startNode.uuid)
-            && nodeUuids.contains(item.geometry.endNode.uuid)) {
+        if (!item.selected && nodes.contains(item.geometry.startNode.uuid)
+            && nodes.contains(item.geometry.endNode.uuid))
             item.selected = true;
-            selectionChanged();
-        }
+        if (item.selected)
+            selected.append(item.pipe.uuid);
     }
+    selectedCache = selected;
+    selectedCacheValid = true;
 }
 
 bool MapCanvasPipes::addPipeVertex(const QUuid& pipeUuid, int insertIndex,

@@ -2,6 +2,7 @@
 
 #include "map/canvas/pipe_bounds_index.h"
 #include "map/canvas/pipe_geometry.h"
+#include "model/uuid_list_index.h"
 
 #include <QHash>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class MapCanvasMarkers;
 class MapModel;
@@ -165,6 +167,9 @@ private:
     // After a pipe's flag changed or selected pipes may have gone.
     void selectionChanged() { selectedCacheValid = false; }
     const QList<QUuid>& selectedPipes() const;
+    // Removes the pipes at the positions (ascending, distinct); returns
+    // their UUIDs.
+    QSet<QUuid> removeAt(const std::vector<qsizetype>& positions);
     void endVertexMove();
     void endVertexMoveOn(const QUuid& pipeUuid);
     CoordinateWGS84 mapFromScreen(QPointF canvasPoint) const;
@@ -175,7 +180,7 @@ private:
     QPointer<QWidget> canvasWidget;
     double wrapReferenceLongitude = 0.0;
     QList<PipeCanvasItem> items_;
-    QHash<QUuid, int> uuidIndex;
+    UuidListIndex uuidIndex;
     quint64 revision_ = 0;
     QUuid placementStartNodeUuid;
     QList<CoordinateWGS84> placementVertices;

@@ -1,0 +1,99 @@
+#include "model/ordered_removal.h"
+#include "model/uuid_list_index.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A list and its index changed together, as the editor layers change them.
+struct IndexedList {
+    QList<QUuid> list;
+    UuidListIndex index;
+
+    void append(const QUuid& uuid)
+    {
+        list.append(uuid);
+        index.append(uuid, list.size() - 1);
+    }
+
+    void removeAt(std::vector<qsizetype> positions)
+    {
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        QList<QUuid> uuids;
+        for (const qsizetype position : positions)
+            uuids.append(list.at(position));
+        removePositionsInOrder(list, positions);
+        index.removed(uuids, list.size(), [this](qsizetype i) { return list.at(i); });
+    }
+
+    // The last position of the UUID, as a hash filled first to last has it.
+    void expectPositionsOfAll(const QList<QUuid>& gone) const
+    {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            EXPECT_EQ(index.position(list.at(i)), list.lastIndexOf(list.at(i))) << i;
+        for (const QUuid& uuid : gone) {
+            if (!list.contains(uuid)) {
+                EXPECT_EQ(index.position(uuid), -1);
+            }
+        }
+    }
+};
+
+} // namespace
+
+// Batches removed from anywhere, appends between them, and enough removals
+// to make the index number its positions afresh: every look-up still gives
+// the element's position in the list.
+TEST(UuidListIndex, FollowsOrderedRemovalsAndAppends)
+{
+    IndexedList indexed;
+    QList<QUuid> gone;
+    for (int i = 0; i < 400; ++i)
+        indexed.append(QUuid::createUuid());
+    QRandomGenerator random(7);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<qsizetype> positions;
+        const qsizetype first = random.bounded(qsizetype(indexed.list.size()));
+        // A block and scattered ones, the first and the last element among them.
+        for (qsizetype i = first; i < std::min(first + 20, indexed.list.size()); ++i)
+            positions.push_back(i);
+        for (int i = 0; i < 10; ++i)
+            positions.push_back(random.bounded(qsizetype(indexed.list.size())));
+        positions.push_back(0);
+        positions.push_back(indexed.list.size() - 1);
+        for (const qsizetype position : positions)
+            gone.append(indexed.list.at(position));
+        const QList<QUuid> before = indexed.list;
+        indexed.removeAt(positions);
+        // The survivors keep their order.
+        QList<QUuid> expected = before;
+        expected.removeIf([&](const QUuid& uuid) { return gone.contains(uuid); });
+        ASSERT_EQ(indexed.list, expected);
+        for (int i = 0; i < 5; ++i)
+            indexed.append(QUuid::createUuid());
+        indexed.expectPositionsOfAll(gone);
+    }
+    EXPECT_LT(indexed.list.size(), 200);
+}
+
+// A UUID on two elements is indexed to the last; once it is removed, the
+// other one is found again.
+TEST(UuidListIndex, DuplicatesIndexTheLastElement)
+{
+    IndexedList indexed;
+    const QUuid twice = QUuid::createUuid();
+    for (const QUuid& uuid : {QUuid::createUuid(), twice, QUuid::createUuid(), twice})
+        indexed.append(uuid);
+    EXPECT_TRUE(indexed.index.hasDuplicates());
+    EXPECT_EQ(indexed.index.position(twice), 3);
+    indexed.removeAt({3});
+    EXPECT_EQ(indexed.index.position(twice), 1);
+    indexed.removeAt({0});
+    indexed.expectPositionsOfAll({});
+}
