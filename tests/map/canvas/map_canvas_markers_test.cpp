@@ -109,3 +109,27 @@ TEST_F(MarkersTest, MarkersOnBothSidesOfTheAntimeridianAreFound)
 }
 
 } // namespace
+
+// The sums behind the wrap reference after removals and moves are those of
+// the markers that are left where they are, to the last bit.
+TEST_F(MarkersTest, LongitudeSumsFollowRemovalsAndMoves)
+{
+    QList<InfrastructureEntityReference> added;
+    for (const double longitude : {179.9, -179.9, 12.3, 0.1, std::nan(""), -45.0}) {
+        added.append(reference(InfrastructureEntity::Junction));
+        markers.addMarker(added.last(), {longitude, 10.0, std::nullopt}, QString(), 10);
+    }
+    markers.removeMarkers({added[0].uuid, added[3].uuid});
+    markers.moveByDelta(added[2].uuid, 100.0, 0.0);
+    markers.setCoordinate(added[5].uuid, {-46.0, 0.0, std::nullopt});
+
+    LongitudeCircularSum expected;
+    for (const double longitude : {-179.9, 112.3, -46.0})
+        expected.add(longitude);
+    EXPECT_EQ(markers.longitudeSum().sums(), expected.sums());
+    EXPECT_DOUBLE_EQ(markers.longitudeSum().sums().first,
+                     std::sin(-179.9 * GeoWebMercator::kDegreesToRadians)
+                         + std::sin(112.3 * GeoWebMercator::kDegreesToRadians)
+                         + std::sin(-46.0 * GeoWebMercator::kDegreesToRadians));
+    EXPECT_EQ(markers.firstFiniteLongitude(), -179.9);
+}
