@@ -391,6 +391,7 @@ private:
     bool announceDemandPointChange(const QUuid& uuid, bool success,
                                    NetworkChange change = NetworkChange::Attribute);
     bool emitBoundingBoxChangedIfExtended(const CoordinateWGS84& coordinate);
+    void followRemovalInBoundingBoxWgs84(const NetworkBoundingBoxWgs84& removed);
     bool announceLinkCenterMove(const QUuid& uuid,
                                 const QList<HydraulicLinkVertex>& previousVertices,
                                 const CoordinateWGS84& centre);

@@ -11,6 +11,17 @@ void HydraulicData::rebuildBoundingBoxWgs84()
     emit signalBoundingBoxWgs84Changed();
 }
 
+// Points removed from inside the box leave it as it was: the whole network
+// is gone over only when a rebuild could tell otherwise.
+void HydraulicData::followRemovalInBoundingBoxWgs84(const NetworkBoundingBoxWgs84& removed)
+{
+    if (boundingBox_.removalMayChange(removed, network_)) {
+        rebuildBoundingBoxWgs84();
+        return;
+    }
+    emit signalBoundingBoxWgs84Changed();
+}
+
 void HydraulicData::updateBoundingBoxWgs84(const CoordinateWGS84& previous,
                                            const CoordinateWGS84& current)
 {

@@ -95,7 +95,8 @@ QUuid HydraulicData::addPumpSimpleControl(const QUuid& pump, HydraulicControlSim
 HydraulicEntityDeletion HydraulicData::deleteEntities(const HydraulicEntityDeletion& request)
 {
     const bool snapshotCurrent = renderSnapshot_.geometryRevision == geometryRevision_;
-    HydraulicEntityDeletion removed = editor_.deleteEntities(request);
+    NetworkBoundingBoxWgs84 removedExtent;
+    HydraulicEntityDeletion removed = editor_.deleteEntities(request, &removedExtent);
     if (removed.isEmpty())
         return removed;
     if (!sourceTraceOrigin_.isNull() && removed.nodes().contains(sourceTraceOrigin_)) {
@@ -103,7 +104,7 @@ HydraulicEntityDeletion HydraulicData::deleteEntities(const HydraulicEntityDelet
         sourceTraceOrigin_ = QUuid();
         emit signalWaterQualityOptionsChanged();
     }
-    rebuildBoundingBoxWgs84();
+    followRemovalInBoundingBoxWgs84(removedExtent);
     markSimulationResultTimelineStale(askedAndRemoved(request, removed));
     // Listeners learn of the entities and the links removed with their nodes
     // from the geometry signal alone; the snapshot they then ask for is the

@@ -21,6 +21,8 @@
 // are stored as they come, without range checks or comparison with the old
 // value. Searches read the lists through const access, so a failed lookup or
 // setter never detaches a list still shared with a copy of the network.
+class NetworkBoundingBoxWgs84;
+
 class HydraulicNetworkEditor {
 public:
     explicit HydraulicNetworkEditor(NetworkHydraulic& network);
@@ -233,8 +235,10 @@ public:
     bool deleteValve(const QUuid& uuid);
     // Deletes many entities in one pass over each list; the result names what
     // was removed. Each UUID asked for removes its first entity of that kind,
-    // as the single deletes do.
-    HydraulicEntityDeletion deleteEntities(const HydraulicEntityDeletion& request);
+    // as the single deletes do. The box of the removed coordinates and
+    // vertices goes to removedExtent when given.
+    HydraulicEntityDeletion deleteEntities(const HydraulicEntityDeletion& request,
+                                           NetworkBoundingBoxWgs84* removedExtent = nullptr);
 
     // Cuts the pipe at a vertex, with the node taking the vertex's place; the
     // second half is a new pipe. Null when refused.
@@ -251,7 +255,8 @@ private:
                               const QList<HydraulicLinkVertex>& vertices,
                               const CoordinateWGS84& end);
     QSet<QUuid> applyBatchToPipes(const HydraulicGeometryBatch& batch);
-    void removeLinksOf(HydraulicEntityDeletion& removed, const HydraulicEntityDeletion& request);
+    void removeLinksOf(HydraulicEntityDeletion& removed, const HydraulicEntityDeletion& request,
+                       NetworkBoundingBoxWgs84* extent);
     void detachDemandPointsFrom(HydraulicEntityDeletion& removed);
     void removeReferencesTo(const HydraulicEntityDeletion& removed);
     bool nodeIsJunction(const QUuid& uuid) const;

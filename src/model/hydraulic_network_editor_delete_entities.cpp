@@ -1,23 +1,43 @@
 #include "hydraulic_network_editor.h"
 
 #include "model/network_entity_access.h"
+#include "model/network_bounding_box_wgs84.h"
 #include "model/ordered_removal.h"
+#include "model/uuid_lookup_set.h"
 
 using namespace network_entity_access;
 
 namespace {
 
+// The box of what a deletion removed, when the caller asks for it.
+void extendBy(NetworkBoundingBoxWgs84* extent, const CoordinateWGS84& coordinate)
+{
+    if (extent)
+        extent->extend(coordinate);
+}
+
+template <typename Link>
+void extendByVertices(NetworkBoundingBoxWgs84* extent, const Link& link)
+{
+    for (const HydraulicLinkVertex& vertex : link.vertices)
+        extendBy(extent, vertex.coordinate);
+}
+
 // Removes the first entity of each UUID asked for; returns the removed UUIDs.
 template <typename Entity>
 QSet<QUuid> removeFirstOfEach(NetworkEntityIndex& index, QList<Entity>& list,
-                              const QSet<QUuid>& uuids)
+                              const QSet<QUuid>& uuids, NetworkBoundingBoxWgs84* extent)
 {
     QSet<QUuid> removed;
     if (uuids.isEmpty())
         return removed;
+    const UuidLookupSet asked(uuids);
     removeInOrder(list, [&](const Entity& entity) {
-        return uuids.contains(entity.uuid) && !removed.contains(entity.uuid)
-            && (removed.insert(entity.uuid), true);
+        if (!asked.contains(entity.uuid) || removed.contains(entity.uuid))
+            return false;
+        removed.insert(entity.uuid);
+        extendBy(extent, entity.coordinate);
+        return true;
     });
     if (!removed.isEmpty())
         index.of(list).invalidate();
@@ -28,19 +48,24 @@ QSet<QUuid> removeFirstOfEach(NetworkEntityIndex& index, QList<Entity>& list,
 // node; returns the removed UUIDs.
 template <typename Link>
 QSet<QUuid> removeLinks(NetworkEntityIndex& index, QList<Link>& list, const QSet<QUuid>& uuids,
-                        const QSet<QUuid>& removedNodes)
+                        const UuidLookupSet& removedNodes, NetworkBoundingBoxWgs84* extent)
 {
     QSet<QUuid> removed;
+    if (list.isEmpty() || (uuids.isEmpty() && removedNodes.isEmpty()))
+        return removed;
+    const UuidLookupSet asked(uuids);
     QSet<QUuid> removedByUuid;
     removeInOrder(list, [&](const Link& link) {
         const bool atNode =
             removedNodes.contains(link.node1Uuid) || removedNodes.contains(link.node2Uuid);
-        const bool asked = uuids.contains(link.uuid) && !removedByUuid.contains(link.uuid);
-        if (asked)
+        const bool isAsked = asked.contains(link.uuid) && !removedByUuid.contains(link.uuid);
+        if (isAsked)
             removedByUuid.insert(link.uuid);
-        if (atNode || asked)
-            removed.insert(link.uuid);
-        return atNode || asked;
+        if (!atNode && !isAsked)
+            return false;
+        removed.insert(link.uuid);
+        extendByVertices(extent, link);
+        return true;
     });
     if (!removed.isEmpty())
         index.of(list).invalidate();
@@ -56,14 +81,18 @@ bool isTriggeredByNode(const HydraulicControlSimple& control, const QSet<QUuid>&
 
 } // namespace
 
-HydraulicEntityDeletion HydraulicNetworkEditor::deleteEntities(const HydraulicEntityDeletion& request)
+HydraulicEntityDeletion HydraulicNetworkEditor::deleteEntities(const HydraulicEntityDeletion& request,
+                                                               NetworkBoundingBoxWgs84* removedExtent)
 {
     HydraulicEntityDeletion removed;
-    removed.junctions = removeFirstOfEach(index_, network_.junctions, request.junctions);
-    removed.reservoirs = removeFirstOfEach(index_, network_.reservoirs, request.reservoirs);
-    removed.tanks = removeFirstOfEach(index_, network_.tanks, request.tanks);
-    removed.demandPoints = removeFirstOfEach(index_, network_.demandPoints, request.demandPoints);
-    removeLinksOf(removed, request);
+    removed.junctions =
+        removeFirstOfEach(index_, network_.junctions, request.junctions, removedExtent);
+    removed.reservoirs =
+        removeFirstOfEach(index_, network_.reservoirs, request.reservoirs, removedExtent);
+    removed.tanks = removeFirstOfEach(index_, network_.tanks, request.tanks, removedExtent);
+    removed.demandPoints =
+        removeFirstOfEach(index_, network_.demandPoints, request.demandPoints, removedExtent);
+    removeLinksOf(removed, request, removedExtent);
     if (removed.isEmpty())
         return removed;
     detachDemandPointsFrom(removed);
@@ -72,12 +101,13 @@ HydraulicEntityDeletion HydraulicNetworkEditor::deleteEntities(const HydraulicEn
 }
 
 void HydraulicNetworkEditor::removeLinksOf(HydraulicEntityDeletion& removed,
-                                           const HydraulicEntityDeletion& request)
+                                           const HydraulicEntityDeletion& request,
+                                           NetworkBoundingBoxWgs84* extent)
 {
-    const QSet<QUuid> nodes = removed.nodes();
-    removed.pipes = removeLinks(index_, network_.pipes, request.pipes, nodes);
-    removed.pumps = removeLinks(index_, network_.pumps, request.pumps, nodes);
-    removed.valves = removeLinks(index_, network_.valves, request.valves, nodes);
+    const UuidLookupSet nodes(removed.nodes());
+    removed.pipes = removeLinks(index_, network_.pipes, request.pipes, nodes, extent);
+    removed.pumps = removeLinks(index_, network_.pumps, request.pumps, nodes, extent);
+    removed.valves = removeLinks(index_, network_.valves, request.valves, nodes, extent);
 }
 
 // A demand point on a removed pipe, on a removed junction or assigned to one
@@ -86,16 +116,18 @@ void HydraulicNetworkEditor::detachDemandPointsFrom(HydraulicEntityDeletion& rem
 {
     if (removed.pipes.isEmpty() && removed.junctions.isEmpty())
         return;
+    const UuidLookupSet junctions(removed.junctions);
+    const UuidLookupSet pipes(removed.pipes);
     QList<HydraulicDemandPoint>& points = network_.demandPoints;
     for (qsizetype i = 0; i < points.size(); ++i) {
         const HydraulicDemandPoint& point = std::as_const(points).at(i);
         const bool onPipe = point.attachmentType == HydraulicDemandPointAttachmentType::Pipe;
         const bool onJunction =
             point.attachmentType == HydraulicDemandPointAttachmentType::Junction
-            && removed.junctions.contains(point.attachedJunctionUuid);
-        const bool pipeGone = onPipe && removed.pipes.contains(point.attachedPipeUuid);
+            && junctions.contains(point.attachedJunctionUuid);
+        const bool pipeGone = onPipe && pipes.contains(point.attachedPipeUuid);
         const bool assignedGone = onPipe && usesAssignedJunction(point)
-            && removed.junctions.contains(point.assignedJunctionUuid);
+            && junctions.contains(point.assignedJunctionUuid);
         if (onJunction || pipeGone || assignedGone) {
             removed.detachedDemandPoints.insert(point.uuid);
             resetAttachment(points[i]);

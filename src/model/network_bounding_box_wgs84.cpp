@@ -1,6 +1,8 @@
 #include "network_bounding_box_wgs84.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -18,6 +20,31 @@ void extendByVertices(NetworkBoundingBoxWgs84& box, const QList<Link>& links)
         for (const HydraulicLinkVertex& vertex : link.vertices)
             box.extend(vertex.coordinate);
     }
+}
+
+// The first point a rebuild takes.
+std::optional<CoordinateWGS84> firstAccepted(const NetworkHydraulic& network)
+{
+    std::optional<CoordinateWGS84> first;
+    const auto take = [&first](const CoordinateWGS84& coordinate) {
+        if (!first && NetworkBoundingBoxWgs84::acceptsCoordinate(coordinate))
+            first = coordinate;
+        return first.has_value();
+    };
+    const auto inPoints = [&take](const auto& entities) {
+        return std::any_of(entities.cbegin(), entities.cend(),
+                           [&take](const auto& entity) { return take(entity.coordinate); });
+    };
+    const auto inVertices = [&take](const auto& links) {
+        return std::any_of(links.cbegin(), links.cend(), [&take](const auto& link) {
+            return std::any_of(link.vertices.cbegin(), link.vertices.cend(),
+                               [&take](const auto& vertex) { return take(vertex.coordinate); });
+        });
+    };
+    const bool found = inPoints(network.junctions) || inPoints(network.reservoirs)
+        || inPoints(network.tanks) || inPoints(network.demandPoints) || inVertices(network.pipes)
+        || inVertices(network.pumps) || inVertices(network.valves);
+    return found ? first : std::nullopt;
 }
 
 } // namespace
@@ -86,4 +113,21 @@ bool NetworkBoundingBoxWgs84::moveMayShrink(const CoordinateWGS84& previous,
         || (onWest && current.longitude > previous.longitude)
         || (onNorth && current.latitude < previous.latitude)
         || (onEast && current.longitude < previous.longitude);
+}
+
+bool NetworkBoundingBoxWgs84::removalMayChange(const NetworkBoundingBoxWgs84& removed,
+                                               const NetworkHydraulic& network) const
+{
+    if (!removed.valid_)
+        return false;
+    if (!valid_)
+        return true;
+    const bool onEdge = removed.minimum_.latitude == minimum_.latitude
+        || removed.minimum_.longitude == minimum_.longitude
+        || removed.maximum_.latitude == maximum_.latitude
+        || removed.maximum_.longitude == maximum_.longitude;
+    if (onEdge)
+        return true;
+    const std::optional<CoordinateWGS84> first = firstAccepted(network);
+    return !first || first->altitude != minimum_.altitude || first->altitude != maximum_.altitude;
 }

@@ -23,6 +23,12 @@ public:
     // Whether a point that moved from previous to current may have pulled
     // the box inward, so that only a rebuild gives the true box.
     bool moveMayShrink(const CoordinateWGS84& previous, const CoordinateWGS84& current) const;
+    // Whether a rebuild after the points within `removed` (the box of what
+    // left the network) went could give another box: a removed point lay on
+    // an edge, or the network no longer starts with a point of the altitude
+    // the corners carry.
+    bool removalMayChange(const NetworkBoundingBoxWgs84& removed,
+                          const NetworkHydraulic& network) const;
 
 private:
     CoordinateWGS84 minimum_;

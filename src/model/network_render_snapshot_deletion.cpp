@@ -1,6 +1,7 @@
 #include "network_render_snapshot_deletion.h"
 
 #include "model/ordered_removal.h"
+#include "model/uuid_lookup_set.h"
 
 #include <vector>
 
@@ -40,17 +41,19 @@ Renumbering removeAndRenumber(QList<Entry>& entries, Remove&& remove)
 bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
                                      const HydraulicEntityDeletion& removed)
 {
-    const QSet<QUuid> nodes = removed.nodes() + removed.demandPoints;
-    const QSet<QUuid> links = removed.links();
+    const QSet<QUuid> removedNodes = removed.nodes() + removed.demandPoints;
+    const QSet<QUuid> removedLinks = removed.links();
+    const UuidLookupSet nodes(removedNodes);
+    const UuidLookupSet links(removedLinks);
     const qsizetype nodeCount = snapshot.nodes.size();
     const Renumbering nodeNumbers = removeAndRenumber(
         snapshot.nodes, [&](const NetworkRenderNode& node) { return nodes.contains(node.uuid); });
-    if (nodeCount - snapshot.nodes.size() != nodes.size())
+    if (nodeCount - snapshot.nodes.size() != removedNodes.size())
         return false;
     const qsizetype linkCount = snapshot.links.size();
     removeAndRenumber(snapshot.links,
                       [&](const NetworkRenderLink& link) { return links.contains(link.uuid); });
-    if (linkCount - snapshot.links.size() != links.size())
+    if (linkCount - snapshot.links.size() != removedLinks.size())
         return false;
     for (qsizetype i = 0; i < snapshot.links.size(); ++i) {
         const NetworkRenderLink& link = std::as_const(snapshot.links).at(i);
@@ -63,10 +66,12 @@ bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
             snapshot.links[i].node2RenderIndex = node2;
         }
     }
+    UuidLookupSet unattached(removed.detachedDemandPoints);
+    for (const QUuid& uuid : removed.demandPoints)
+        unattached.insert(uuid);
     removeInOrder(snapshot.demandPointAttachments,
                   [&](const NetworkRenderDemandPointAttachment& attachment) {
-                      return removed.demandPoints.contains(attachment.demandPointUuid)
-                          || removed.detachedDemandPoints.contains(attachment.demandPointUuid);
+                      return unattached.contains(attachment.demandPointUuid);
                   });
     for (qsizetype i = 0; i < snapshot.demandPointAttachments.size(); ++i) {
         const quint32 index = std::as_const(snapshot.demandPointAttachments).at(i).demandPointRenderIndex;

@@ -113,3 +113,44 @@ TEST(NetworkBoundingBoxWgs84, MoveMayShrinkOnlyWhenAnEdgePointMovesInwardOrAway)
 
     EXPECT_FALSE(NetworkBoundingBoxWgs84().moveMayShrink(at(0.0, 0.0), at(1.0, 1.0)));
 }
+
+// Taking out one junction at a time: where the box says a rebuild could
+// change nothing, a rebuild indeed gives the same corners, altitudes too.
+TEST(NetworkBoundingBoxWgs84, RemovalMayChangeOnlyForEdgePointsAndTheFirstAltitude)
+{
+    const struct {
+        CoordinateWGS84 coordinate;
+        bool mayChange;
+    } junctions[] = {
+        {{5.0, 5.0, 100.0}, true},   // interior, but the corners carry its altitude
+        {{0.0, 2.0, 50.0}, true},    // west edge
+        {{10.0, 10.0, 7.0}, true},   // north-east corner
+        {{4.0, 0.0, 100.0}, true},   // south edge
+        {{6.0, 6.0, 200.0}, false},  // interior
+        {{3.0, 7.0, 100.0}, false},  // interior
+    };
+    NetworkHydraulic network;
+    for (const auto& j : junctions) {
+        HydraulicNodeJunction junction;
+        junction.coordinate = j.coordinate;
+        network.junctions.append(junction);
+    }
+    NetworkBoundingBoxWgs84 box;
+    box.rebuild(network);
+    for (qsizetype i = 0; i < network.junctions.size(); ++i) {
+        NetworkHydraulic remaining = network;
+        remaining.junctions.removeAt(i);
+        const bool mayChange =
+            box.removalMayChange(boxOf({network.junctions.at(i).coordinate}), remaining);
+        EXPECT_EQ(mayChange, junctions[i].mayChange) << i;
+        NetworkBoundingBoxWgs84 rebuilt;
+        rebuilt.rebuild(remaining);
+        if (!mayChange) {
+            EXPECT_EQ(rebuilt.minimum(), box.minimum()) << i;
+            EXPECT_EQ(rebuilt.maximum(), box.maximum()) << i;
+        }
+    }
+    // Nothing placed was removed; everything was removed.
+    EXPECT_FALSE(box.removalMayChange(NetworkBoundingBoxWgs84(), network));
+    EXPECT_TRUE(box.removalMayChange(box, NetworkHydraulic()));
+}

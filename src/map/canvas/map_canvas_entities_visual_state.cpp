@@ -11,6 +11,7 @@
 #include "model/hydraulic_data.h"
 #include "model/hydraulic_entity_deletion.h"
 #include "model/ordered_removal.h"
+#include "model/uuid_lookup_set.h"
 
 #include <QSet>
 
@@ -144,14 +145,18 @@ void MapCanvasEntities::forgetDeletedAttachments(bool wereCurrent,
 {
     if (!wereCurrent)
         return;
+    UuidLookupSet gone(canvasRemoved);
+    const UuidLookupSet targetsGone(canvasRemoved);
+    for (const QUuid& uuid : removed.demandPoints)
+        gone.insert(uuid);
+    const UuidLookupSet detachedPoints(removed.detachedDemandPoints);
     removeInOrder(resolvedAttachments, [&](const ResolvedAttachment& resolved) {
-        return removed.demandPoints.contains(resolved.visual.demandPointUuid)
-            || canvasRemoved.contains(resolved.visual.demandPointUuid);
+        return gone.contains(resolved.visual.demandPointUuid);
     });
     for (qsizetype i = 0; i < resolvedAttachments.size(); ++i) {
         const ResolvedAttachment& resolved = std::as_const(resolvedAttachments).at(i);
-        const bool detached = removed.detachedDemandPoints.contains(resolved.visual.demandPointUuid);
-        if (!detached && !canvasRemoved.contains(resolved.target))
+        const bool detached = detachedPoints.contains(resolved.visual.demandPointUuid);
+        if (!detached && !targetsGone.contains(resolved.target))
             continue;
         ResolvedAttachment& changed = resolvedAttachments[i];
         if (detached) {
