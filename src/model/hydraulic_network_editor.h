@@ -257,7 +257,8 @@ private:
     QSet<QUuid> applyBatchToPipes(const HydraulicGeometryBatch& batch);
     void removeLinksOf(HydraulicEntityDeletion& removed, const HydraulicEntityDeletion& request,
                        NetworkBoundingBoxWgs84* extent);
-    void detachDemandPointsFrom(HydraulicEntityDeletion& removed);
+    void removeDemandPoints(HydraulicEntityDeletion& removed, const QSet<QUuid>& uuids,
+                            NetworkBoundingBoxWgs84* extent);
     void removeReferencesTo(const HydraulicEntityDeletion& removed);
     bool nodeIsJunction(const QUuid& uuid) const;
 

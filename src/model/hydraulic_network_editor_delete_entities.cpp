@@ -72,6 +72,17 @@ QSet<QUuid> removeLinks(NetworkEntityIndex& index, QList<Link>& list, const QSet
     return removed;
 }
 
+bool losesAttachment(const HydraulicDemandPoint& point, const UuidLookupSet& removedJunctions,
+                     const UuidLookupSet& removedPipes)
+{
+    if (point.attachmentType == HydraulicDemandPointAttachmentType::Junction)
+        return removedJunctions.contains(point.attachedJunctionUuid);
+    if (point.attachmentType != HydraulicDemandPointAttachmentType::Pipe)
+        return false;
+    return removedPipes.contains(point.attachedPipeUuid)
+        || (usesAssignedJunction(point) && removedJunctions.contains(point.assignedJunctionUuid));
+}
+
 bool isTriggeredByNode(const HydraulicControlSimple& control, const QSet<QUuid>& nodes)
 {
     const bool nodeTriggered = control.type == HydraulicControlSimpleType::BelowLevelOrPressure
@@ -90,12 +101,10 @@ HydraulicEntityDeletion HydraulicNetworkEditor::deleteEntities(const HydraulicEn
     removed.reservoirs =
         removeFirstOfEach(index_, network_.reservoirs, request.reservoirs, removedExtent);
     removed.tanks = removeFirstOfEach(index_, network_.tanks, request.tanks, removedExtent);
-    removed.demandPoints =
-        removeFirstOfEach(index_, network_.demandPoints, request.demandPoints, removedExtent);
     removeLinksOf(removed, request, removedExtent);
+    removeDemandPoints(removed, request.demandPoints, removedExtent);
     if (removed.isEmpty())
         return removed;
-    detachDemandPointsFrom(removed);
     removeReferencesTo(removed);
     return removed;
 }
@@ -110,29 +119,40 @@ void HydraulicNetworkEditor::removeLinksOf(HydraulicEntityDeletion& removed,
     removed.valves = removeLinks(index_, network_.valves, request.valves, nodes, extent);
 }
 
-// A demand point on a removed pipe, on a removed junction or assigned to one
+// Removes the first demand point of each UUID asked for. In the same pass a
+// demand point on a removed pipe, on a removed junction or assigned to one
 // is no longer attached.
-void HydraulicNetworkEditor::detachDemandPointsFrom(HydraulicEntityDeletion& removed)
+void HydraulicNetworkEditor::removeDemandPoints(HydraulicEntityDeletion& removed,
+                                                const QSet<QUuid>& uuids,
+                                                NetworkBoundingBoxWgs84* extent)
 {
-    if (removed.pipes.isEmpty() && removed.junctions.isEmpty())
+    const bool detaching = !removed.pipes.isEmpty() || !removed.junctions.isEmpty();
+    if (uuids.isEmpty() && !detaching)
         return;
+    const UuidLookupSet asked(uuids);
     const UuidLookupSet junctions(removed.junctions);
     const UuidLookupSet pipes(removed.pipes);
     QList<HydraulicDemandPoint>& points = network_.demandPoints;
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        const HydraulicDemandPoint& point = std::as_const(points).at(i);
-        const bool onPipe = point.attachmentType == HydraulicDemandPointAttachmentType::Pipe;
-        const bool onJunction =
-            point.attachmentType == HydraulicDemandPointAttachmentType::Junction
-            && junctions.contains(point.attachedJunctionUuid);
-        const bool pipeGone = onPipe && pipes.contains(point.attachedPipeUuid);
-        const bool assignedGone = onPipe && usesAssignedJunction(point)
-            && junctions.contains(point.assignedJunctionUuid);
-        if (onJunction || pipeGone || assignedGone) {
-            removed.detachedDemandPoints.insert(point.uuid);
-            resetAttachment(points[i]);
+    // Positions in the list as the removal leaves it.
+    std::vector<qsizetype> losing;
+    qsizetype kept = 0;
+    removeInOrder(points, [&](const HydraulicDemandPoint& point) {
+        if (asked.contains(point.uuid) && !removed.demandPoints.contains(point.uuid)) {
+            removed.demandPoints.insert(point.uuid);
+            extendBy(extent, point.coordinate);
+            return true;
         }
-    }
+        if (detaching && losesAttachment(point, junctions, pipes)) {
+            removed.detachedDemandPoints.insert(point.uuid);
+            losing.push_back(kept);
+        }
+        ++kept;
+        return false;
+    });
+    for (const qsizetype position : losing)
+        resetAttachment(points[position]);
+    if (!removed.demandPoints.isEmpty())
+        index_.of(points).invalidate();
 }
 
 // A simple control on a removed link, or one triggered by a removed node,

@@ -16,23 +16,20 @@ int renumbered(const Renumbering& numbers, qsizetype oldIndex)
 }
 
 // Removes the entries the predicate picks and numbers the rest 1, 2, ...;
-// returns the new number of each old render index.
-template <typename Entry, typename Remove>
-Renumbering removeAndRenumber(QList<Entry>& entries, Remove&& remove)
+// `keep` may change each remaining entry in the same pass. Returns the new
+// number of each old render index.
+template <typename Entry, typename Remove, typename Keep>
+Renumbering removeAndRenumber(QList<Entry>& entries, Remove&& remove, Keep&& keep)
 {
     Renumbering numbers(entries.size() + 1, 0);
-    int next = 0;
-    removeInOrder(entries, [&](const Entry& entry) {
-        if (remove(entry))
-            return true;
+    removeAndKeepInOrder(entries, remove, [&](Entry& entry, qsizetype position) {
+        const int number = int(position) + 1;
         if (entry.renderIndex > 0 && entry.renderIndex < int(numbers.size()))
-            numbers[entry.renderIndex] = ++next;
-        return false;
+            numbers[entry.renderIndex] = number;
+        if (entry.renderIndex != number)
+            entry.renderIndex = number;
+        keep(entry);
     });
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (std::as_const(entries).at(i).renderIndex != i + 1)
-            entries[i].renderIndex = int(i) + 1;
-    }
     return numbers;
 }
 
@@ -47,39 +44,36 @@ bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
     const UuidLookupSet links(removedLinks);
     const qsizetype nodeCount = snapshot.nodes.size();
     const Renumbering nodeNumbers = removeAndRenumber(
-        snapshot.nodes, [&](const NetworkRenderNode& node) { return nodes.contains(node.uuid); });
+        snapshot.nodes, [&](const NetworkRenderNode& node) { return nodes.contains(node.uuid); },
+        [](NetworkRenderNode&) {});
     if (nodeCount - snapshot.nodes.size() != removedNodes.size())
         return false;
+    bool numbered = true;
+    const auto renumber = [&]<typename Index>(Index& index) {
+        const int number = renumbered(nodeNumbers, qsizetype(index));
+        numbered = numbered && number != 0;
+        if (number != 0 && Index(number) != index)
+            index = Index(number);
+    };
     const qsizetype linkCount = snapshot.links.size();
-    removeAndRenumber(snapshot.links,
-                      [&](const NetworkRenderLink& link) { return links.contains(link.uuid); });
-    if (linkCount - snapshot.links.size() != removedLinks.size())
+    removeAndRenumber(
+        snapshot.links, [&](const NetworkRenderLink& link) { return links.contains(link.uuid); },
+        [&](NetworkRenderLink& link) {
+            renumber(link.node1RenderIndex);
+            renumber(link.node2RenderIndex);
+        });
+    if (!numbered || linkCount - snapshot.links.size() != removedLinks.size())
         return false;
-    for (qsizetype i = 0; i < snapshot.links.size(); ++i) {
-        const NetworkRenderLink& link = std::as_const(snapshot.links).at(i);
-        const int node1 = renumbered(nodeNumbers, link.node1RenderIndex);
-        const int node2 = renumbered(nodeNumbers, link.node2RenderIndex);
-        if (node1 == 0 || node2 == 0)
-            return false;
-        if (node1 != link.node1RenderIndex || node2 != link.node2RenderIndex) {
-            snapshot.links[i].node1RenderIndex = node1;
-            snapshot.links[i].node2RenderIndex = node2;
-        }
-    }
     UuidLookupSet unattached(removed.detachedDemandPoints);
     for (const QUuid& uuid : removed.demandPoints)
         unattached.insert(uuid);
-    removeInOrder(snapshot.demandPointAttachments,
-                  [&](const NetworkRenderDemandPointAttachment& attachment) {
-                      return unattached.contains(attachment.demandPointUuid);
-                  });
-    for (qsizetype i = 0; i < snapshot.demandPointAttachments.size(); ++i) {
-        const quint32 index = std::as_const(snapshot.demandPointAttachments).at(i).demandPointRenderIndex;
-        const int number = renumbered(nodeNumbers, qsizetype(index));
-        if (number == 0)
-            return false;
-        if (quint32(number) != index)
-            snapshot.demandPointAttachments[i].demandPointRenderIndex = quint32(number);
-    }
-    return true;
+    removeAndKeepInOrder(
+        snapshot.demandPointAttachments,
+        [&](const NetworkRenderDemandPointAttachment& attachment) {
+            return unattached.contains(attachment.demandPointUuid);
+        },
+        [&](NetworkRenderDemandPointAttachment& attachment, qsizetype) {
+            renumber(attachment.demandPointRenderIndex);
+        });
+    return numbered;
 }

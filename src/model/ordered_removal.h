@@ -49,3 +49,24 @@ void removePositionsInOrder(QList<T>& list, const std::vector<qsizetype>& positi
     }
     list.erase(list.begin() + kept, list.end());
 }
+
+// Removes the elements that `remove` picks, as removeInOrder does, and hands
+// each element that stays to `keep` with the position it ends at, before it
+// moves there, so that one pass also renumbers what stays. `keep` gets a
+// writable element: the list is detached.
+template <typename T, typename Remove, typename Keep>
+qsizetype removeAndKeepInOrder(QList<T>& list, Remove&& remove, Keep&& keep)
+{
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (remove(std::as_const(list).at(i)))
+            continue;
+        keep(list[i], kept);
+        if (kept != i)
+            list[kept] = std::move(list[i]);
+        ++kept;
+    }
+    const qsizetype removed = list.size() - kept;
+    list.erase(list.begin() + kept, list.end());
+    return removed;
+}

@@ -145,26 +145,30 @@ void MapCanvasEntities::forgetDeletedAttachments(bool wereCurrent,
 {
     if (!wereCurrent)
         return;
+    // Demand points, pipes and junctions that went.
     UuidLookupSet gone(canvasRemoved);
-    const UuidLookupSet targetsGone(canvasRemoved);
     for (const QUuid& uuid : removed.demandPoints)
         gone.insert(uuid);
     const UuidLookupSet detachedPoints(removed.detachedDemandPoints);
+    // Positions in the list as the removal leaves it.
+    std::vector<qsizetype> changed;
+    qsizetype kept = 0;
     removeInOrder(resolvedAttachments, [&](const ResolvedAttachment& resolved) {
-        return gone.contains(resolved.visual.demandPointUuid);
+        if (gone.contains(resolved.visual.demandPointUuid))
+            return true;
+        if (detachedPoints.contains(resolved.visual.demandPointUuid) || gone.contains(resolved.target))
+            changed.push_back(kept);
+        ++kept;
+        return false;
     });
-    for (qsizetype i = 0; i < resolvedAttachments.size(); ++i) {
-        const ResolvedAttachment& resolved = std::as_const(resolvedAttachments).at(i);
-        const bool detached = detachedPoints.contains(resolved.visual.demandPointUuid);
-        if (!detached && !targetsGone.contains(resolved.target))
-            continue;
-        ResolvedAttachment& changed = resolvedAttachments[i];
-        if (detached) {
-            changed.attached = false;
-            changed.visual.attachedToPipe = false;
-            changed.target = QUuid();
+    for (const qsizetype position : changed) {
+        ResolvedAttachment& resolved = resolvedAttachments[position];
+        if (detachedPoints.contains(resolved.visual.demandPointUuid)) {
+            resolved.attached = false;
+            resolved.visual.attachedToPipe = false;
+            resolved.target = QUuid();
         }
-        changed.visual.attachmentCoordinate.reset();
+        resolved.visual.attachmentCoordinate.reset();
     }
     resolvedAttachmentSources = attachmentSources();
     attachmentOverlay.reset();
