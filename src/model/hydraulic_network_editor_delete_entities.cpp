@@ -32,6 +32,7 @@ QSet<QUuid> removeFirstOfEach(NetworkEntityIndex& index, QList<Entity>& list,
     if (uuids.isEmpty())
         return removed;
     const UuidLookupSet asked(uuids);
+    const qsizetype previousSize = list.size();
     removeInOrder(list, [&](const Entity& entity) {
         if (!asked.contains(entity.uuid) || removed.contains(entity.uuid))
             return false;
@@ -40,7 +41,7 @@ QSet<QUuid> removeFirstOfEach(NetworkEntityIndex& index, QList<Entity>& list,
         return true;
     });
     if (!removed.isEmpty())
-        index.of(list).invalidate();
+        index.of(list).removed(list, previousSize, removed);
     return removed;
 }
 
@@ -54,6 +55,7 @@ QSet<QUuid> removeLinks(NetworkEntityIndex& index, QList<Link>& list, const QSet
     if (list.isEmpty() || (uuids.isEmpty() && removedNodes.isEmpty()))
         return removed;
     const UuidLookupSet asked(uuids);
+    const qsizetype previousSize = list.size();
     QSet<QUuid> removedByUuid;
     removeInOrder(list, [&](const Link& link) {
         const bool atNode =
@@ -68,7 +70,7 @@ QSet<QUuid> removeLinks(NetworkEntityIndex& index, QList<Link>& list, const QSet
         return true;
     });
     if (!removed.isEmpty())
-        index.of(list).invalidate();
+        index.of(list).removed(list, previousSize, removed);
     return removed;
 }
 
@@ -136,6 +138,7 @@ void HydraulicNetworkEditor::removeDemandPoints(HydraulicEntityDeletion& removed
     // Positions in the list as the removal leaves it.
     std::vector<qsizetype> losing;
     qsizetype kept = 0;
+    const qsizetype previousSize = points.size();
     removeInOrder(points, [&](const HydraulicDemandPoint& point) {
         if (asked.contains(point.uuid) && !removed.demandPoints.contains(point.uuid)) {
             removed.demandPoints.insert(point.uuid);
@@ -152,7 +155,7 @@ void HydraulicNetworkEditor::removeDemandPoints(HydraulicEntityDeletion& removed
     for (const qsizetype position : losing)
         resetAttachment(points[position]);
     if (!removed.demandPoints.isEmpty())
-        index_.of(points).invalidate();
+        index_.of(points).removed(points, previousSize, removed.demandPoints);
 }
 
 // A simple control on a removed link, or one triggered by a removed node,

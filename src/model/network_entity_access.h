@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/network_hydraulic.h"
-#include "model/uuid_index_table.h"
+#include "model/uuid_list_index.h"
 
 #include <QHash>
 #include <QList>
@@ -37,16 +37,17 @@ const Entity* findByUuid(const QList<Entity>& list, const QUuid& uuid)
 // The position of the first element with each UUID in one list, so that a
 // look-up answers as indexOfUuid does without the scan. It notes the list's
 // size and storage and indexes the list afresh when either differs at the
-// next use. Appends made through append() are indexed in place; any other
-// change to which entities the list holds, or to their order, must be
-// followed by invalidate().
+// next use. Appends made through append() and ordered removals reported
+// through removed() are followed in place; any other change to which
+// entities the list holds, or to their order, must be followed by
+// invalidate().
 class UuidPositions {
 public:
     template <typename Entity>
     qsizetype indexOf(const QList<Entity>& list, const QUuid& uuid)
     {
         sync(list);
-        return first_.value(uuid);
+        return positions_.position(uuid);
     }
 
     template <typename Entity>
@@ -54,8 +55,20 @@ public:
     {
         sync(list);
         list.append(entity);
-        // An earlier element with the same UUID stays the first match.
-        first_.insertIfAbsent(entity.uuid, static_cast<std::int32_t>(list.size() - 1));
+        positions_.append(entity.uuid, list.size() - 1);
+        noteStorage(list);
+    }
+
+    // The list, which held `previousSize` elements, lost the first element
+    // of each of these UUIDs and kept the others in order.
+    template <typename Entity, typename Uuids>
+    void removed(const QList<Entity>& list, qsizetype previousSize, const Uuids& uuids)
+    {
+        if (!valid_ || size_ != previousSize) {
+            valid_ = false;
+            return;
+        }
+        positions_.removed(uuids, list.size(), [&list](qsizetype i) { return list.at(i).uuid; });
         noteStorage(list);
     }
 
@@ -67,10 +80,7 @@ private:
     {
         if (valid_ && data_ == list.constData() && size_ == list.size())
             return;
-        first_.clear();
-        first_.reserve(list.size());
-        for (qsizetype i = 0; i < list.size(); ++i)
-            first_.insertIfAbsent(list.at(i).uuid, static_cast<std::int32_t>(i));
+        positions_.rebuild(list.size(), [&list](qsizetype i) { return list.at(i).uuid; });
         valid_ = true;
         noteStorage(list);
     }
@@ -82,7 +92,7 @@ private:
         size_ = list.size();
     }
 
-    UuidIndexTable first_;
+    UuidListIndex positions_ {UuidListIndex::Repeats::FirstWins};
     const void* data_ = nullptr;
     qsizetype size_ = 0;
     bool valid_ = false;

@@ -15,9 +15,14 @@
 // that a removal renumbers nothing behind it. Once the noted positions
 // outnumber half of the list, every position is stored afresh, which over
 // time costs per removed element. A UUID appended twice is indexed to its
-// last element, and removals then renumber at once.
+// last element (or its first, as chosen), and removals then renumber at
+// once.
 class UuidListIndex {
 public:
+    enum class Repeats { LastWins, FirstWins };
+
+    explicit UuidListIndex(Repeats repeats = Repeats::LastWins) : repeats_(repeats) {}
+
     void clear()
     {
         table_.clear();
@@ -30,7 +35,8 @@ public:
     {
         const auto stored = std::int32_t(position + qsizetype(removed_.size()));
         if (!table_.insertIfAbsent(uuid, stored)) {
-            table_.insert(uuid, stored);
+            if (repeats_ == Repeats::LastWins)
+                table_.insert(uuid, stored);
             duplicates_ = true;
         }
     }
@@ -48,10 +54,10 @@ public:
         return stored - (before - removed_.cbegin());
     }
 
-    // The elements with these UUIDs have left the list, which now holds
-    // `count` elements; `uuidAt(i)` is the UUID of its element i.
-    template <typename UuidAt>
-    void removed(const QList<QUuid>& uuids, qsizetype count, UuidAt&& uuidAt)
+    // The indexed elements of these UUIDs have left the list, which now
+    // holds `count` elements; `uuidAt(i)` is the UUID of its element i.
+    template <typename Uuids, typename UuidAt>
+    void removed(const Uuids& uuids, qsizetype count, UuidAt&& uuidAt)
     {
         if (duplicates_) {
             rebuild(count, uuidAt);
@@ -83,6 +89,7 @@ public:
     }
 
 private:
+    Repeats repeats_;
     UuidIndexTable table_;
     // Stored positions of removed elements, ascending.
     std::vector<std::int32_t> removed_;
