@@ -280,19 +280,13 @@ const QList<QUuid>& MapCanvasPipes::selectedPipes() const
 
 void MapCanvasPipes::selectPipesWithSelectedEndpoints(const QSet<QUuid>& nodeUuids)
 {
-    // The pass goes over every pipe anyway: it leaves the selected list
-    // current, so that reading it next costs per selected pipe.
-    const UuidLookupSet nodes(nodeUuids);
-    QList<QUuid> selected;
     for (PipeCanvasItem& item : items_) {
-        if (!item.selected && nodes.contains(item.geometry.startNode.uuid)
-            && nodes.contains(item.geometry.endNode.uuid))
+        if (!item.selected && nodeUuids.contains(item.geometry.startNode.uuid)
+            && nodeUuids.contains(item.geometry.endNode.uuid)) {
             item.selected = true;
-        if (item.selected)
-            selected.append(item.pipe.uuid);
+            selectionChanged();
+        }
     }
-    selectedCache = selected;
-    selectedCacheValid = true;
 }
 
 bool MapCanvasPipes::addPipeVertex(const QUuid& pipeUuid, int insertIndex,
