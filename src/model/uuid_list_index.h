@@ -41,6 +41,9 @@ public:
         }
     }
 
+    // Starts loading the UUID's slot, for a look-up a little later.
+    void prefetch(const QUuid& uuid) const { table_.prefetch(uuid); }
+
     // Whether some UUID was appended more than once since the last clear.
     bool hasDuplicates() const { return duplicates_; }
 

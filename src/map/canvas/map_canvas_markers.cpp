@@ -5,6 +5,7 @@
 #include "map/canvas/map_entity_pixmap_renderer.h"
 #include "map/map_model.h"
 #include "model/ordered_removal.h"
+#include "model/prefetching_walk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,19 +73,24 @@ qsizetype MapCanvasMarkers::removeMarkers(const QSet<QUuid>& uuids)
 {
     if (uuidIndex.hasDuplicates())
         return removeFirstMarkers(uuids);
+    // On a large network each look-up reads a slot far from the last one:
+    // loaded ahead, they are there when their turn comes.
     std::vector<qsizetype> positions;
     QList<QUuid> removed;
-    for (const QUuid& uuid : uuids) {
-        const qsizetype position = uuidIndex.position(uuid);
-        if (position < 0)
-            continue;
-        positions.push_back(position);
-        removed.append(uuid);
-        longitudeSum_.remove(markers_.at(position).coordinate.longitude);
-    }
+    walkPrefetchingAhead(
+        uuids.values(), [this](const QUuid& uuid) { uuidIndex.prefetch(uuid); },
+        [&](const QUuid& uuid) {
+            if (const qsizetype position = uuidIndex.position(uuid); position >= 0) {
+                positions.push_back(position);
+                removed.append(uuid);
+            }
+            return true;
+        });
     if (positions.empty())
         return 0;
     std::sort(positions.begin(), positions.end());
+    for (const qsizetype position : positions)
+        longitudeSum_.remove(markers_.at(position).coordinate.longitude);
     removePositionsInOrder(markers_, positions);
     uuidIndex.removed(removed, markers_.size(),
                       [this](qsizetype i) { return markers_.at(i).reference.uuid; });
