@@ -181,8 +181,10 @@ TEST_F(RecordedGlobeNetwork, FirstFrameUploadsEveryStreamOnce)
         bytes += quint64(buffer.vertexCount) * NetworkAccess::layout(*network, Stream(s)).getStride();
     }
     EXPECT_EQ(uploadedStreams(frame), filledStreamsOf(0x3f));
-    EXPECT_EQ(frame.bufferUpdates.size(), size_t(Network::StreamCount));
-    EXPECT_EQ(result.uploadedBytes, bytes);
+    // Every stream once, and the 32-bit link indices.
+    EXPECT_EQ(frame.bufferUpdates.size(), size_t(Network::StreamCount) + 1);
+    EXPECT_EQ(result.uploadedBytes,
+              bytes + 4 * quint64(NetworkAccess::chunks(*network).linkIndices().size()));
     // The models are complete tank and reservoir meshes.
     EXPECT_EQ(NetworkAccess::buffer(*network, Network::TankModels).vertexCount,
               quint32(kMapGlobeTankModelVertexCount));
