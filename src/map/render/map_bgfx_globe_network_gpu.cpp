@@ -273,8 +273,13 @@ void MapBgfxGlobeNetwork::submitPasses(zgfx::ViewId view, const FrameUniforms& u
         const Ranges* ranges = stream == Links ? &chunkDraws.links
             : stream == Junctions              ? &chunkDraws.junctions
                                                : nullptr;
-        submitStream(view, buffers[stream], programs[program], state, uniforms, texture, sampler,
-                     result, ranges);
+        // The link and junction shaders antialias their edges themselves;
+        // multisampling would smooth only where the whole network meets
+        // terrain or itself in depth, at a third of these passes' time on a
+        // software rasteriser.
+        submitStream(view, buffers[stream], programs[program],
+                     ranges ? state & ~zgfx::STATE_MSAA : state, uniforms, texture, sampler, result,
+                     ranges);
     };
     if (undergroundMode == MapUndergroundMode::Solid) {
         pass(Links, LinkProgram, kOverlayState);

@@ -376,7 +376,11 @@ TEST_F(RecordedGlobeNetwork, PassStatesAndTextures)
                                  depth,   depthTest, depth, depth, model,  model,
                                  overlay, depth,   depth,   depth,  overlay};
     for (size_t i = 0; i < frame.draws.size(); ++i) {
-        EXPECT_EQ(frame.draws[i].state, expected[i]) << "draw " << i;
+        // The network's links and junctions antialias themselves.
+        const Stream stream = streamOfHandle(frame.draws[i].streams[0].handle);
+        const bool ownAntialiasing = stream == Network::Links || stream == Network::Junctions;
+        EXPECT_EQ(frame.draws[i].state, ownAntialiasing ? expected[i] & ~zgfx::STATE_MSAA : expected[i])
+            << "draw " << i;
         EXPECT_EQ(frame.draws[i].streams[0].numVertices,
                   NetworkAccess::buffer(*network, streamOfHandle(frame.draws[i].streams[0].handle)).vertexCount);
     }
