@@ -3,7 +3,7 @@
 #include "map/map_view_limits.h"
 
 #include <QHash>
-#include <QtGlobal>
+#include <QVector2D>
 #include <QVector4D>
 
 #include <algorithm>
@@ -103,18 +103,61 @@ float reachFromCentres(const QVector3D& a, const QVector3D& b, const QVector3D* 
     return reach;
 }
 
-struct GridFrame {
-    QVector3D east;
-    QVector3D north;
+// Cells of the network's area: an even grid across the up direction over
+// the extent of the points it is given.
+class AreaGrid {
+public:
+    explicit AreaGrid(const QVector3D& up)
+    {
+        m_east = QVector3D::crossProduct(QVector3D(0, 0, 1), up);
+        if (m_east.lengthSquared() < 1e-8f)
+            m_east = QVector3D(1, 0, 0);
+        m_east.normalize();
+        m_north = QVector3D::crossProduct(up, m_east).normalized();
+    }
+
+    void add(const QVector3D& p)
+    {
+        const QVector2D g = across(p);
+        m_min = QVector2D(std::min(m_min.x(), g.x()), std::min(m_min.y(), g.y()));
+        m_max = QVector2D(std::max(m_max.x(), g.x()), std::max(m_max.y(), g.y()));
+    }
+    bool isEmpty() const { return m_min.x() > m_max.x(); }
+    float spanM() const { return std::max(m_max.x() - m_min.x(), m_max.y() - m_min.y()); }
+
+    int cell(const QVector3D& p) const
+    {
+        const QVector2D g = across(p);
+        int cell = 0;
+        for (int axis = 0; axis < 2; ++axis) {
+            const float span = m_max[axis] - m_min[axis];
+            const int c = span > 0.0f ? int((g[axis] - m_min[axis]) / span * kGridCells) : 0;
+            cell = cell * kGridCells + std::clamp(c, 0, kGridCells - 1);
+        }
+        return cell;
+    }
+
+private:
+    QVector2D across(const QVector3D& p) const
+    {
+        return QVector2D(QVector3D::dotProduct(p, m_east), QVector3D::dotProduct(p, m_north));
+    }
+
+    QVector3D m_east;
+    QVector3D m_north;
+    QVector2D m_min{1e30f, 1e30f};
+    QVector2D m_max{-1e30f, -1e30f};
 };
 
-GridFrame gridFrame(const QVector3D& up)
+// How far a segment reaches from the opaque junction centres nearest to its
+// ends. Attachment lines have widths of their own: they reach everywhere.
+float segmentReach(const MapNetworkLinkVertex& v, const CentreGrid& centres)
 {
-    QVector3D east = QVector3D::crossProduct(QVector3D(0, 0, 1), up);
-    if (east.lengthSquared() < 1e-8f)
-        east = QVector3D(1, 0, 0);
-    east.normalize();
-    return {east, QVector3D::crossProduct(up, east).normalized()};
+    if (v.halfWidthAdjustmentPx != 0.0f)
+        return kFar;
+    const float reach = reachFromCentres(v.position, v.segmentEnd, centres.nearest(v.position),
+                                         centres.nearest(v.segmentEnd));
+    return std::isnan(reach) ? kFar : reach;
 }
 
 } // namespace
@@ -174,60 +217,28 @@ void MapBgfxGlobeNetworkChunks::build(const QList<MapNetworkLinkVertex>& links,
     m_linkIndices.clear();
     m_junctionOrder.clear();
     const qsizetype segments = links.size() / 6;
-
-    // The grid spans the network across the up direction.
-    const GridFrame frame = gridFrame(up);
-    Box extent;
-    const auto gridPoint = [&](const QVector3D& p) {
-        return QVector3D(QVector3D::dotProduct(p, frame.east),
-                         QVector3D::dotProduct(p, frame.north), 0.0f);
-    };
+    AreaGrid grid(up);
     QList<QVector3D> opaqueCentres;
     for (qsizetype j = 0; j < junctions.size() && j < drawn.size(); ++j) {
         if (drawn[j] == JunctionDrawn::No)
             continue;
-        extent.add(gridPoint(junctions[j].position));
+        grid.add(junctions[j].position);
+        m_junctionOrder.append(j);
         if (drawn[j] == JunctionDrawn::Opaque)
             opaqueCentres.append(junctions[j].position);
     }
-    for (qsizetype s = 0; s < segments; ++s) {
-        const MapNetworkLinkVertex& v = links[6 * s];
-        extent.add(gridPoint((v.position + v.segmentEnd) * 0.5f));
-    }
-    if (extent.min.x() > extent.max.x())
+    for (qsizetype s = 0; s < segments; ++s)
+        grid.add((links[6 * s].position + links[6 * s].segmentEnd) * 0.5f);
+    if (grid.isEmpty())
         return;
-    const auto cellOf = [&](const QVector3D& p) {
-        const QVector3D g = gridPoint(p);
-        int cell = 0;
-        for (int axis = 0; axis < 2; ++axis) {
-            const float span = extent.max[axis] - extent.min[axis];
-            const int c = span > 0.0f ? int((g[axis] - extent.min[axis]) / span * kGridCells) : 0;
-            cell = cell * kGridCells + std::clamp(c, 0, kGridCells - 1);
-        }
-        return cell;
-    };
 
-    const float spanM = std::max(extent.max.x() - extent.min.x(), extent.max.y() - extent.min.y());
-    const CentreGrid centres(opaqueCentres, std::max(spanM / 512.0f, 16.0f));
+    const CentreGrid centres(opaqueCentres, std::max(grid.spanM() / 512.0f, 16.0f));
     std::array<QList<Segment>, kGridCells * kGridCells> segmentsOfCell;
     for (qsizetype s = 0; s < segments; ++s) {
         const MapNetworkLinkVertex& v = links[6 * s];
-        // Attachment lines have widths of their own: never left out.
-        const float reach = v.halfWidthAdjustmentPx != 0.0f
-            ? kFar
-            : reachFromCentres(v.position, v.segmentEnd, centres.nearest(v.position),
-                               centres.nearest(v.segmentEnd));
-        segmentsOfCell[cellOf((v.position + v.segmentEnd) * 0.5f)].append({quint32(s), reach});
+        segmentsOfCell[grid.cell((v.position + v.segmentEnd) * 0.5f)].append(
+            {quint32(s), segmentReach(v, centres)});
     }
-    QList<qsizetype> junctionOrder;
-    for (qsizetype j = 0; j < junctions.size() && j < drawn.size(); ++j) {
-        if (drawn[j] != JunctionDrawn::No)
-            junctionOrder.append(j);
-    }
-    std::stable_sort(junctionOrder.begin(), junctionOrder.end(), [&](qsizetype a, qsizetype b) {
-        return cellOf(junctions[a].position) < cellOf(junctions[b].position);
-    });
-
     std::array<int, kGridCells * kGridCells> chunkOfCell;
     chunkOfCell.fill(-1);
     const auto chunkFor = [&](int cell) -> Chunk& {
@@ -244,9 +255,8 @@ void MapBgfxGlobeNetworkChunks::build(const QList<MapNetworkLinkVertex>& links,
             continue;
         Chunk& chunk = chunkFor(cell);
         for (const Segment& segment : segmentsOfCell[cell]) {
-            const MapNetworkLinkVertex& v = links[6 * segment.index];
-            chunk.linkBox.add(v.position);
-            chunk.linkBox.add(v.segmentEnd);
+            chunk.linkBox.add(links[6 * segment.index].position);
+            chunk.linkBox.add(links[6 * segment.index].segmentEnd);
         }
         appendLevel(&chunk, segmentsOfCell[cell], -kFar);
     }
@@ -254,14 +264,17 @@ void MapBgfxGlobeNetworkChunks::build(const QList<MapNetworkLinkVertex>& links,
         if (!segmentsOfCell[cell].isEmpty())
             appendLevels(&m_chunks[chunkOfCell[cell]], segmentsOfCell[cell]);
     }
-    for (qsizetype i = 0; i < junctionOrder.size(); ++i) {
-        const QVector3D& centre = junctions[junctionOrder[i]].position;
-        Chunk& chunk = chunkFor(cellOf(centre));
+
+    std::stable_sort(m_junctionOrder.begin(), m_junctionOrder.end(), [&](qsizetype a, qsizetype b) {
+        return grid.cell(junctions[a].position) < grid.cell(junctions[b].position);
+    });
+    for (qsizetype i = 0; i < m_junctionOrder.size(); ++i) {
+        const QVector3D& centre = junctions[m_junctionOrder[i]].position;
+        Chunk& chunk = chunkFor(grid.cell(centre));
         if (chunk.junctionCount++ == 0)
             chunk.firstJunction = quint32(i);
         chunk.junctionBox.add(centre);
     }
-    m_junctionOrder = junctionOrder;
 }
 
 namespace {
