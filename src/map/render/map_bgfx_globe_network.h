@@ -168,7 +168,7 @@ private:
     QList<MapBgfxGlobeNetworkChunks::JunctionDrawn> junctionsDrawn() const;
     using Ranges = QList<MapBgfxGlobeNetworkChunks::Range>;
     // One draw of the whole stream, or one per range (of link indices for
-    // the links, of vertices otherwise) when ranges are given.
+    // the links, of vertices for the junctions) when ranges are given.
     void submitStream(zgfx::ViewId view, const Buffer& buffer, zgfx::ProgramHandle program,
                       quint64 state, const FrameUniforms& uniforms, zgfx::TextureHandle texture,
                       zgfx::UniformHandle sampler, FrameResult* result,

@@ -17,7 +17,7 @@ constexpr int kGridCells = 8;
 constexpr float kFar = std::numeric_limits<float>::infinity();
 // Pixels a covered segment keeps inside a sphere's silhouette: the
 // ribbon's own pixel of antialiasing, the sphere's antialiased rim and half
-// a pixel for the multisample positions.
+// a pixel to spare.
 constexpr double kCoverMarginPx = 2.5;
 
 // Opaque junction centres by cell, to find the one nearest to a segment's end.
@@ -329,6 +329,7 @@ const MapBgfxGlobeNetworkChunks::Level& MapBgfxGlobeNetworkChunks::levelInView(
         return chunk.levels.first();
     const double metresPerPixel =
         farW * 2.0 * MapViewLimits::kTanHalfFieldOfView / std::max(view.viewport.height(), 1);
+    // With room for rounding and for the perspective across a metre width.
     const double coverM = radius * 0.999 - view.linkHalfWidthM * 1.02
         - (view.linkHalfWidthPx + kCoverMarginPx) * metresPerPixel;
     const auto beyond = std::find_if(chunk.levels.cbegin(), chunk.levels.cend(),

@@ -381,8 +381,11 @@ void MapBgfxGlobeNetwork::refreshChunks(FrameResult* result)
     if (!zgfx::isValid(linkIndexBuffer))
         linkIndexBuffer = zgfx::createDynamicIndexBuffer(
             quint32(indices.size()), zgfx::BUFFER_INDEX32 | zgfx::BUFFER_ALLOW_RESIZE);
-    if (!zgfx::isValid(linkIndexBuffer))
+    if (!zgfx::isValid(linkIndexBuffer)) {
+        // Tried again with the next upload of the links.
+        chunksStale = true;
         return;
+    }
     zgfx::update(linkIndexBuffer, 0, keptReference(indices));
     result->uploadedBytes += byteSize(indices);
 }
