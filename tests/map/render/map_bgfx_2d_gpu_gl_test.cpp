@@ -163,12 +163,12 @@ MapBgfx2dScene shortLinks()
 {
     QList<MapBgfx2dPolyline> polylines;
     quint32 id = 1;
-    for (int row = 0; row < 12; ++row) {
-        for (int column = 0; column < 12; ++column) {
+    for (int row = 0; row < 11; ++row) {
+        for (int column = 0; column < 11; ++column) {
             const double angle = 0.37 * id;
             const double length = 0.35 * (id % 12);
-            const double x = 12.3 + 6.1 * column;
-            const double y = 12.7 + 6.3 * row;
+            const double x = 20.3 + 5.5 * column;
+            const double y = 20.7 + 5.6 * row;
             polylines.append(MapBgfx2dPolyline{id++, InfrastructureEntity::Pipe,
                                                {worldAt(x, y), worldAt(x + length * std::cos(angle),
                                                                        y + length * std::sin(angle))}});
@@ -193,6 +193,8 @@ struct StampCase {
     bool multisample;
     double linkWidth;
     bool translucent;
+    // Framebuffer pixels per view pixel.
+    double pixelRatio = 1.0;
 };
 
 // Drawn as stamps, short links give the picture of their triangles.
@@ -221,12 +223,14 @@ protected:
     QImage drawFrame(double maxStampSide)
     {
         gpu.maxStampSide = maxStampSide;
+        const double ratio = GetParam().pixelRatio;
+        gpu.pixelRatioX = gpu.pixelRatioY = ratio;
         MapBgfx2dGpu::Style style;
         style.linkWidth = GetParam().linkWidth;
         zgfx::setViewRect(0, 0, 0, kStampSide, kStampSide);
         zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x16324aff);
         zgfx::touch(0);
-        gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, kScale, kStampSide, kStampSide}, style);
+        gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, kScale / ratio, kStampSide / ratio, kStampSide / ratio}, style);
         zgfx::frame();
         return zgfx::readBackBuffer();
     }
@@ -263,7 +267,7 @@ TEST_P(LinkStamps, MatchTheTriangles)
 INSTANTIATE_TEST_SUITE_P(SamplesWidthsAndAlpha, LinkStamps,
                          ::testing::Values(StampCase{true, 2.0, false}, StampCase{true, 1.0, false},
                                            StampCase{true, 3.0, true}, StampCase{false, 2.0, false},
-                                           StampCase{false, 1.0, true}));
+                                           StampCase{false, 1.0, true}, StampCase{true, 1.0, false, 2.0}));
 
 } // namespace
 } // namespace zarvo::test
