@@ -1,7 +1,8 @@
 // The globe network renderer on Mesa: the frame time of 100,000 links in
-// view as a ratio to an empty frame, the time per link of uploading the
-// streams again after a colour change, which should stay flat from 10,000
-// to 100,000 links, and the bytes a zoom frame uploads with 20 tank models
+// view as a ratio to an empty frame, that of a close view of them against
+// 10,000 links, the time per link of uploading the streams again after a
+// colour change, which should stay flat from 10,000 to 100,000 links, and
+// the bytes a zoom frame uploads with 20 tank models
 // sized in metres against those without models, and with flow arrows on
 // against off.
 
@@ -72,14 +73,16 @@ bool startNetwork(benchmark::State& state, MapBgfxGlobeNetwork& network,
     return true;
 }
 
-void BM_MapBgfxGlobeNetworkFrame(benchmark::State& state)
+// Frames of the network from a camera, as a ratio to an empty frame; also
+// the seconds per frame.
+double networkFrames(benchmark::State& state, double distanceM)
 {
     const NetworkRenderSnapshot snapshot = gridSnapshot(int(state.range(0)));
     MapBgfxGlobeNetwork network;
     if (!startNetwork(state, network, snapshot))
-        return;
+        return 0.0;
     const double empty = emptyGfxFrameSeconds();
-    const MapGlobeCamera camera = cameraOver(snapshot);
+    const MapGlobeCamera camera = cameraOver(snapshot, distanceM);
     // The first frame uploads everything.
     beginGfxFrame();
     network.render(0, camera, kViewport, zgfx::TextureHandle());
@@ -96,12 +99,30 @@ void BM_MapBgfxGlobeNetworkFrame(benchmark::State& state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++frames;
     }
-    state.counters["ratio_to_empty_frame"] = frames > 0 && empty > 0 ? seconds / double(frames) / empty : 0;
+    const double perFrame = frames > 0 ? seconds / double(frames) : 0.0;
+    state.counters["ratio_to_empty_frame"] = empty > 0 ? perFrame / empty : 0;
     state.counters["draw_calls"] = result.drawCalls;
     network.release();
     zgfx::frame();
+    return perFrame;
+}
+
+// The whole network in view.
+void BM_MapBgfxGlobeNetworkFrame(benchmark::State& state)
+{
+    networkFrames(state, 0.0);
 }
 BENCHMARK(BM_MapBgfxGlobeNetworkFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// From 1.5 km over the middle of the grid, which shows the same part of it
+// at both sizes: the frame should cost as much at 100,000 links as at 10,000.
+void BM_MapBgfxGlobeNetworkCloseFrame(benchmark::State& state)
+{
+    const double seconds = networkFrames(state, 1500.0);
+    state.counters["ratio_to_10000_links"] =
+        ratioToSmallestSize("globe close frame", long(state.range(0)), seconds);
+}
+BENCHMARK(BM_MapBgfxGlobeNetworkCloseFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_MapBgfxGlobeNetworkUpload(benchmark::State& state)
 {

@@ -1,7 +1,9 @@
 // One result step with the Junctions table page shown, on networks of
 // 10,000 and 100,000 junctions with a day of two alternating results: the
 // page takes the new time step and is painted. The cost of a step must not
-// grow with the number of rows.
+// grow with the number of rows; what is done once per run (folding the
+// filter ranges of every step) happens when the page first shows it, before
+// the timed steps.
 
 #include "../bench_folders.h"
 #include "../chain_network.h"

@@ -93,6 +93,13 @@ HydraulicEntityTableModel::HydraulicEntityTableModel(HydraulicData* data, Infras
     , hydraulicData(data)
     , entity(entity)
 {
+    if (!data)
+        return;
+    // A new, stale or cleared run makes the step folds worthless, also while
+    // the table waits for its rebuild.
+    const auto forgetStepFolds = [this] { stepFolds.clear(); };
+    connect(data, &HydraulicData::signalSimulationResultTimelineChanged, this, forgetStepFolds);
+    connect(data, &HydraulicData::signalWaterQualitySimulationResultTimelineChanged, this, forgetStepFolds);
 }
 
 HydraulicEntityTableModel::~HydraulicEntityTableModel() = default;
@@ -102,7 +109,7 @@ void HydraulicEntityTableModel::rebuild()
     beginResetModel();
     columns.clear();
     rows.clear();
-    resultCells = nullptr;
+    resultCells = {};
     EntityTableDiagnostics diagnostics;
     if (hydraulicData)
         diagnostics = entityTableDiagnostics(*hydraulicData);
@@ -114,6 +121,8 @@ void HydraulicEntityTableModel::rebuild()
     int slot = 0;
     for (const int column : resultColumnIndices())
         resultSlots[column] = slot++;
+    // The folds were made for the rows and columns as they were.
+    stepFolds.clear();
     startResultStep();
     endResetModel();
 }
@@ -149,12 +158,30 @@ void HydraulicEntityTableModel::announceResults(int firstRow, int lastRow)
 bool HydraulicEntityTableModel::startResultStep()
 {
     shownResultCells.clear();
-    step = resultCells ? resultCells() : StepResults();
-    resultFolds = QList<ResultColumnFold>(resultColumnIndices().size());
-    if (!step.cells || resultFolds.isEmpty() || rows.isEmpty())
+    const QList<ResultColumnFold> none(resultColumnIndices().size());
+    resultFolds = none;
+    if (!resultCells.cells || none.isEmpty() || rows.isEmpty())
         return false;
-    step.fold(resultFolds, rows);
+    // Without a shown result every result cell is empty.
+    if (hydraulicData->currentSimulationResult()) {
+        foldEveryStep();
+        resultFolds = stepFolds.value(hydraulicData->currentSimulationResultIndex(), none);
+    }
     return true;
+}
+
+void HydraulicEntityTableModel::foldEveryStep()
+{
+    if (!stepFolds.isEmpty())
+        return;
+    const qsizetype steps = hydraulicData->simulationResultTimeline()->results.size();
+    const qsizetype columnCount = resultColumnIndices().size();
+    stepFolds.reserve(steps);
+    for (qsizetype step = 0; step < steps; ++step) {
+        QList<ResultColumnFold> folds(columnCount);
+        resultCells.fold(folds, rows, int(step));
+        stepFolds.append(std::move(folds));
+    }
 }
 
 const ResultColumnFold* HydraulicEntityTableModel::resultFold(int column) const
@@ -170,8 +197,8 @@ const TableCell& HydraulicEntityTableModel::resultCell(int row, int slot) const
     if (found == shownResultCells.constEnd()) {
         QList<TableCell> cells;
         cells.reserve(resultFolds.size());
-        if (step.cells)
-            step.cells(cells, row, rows.at(row).uuid);
+        if (resultCells.cells)
+            resultCells.cells(cells, row, rows.at(row).uuid);
         found = shownResultCells.insert(row, std::move(cells));
     }
     return slot < found->size() ? found->at(slot) : none;

@@ -20,7 +20,9 @@ struct NetworkHydraulic;
 // by the diagnostics of the last run. Cells keep canonical values and are
 // put into display units when painted, so a unit change needs no rebuild.
 // Result cells are not kept with the rows: they are read from the records of
-// the current time when asked for, so a time step costs per shown row.
+// the current time when asked for, and the ranges and choices of the result
+// columns are folded for every time step once per run, so a time step costs
+// per shown row.
 class HydraulicEntityTableModel : public QAbstractTableModel {
 public:
     enum Role : int {
@@ -62,21 +64,22 @@ public:
     // an input column.
     const ResultColumnFold* resultFold(int column) const;
 
-    // The result cells at one time: `cells` appends those of one row, in
-    // column order, from its index and UUID; `fold` folds those of all rows.
-    struct StepResults {
+    // The result cells of the table's kind: `cells` appends those of one row
+    // at the current time, in column order, from its index and UUID; `fold`
+    // folds those of all rows at one time step of the run.
+    struct ResultCells {
         std::function<void(QList<TableCell>& cells, int row, const QUuid& uuid)> cells;
-        std::function<void(QList<ResultColumnFold>& folds, const QList<TableRow>& rows)> fold;
+        std::function<void(QList<ResultColumnFold>& folds, const QList<TableRow>& rows, int step)> fold;
     };
-    // Made by the build operation of the kind; each call reads the result at
-    // the current time.
-    using ResultCellsFactory = std::function<StepResults()>;
 
 private:
     QList<int> resultColumnIndices() const;
-    // Reads the current time's results and folds their columns; false when
-    // the table has no result cells.
+    // Looks up the folds of the current time; false when the table has no
+    // result cells.
     bool startResultStep();
+    // Folds every time step of the run, unless done since the last rebuild
+    // and the last change of the results.
+    void foldEveryStep();
     // One announcement per run of adjacent result columns.
     void announceResults(int firstRow, int lastRow);
     const TableCell& resultCell(int row, int slot) const;
@@ -119,11 +122,13 @@ private:
     InfrastructureEntity entity;
     QList<TableColumn> columns;
     QList<TableRow> rows;
-    ResultCellsFactory resultCells;
-    StepResults step;
+    ResultCells resultCells;
     // Per result column, its position in the result cells; -1 for input.
     QList<int> resultSlots;
     QList<ResultColumnFold> resultFolds;
+    // Per time step of the run, the folds of the result columns: made at
+    // once when the run is first shown, so that a step only looks them up.
+    QList<QList<ResultColumnFold>> stepFolds;
     // The result cells of the rows shown since the last step.
     mutable QHash<int, QList<TableCell>> shownResultCells;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/hydraulic_data.h"
+#include "model/simulation_result_display.h"
 #include "ui/hydraulic_entity_table_cells.h"
 #include "ui/hydraulic_entity_table_model.h"
 
 #include <memory>
+#include <optional>
 
 // The record of an entity in one result list. Runs list their records in
 // the order of the network, which is the order of the table's rows, so the
@@ -56,43 +58,61 @@ private:
     std::shared_ptr<Lookup> lookup = std::make_shared<Lookup>();
 };
 
+// The hydraulic result of one time step of the shown run and the
+// water-quality result at its time; null when the run is not shown.
+inline const HydraulicSimulationResult* simulationResultAt(const HydraulicData& data, int step)
+{
+    const std::optional<HydraulicSimulationResultTimeline>& timeline = data.simulationResultTimeline();
+    if (!data.hasSimulationResults() || step < 0 || step >= timeline->results.size())
+        return nullptr;
+    return &timeline->results.at(step);
+}
+
+inline const WaterQualitySimulationResult* waterQualityResultAt(const HydraulicData& data,
+    const HydraulicSimulationResult* result)
+{
+    if (!result || !data.hasWaterQualitySimulationResults())
+        return nullptr;
+    return waterQualityResultAtTime(*data.waterQualitySimulationResultTimeline(), result->timeS);
+}
+
 // The result cells of a kind whose result columns come from its hydraulic
-// and water-quality records at the current time: `append` receives a result
-// sink, the entity's UUID and its two records, either of which may be null.
+// and water-quality records: `append` receives a result sink, the entity's
+// UUID and its two records, either of which may be null.
 template <typename Record, typename QualityRecord, typename Append>
-HydraulicEntityTableModel::ResultCellsFactory entityResultCells(const HydraulicData* data,
+HydraulicEntityTableModel::ResultCells entityResultCells(const HydraulicData* data,
     QList<Record> HydraulicSimulationResult::*records,
     QList<QualityRecord> WaterQualitySimulationResult::*qualityRecords, Append append)
 {
-    return [data, records, qualityRecords, append] {
-        // The lists are looked up on every use: the timeline may be replaced
-        // before the table is rebuilt.
-        const auto hydraulicList = [data, records]() -> const QList<Record>* {
-            const HydraulicSimulationResult* result = data->currentSimulationResult();
-            return result ? &(result->*records) : nullptr;
-        };
-        const auto qualityList = [data, qualityRecords]() -> const QList<QualityRecord>* {
-            const WaterQualitySimulationResult* quality = data->currentWaterQualitySimulationResult();
-            return quality ? &(quality->*qualityRecords) : nullptr;
-        };
+    // The lists are looked up on every use: the timeline may be replaced
+    // before the table is rebuilt.
+    const auto hydraulicList = [records](const HydraulicSimulationResult* result) -> const QList<Record>* {
+        return result ? &(result->*records) : nullptr;
+    };
+    const auto qualityList =
+        [qualityRecords](const WaterQualitySimulationResult* quality) -> const QList<QualityRecord>* {
+        return quality ? &(quality->*qualityRecords) : nullptr;
+    };
+    HydraulicEntityTableModel::ResultCells resultCells;
+    resultCells.cells = [=, results = RowRecordFinder<Record>(), qualities = RowRecordFinder<QualityRecord>()](
+                      QList<TableCell>& cells, int row, const QUuid& uuid) {
+        ResultCellSink sink(cells);
+        append(sink, uuid, results.find(hydraulicList(data->currentSimulationResult()), row, uuid),
+            qualities.find(qualityList(data->currentWaterQualitySimulationResult()), row, uuid));
+    };
+    // One pass of plain values; no cell is made.
+    resultCells.fold = [=](QList<ResultColumnFold>& folds, const QList<TableRow>& rows, int step) {
+        const HydraulicSimulationResult* result = simulationResultAt(*data, step);
+        const QList<Record>* hydraulic = hydraulicList(result);
+        const QList<QualityRecord>* quality = qualityList(waterQualityResultAt(*data, result));
         const RowRecordFinder<Record> results;
         const RowRecordFinder<QualityRecord> qualities;
-        HydraulicEntityTableModel::StepResults step;
-        step.cells = [=](QList<TableCell>& cells, int row, const QUuid& uuid) {
-            ResultCellSink sink(cells);
-            append(sink, uuid, results.find(hydraulicList(), row, uuid), qualities.find(qualityList(), row, uuid));
-        };
-        // One pass of plain values; no cell is made.
-        step.fold = [=](QList<ResultColumnFold>& folds, const QList<TableRow>& rows) {
-            const QList<Record>* hydraulic = hydraulicList();
-            const QList<QualityRecord>* quality = qualityList();
-            ResultFoldSink sink(folds);
-            for (qsizetype r = 0; r < rows.size(); ++r) {
-                sink.nextRow();
-                const QUuid& uuid = rows.at(r).uuid;
-                append(sink, uuid, results.find(hydraulic, int(r), uuid), qualities.find(quality, int(r), uuid));
-            }
-        };
-        return step;
+        ResultFoldSink sink(folds);
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            sink.nextRow();
+            const QUuid& uuid = rows.at(r).uuid;
+            append(sink, uuid, results.find(hydraulic, int(r), uuid), qualities.find(quality, int(r), uuid));
+        }
     };
+    return resultCells;
 }

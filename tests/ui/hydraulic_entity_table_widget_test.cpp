@@ -337,6 +337,27 @@ HydraulicSimulationResultTimeline twoTimes()
     return timeline;
 }
 
+// A water-age analysis at the times of twoTimes(): junction n is n * scale
+// hours old at the first time and ten times older at the second.
+WaterQualitySimulationResultTimeline ageRun(double scale)
+{
+    WaterQualitySimulationResultTimeline timeline;
+    timeline.analysisType = WaterQualityAnalysisType::WaterAge;
+    timeline.state = 1;
+    for (int step = 0; step < 2; ++step) {
+        WaterQualitySimulationResult result;
+        result.timeS = step * 3600;
+        for (int n = 1; n <= 3; ++n) {
+            WaterQualitySimulationResultNode node;
+            node.uuid = uuid(n);
+            node.waterAgeH = n * scale * (step == 0 ? 1.0 : 10.0);
+            result.junctions.append(node);
+        }
+        timeline.results.append(result);
+    }
+    return timeline;
+}
+
 } // namespace
 
 // Playing through the results keeps the row the user clicked selected and
@@ -485,6 +506,7 @@ TEST_F(TablePageTest, ResultRefreshShowsWhatARebuildShows)
         timeline.results.append(result);
     }
     data.setSimulationResultTimeline(timeline);
+    data.setWaterQualitySimulationResultTimeline(ageRun(1.0));
     for (const InfrastructureEntity kind : {InfrastructureEntity::Junction, InfrastructureEntity::Reservoir,
              InfrastructureEntity::Tank, InfrastructureEntity::Pipe, InfrastructureEntity::Pump,
              InfrastructureEntity::Valve}) {
@@ -531,4 +553,45 @@ TEST_F(TablePageTest, ResultRefreshShowsWhatARebuildShows)
             EXPECT_EQ(fold->choices, choices) << title;
         }
     }
+}
+
+// The ranges and choices of every time step are folded once per run: a new
+// hydraulic or water-quality run shows its own, before and after the table
+// is rebuilt.
+TEST_F(TablePageTest, ANewRunReplacesTheFoldedResultRanges)
+{
+    data.setSimulationResultTimeline(twoTimes());
+    data.setWaterQualitySimulationResultTimeline(ageRun(1.0));
+    HydraulicEntityTableModel model(&data, InfrastructureEntity::Junction, nullptr);
+    model.rebuild();
+    const int pressure = columnOf(model, "Pressure [m]");
+    const int controlled = columnOf(model, "Referenced by Control");
+    const int age = columnOf(model, "Water Age [h]");
+    const auto stepTo = [this, &model](int step) {
+        ASSERT_TRUE(data.setCurrentSimulationResultIndex(step));
+        model.refreshResults();
+    };
+    const auto maximum = [&model](int column) {
+        const ResultColumnFold* fold = model.resultFold(column);
+        return fold && fold->range.found ? fold->range.maximum : -1.0;
+    };
+    stepTo(1);
+    EXPECT_EQ(maximum(pressure), 31.0);
+    EXPECT_EQ(maximum(age), 30.0);
+
+    HydraulicSimulationResultTimeline other = twoTimes();
+    other.results[1].junctions[1].pressureM = 77.0;
+    other.results[0].junctions[0].controlled = true;
+    data.setSimulationResultTimeline(other);
+    stepTo(1);
+    EXPECT_EQ(maximum(pressure), 77.0) << "not rebuilt";
+    EXPECT_EQ(model.resultFold(controlled)->choices, QStringList({"No", "Yes"}));
+    stepTo(0);
+    EXPECT_EQ(model.resultFold(controlled)->choices, QStringList({"Yes", "No"}));
+
+    data.setWaterQualitySimulationResultTimeline(ageRun(2.0));
+    model.rebuild();
+    EXPECT_EQ(maximum(age), 6.0) << "rebuilt for the same rows";
+    stepTo(1);
+    EXPECT_EQ(maximum(age), 60.0);
 }

@@ -164,6 +164,7 @@ void MapBgfxGlobeNetwork::markDirty(quint32 bits)
 void MapBgfxGlobeNetwork::markAll()
 {
     markDirty(DirtyAll);
+    chunksStale = true;
 }
 
 void MapBgfxGlobeNetwork::ensureModelVertices()

@@ -15,6 +15,7 @@
 #include "map/map_globe_camera.h"
 #include "map/render/gfx/zgfx.h"
 #include "map/render/map_bgfx_entity_hit.h"
+#include "map/render/map_bgfx_globe_network_chunks.h"
 #include "map/render/map_bgfx_screen_hit_layer.h"
 #include "map/render/map_underground_mode.h"
 #include "model/network_render_snapshot.h"
@@ -29,6 +30,8 @@
 #include <QVector4D>
 
 #include <array>
+
+struct MapGlobeRenderFrame;
 
 class MapBgfxGlobeNetwork {
 public:
@@ -159,12 +162,23 @@ private:
     void applySymbology();
     void uploadStreams(FrameResult* result);
     void uploadStream(Stream stream, FrameResult* result);
+    // Splits links and junctions into chunks again when the geometry or the
+    // opaque junctions changed, and uploads the link indices.
+    void refreshChunks(FrameResult* result);
+    QList<MapBgfxGlobeNetworkChunks::JunctionDrawn> junctionsDrawn() const;
+    using Ranges = QList<MapBgfxGlobeNetworkChunks::Range>;
+    // One draw of the whole stream, or one per range (of link indices for
+    // the links, of vertices for the junctions) when ranges are given.
     void submitStream(zgfx::ViewId view, const Buffer& buffer, zgfx::ProgramHandle program,
                       quint64 state, const FrameUniforms& uniforms, zgfx::TextureHandle texture,
-                      zgfx::UniformHandle sampler, FrameResult* result) const;
+                      zgfx::UniformHandle sampler, FrameResult* result,
+                      const Ranges* ranges = nullptr) const;
     void submitPasses(zgfx::ViewId view, const FrameUniforms& uniforms,
+                      const MapBgfxGlobeNetworkChunks::Draws& chunkDraws,
                       zgfx::TextureHandle iconTexture, FrameResult* result) const;
-    FrameUniforms frameUniforms(const MapGlobeCamera& camera, const QSize& size) const;
+    FrameUniforms frameUniforms(const MapGlobeRenderFrame& frame, const QSize& size) const;
+    MapBgfxGlobeNetworkChunks::View chunkView(const MapGlobeRenderFrame& frame,
+                                              const QSize& size) const;
 
     // Hit test: models by their triangles, then the hit areas of the other
     // kinds as drawn for a camera, measured kind by kind in priority order.
@@ -237,4 +251,8 @@ private:
     zgfx::TextureHandle tankAlbedo;
     zgfx::TextureHandle reservoirAlbedo;
     std::array<Buffer, StreamCount> buffers;
+    MapBgfxGlobeNetworkChunks chunks;
+    QList<MapBgfxGlobeNetworkChunks::JunctionDrawn> chunkJunctionsDrawn;
+    bool chunksStale = true;
+    zgfx::DynamicIndexBufferHandle linkIndexBuffer;
 };

@@ -157,6 +157,8 @@ void MapBgfxGlobeNetwork::destroyBuffers()
         mapBgfxDestroyHandle(buffer.handle);
         buffer.vertexCount = 0;
     }
+    mapBgfxDestroyHandle(linkIndexBuffer);
+    chunksStale = true;
 }
 
 void MapBgfxGlobeNetwork::release()
@@ -188,8 +190,10 @@ MapBgfxGlobeNetwork::FrameResult MapBgfxGlobeNetwork::render(zgfx::ViewId view,
         return result;
     if (terrainRevision != appliedTerrainRevision) {
         appliedTerrainRevision = terrainRevision;
-        if (scene.refreshDemandPointHeights())
+        if (scene.refreshDemandPointHeights()) {
             markDirty(DirtyBase | DirtyHighlights | DirtyIconsAndModels);
+            chunksStale = true;
+        }
     }
     const double pixelsPerMetre =
         size.height() / (std::max(camera.orbitDistanceM(), 1.0) * 2.0 * MapViewLimits::kTanHalfFieldOfView);
@@ -202,15 +206,36 @@ MapBgfxGlobeNetwork::FrameResult MapBgfxGlobeNetwork::render(zgfx::ViewId view,
         markDirty(DirtyIconsAndModels);
     if (dirtyStreams != 0)
         uploadStreams(&result);
-    submitPasses(view, frameUniforms(camera, size), iconTexture, &result);
+    const MapGlobeRenderFrame frame =
+        mapGlobeBuildRenderFrame(camera, scene, appliedSymbology, size, size);
+    submitPasses(view, frameUniforms(frame, size), chunks.draws(chunkView(frame, size)),
+                 iconTexture, &result);
     return result;
 }
 
-MapBgfxGlobeNetwork::FrameUniforms MapBgfxGlobeNetwork::frameUniforms(const MapGlobeCamera& camera,
-                                                                      const QSize& size) const
+MapBgfxGlobeNetworkChunks::View MapBgfxGlobeNetwork::chunkView(const MapGlobeRenderFrame& frame,
+                                                               const QSize& size) const
 {
-    const MapGlobeRenderFrame frame =
-        mapGlobeBuildRenderFrame(camera, scene, appliedSymbology, size, size);
+    MapBgfxGlobeNetworkChunks::View v;
+    v.viewProjection = frame.viewProjection;
+    v.viewport = size;
+    if (appliedSymbology.nodesVisible) {
+        // As the junction shader sizes its spheres.
+        v.junctionRadiusM = frame.nodeSizeUnit == NetworkSymbologySizeUnit::Pixels
+            ? frame.nodeSizePx * std::max(frame.orbitDistanceM, 1e-6)
+                * MapViewLimits::kTanHalfFieldOfView / std::max(size.height(), 1)
+            : 0.5 * frame.nodeSizeM;
+    }
+    if (frame.linkThicknessUnit == NetworkSymbologySizeUnit::Pixels)
+        v.linkHalfWidthPx = 0.5 * frame.linkThicknessPx;
+    else
+        v.linkHalfWidthM = 0.5 * frame.linkThicknessM;
+    return v;
+}
+
+MapBgfxGlobeNetwork::FrameUniforms MapBgfxGlobeNetwork::frameUniforms(
+    const MapGlobeRenderFrame& frame, const QSize& size) const
+{
     const zgfx::Caps* caps = zgfx::getCaps();
     const bool zeroToOneDepth = caps && !caps->homogeneousDepth;
     FrameUniforms u;
@@ -238,14 +263,23 @@ MapBgfxGlobeNetwork::FrameUniforms MapBgfxGlobeNetwork::frameUniforms(const MapG
 }
 
 void MapBgfxGlobeNetwork::submitPasses(zgfx::ViewId view, const FrameUniforms& uniforms,
+                                       const MapBgfxGlobeNetworkChunks::Draws& chunkDraws,
                                        zgfx::TextureHandle iconTexture, FrameResult* result) const
 {
     const bool junctions = appliedSymbology.nodesVisible;
     const auto pass = [&](Stream stream, Program program, uint64_t state,
                           zgfx::TextureHandle texture = zgfx::TextureHandle(),
                           zgfx::UniformHandle sampler = zgfx::UniformHandle()) {
-        submitStream(view, buffers[stream], programs[program], state, uniforms, texture, sampler,
-                     result);
+        const Ranges* ranges = stream == Links ? &chunkDraws.links
+            : stream == Junctions              ? &chunkDraws.junctions
+                                               : nullptr;
+        // The link and junction shaders antialias their edges themselves;
+        // multisampling would smooth only where the whole network meets
+        // terrain or itself in depth, at a third of these passes' time on a
+        // software rasteriser.
+        submitStream(view, buffers[stream], programs[program],
+                     ranges ? state & ~zgfx::STATE_MSAA : state, uniforms, texture, sampler, result,
+                     ranges);
     };
     if (undergroundMode == MapUndergroundMode::Solid) {
         pass(Links, LinkProgram, kOverlayState);
@@ -279,25 +313,81 @@ void MapBgfxGlobeNetwork::submitPasses(zgfx::ViewId view, const FrameUniforms& u
 void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
                                        zgfx::ProgramHandle program, quint64 state,
                                        const FrameUniforms& uniforms, zgfx::TextureHandle texture,
-                                       zgfx::UniformHandle sampler, FrameResult* result) const
+                                       zgfx::UniformHandle sampler, FrameResult* result,
+                                       const Ranges* ranges) const
 {
     if (buffer.vertexCount == 0 || !zgfx::isValid(buffer.handle))
         return;
-    zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
-    zgfx::setUniform(viewProjUniform, uniforms.viewProj);
-    const std::pair<zgfx::UniformHandle, const QVector4D*> vectors[] = {
-        {viewportUniform, &uniforms.viewport},       {paramsUniform, &uniforms.params},
-        {cameraRightUniform, &uniforms.cameraRight}, {cameraUpUniform, &uniforms.cameraUp},
-        {cameraEyeUniform, &uniforms.cameraEye}};
-    for (const auto& [uniform, value] : vectors) {
-        const float v[4] = {value->x(), value->y(), value->z(), value->w()};
-        zgfx::setUniform(uniform, v);
+    const bool indexed = ranges && &buffer == &buffers[Links];
+    if (indexed && !zgfx::isValid(linkIndexBuffer))
+        return;
+    const Ranges whole = {{0, buffer.vertexCount}};
+    for (const MapBgfxGlobeNetworkChunks::Range& range : ranges ? *ranges : whole) {
+        if (indexed) {
+            zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
+            zgfx::setIndexBuffer(linkIndexBuffer, range.first, range.count);
+        } else {
+            zgfx::setVertexBuffer(0, buffer.handle, range.first, range.count);
+        }
+        zgfx::setUniform(viewProjUniform, uniforms.viewProj);
+        const std::pair<zgfx::UniformHandle, const QVector4D*> vectors[] = {
+            {viewportUniform, &uniforms.viewport},       {paramsUniform, &uniforms.params},
+            {cameraRightUniform, &uniforms.cameraRight}, {cameraUpUniform, &uniforms.cameraUp},
+            {cameraEyeUniform, &uniforms.cameraEye}};
+        for (const auto& [uniform, value] : vectors) {
+            const float v[4] = {value->x(), value->y(), value->z(), value->w()};
+            zgfx::setUniform(uniform, v);
+        }
+        if (zgfx::isValid(texture))
+            zgfx::setTexture(0, sampler, texture);
+        zgfx::setState(state);
+        zgfx::submit(view, program, 0, zgfx::DISCARD_ALL);
+        ++result->drawCalls;
     }
-    if (zgfx::isValid(texture))
-        zgfx::setTexture(0, sampler, texture);
-    zgfx::setState(state);
-    zgfx::submit(view, program, 0, zgfx::DISCARD_ALL);
-    ++result->drawCalls;
+}
+
+QList<MapBgfxGlobeNetworkChunks::JunctionDrawn> MapBgfxGlobeNetwork::junctionsDrawn() const
+{
+    using Drawn = MapBgfxGlobeNetworkChunks::JunctionDrawn;
+    const QList<MapGlobeJunctionInstance>& instances = scene.junctionInstances();
+    QList<Drawn> drawn;
+    drawn.reserve(instances.size());
+    for (const MapGlobeJunctionInstance& instance : instances) {
+        float colour[4];
+        drawn.append(!junctionColor(instance.entityIndex, colour) ? Drawn::No
+                         : colour[3] >= 1.0f                      ? Drawn::Opaque
+                                                                  : Drawn::Translucent);
+    }
+    return drawn;
+}
+
+void MapBgfxGlobeNetwork::refreshChunks(FrameResult* result)
+{
+    if (!chunksStale && !(dirtyStreams & DirtyJunctions))
+        return;
+    QList<MapBgfxGlobeNetworkChunks::JunctionDrawn> drawn = junctionsDrawn();
+    if (!chunksStale && drawn == chunkJunctionsDrawn)
+        return;
+    const GeoWgs84Ellipsoid::EcefPositionD origin = scene.renderOriginEcef();
+    chunks.build(scene.linkVertices(), scene.junctionInstances(), drawn,
+                 QVector3D(float(origin.x), float(origin.y), float(origin.z)).normalized());
+    chunkJunctionsDrawn = std::move(drawn);
+    chunksStale = false;
+    // The junctions are uploaded in the chunks' order.
+    dirtyStreams |= DirtyJunctions;
+    const QList<quint32>& indices = chunks.linkIndices();
+    if (indices.isEmpty())
+        return;
+    if (!zgfx::isValid(linkIndexBuffer))
+        linkIndexBuffer = zgfx::createDynamicIndexBuffer(
+            quint32(indices.size()), zgfx::BUFFER_INDEX32 | zgfx::BUFFER_ALLOW_RESIZE);
+    if (!zgfx::isValid(linkIndexBuffer)) {
+        // Tried again with the next upload of the links.
+        chunksStale = true;
+        return;
+    }
+    zgfx::update(linkIndexBuffer, 0, keptReference(indices));
+    result->uploadedBytes += byteSize(indices);
 }
 
 void MapBgfxGlobeNetwork::uploadStreams(FrameResult* result)
@@ -316,6 +406,8 @@ void MapBgfxGlobeNetwork::uploadStreams(FrameResult* result)
         {DirtyUnderground, UndergroundLinks},
         {DirtyUnderground, UndergroundJunctions},
         {DirtyJunctions, Junctions}};
+    if (dirtyStreams & (DirtyBase | DirtyJunctions))
+        refreshChunks(result);
     for (const auto& [bit, stream] : kStreamsByBit) {
         if (dirtyStreams & bit)
             uploadStream(stream, result);
@@ -359,8 +451,13 @@ void MapBgfxGlobeNetwork::uploadStream(Stream stream, FrameResult* result)
         return upload(scene.iconVertices(), iconLayout);
     case UndergroundLinks:
         return upload(scene.undergroundLinkVertices(), linkLayout);
-    case Junctions:
-        return upload(junctionVertices(scene.junctionInstances()), junctionLayout);
+    case Junctions: {
+        QList<MapGlobeJunctionInstance> ordered;
+        ordered.reserve(chunks.junctionOrder().size());
+        for (qsizetype i : chunks.junctionOrder())
+            ordered.append(scene.junctionInstances().at(i));
+        return upload(junctionVertices(ordered), junctionLayout);
+    }
     case UndergroundJunctions:
         return upload(junctionVertices(scene.undergroundJunctionInstances()), junctionLayout);
     case TankModels:

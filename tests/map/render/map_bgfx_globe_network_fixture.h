@@ -12,6 +12,7 @@ struct MapBgfxGlobeNetworkTestAccess {
     static const MapGlobeNetworkScene& scene(const Network& n) { return n.scene; }
     static const Network::Buffer& buffer(const Network& n, Network::Stream s) { return n.buffers[s]; }
     static quint32 dirtyStreams(const Network& n) { return n.dirtyStreams; }
+    static const MapBgfxGlobeNetworkChunks& chunks(const Network& n) { return n.chunks; }
     static bool hiddenPending(const Network& n) { return n.hiddenPending; }
     static bool snapshotPending(const Network& n) { return n.snapshotPending; }
     static bool selectionPending(const Network& n) { return n.selectionPending; }

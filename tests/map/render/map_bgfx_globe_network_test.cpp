@@ -181,8 +181,10 @@ TEST_F(RecordedGlobeNetwork, FirstFrameUploadsEveryStreamOnce)
         bytes += quint64(buffer.vertexCount) * NetworkAccess::layout(*network, Stream(s)).getStride();
     }
     EXPECT_EQ(uploadedStreams(frame), filledStreamsOf(0x3f));
-    EXPECT_EQ(frame.bufferUpdates.size(), size_t(Network::StreamCount));
-    EXPECT_EQ(result.uploadedBytes, bytes);
+    // Every stream once, and the 32-bit link indices.
+    EXPECT_EQ(frame.bufferUpdates.size(), size_t(Network::StreamCount) + 1);
+    EXPECT_EQ(result.uploadedBytes,
+              bytes + 4 * quint64(NetworkAccess::chunks(*network).linkIndices().size()));
     // The models are complete tank and reservoir meshes.
     EXPECT_EQ(NetworkAccess::buffer(*network, Network::TankModels).vertexCount,
               quint32(kMapGlobeTankModelVertexCount));
@@ -374,7 +376,11 @@ TEST_F(RecordedGlobeNetwork, PassStatesAndTextures)
                                  depth,   depthTest, depth, depth, model,  model,
                                  overlay, depth,   depth,   depth,  overlay};
     for (size_t i = 0; i < frame.draws.size(); ++i) {
-        EXPECT_EQ(frame.draws[i].state, expected[i]) << "draw " << i;
+        // The network's links and junctions antialias themselves.
+        const Stream stream = streamOfHandle(frame.draws[i].streams[0].handle);
+        const bool ownAntialiasing = stream == Network::Links || stream == Network::Junctions;
+        EXPECT_EQ(frame.draws[i].state, ownAntialiasing ? expected[i] & ~zgfx::STATE_MSAA : expected[i])
+            << "draw " << i;
         EXPECT_EQ(frame.draws[i].streams[0].numVertices,
                   NetworkAccess::buffer(*network, streamOfHandle(frame.draws[i].streams[0].handle)).vertexCount);
     }

@@ -1,0 +1,360 @@
+#include "map/render/map_bgfx_globe_network_chunks.h"
+
+#include "map/map_view_limits.h"
+
+#include <QHash>
+#include <QVector2D>
+#include <QVector4D>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kGridCells = 8;
+constexpr float kFar = std::numeric_limits<float>::infinity();
+// Pixels a covered segment keeps inside a sphere's silhouette: the
+// ribbon's own pixel of antialiasing, the sphere's antialiased rim and half
+// a pixel to spare.
+constexpr double kCoverMarginPx = 2.5;
+
+// Opaque junction centres by cell, to find the one nearest to a segment's end.
+class CentreGrid {
+public:
+    CentreGrid(const QList<QVector3D>& centres, float cellM)
+        : m_centres(centres), m_cell(cellM)
+    {
+        for (qsizetype i = 0; i < centres.size(); ++i)
+            m_cells[key(cellOf(centres[i]))].append(i);
+    }
+
+    // The nearest centre within half a cell, or some farther one, or none.
+    const QVector3D* nearest(const QVector3D& p) const
+    {
+        const std::array<qint64, 3> home = cellOf(p);
+        std::array<qint64, 3> step;
+        for (int axis = 0; axis < 3; ++axis)
+            step[axis] = p[axis] / m_cell - float(home[axis]) < 0.5f ? -1 : 1;
+        const QVector3D* best = nullptr;
+        float bestDistance = kFar;
+        for (int corner = 0; corner < 8; ++corner) {
+            std::array<qint64, 3> cell = home;
+            for (int axis = 0; axis < 3; ++axis)
+                cell[axis] += (corner >> axis & 1) ? step[axis] : 0;
+            const auto found = m_cells.constFind(key(cell));
+            if (found == m_cells.constEnd())
+                continue;
+            for (qsizetype i : *found) {
+                const float d = (m_centres[i] - p).lengthSquared();
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = &m_centres[i];
+                }
+            }
+        }
+        return best;
+    }
+
+private:
+    std::array<qint64, 3> cellOf(const QVector3D& p) const
+    {
+        return {qint64(std::floor(p.x() / m_cell)), qint64(std::floor(p.y() / m_cell)),
+                qint64(std::floor(p.z() / m_cell))};
+    }
+    static quint64 key(const std::array<qint64, 3>& c)
+    {
+        const auto bits = [](qint64 v) { return quint64(v) & 0x1fffff; };
+        return bits(c[0]) << 42 | bits(c[1]) << 21 | bits(c[2]);
+    }
+
+    const QList<QVector3D>& m_centres;
+    float m_cell;
+    QHash<quint64, QList<qsizetype>> m_cells;
+};
+
+// The farthest any point of segment ab lies from the nearer of the two
+// centres: the sphere radius that covers the whole segment.
+float reachFromCentres(const QVector3D& a, const QVector3D& b, const QVector3D* c1,
+                       const QVector3D* c2)
+{
+    if (!c1 && !c2)
+        return kFar;
+    const auto distance = [&](const QVector3D& x) {
+        float d = kFar;
+        for (const QVector3D* c : {c1, c2}) {
+            if (c)
+                d = std::min(d, (x - *c).length());
+        }
+        return d;
+    };
+    float reach = std::max(distance(a), distance(b));
+    if (c1 && c2) {
+        // Where the nearer centre changes, on the plane halfway between them.
+        const QVector3D axis = *c2 - *c1;
+        const float along = QVector3D::dotProduct(b - a, axis);
+        if (std::abs(along) > 1e-12f) {
+            const float t = QVector3D::dotProduct((*c1 + *c2) * 0.5f - a, axis) / along;
+            if (t > 0.0f && t < 1.0f)
+                reach = std::max(reach, distance(a + (b - a) * t));
+        }
+    }
+    return reach;
+}
+
+// Cells of the network's area: an even grid across the up direction over
+// the extent of the points it is given.
+class AreaGrid {
+public:
+    explicit AreaGrid(const QVector3D& up)
+    {
+        m_east = QVector3D::crossProduct(QVector3D(0, 0, 1), up);
+        if (m_east.lengthSquared() < 1e-8f)
+            m_east = QVector3D(1, 0, 0);
+        m_east.normalize();
+        m_north = QVector3D::crossProduct(up, m_east).normalized();
+    }
+
+    void add(const QVector3D& p)
+    {
+        const QVector2D g = across(p);
+        m_min = QVector2D(std::min(m_min.x(), g.x()), std::min(m_min.y(), g.y()));
+        m_max = QVector2D(std::max(m_max.x(), g.x()), std::max(m_max.y(), g.y()));
+    }
+    bool isEmpty() const { return m_min.x() > m_max.x(); }
+    float spanM() const { return std::max(m_max.x() - m_min.x(), m_max.y() - m_min.y()); }
+
+    int cell(const QVector3D& p) const
+    {
+        const QVector2D g = across(p);
+        int cell = 0;
+        for (int axis = 0; axis < 2; ++axis) {
+            const float span = m_max[axis] - m_min[axis];
+            const int c = span > 0.0f ? int((g[axis] - m_min[axis]) / span * kGridCells) : 0;
+            cell = cell * kGridCells + std::clamp(c, 0, kGridCells - 1);
+        }
+        return cell;
+    }
+
+private:
+    QVector2D across(const QVector3D& p) const
+    {
+        return QVector2D(QVector3D::dotProduct(p, m_east), QVector3D::dotProduct(p, m_north));
+    }
+
+    QVector3D m_east;
+    QVector3D m_north;
+    QVector2D m_min{1e30f, 1e30f};
+    QVector2D m_max{-1e30f, -1e30f};
+};
+
+// How far a segment reaches from the opaque junction centres nearest to its
+// ends. Attachment lines have widths of their own: they reach everywhere.
+float segmentReach(const MapNetworkLinkVertex& v, const CentreGrid& centres)
+{
+    if (v.halfWidthAdjustmentPx != 0.0f)
+        return kFar;
+    const float reach = reachFromCentres(v.position, v.segmentEnd, centres.nearest(v.position),
+                                         centres.nearest(v.segmentEnd));
+    return std::isnan(reach) ? kFar : reach;
+}
+
+} // namespace
+
+void MapBgfxGlobeNetworkChunks::Box::add(const QVector3D& p)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        min[axis] = std::min(min[axis], p[axis]);
+        max[axis] = std::max(max[axis], p[axis]);
+    }
+}
+
+void MapBgfxGlobeNetworkChunks::appendLevel(Chunk* chunk, const QList<Segment>& segments,
+                                            float reach)
+{
+    Level level;
+    level.reach = reach;
+    level.indices.first = quint32(m_linkIndices.size());
+    for (const Segment& segment : segments) {
+        if (!(segment.reach > reach))
+            continue;
+        // The quad's two triangles share two corners: four vertices to shade.
+        const quint32 base = 6 * segment.index;
+        for (quint32 corner : {0u, 1u, 2u, 0u, 2u, 5u})
+            m_linkIndices.append(base + corner);
+    }
+    level.indices.count = quint32(m_linkIndices.size()) - level.indices.first;
+    chunk->levels.append(level);
+}
+
+void MapBgfxGlobeNetworkChunks::appendLevels(Chunk* chunk, const QList<Segment>& segments)
+{
+    // Each level holds at most half the segments of the one before, so all
+    // of them together hold at most twice the chunk.
+    QList<float> reaches;
+    for (const Segment& segment : segments) {
+        if (segment.reach < kFar)
+            reaches.append(segment.reach);
+    }
+    std::sort(reaches.begin(), reaches.end());
+    const qsizetype n = segments.size();
+    for (qsizetype kept = n / 2; !reaches.isEmpty(); kept /= 2) {
+        const qsizetype at = std::min(n - kept, reaches.size()) - 1;
+        const float reach = reaches[std::max<qsizetype>(at, 0)];
+        if (reach > chunk->levels.last().reach)
+            appendLevel(chunk, segments, reach);
+        if (reach == reaches.last())
+            break;
+    }
+}
+
+void MapBgfxGlobeNetworkChunks::build(const QList<MapNetworkLinkVertex>& links,
+                                      const QList<MapGlobeJunctionInstance>& junctions,
+                                      const QList<JunctionDrawn>& drawn, const QVector3D& up)
+{
+    m_chunks.clear();
+    m_linkIndices.clear();
+    m_junctionOrder.clear();
+    const qsizetype segments = links.size() / 6;
+    AreaGrid grid(up);
+    QList<QVector3D> opaqueCentres;
+    for (qsizetype j = 0; j < junctions.size() && j < drawn.size(); ++j) {
+        if (drawn[j] == JunctionDrawn::No)
+            continue;
+        grid.add(junctions[j].position);
+        m_junctionOrder.append(j);
+        if (drawn[j] == JunctionDrawn::Opaque)
+            opaqueCentres.append(junctions[j].position);
+    }
+    for (qsizetype s = 0; s < segments; ++s)
+        grid.add((links[6 * s].position + links[6 * s].segmentEnd) * 0.5f);
+    if (grid.isEmpty())
+        return;
+
+    const CentreGrid centres(opaqueCentres, std::max(grid.spanM() / 512.0f, 16.0f));
+    std::array<QList<Segment>, kGridCells * kGridCells> segmentsOfCell;
+    for (qsizetype s = 0; s < segments; ++s) {
+        const MapNetworkLinkVertex& v = links[6 * s];
+        segmentsOfCell[grid.cell((v.position + v.segmentEnd) * 0.5f)].append(
+            {quint32(s), segmentReach(v, centres)});
+    }
+    std::array<int, kGridCells * kGridCells> chunkOfCell;
+    chunkOfCell.fill(-1);
+    const auto chunkFor = [&](int cell) -> Chunk& {
+        if (chunkOfCell[cell] < 0) {
+            chunkOfCell[cell] = int(m_chunks.size());
+            m_chunks.append(Chunk());
+        }
+        return m_chunks[chunkOfCell[cell]];
+    };
+    // Every chunk's whole level first, so that whole chunks in view draw as one.
+    m_linkIndices.reserve(6 * segments);
+    for (int cell = 0; cell < kGridCells * kGridCells; ++cell) {
+        if (segmentsOfCell[cell].isEmpty())
+            continue;
+        Chunk& chunk = chunkFor(cell);
+        for (const Segment& segment : segmentsOfCell[cell]) {
+            chunk.linkBox.add(links[6 * segment.index].position);
+            chunk.linkBox.add(links[6 * segment.index].segmentEnd);
+        }
+        appendLevel(&chunk, segmentsOfCell[cell], -kFar);
+    }
+    for (int cell = 0; cell < kGridCells * kGridCells; ++cell) {
+        if (!segmentsOfCell[cell].isEmpty())
+            appendLevels(&m_chunks[chunkOfCell[cell]], segmentsOfCell[cell]);
+    }
+
+    std::stable_sort(m_junctionOrder.begin(), m_junctionOrder.end(), [&](qsizetype a, qsizetype b) {
+        return grid.cell(junctions[a].position) < grid.cell(junctions[b].position);
+    });
+    for (qsizetype i = 0; i < m_junctionOrder.size(); ++i) {
+        const QVector3D& centre = junctions[m_junctionOrder[i]].position;
+        Chunk& chunk = chunkFor(grid.cell(centre));
+        if (chunk.junctionCount++ == 0)
+            chunk.firstJunction = quint32(i);
+        chunk.junctionBox.add(centre);
+    }
+}
+
+namespace {
+
+// Whether any of the box, grown by growM in every direction and by
+// marginPx on screen, can be in view; also the least and greatest clip w
+// (view depth) of the box's corners.
+bool boxInView(const QVector3D& min, const QVector3D& max, float growM, double marginPx,
+               const MapBgfxGlobeNetworkChunks::View& view, double* nearW, double* farW)
+{
+    const double kx = 1.0 + 2.0 * marginPx / std::max(view.viewport.width(), 1);
+    const double ky = 1.0 + 2.0 * marginPx / std::max(view.viewport.height(), 1);
+    // Bits of the planes each corner lies outside of; the box is out when
+    // all corners share one.
+    int outsideAll = 0x3f;
+    *nearW = std::numeric_limits<double>::infinity();
+    *farW = -std::numeric_limits<double>::infinity();
+    for (int corner = 0; corner < 8; ++corner) {
+        const QVector3D p((corner & 1) ? max.x() + growM : min.x() - growM,
+                          (corner & 2) ? max.y() + growM : min.y() - growM,
+                          (corner & 4) ? max.z() + growM : min.z() - growM);
+        const QVector4D c = view.viewProjection * QVector4D(p, 1.0f);
+        const double w = c.w();
+        *nearW = std::min(*nearW, w);
+        *farW = std::max(*farW, w);
+        const int outside = (c.x() < -kx * w ? 0x01 : 0) | (c.x() > kx * w ? 0x02 : 0)
+            | (c.y() < -ky * w ? 0x04 : 0) | (c.y() > ky * w ? 0x08 : 0)
+            | (c.z() < -w ? 0x10 : 0) | (c.z() > w ? 0x20 : 0);
+        outsideAll &= outside;
+    }
+    return outsideAll == 0;
+}
+
+void appendRange(QList<MapBgfxGlobeNetworkChunks::Range>* ranges, quint32 first, quint32 count)
+{
+    if (count == 0)
+        return;
+    if (!ranges->isEmpty() && ranges->last().first + ranges->last().count == first)
+        ranges->last().count += count;
+    else
+        ranges->append({first, count});
+}
+
+} // namespace
+
+const MapBgfxGlobeNetworkChunks::Level& MapBgfxGlobeNetworkChunks::levelInView(
+    const Chunk& chunk, const View& view, double nearW, double farW) const
+{
+    const double radius = view.junctionRadiusM;
+    // Close to the eye a sphere's silhouette grows past its radius.
+    if (!(radius > 0.0) || !(nearW > 2.0 * radius))
+        return chunk.levels.first();
+    const double metresPerPixel =
+        farW * 2.0 * MapViewLimits::kTanHalfFieldOfView / std::max(view.viewport.height(), 1);
+    // With room for rounding and for the perspective across a metre width.
+    const double coverM = radius * 0.999 - view.linkHalfWidthM * 1.02
+        - (view.linkHalfWidthPx + kCoverMarginPx) * metresPerPixel;
+    const auto beyond = std::find_if(chunk.levels.cbegin(), chunk.levels.cend(),
+                                     [&](const Level& level) { return level.reach > coverM; });
+    return *(beyond - 1);
+}
+
+MapBgfxGlobeNetworkChunks::Draws MapBgfxGlobeNetworkChunks::draws(const View& view) const
+{
+    Draws out;
+    double nearW = 0.0;
+    double farW = 0.0;
+    for (const Chunk& chunk : m_chunks) {
+        if (!chunk.levels.isEmpty()
+            && boxInView(chunk.linkBox.min, chunk.linkBox.max, float(view.linkHalfWidthM),
+                         view.linkHalfWidthPx + kCoverMarginPx, view, &nearW, &farW)) {
+            const Range& indices = levelInView(chunk, view, nearW, farW).indices;
+            appendRange(&out.links, indices.first, indices.count);
+        }
+        // Beyond twice its radius from the eye a sphere's quad reaches at
+        // most 1.16 radii from its centre; nearer, the grown box holds the eye.
+        if (chunk.junctionCount > 0
+            && boxInView(chunk.junctionBox.min, chunk.junctionBox.max,
+                         float(2.0 * view.junctionRadiusM), kCoverMarginPx, view, &nearW, &farW))
+            appendRange(&out.junctions, 6 * chunk.firstJunction, 6 * chunk.junctionCount);
+    }
+    return out;
+}
