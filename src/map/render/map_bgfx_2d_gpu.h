@@ -93,7 +93,7 @@ public:
 
     // Link segments of a chunk whose rectangles all fit a square of this
     // side in pixels are drawn as one point each; 0 never does.
-    double maxStampSide = 8.0;
+    double maxStampSide = 12.0;
     // Framebuffer pixels per camera pixel, across and down: stamps are
     // sized in the former. The surface sets them each frame.
     double pixelRatioX = 1.0;
