@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,11 +52,29 @@ void updateDynamic(zgfx::DynamicVertexBufferHandle handle, const QList<T>& list)
     zgfx::update(handle, 0, zgfx::copy(list.constData(), uint32_t(list.size() * sizeof(T))));
 }
 
+// The first of the four vertices of every segment.
+QList<quint32> segmentStarts(qsizetype segments)
+{
+    QList<quint32> starts(segments);
+    for (qsizetype i = 0; i < segments; ++i)
+        starts[i] = quint32(4 * i);
+    return starts;
+}
+
+bool opaqueOrHidden(const QList<quint32>& colors)
+{
+    return std::all_of(colors.cbegin(), colors.cend(), [](quint32 abgr) {
+        const quint32 alpha = abgr >> 24;
+        return alpha == 0 || alpha == 0xFF;
+    });
+}
+
 // Every buffer a non-empty list needs exists.
 bool complete(const MapBgfx2dMeshChunk& chunk, const MapBgfx2dGpu::ChunkBuffers& b)
 {
     const auto needs = [](bool used, bool valid) { return !used || valid; };
     return needs(!chunk.lineVertices.isEmpty(), zgfx::isValid(b.lineBuffer) && zgfx::isValid(b.lineIndexBuffer)
+                                                    && zgfx::isValid(b.lineStampIndexBuffer)
                                                     && zgfx::isValid(b.lineColorBuffer))
         && needs(!chunk.attachmentVertices.isEmpty(), zgfx::isValid(b.attachmentBuffer)
                                                           && zgfx::isValid(b.attachmentIndexBuffer)
@@ -114,6 +133,7 @@ bool MapBgfx2dGpu::loadPrograms()
 {
     pointProgram = MapBgfxBackend::loadProgram("vs_network_2d", "fs_marker_2d");
     lineProgram = MapBgfxBackend::loadProgram("vs_line_2d", "fs_network_2d");
+    lineStampProgram = MapBgfxBackend::loadProgram("vs_line_stamp_2d", "fs_line_stamp_2d");
     iconProgram = MapBgfxBackend::loadProgram("vs_icon_2d", "fs_icon_2d");
     flowProgram = MapBgfxBackend::loadProgram("vs_flow_2d", "fs_flow_2d");
     heatmapProgram = MapBgfxBackend::loadProgram("vs_network_2d", "fs_heatmap_2d");
@@ -176,6 +196,7 @@ bool MapBgfx2dGpu::uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& 
         b.lineBuffer = staticVertices(chunk.lineVertices, lineLayout, bytes);
         b.lineIndexBuffer = staticIndices(chunk.lineIndices, bytes);
         b.lineIndexCount = quint32(chunk.lineIndices.size());
+        b.lineStampIndexBuffer = staticIndices(segmentStarts(chunk.lineIds.size()), bytes);
         b.attachmentBuffer = staticVertices(chunk.attachmentVertices, lineLayout, bytes);
         b.attachmentIndexBuffer = staticIndices(chunk.attachmentIndices, bytes);
         b.attachmentIndexCount = quint32(chunk.attachmentIndices.size());
@@ -208,16 +229,17 @@ bool MapBgfx2dGpu::updateColors(const MapBgfx2dColorFn& colour, const MapBgfx2dF
     return true;
 }
 
-bool MapBgfx2dGpu::updateMeshColors(const MapBgfx2dMesh& source, const QList<ChunkBuffers>& buffers,
+bool MapBgfx2dGpu::updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers,
                                     const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow)
 {
     const QList<MapBgfx2dChunkColors> colors = source.buildColors(colour, flow);
     if (colors.size() != buffers.size())
         return false;
     for (qsizetype i = 0; i < colors.size(); ++i) {
-        const ChunkBuffers& b = buffers[i];
+        ChunkBuffers& b = buffers[i];
         const MapBgfx2dChunkColors& c = colors[i];
         updateDynamic(b.lineColorBuffer, c.lineColors);
+        b.lineColorsOpaqueOrHidden = opaqueOrHidden(c.lineColors);
         updateDynamic(b.attachmentColorBuffer, c.attachmentColors);
         updateDynamic(b.markerColorBuffer, c.markerColors);
         updateDynamic(b.iconColorBuffer, c.iconColors);
@@ -259,7 +281,8 @@ void MapBgfx2dGpu::releaseBuffers(QList<ChunkBuffers>& buffers)
         for (zgfx::VertexBufferHandle* h : {&b.lineBuffer, &b.attachmentBuffer, &b.markerBuffer, &b.iconBuffer,
                                             &b.chevronBuffer})
             mapBgfxDestroyHandle(*h);
-        for (zgfx::IndexBufferHandle* h : {&b.lineIndexBuffer, &b.attachmentIndexBuffer, &b.chevronIndexBuffer})
+        for (zgfx::IndexBufferHandle* h :
+             {&b.lineIndexBuffer, &b.lineStampIndexBuffer, &b.attachmentIndexBuffer, &b.chevronIndexBuffer})
             mapBgfxDestroyHandle(*h);
         for (zgfx::DynamicVertexBufferHandle* h : {&b.lineColorBuffer, &b.attachmentColorBuffer, &b.markerColorBuffer,
                                                    &b.iconColorBuffer, &b.chevronAttributeBuffer,
@@ -288,7 +311,8 @@ void MapBgfx2dGpu::release()
     for (zgfx::UniformHandle* h : {&cameraUniform, &pixelUniform, &lineStyleUniform, &markerStyleUniform,
                                    &iconStyleUniform, &flowStyleUniform, &flowLimitsUniform, &heatmapStyleUniform})
         mapBgfxDestroyHandle(*h);
-    for (zgfx::ProgramHandle* h : {&pointProgram, &lineProgram, &iconProgram, &flowProgram, &heatmapProgram})
+    for (zgfx::ProgramHandle* h :
+         {&pointProgram, &lineProgram, &lineStampProgram, &iconProgram, &flowProgram, &heatmapProgram})
         mapBgfxDestroyHandle(*h);
 }
 

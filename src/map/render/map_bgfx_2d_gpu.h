@@ -22,6 +22,10 @@ public:
         zgfx::VertexBufferHandle lineBuffer;
         zgfx::IndexBufferHandle lineIndexBuffer;
         quint32 lineIndexCount = 0;
+        // The first vertex of every link segment, for drawing it as a stamp.
+        zgfx::IndexBufferHandle lineStampIndexBuffer;
+        // Every line colour is opaque or fully transparent: stamps need no blending.
+        bool lineColorsOpaqueOrHidden = false;
         zgfx::VertexBufferHandle attachmentBuffer;
         zgfx::IndexBufferHandle attachmentIndexBuffer;
         quint32 attachmentIndexCount = 0;
@@ -69,6 +73,8 @@ public:
 
     zgfx::ProgramHandle pointProgram;
     zgfx::ProgramHandle lineProgram;
+    // Optional: without it every link segment is drawn as two triangles.
+    zgfx::ProgramHandle lineStampProgram;
     zgfx::ProgramHandle iconProgram;
     zgfx::ProgramHandle flowProgram;
     zgfx::ProgramHandle heatmapProgram;
@@ -84,6 +90,14 @@ public:
     zgfx::UniformHandle iconAtlasSampler;
 
     zgfx::TextureHandle iconAtlas;
+
+    // Link segments of a chunk whose rectangles all fit a square of this
+    // side in pixels are drawn as one point each; 0 never does.
+    double maxStampSide = 12.0;
+    // Framebuffer pixels per camera pixel, across and down: stamps are
+    // sized in the former. The surface sets them each frame.
+    double pixelRatioX = 1.0;
+    double pixelRatioY = 1.0;
 
     // Geometry is uploaded but its colours are not: nothing is drawn.
     bool colorsPending = true;
@@ -104,7 +118,7 @@ public:
     void releaseChunks();
 
     bool uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers, quint64& bytes) const;
-    static bool updateMeshColors(const MapBgfx2dMesh& source, const QList<ChunkBuffers>& buffers,
+    static bool updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers,
                                  const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow);
     static void releaseBuffers(QList<ChunkBuffers>& buffers);
     bool setHighlightLayer(HighlightLayer& layer, const MapBgfx2dScene& scene, const MapBgfx2dColorFn& colour) const;

@@ -20,6 +20,13 @@ struct ChunkStreams {
     bool indexed = false;
 };
 
+// How one pass draws one chunk.
+struct ChunkDraw {
+    ChunkStreams streams;
+    zgfx::ProgramHandle program;
+    uint64_t state = 0;
+};
+
 using Buffers = MapBgfx2dGpu::ChunkBuffers;
 
 ChunkStreams heatmapStreams(const Buffers& b)
@@ -33,6 +40,11 @@ ChunkStreams attachmentStreams(const Buffers& b)
 ChunkStreams lineStreams(const Buffers& b)
 {
     return {b.lineBuffer, b.lineColorBuffer, b.lineIndexBuffer, b.lineIndexCount, true};
+}
+// One point per segment, from the segment's first vertex.
+ChunkStreams lineStampStreams(const Buffers& b)
+{
+    return {b.lineBuffer, b.lineColorBuffer, b.lineStampIndexBuffer, b.lineIndexCount / 6, true};
 }
 // Only the chevrons that can show at the frame's scale; they come first.
 ChunkStreams chevronStreams(const Buffers& b, const MapBgfx2dMeshChunk& chunk, double scale)
@@ -79,27 +91,63 @@ double cullMargin(const MapBgfx2dGpu::Style& style)
         + 2.0;
 }
 
+// The chunk's anchors lie at least the margin in pixels inside the view.
+bool chunkInside(const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera, double margin)
+{
+    const double shift = std::round(camera.centerX - chunk.originX);
+    const double halfX = (0.5 * camera.viewportWidth - margin) / camera.scale;
+    const double halfY = (0.5 * camera.viewportHeight - margin) / camera.scale;
+    return chunk.minX + shift >= camera.centerX - halfX && chunk.maxX + shift <= camera.centerX + halfX
+        && chunk.minY >= camera.centerY - halfY && chunk.maxY <= camera.centerY + halfY;
+}
+
+// Short segments as stamps where they can be: one point primitive each
+// instead of two triangles, which software rasterisers draw at about half
+// the cost. Only chunks well inside the view, as points whose centre leaves
+// the view may be dropped whole.
+ChunkDraw linkDraw(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChunk& chunk,
+                   const MapBgfx2d::Camera& camera, float halfWidth)
+{
+    const double side = (chunk.longestLine * camera.scale + 4.0 * halfWidth)
+        * std::max(gpu.pixelRatioX, gpu.pixelRatioY);
+    if (!zgfx::isValid(gpu.lineStampProgram) || side > gpu.maxStampSide || !chunkInside(chunk, camera, 0.5 * side + 1.0))
+        return {lineStreams(b), gpu.lineProgram, kAlphaBlend};
+    const uint64_t state = (b.lineColorsOpaqueOrHidden ? kDrawState : kAlphaBlend) | zgfx::STATE_PT_POINTS;
+    return {lineStampStreams(b), gpu.lineStampProgram, state};
+}
+
 // Submits one pass for the listed chunks, or, without a list, for every
-// chunk visible with the margin.
+// chunk visible with the margin; the chooser says how each chunk draws.
+template <typename Choose, typename SetStyles>
+void submitChunkDraws(const MapBgfx2dGpu& gpu, const MapBgfx2dMesh& mesh, const QList<Buffers>& buffers,
+                      const QList<qsizetype>* only, double margin, const MapBgfx2d::Camera& camera,
+                      const Choose& choose, const SetStyles& setStyles, MapBgfx2dGpu::FrameStats& stats)
+{
+    const qsizetype count = only ? only->size() : buffers.size();
+    for (qsizetype n = 0; n < count; ++n) {
+        const qsizetype i = only ? only->at(n) : n;
+        const ChunkDraw d = choose(buffers[i], mesh.chunks[i]);
+        if (!drawable(d.streams) || (!only && !MapBgfx2dChunking::chunkVisible(mesh.chunks[i], camera, margin)))
+            continue;
+        gpu.setCameraUniforms(mesh.chunks[i], camera);
+        setStyles();
+        bind(d.streams);
+        zgfx::setState(d.state);
+        zgfx::submit(0, d.program);
+        ++stats.drawCalls;
+    }
+}
+
 template <typename Streams, typename SetStyles>
 void submitChunks(const MapBgfx2dGpu& gpu, const MapBgfx2dMesh& mesh, const QList<Buffers>& buffers,
                   const QList<qsizetype>* only, double margin, const MapBgfx2d::Camera& camera,
                   const Streams& streams, zgfx::ProgramHandle program, uint64_t state,
                   const SetStyles& setStyles, MapBgfx2dGpu::FrameStats& stats)
 {
-    const qsizetype count = only ? only->size() : buffers.size();
-    for (qsizetype n = 0; n < count; ++n) {
-        const qsizetype i = only ? only->at(n) : n;
-        const ChunkStreams s = streams(buffers[i], mesh.chunks[i]);
-        if (!drawable(s) || (!only && !MapBgfx2dChunking::chunkVisible(mesh.chunks[i], camera, margin)))
-            continue;
-        gpu.setCameraUniforms(mesh.chunks[i], camera);
-        setStyles();
-        bind(s);
-        zgfx::setState(state);
-        zgfx::submit(0, program);
-        ++stats.drawCalls;
-    }
+    const auto same = [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
+        return ChunkDraw{streams(b, chunk), program, state};
+    };
+    submitChunkDraws(gpu, mesh, buffers, only, margin, camera, same, setStyles, stats);
 }
 
 } // namespace
@@ -145,7 +193,11 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
     pass(whole<attachmentStreams>, lineProgram,
          [&] { setStyle(lineStyleUniform, attachmentHalf, attachmentHalf); });
     const auto linkHalf = float(std::max(0.5 * style.linkWidth, 0.5));
-    pass(whole<lineStreams>, lineProgram, [&] { setStyle(lineStyleUniform, linkHalf, linkHalf); });
+    submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
+                     [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) { return linkDraw(*this, b, chunk, camera, linkHalf); },
+                     [&] {
+                         setStyle(lineStyleUniform, linkHalf, linkHalf, float(pixelRatioX), float(pixelRatioY));
+                     }, stats);
     if (style.flowArrowSize > 0.0) {
         const auto threshold = float(std::log2(MapBgfx2dMesh::kChevronSpacingPx / (MapBgfx2dMesh::kChevronBase * camera.scale)));
         const auto revealed = [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {

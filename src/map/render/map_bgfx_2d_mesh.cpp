@@ -212,6 +212,8 @@ void MapBgfx2dMesh::appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b,
     grow(chunk, b);
     const float ax = offsetOf(a.x, chunk.originX), ay = offsetOf(a.y, chunk.originY);
     const float bx = offsetOf(b.x, chunk.originX), by = offsetOf(b.y, chunk.originY);
+    if (!attachment)
+        chunk.longestLine = std::max(chunk.longestLine, std::hypot(b.x - a.x, b.y - a.y));
     QList<MapBgfx2dLineVertex>& vertices = attachment ? chunk.attachmentVertices : chunk.lineVertices;
     const auto c = quint32(vertices.size());
     vertices.append({{{ax, ay}, {bx, by}, 1.0f, 0.0f},

@@ -61,6 +61,8 @@ struct MapBgfx2dMeshChunk {
     double minY = 0.0;
     double maxX = 0.0;
     double maxY = 0.0;
+    // Longest link segment of the chunk, world units.
+    double longestLine = 0.0;
     QList<MapBgfx2dLineVertex> lineVertices;
     QList<quint32> lineIndices;
     QList<MapBgfx2dLineVertex> attachmentVertices;

@@ -195,6 +195,9 @@ bool MapBgfxSurface::drawMap2d(const QSizeF& logical)
         drawCamera.centerX -= networkScreenTranslation.x() / camera.scale;
         drawCamera.centerY -= networkScreenTranslation.y() / camera.scale;
     }
+    const QSize physical = physicalSize();
+    gpu2d.pixelRatioX = std::min(physical.width(), kLargestViewSide) / camera.viewportWidth;
+    gpu2d.pixelRatioY = std::min(physical.height(), kLargestViewSide) / camera.viewportHeight;
     frameStats2d = gpu2d.draw(drawCamera, sizes);
     renderOverlay(logical, camera);
     renderLabels(logical, drawCamera, sizes);

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace zarvo::test {
@@ -147,6 +149,125 @@ TEST_F(GlNetworkGpu, IconTakesTheEntityColourOnlyOnColouredTexels)
     EXPECT_EQ(image.pixelColor(26, 46), QColor(0, 0, 0));
     EXPECT_EQ(image.pixelColor(56, 36), QColor(0, 0, 0));
 }
+
+constexpr int kStampSide = 96;
+
+MapBgfx2d::WorldPoint worldAt(double x, double y)
+{
+    return {kCentre + (x - 0.5 * kStampSide) / kScale, kCentre + (y - 0.5 * kStampSide) / kScale};
+}
+
+// Short links in every direction and of lengths up to 4 px, off the pixel
+// grid, some overlapping their neighbours; one of no length.
+MapBgfx2dScene shortLinks()
+{
+    QList<MapBgfx2dPolyline> polylines;
+    quint32 id = 1;
+    for (int row = 0; row < 11; ++row) {
+        for (int column = 0; column < 11; ++column) {
+            const double angle = 0.37 * id;
+            const double length = 0.35 * (id % 12);
+            const double x = 20.3 + 5.5 * column;
+            const double y = 20.7 + 5.6 * row;
+            polylines.append(MapBgfx2dPolyline{id++, InfrastructureEntity::Pipe,
+                                               {worldAt(x, y), worldAt(x + length * std::cos(angle),
+                                                                       y + length * std::sin(angle))}});
+        }
+    }
+    return sceneOf(polylines);
+}
+
+// A colour of its own for every link; every tenth one hidden and, when
+// asked, every seventh one half transparent.
+MapBgfx2dColorFn linkColours(bool translucent)
+{
+    return [translucent](MapBgfx2dPrimitive, quint32 id, InfrastructureEntity) -> quint32 {
+        if (id % 10 == 0)
+            return 0x000000FFu;
+        const quint32 alpha = translucent && id % 7 == 0 ? 0x80u : 0xFFu;
+        return (alpha << 24) | ((id * 97u) % 256u) << 16 | ((id * 57u) % 256u) << 8 | (255u - id);
+    };
+}
+
+struct StampCase {
+    bool multisample;
+    double linkWidth;
+    bool translucent;
+    // Framebuffer pixels per view pixel.
+    double pixelRatio = 1.0;
+};
+
+// Drawn as stamps, short links give the picture of their triangles.
+class LinkStamps : public ::testing::TestWithParam<StampCase> {
+protected:
+    void SetUp() override
+    {
+        zgfx::Init init;
+        init.type = zgfx::RendererType::OpenGL;
+        init.resolution.width = kStampSide;
+        init.resolution.height = kStampSide;
+        init.resolution.reset = GetParam().multisample ? zgfx::RESET_MSAA_X4 : zgfx::RESET_NONE;
+        ASSERT_TRUE(zgfx::init(init));
+        ASSERT_TRUE(gpu.initialize(QImage(4, 4, QImage::Format_ARGB32_Premultiplied)));
+        ASSERT_TRUE(zgfx::isValid(gpu.lineStampProgram));
+        ASSERT_TRUE(gpu.synchronize(shortLinks(), {}));
+        ASSERT_TRUE(gpu.updateColors(linkColours(GetParam().translucent), {}));
+    }
+
+    void TearDown() override
+    {
+        gpu.release();
+        zgfx::shutdown();
+    }
+
+    QImage drawFrame(double maxStampSide)
+    {
+        gpu.maxStampSide = maxStampSide;
+        const double ratio = GetParam().pixelRatio;
+        gpu.pixelRatioX = gpu.pixelRatioY = ratio;
+        MapBgfx2dGpu::Style style;
+        style.linkWidth = GetParam().linkWidth;
+        zgfx::setViewRect(0, 0, 0, kStampSide, kStampSide);
+        zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x16324aff);
+        zgfx::touch(0);
+        gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, kScale / ratio, kStampSide / ratio, kStampSide / ratio}, style);
+        zgfx::frame();
+        return zgfx::readBackBuffer();
+    }
+
+    MapBgfx2dGpu gpu;
+};
+
+// A sample lying on an edge may fall either way: the triangles' corners are
+// snapped to the rasteriser's grid, the stamp's edges are not.
+TEST_P(LinkStamps, MatchTheTriangles)
+{
+    const QImage triangles = drawFrame(0.0);
+    const QImage stamps = drawFrame(12.0);
+    ASSERT_EQ(triangles.size(), stamps.size());
+    const int sampleShare = GetParam().multisample ? 64 : 255;
+    int drawn = 0;
+    int differing = 0;
+    for (int y = 0; y < kStampSide; ++y) {
+        for (int x = 0; x < kStampSide; ++x) {
+            const QColor a = triangles.pixelColor(x, y);
+            const QColor b = stamps.pixelColor(x, y);
+            drawn += a != triangles.pixelColor(0, 0);
+            differing += a != b;
+            EXPECT_LE(std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                std::abs(a.blue() - b.blue())}),
+                      sampleShare)
+                << x << ", " << y;
+        }
+    }
+    EXPECT_GT(drawn, 300);
+    EXPECT_LE(differing, drawn / 100) << "of " << drawn;
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplesWidthsAndAlpha, LinkStamps,
+                         ::testing::Values(StampCase{true, 2.0, false}, StampCase{true, 1.0, false},
+                                           StampCase{true, 3.0, true}, StampCase{false, 2.0, false},
+                                           StampCase{false, 1.0, true}, StampCase{true, 1.0, false, 2.0}));
 
 } // namespace
 } // namespace zarvo::test

@@ -1,6 +1,7 @@
 #include "map/render/map_bgfx_2d_gpu.h"
 
 #include "map/render/gfx/zgfx_recording.h"
+#include "map_bgfx_2d_scene_fixture.h"
 #include "warning_catcher.h"
 
 #include <QImage>
@@ -201,6 +202,60 @@ TEST_F(RecordedNetworkGpu, ChunksOutOfViewAreCulled)
     EXPECT_TRUE(drawFrame(style, &stats).draws.empty());
     EXPECT_GT(stats.chunkCount, 0u);
     EXPECT_EQ(stats.visibleChunkCount, 0u);
+}
+
+// Link segments short on screen are drawn as one point each, unblended when
+// every colour is opaque or hidden, unless near the view's edge.
+TEST_F(RecordedNetworkGpu, ShortSegmentsWellInsideTheViewAreStamps)
+{
+    const double pixel = 1.0 / camera.scale;
+    struct Case {
+        const char* name;
+        double lengthPx;
+        double shiftPx;
+        quint32 alpha;
+        double pixelRatio;
+        double maxStampSide;
+        bool stamp;
+    };
+    const Case cases[] = {
+        {"short", 2, 0, 0xFF, 1, 8, true},         {"hidden", 2, 0, 0x00, 1, 8, true},
+        {"translucent", 2, 0, 0x80, 1, 8, true},   {"at the edge", 2, 29, 0xFF, 1, 8, false},
+        {"long", 20, 0, 0xFF, 1, 8, false},        {"stamps off", 2, 0, 0xFF, 1, 0, false},
+        {"dense framebuffer", 2, 0, 0xFF, 2, 8, true}, {"denser framebuffer", 2, 0, 0xFF, 3, 8, false},
+    };
+    ASSERT_TRUE(gpu.initialize(QImage(8, 8, QImage::Format_ARGB32_Premultiplied)));
+    ASSERT_TRUE(zgfx::isValid(gpu.lineStampProgram));
+    MapBgfx2dGpu::Style style = styleOf(1, 4);
+    style.flowArrowSize = 0;
+    style.heatmapRadius = 0;
+    constexpr uint64_t base = zgfx::STATE_WRITE_RGB | zgfx::STATE_WRITE_A | zgfx::STATE_MSAA;
+    for (const Case& c : cases) {
+        const double x = camera.centerX + c.shiftPx * pixel;
+        scene = sceneOf({MapBgfx2dPolyline{1, InfrastructureEntity::Pipe, {{x, 0.5}, {x + c.lengthPx * pixel, 0.5}}}});
+        ASSERT_TRUE(gpu.synchronize(scene, {}));
+        const quint32 alpha = c.alpha;
+        ASSERT_TRUE(gpu.updateColors(
+            [alpha](MapBgfx2dPrimitive, quint32, InfrastructureEntity) { return (alpha << 24) | 0xFFu; }, {}));
+        gpu.pixelRatioX = gpu.pixelRatioY = c.pixelRatio;
+        gpu.maxStampSide = c.maxStampSide;
+        const zgfx::RecordedFrame& frame = drawFrame(style);
+        ASSERT_EQ(frame.draws.size(), 1u) << c.name;
+        const zgfx::RecordedDraw& draw = frame.draws[0];
+        if (c.stamp) {
+            EXPECT_EQ(draw.program, gpu.lineStampProgram.idx) << c.name;
+            EXPECT_EQ(draw.indices.numIndices, 1u) << c.name;
+            const uint64_t blend = c.alpha == 0x80 ? zgfx::STATE_BLEND_ALPHA : 0;
+            EXPECT_EQ(draw.state, base | blend | zgfx::STATE_PT_POINTS) << c.name;
+            const zgfx::RecordedUniform* lineStyle = draw.uniform("u_line_style");
+            ASSERT_NE(lineStyle, nullptr);
+            EXPECT_EQ(lineStyle->values.at(3), float(c.pixelRatio)) << c.name;
+        } else {
+            EXPECT_EQ(draw.program, gpu.lineProgram.idx) << c.name;
+            EXPECT_EQ(draw.indices.numIndices, 6u) << c.name;
+            EXPECT_EQ(draw.state, base | zgfx::STATE_BLEND_ALPHA) << c.name;
+        }
+    }
 }
 
 TEST_F(RecordedNetworkGpu, IconAtlasLimitsAndMipChain)

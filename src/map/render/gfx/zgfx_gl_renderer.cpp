@@ -61,6 +61,18 @@ uint32_t glValueFloats(GLenum type, UniformType::Enum declared)
     return 0;
 }
 
+GLenum primitiveMode(uint64_t state)
+{
+    switch (state & STATE_PT_MASK) {
+    case STATE_PT_LINES:
+        return GL_LINES;
+    case STATE_PT_POINTS:
+        return GL_POINTS;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
 std::array<float, 16> identity()
 {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -86,6 +98,8 @@ std::array<float, 16> multiply(const std::array<float, 16>& a, const std::array<
 void GlRenderer::create()
 {
     vertexArray_ = context_.genVertexArray();
+    // Point primitives take their size from the vertex shader.
+    context_.gl().glEnable(GL_PROGRAM_POINT_SIZE);
     transientVertices_ = context_.genBuffer();
     transientIndices_ = context_.genBuffer();
 }
@@ -250,7 +264,7 @@ void GlRenderer::draw(const Draw& draw, const DrawUniforms& uniforms)
     applyState(draw.state);
     bindStreams(draw, *program);
     bindTextures(draw);
-    const GLenum mode = (draw.state & STATE_PT_MASK) == STATE_PT_LINES ? GL_LINES : GL_TRIANGLES;
+    const GLenum mode = primitiveMode(draw.state);
     if (draw.indices.buffer.kind != BufferKind::None) {
         const GLuint indices = draw.indices.buffer.kind == BufferKind::Transient
             ? transientIndices_

@@ -166,6 +166,7 @@ inline constexpr uint64_t STATE_CULL_CW = 0x0000001000000000ull;
 inline constexpr uint64_t STATE_CULL_CCW = 0x0000002000000000ull;
 inline constexpr uint64_t STATE_CULL_MASK = 0x0000003000000000ull;
 inline constexpr uint64_t STATE_PT_LINES = 0x0002000000000000ull;
+inline constexpr uint64_t STATE_PT_POINTS = 0x0004000000000000ull;
 inline constexpr uint64_t STATE_PT_MASK = 0x0007000000000000ull;
 inline constexpr uint64_t STATE_MSAA = 0x0100000000000000ull;
 inline constexpr uint64_t STATE_NONE = 0;
