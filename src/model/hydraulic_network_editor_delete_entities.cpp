@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <numeric>
 #include <vector>
 
 using namespace network_entity_access;
@@ -163,6 +164,45 @@ QSet<QUuid> removeLinks(NetworkEntityIndex& index, List& list, const QSet<QUuid>
                     [extent](const auto& link) { extendByVertices(extent, link); });
 }
 
+// Positions of the points that may lose their attachment, ascending: those
+// the attachment table names at a removed junction or pipe; every position
+// when the list holds a UUID twice, as the index finds only the first.
+std::vector<qsizetype> attachedCandidates(NetworkEntityIndex& index,
+                                          const RecordList<HydraulicDemandPoint>& points,
+                                          const HydraulicEntityDeletion& removed)
+{
+    std::vector<qsizetype> candidates;
+    UuidPositions& positionsOf = index.of(points);
+    if (positionsOf.hasRepeats(points)) {
+        candidates.resize(std::size_t(points.size()));
+        std::iota(candidates.begin(), candidates.end(), qsizetype(0));
+        return candidates;
+    }
+    DemandPointAttachmentTable& table = index.attachments();
+    if (!table.follows(points))
+        table.rebuild(points);
+    std::vector<QUuid> targets(removed.junctions.cbegin(), removed.junctions.cend());
+    targets.insert(targets.end(), removed.pipes.cbegin(), removed.pipes.cend());
+    std::vector<QUuid> named;
+    walkPrefetchingAhead(
+        targets, [&](const QUuid& target) { table.prefetch(target); },
+        [&](const QUuid& target) {
+            table.forEachPoint(target, [&](const QUuid& point) { named.push_back(point); });
+            return true;
+        });
+    walkPrefetchingAhead(
+        named, [&](const QUuid& point) { positionsOf.prefetch(point); },
+        [&](const QUuid& point) {
+            const qsizetype position = positionsOf.indexOf(points, point);
+            if (position >= 0)
+                candidates.push_back(position);
+            return true;
+        });
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    return candidates;
+}
+
 bool losesAttachment(const HydraulicDemandPoint& point, const UuidLookupSet& removedJunctions,
                      const UuidLookupSet& removedPipes)
 {
@@ -231,25 +271,29 @@ void HydraulicNetworkEditor::removeDemandPoints(HydraulicEntityDeletion& removed
         return;
     RecordList<HydraulicDemandPoint>& points = network_.demandPoints;
     const std::vector<qsizetype> positions = firstPositionsOf(index_, std::as_const(points), uuids);
+    DemandPointAttachmentTable& table = index_.attachments();
+    bool following = table.follows(points);
     if (detaching) {
         const UuidLookupSet junctions(removed.junctions);
         const UuidLookupSet pipes(removed.pipes);
-        auto next = positions.cbegin();
-        for (qsizetype i = 0; i < points.size(); ++i) {
-            if (next != positions.cend() && *next == i) {
-                ++next;
-                continue;
-            }
+        const std::vector<qsizetype> candidates = attachedCandidates(index_, points, removed);
+        following = table.follows(points);
+        for (const qsizetype i : candidates) {
             const HydraulicDemandPoint& point = std::as_const(points).at(i);
-            if (losesAttachment(point, junctions, pipes)) {
-                removed.detachedDemandPoints.insert(point.uuid);
-                resetAttachment(points[i]);
-            }
+            if (std::binary_search(positions.cbegin(), positions.cend(), i)
+                || !losesAttachment(point, junctions, pipes))
+                continue;
+            removed.detachedDemandPoints.insert(point.uuid);
+            resetAttachment(points[i]);
         }
     }
     removed.demandPoints = removeAt(index_, points, positions, [extent](const auto& point) {
         extendBy(extent, point.coordinate);
     });
+    // Points only went and lost attachments: the table still names every
+    // attachment that holds.
+    if (following)
+        table.noteList(points);
 }
 
 // A simple control on a removed link, or one triggered by a removed node,

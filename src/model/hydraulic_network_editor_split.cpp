@@ -69,7 +69,6 @@ QUuid HydraulicNetworkEditor::splitPipeAtVertex(const QUuid& pipe, int vertexInd
     network_.pipes[index] = first;
     network_.pipes.insert(index + 1, second);
     index_.of(network_.pipes).invalidate();
-    index_.nodeLinks().invalidate();
 
     const bool cutAtJunction = nodeIsJunction(node);
     RecordList<HydraulicDemandPoint>& points = network_.demandPoints;
@@ -131,7 +130,6 @@ bool HydraulicNetworkEditor::undoPipeSplit(const QUuid& firstPipe, const QUuid& 
 
     network_.pipes.removeAt(secondIndex);
     index_.of(network_.pipes).invalidate();
-    index_.nodeLinks().invalidate();
     network_.pipes[indexOfUuid(index_, std::as_const(network_).pipes, firstPipe)] = joined;
 
     const double f = first.lengthM / total;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/network_hydraulic.h"
+#include "model/demand_point_attachment_table.h"
 #include "model/node_link_table.h"
 #include "model/record_list.h"
 #include "model/uuid_list_index.h"
@@ -146,9 +147,11 @@ public:
         pumps_.follow(network.pumps);
         valves_.follow(network.valves);
         nodeLinks_.rebuild(network.pipes, network.pumps, network.valves);
+        attachments_.rebuild(network.demandPoints);
     }
 
     NodeLinkTable& nodeLinks() { return nodeLinks_; }
+    DemandPointAttachmentTable& attachments() { return attachments_; }
 
     void invalidate()
     {
@@ -156,6 +159,7 @@ public:
              {&junctions_, &reservoirs_, &tanks_, &demandPoints_, &pipes_, &pumps_, &valves_})
             positions->invalidate();
         nodeLinks_.invalidate();
+        attachments_.invalidate();
     }
 
 private:
@@ -167,6 +171,7 @@ private:
     UuidPositions pumps_;
     UuidPositions valves_;
     NodeLinkTable nodeLinks_;
+    DemandPointAttachmentTable attachments_;
 };
 
 // The look-ups below answer as the scan does, through the index.

@@ -108,7 +108,7 @@ public:
 
     const T& at(qsizetype i) const { return *slots_.at(i); }
     const T& operator[](qsizetype i) const { return *slots_.at(i); }
-    T& operator[](qsizetype i) { return own(slots_[i]); }
+    T& operator[](qsizetype i) { return own(written()[i]); }
     T value(qsizetype i) const { return i >= 0 && i < size() ? at(i) : T(); }
     const T& first() const { return at(0); }
     const T& last() const { return at(size() - 1); }
@@ -127,12 +127,12 @@ public:
     const_iterator cend() const { return end(); }
     const_iterator constBegin() const { return begin(); }
     const_iterator constEnd() const { return end(); }
-    iterator begin() { return iterator(slots_.data()); }
-    iterator end() { return iterator(slots_.data() + slots_.size()); }
+    iterator begin() { return iterator(written().data()); }
+    iterator end() { return iterator(written().data() + slots_.size()); }
 
-    void append(const T& record) { slots_.append(std::make_shared<T>(record)); }
-    void append(T&& record) { slots_.append(std::make_shared<T>(std::move(record))); }
-    void append(const RecordList& other) { slots_.append(other.slots_); }
+    void append(const T& record) { written().append(std::make_shared<T>(record)); }
+    void append(T&& record) { written().append(std::make_shared<T>(std::move(record))); }
+    void append(const RecordList& other) { written().append(other.slots_); }
     RecordList& operator<<(const T& record)
     {
         append(record);
@@ -148,7 +148,7 @@ public:
     template <typename... Args>
     T& emplaceBack(Args&&... args)
     {
-        slots_.append(std::make_shared<T>(std::forward<Args>(args)...));
+        written().append(std::make_shared<T>(std::forward<Args>(args)...));
         return *slots_.last();
     }
     template <typename... Args>
@@ -156,27 +156,28 @@ public:
     {
         return emplaceBack(std::forward<Args>(args)...);
     }
-    void insert(qsizetype i, const T& record) { slots_.insert(i, std::make_shared<T>(record)); }
+    void insert(qsizetype i, const T& record) { written().insert(i, std::make_shared<T>(record)); }
     void insert(qsizetype i, T&& record)
     {
-        slots_.insert(i, std::make_shared<T>(std::move(record)));
+        written().insert(i, std::make_shared<T>(std::move(record)));
     }
     void prepend(const T& record) { insert(0, record); }
-    void removeAt(qsizetype i) { slots_.removeAt(i); }
-    void remove(qsizetype i, qsizetype n = 1) { slots_.remove(i, n); }
-    void removeFirst() { slots_.removeFirst(); }
-    void removeLast() { slots_.removeLast(); }
+    void removeAt(qsizetype i) { written().removeAt(i); }
+    void remove(qsizetype i, qsizetype n = 1) { written().remove(i, n); }
+    void removeFirst() { written().removeFirst(); }
+    void removeLast() { written().removeLast(); }
     T takeAt(qsizetype i)
     {
         T record = std::as_const(*this).at(i);
         removeAt(i);
         return record;
     }
-    void swapItemsAt(qsizetype i, qsizetype j) { slots_.swapItemsAt(i, j); }
-    void clear() { slots_.clear(); }
+    void swapItemsAt(qsizetype i, qsizetype j) { written().swapItemsAt(i, j); }
+    void clear() { written().clear(); }
     void reserve(qsizetype n) { slots_.reserve(n); }
     void resize(qsizetype n)
     {
+        written();
         if (n < size()) {
             slots_.resize(n);
             return;
@@ -189,13 +190,17 @@ public:
     // Makes the list and every record its own, as after a deep copy.
     void detach()
     {
-        for (Slot& slot : slots_)
+        for (Slot& slot : written())
             own(slot);
     }
 
     // Changes with every detach or reallocation of the list of records, as
     // a QList's data does; a change of a record leaves it.
     const void* constData() const { return slots_.constData(); }
+
+    // How often the list was opened for writing: tables built from the list
+    // compare it to know whether they still describe it.
+    quint64 writeCount() const { return writes_; }
 
     QList<T> toList() const
     {
@@ -212,6 +217,7 @@ public:
     {
         if (positions.empty())
             return;
+        written();
         qsizetype kept = positions.front();
         auto next = positions.cbegin();
         for (qsizetype i = kept; i < slots_.size(); ++i) {
@@ -236,6 +242,7 @@ public:
             ++i;
         if (i == count)
             return 0;
+        written();
         qsizetype kept = i;
         for (++i; i < count; ++i) {
             if (!remove(at(i)))
@@ -265,5 +272,12 @@ private:
         return *slot;
     }
 
+    Slots& written()
+    {
+        ++writes_;
+        return slots_;
+    }
+
     Slots slots_;
+    quint64 writes_ = 0;
 };
