@@ -169,3 +169,55 @@ TEST(NetworkEntityIndex, DeletedNodesTakeEveryLinkAtThemAfterEdits)
         expectScanAnswers(n, c.edit);
     }
 }
+
+// Deleting junctions and pipes detaches the demand points that hung on them,
+// found through a table built when the network came in: points attached,
+// moved or assigned after that must be found as well, and the others keep
+// their attachment.
+TEST(NetworkEntityIndex, DeletionDetachesEveryPointOnWhatWentAfterEdits)
+{
+    using Mode = HydraulicDemandPointPipeAllocationMode;
+    EditedNetwork n;
+    const QUuid a = n.editor.addJunction(at(0.0));
+    const QUuid b = n.editor.addJunction(at(0.01));
+    const QUuid c = n.editor.addJunction(at(0.02));
+    const QUuid d = n.editor.addJunction(at(0.03));
+    const QUuid ab = n.editor.addPipe(a, b, {});
+    n.editor.addPipe(b, c, {});
+    const QUuid cd = n.editor.addPipe(c, d, {});
+    const QUuid da = n.editor.addPipe(d, a, {});
+    const QUuid onB = n.editor.addDemandPoint(at(0.01, 0.001));
+    n.editor.attachDemandPointToJunction(onB, b);
+    const QUuid onAbEarly = n.pointOnPipe(ab, 0.5);
+    const QUuid keptOnCd = n.pointOnPipe(cd, 0.2);
+    n.editor.entityIndex().indexAll(n.network);
+
+    // Attached, moved over and assigned after the tables were built, the
+    // last beside the editor.
+    const QUuid onAbLate = n.pointOnPipe(ab, 0.3);
+    const QUuid movedToB = n.pointOnPipe(cd, 0.9);
+    n.editor.attachDemandPointToJunction(movedToB, b);
+    const QUuid assignedToB = n.pointOnPipe(da, 0.5, Mode::AssignedJunction);
+    n.network.demandPoints[n.network.demandPoints.size() - 1].assignedJunctionUuid = b;
+    const QUuid keptOnA = n.editor.addDemandPoint(at(0.0, 0.001));
+    n.editor.attachDemandPointToJunction(keptOnA, a);
+
+    HydraulicEntityDeletion request;
+    request.junctions = {b};
+    const HydraulicEntityDeletion removed = n.editor.deleteEntities(request, nullptr);
+
+    EXPECT_EQ(removed.detachedDemandPoints,
+              (QSet<QUuid> {onB, onAbEarly, onAbLate, movedToB, assignedToB}));
+    for (const QUuid& gone : removed.detachedDemandPoints)
+        EXPECT_EQ(n.point(gone).attachmentType, HydraulicDemandPointAttachmentType::None);
+    EXPECT_EQ(n.point(keptOnCd).attachedPipeUuid, cd);
+    EXPECT_EQ(n.point(keptOnA).attachedJunctionUuid, a);
+
+    // The deletion left the table describing the list: the next one answers
+    // from it and takes A's point.
+    request = {};
+    request.junctions = {a};
+    EXPECT_EQ(n.editor.deleteEntities(request, nullptr).detachedDemandPoints,
+              (QSet<QUuid> {keptOnA}));
+    EXPECT_EQ(n.point(keptOnCd).attachedPipeUuid, cd);
+}
