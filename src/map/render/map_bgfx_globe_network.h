@@ -88,6 +88,8 @@ public:
         QVector4D cameraRight;
         QVector4D cameraUp;
         QVector4D cameraEye;
+        // Framebuffer pixels of the view across and down, for point sizes.
+        QVector4D framebuffer;
     };
 
     struct FrameResult {
@@ -150,6 +152,9 @@ public:
     // The globe surface's geometry revision, written by the host before
     // each render.
     quint64 terrainRevision = 0;
+    // The view's size in framebuffer pixels, written by the host before
+    // each render; empty means the viewport's size.
+    QSize framebufferSize;
 
 private:
     friend struct MapBgfxGlobeNetworkTestAccess;
@@ -177,6 +182,9 @@ private:
                       const MapBgfxGlobeNetworkChunks::Draws& chunkDraws,
                       zgfx::TextureHandle iconTexture, FrameResult* result) const;
     FrameUniforms frameUniforms(const MapGlobeRenderFrame& frame, const QSize& size) const;
+    // Indices of the first of each junction's six vertices, for drawing
+    // junctions as points.
+    void uploadJunctionPointIndices(FrameResult* result);
     MapBgfxGlobeNetworkChunks::View chunkView(const MapGlobeRenderFrame& frame,
                                               const QSize& size) const;
 
@@ -240,6 +248,11 @@ private:
     zgfx::VertexLayout junctionLayout;
     zgfx::VertexLayout modelLayout;
     std::array<zgfx::ProgramHandle, ProgramCount> programs;
+    // Junctions as points where they fit; quads without it.
+    zgfx::ProgramHandle junctionPointProgram;
+    zgfx::UniformHandle framebufferUniform;
+    zgfx::DynamicIndexBufferHandle junctionPointIndexBuffer;
+    quint32 junctionPointIndexCount = 0;
     zgfx::UniformHandle viewProjUniform;
     zgfx::UniformHandle viewportUniform;
     zgfx::UniformHandle paramsUniform;

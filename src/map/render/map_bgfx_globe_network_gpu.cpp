@@ -113,6 +113,7 @@ bool MapBgfxGlobeNetwork::initialize()
 
     for (int p = 0; p < ProgramCount; ++p)
         programs[p] = MapBgfxBackend::loadProgram(kProgramNames[p].vertex, kProgramNames[p].fragment);
+    junctionPointProgram = MapBgfxBackend::loadProgram("vs_globe_junction_point", "fs_globe_junction_point");
 
     const auto vec4 = [](const char* name) {
         return zgfx::createUniform(name, zgfx::UniformType::Vec4, 1);
@@ -123,6 +124,7 @@ bool MapBgfxGlobeNetwork::initialize()
     cameraRightUniform = vec4("u_net_camera_right");
     cameraUpUniform = vec4("u_net_camera_up");
     cameraEyeUniform = vec4("u_net_camera_eye");
+    framebufferUniform = vec4("u_net_framebuffer");
     iconSampler = zgfx::createUniform("s_net_icons", zgfx::UniformType::Sampler, 1);
     albedoSampler = zgfx::createUniform("s_net_albedo", zgfx::UniformType::Sampler, 1);
 
@@ -158,6 +160,8 @@ void MapBgfxGlobeNetwork::destroyBuffers()
         buffer.vertexCount = 0;
     }
     mapBgfxDestroyHandle(linkIndexBuffer);
+    mapBgfxDestroyHandle(junctionPointIndexBuffer);
+    junctionPointIndexCount = 0;
     chunksStale = true;
 }
 
@@ -167,11 +171,12 @@ void MapBgfxGlobeNetwork::release()
     mapBgfxDestroyHandle(reservoirAlbedo);
     mapBgfxDestroyHandle(tankAlbedo);
     for (zgfx::UniformHandle* uniform :
-         {&albedoSampler, &iconSampler, &cameraEyeUniform, &cameraUpUniform, &cameraRightUniform,
+         {&framebufferUniform, &albedoSampler, &iconSampler, &cameraEyeUniform, &cameraUpUniform, &cameraRightUniform,
           &paramsUniform, &viewportUniform, &viewProjUniform})
         mapBgfxDestroyHandle(*uniform);
     for (auto program = programs.rbegin(); program != programs.rend(); ++program)
         mapBgfxDestroyHandle(*program);
+    mapBgfxDestroyHandle(junctionPointProgram);
     markAll();
 }
 
@@ -230,6 +235,14 @@ MapBgfxGlobeNetworkChunks::View MapBgfxGlobeNetwork::chunkView(const MapGlobeRen
         v.linkHalfWidthPx = 0.5 * frame.linkThicknessPx;
     else
         v.linkHalfWidthM = 0.5 * frame.linkThicknessM;
+    const QSize framebuffer = framebufferSize.isEmpty() ? size : framebufferSize;
+    v.framebufferScale = std::max(double(framebuffer.width()) / std::max(size.width(), 1),
+                                  double(framebuffer.height()) / std::max(size.height(), 1));
+    const zgfx::Caps* caps = zgfx::getCaps();
+    if (caps && zgfx::isValid(junctionPointProgram) && zgfx::isValid(framebufferUniform)
+        && zgfx::isValid(junctionPointIndexBuffer)
+        && junctionPointIndexCount >= buffers[Junctions].vertexCount / 6)
+        v.maxPointSide = caps->limits.maxPointSize;
     return v;
 }
 
@@ -259,6 +272,8 @@ MapBgfxGlobeNetwork::FrameUniforms MapBgfxGlobeNetwork::frameUniforms(
     u.cameraRight = QVector4D(frame.cameraBasis.right, 0.0f);
     u.cameraUp = QVector4D(frame.cameraBasis.up, 0.0f);
     u.cameraEye = QVector4D(frame.cameraBasis.eye, 0.0f);
+    const QSize framebuffer = framebufferSize.isEmpty() ? size : framebufferSize;
+    u.framebuffer = QVector4D(float(framebuffer.width()), float(framebuffer.height()), 0.0f, 0.0f);
     return u;
 }
 
@@ -323,7 +338,17 @@ void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
         return;
     const Ranges whole = {{0, buffer.vertexCount}};
     for (const MapBgfxGlobeNetworkChunks::Range& range : ranges ? *ranges : whole) {
-        if (indexed) {
+        zgfx::ProgramHandle drawn = program;
+        quint64 drawnState = state;
+        if (range.points) {
+            // Junctions only: the first of each one's six vertices.
+            zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
+            zgfx::setIndexBuffer(junctionPointIndexBuffer, range.first / 6, range.count / 6);
+            const float framebuffer[4] = {uniforms.framebuffer.x(), uniforms.framebuffer.y(), 0.0f, 0.0f};
+            zgfx::setUniform(framebufferUniform, framebuffer);
+            drawn = junctionPointProgram;
+            drawnState |= zgfx::STATE_PT_POINTS;
+        } else if (indexed) {
             zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
             zgfx::setIndexBuffer(linkIndexBuffer, range.first, range.count);
         } else {
@@ -340,8 +365,8 @@ void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
         }
         if (zgfx::isValid(texture))
             zgfx::setTexture(0, sampler, texture);
-        zgfx::setState(state);
-        zgfx::submit(view, program, 0, zgfx::DISCARD_ALL);
+        zgfx::setState(drawnState);
+        zgfx::submit(view, drawn, 0, zgfx::DISCARD_ALL);
         ++result->drawCalls;
     }
 }
@@ -387,6 +412,24 @@ void MapBgfxGlobeNetwork::refreshChunks(FrameResult* result)
         return;
     }
     zgfx::update(linkIndexBuffer, 0, keptReference(indices));
+    result->uploadedBytes += byteSize(indices);
+}
+
+void MapBgfxGlobeNetwork::uploadJunctionPointIndices(FrameResult* result)
+{
+    const quint32 needed = buffers[Junctions].vertexCount / 6;
+    if (needed <= junctionPointIndexCount || !zgfx::isValid(junctionPointProgram))
+        return;
+    QList<quint32> indices(needed);
+    for (quint32 i = 0; i < needed; ++i)
+        indices[i] = 6 * i;
+    if (!zgfx::isValid(junctionPointIndexBuffer))
+        junctionPointIndexBuffer =
+            zgfx::createDynamicIndexBuffer(needed, zgfx::BUFFER_INDEX32 | zgfx::BUFFER_ALLOW_RESIZE);
+    if (!zgfx::isValid(junctionPointIndexBuffer))
+        return;
+    zgfx::update(junctionPointIndexBuffer, 0, keptReference(indices));
+    junctionPointIndexCount = needed;
     result->uploadedBytes += byteSize(indices);
 }
 
@@ -456,7 +499,8 @@ void MapBgfxGlobeNetwork::uploadStream(Stream stream, FrameResult* result)
         ordered.reserve(chunks.junctionOrder().size());
         for (qsizetype i : chunks.junctionOrder())
             ordered.append(scene.junctionInstances().at(i));
-        return upload(junctionVertices(ordered), junctionLayout);
+        upload(junctionVertices(ordered), junctionLayout);
+        return uploadJunctionPointIndices(result);
     }
     case UndergroundJunctions:
         return upload(junctionVertices(scene.undergroundJunctionInstances()), junctionLayout);
