@@ -33,7 +33,10 @@ void main()
     vec3 q = ray / rayLength;
     vec3 oc = eye - v_sphere.xyz;
     float b = dot(oc, q);
-    float hh = sqrt(max(b * b - (dot(oc, oc) - r * r), 0.0));
+    // The ray's distance from the centre through a cross product: b * b
+    // less |oc|^2 would lose every digit this far from the eye.
+    vec3 across = cross(oc, q);
+    float hh = sqrt(max(r * r - dot(across, across), 0.0));
     float t = -b - hh;
     if (t < 0.0)
         t = hh - b;
