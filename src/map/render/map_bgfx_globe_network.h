@@ -250,7 +250,6 @@ private:
     std::array<zgfx::ProgramHandle, ProgramCount> programs;
     // Junctions as points where they fit; quads without it.
     zgfx::ProgramHandle junctionPointProgram;
-    zgfx::UniformHandle framebufferUniform;
     zgfx::DynamicIndexBufferHandle junctionPointIndexBuffer;
     quint32 junctionPointIndexCount = 0;
     zgfx::UniformHandle viewProjUniform;
@@ -259,6 +258,7 @@ private:
     zgfx::UniformHandle cameraRightUniform;
     zgfx::UniformHandle cameraUpUniform;
     zgfx::UniformHandle cameraEyeUniform;
+    zgfx::UniformHandle framebufferUniform;
     zgfx::UniformHandle iconSampler;
     zgfx::UniformHandle albedoSampler;
     zgfx::TextureHandle tankAlbedo;

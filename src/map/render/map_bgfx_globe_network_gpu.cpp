@@ -113,7 +113,7 @@ bool MapBgfxGlobeNetwork::initialize()
 
     for (int p = 0; p < ProgramCount; ++p)
         programs[p] = MapBgfxBackend::loadProgram(kProgramNames[p].vertex, kProgramNames[p].fragment);
-    junctionPointProgram = MapBgfxBackend::loadProgram("vs_globe_junction_point", "fs_globe_junction_point");
+    junctionPointProgram = MapBgfxBackend::loadProgram("vs_globe_junction_point", "fs_globe_junction");
 
     const auto vec4 = [](const char* name) {
         return zgfx::createUniform(name, zgfx::UniformType::Vec4, 1);
@@ -149,6 +149,7 @@ bool MapBgfxGlobeNetwork::ready() const
         && zgfx::isValid(viewProjUniform) && zgfx::isValid(viewportUniform)
         && zgfx::isValid(paramsUniform) && zgfx::isValid(cameraRightUniform)
         && zgfx::isValid(cameraUpUniform) && zgfx::isValid(cameraEyeUniform)
+        && zgfx::isValid(framebufferUniform)
         && zgfx::isValid(iconSampler) && zgfx::isValid(albedoSampler)
         && zgfx::isValid(tankAlbedo) && zgfx::isValid(reservoirAlbedo);
 }
@@ -239,8 +240,7 @@ MapBgfxGlobeNetworkChunks::View MapBgfxGlobeNetwork::chunkView(const MapGlobeRen
     v.framebufferScale = std::max(double(framebuffer.width()) / std::max(size.width(), 1),
                                   double(framebuffer.height()) / std::max(size.height(), 1));
     const zgfx::Caps* caps = zgfx::getCaps();
-    if (caps && zgfx::isValid(junctionPointProgram) && zgfx::isValid(framebufferUniform)
-        && zgfx::isValid(junctionPointIndexBuffer)
+    if (caps && zgfx::isValid(junctionPointProgram) && zgfx::isValid(junctionPointIndexBuffer)
         && junctionPointIndexCount >= buffers[Junctions].vertexCount / 6)
         v.maxPointSide = caps->limits.maxPointSize;
     return v;
@@ -344,8 +344,6 @@ void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
             // Junctions only: the first of each one's six vertices.
             zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
             zgfx::setIndexBuffer(junctionPointIndexBuffer, range.first / 6, range.count / 6);
-            const float framebuffer[4] = {uniforms.framebuffer.x(), uniforms.framebuffer.y(), 0.0f, 0.0f};
-            zgfx::setUniform(framebufferUniform, framebuffer);
             drawn = junctionPointProgram;
             drawnState |= zgfx::STATE_PT_POINTS;
         } else if (indexed) {
@@ -358,7 +356,7 @@ void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
         const std::pair<zgfx::UniformHandle, const QVector4D*> vectors[] = {
             {viewportUniform, &uniforms.viewport},       {paramsUniform, &uniforms.params},
             {cameraRightUniform, &uniforms.cameraRight}, {cameraUpUniform, &uniforms.cameraUp},
-            {cameraEyeUniform, &uniforms.cameraEye}};
+            {cameraEyeUniform, &uniforms.cameraEye},     {framebufferUniform, &uniforms.framebuffer}};
         for (const auto& [uniform, value] : vectors) {
             const float v[4] = {value->x(), value->y(), value->z(), value->w()};
             zgfx::setUniform(uniform, v);

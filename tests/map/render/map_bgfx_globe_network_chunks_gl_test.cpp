@@ -135,11 +135,9 @@ TEST_F(GlGlobeNetworkCover, LeavingOutCoveredPipesChangesNoPixel)
     }
 }
 
-// Junctions drawn as one point each show as their quads do: from above
-// and at a slant, wholly in view and across its edges, opaque and
-// translucent, sized in pixels and in metres. The pipes are hidden and the
-// spheres kept apart: where two surfaces meet in depth, rounding decides
-// the depth test either way.
+// Junctions drawn as one point each show as their quads do, over pipes and
+// each other: from above and at a slant, wholly in view and across its
+// edges, opaque and translucent, sized in pixels and in metres.
 TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
 {
     struct Case {
@@ -158,10 +156,6 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
                           {"slanted", 35.0, 1200.0, 255, pixels, true},
                           {"slanted, metres, translucent", 35.0, 1200.0, 200, metres, true},
                           {"across the edges", 90.0, 500.0, 255, pixels, true}};
-    QSet<QUuid> pipes;
-    for (const NetworkRenderLink& l : snapshot.links)
-        pipes.insert(l.uuid);
-    network.setHiddenEntityUuids(pipes);
     const QSize side(kCoverSide, kCoverSide);
     for (const Case& c : cases) {
         MapModel model;
@@ -173,8 +167,7 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
         camera.updateRenderOrigin();
         MapNetworkRenderSymbology symbology;
         symbology.nodeSizeUnit = c.unit;
-        symbology.nodeSizePx = 6;
-        symbology.nodeSizeM = 20.0;
+        symbology.nodeSizeM = 40.0;
         int calls = 0;
         const QImage points = frame(c.alpha, symbology, camera, &calls);
         const auto draws = NetworkAccess::junctionDraws(network, camera, side);
@@ -193,8 +186,12 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
         int differing = 0;
         for (int y = 0; y < quads.height(); ++y) {
             for (int x = 0; x < quads.width(); ++x) {
-                lit += qBlue(quads.pixel(x, y)) > 64;
-                differing += std::abs(qBlue(points.pixel(x, y)) - qBlue(quads.pixel(x, y))) > 1;
+                const QRgb p = points.pixel(x, y);
+                const QRgb q = quads.pixel(x, y);
+                lit += qBlue(q) > 64;
+                differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q))})
+                    > 1;
             }
         }
         EXPECT_GT(lit, 500) << c.name;

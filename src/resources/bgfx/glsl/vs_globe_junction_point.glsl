@@ -1,27 +1,29 @@
 #version 330 core
 #pragma shader_stage(vertex)
 // A junction sphere as one point primitive over the quad the junction
-// program would draw for it: software rasterisers set up a point for much
-// less than two triangles. The fragment shader finds the quad's corner
-// coordinate under each pixel through the quad's projective map.
-// u_net_framebuffer.xy: framebuffer pixels of the view, across and down.
+// program would draw for it, with the same outputs: software rasterisers
+// set up a point for much less than two triangles.
 uniform mat4 u_net_view_proj;
 uniform vec4 u_net_viewport;
 uniform vec4 u_net_params;
 uniform vec4 u_net_camera_right;
 uniform vec4 u_net_camera_up;
 uniform vec4 u_net_camera_eye;
+// Framebuffer pixels of the view across and down.
 uniform vec4 u_net_framebuffer;
 in vec3 a_position;
 in vec4 a_color0;
 in float a_texcoord2;
 flat out vec4 v_color0;
+// Squared distance of the centre from the eye, squared half side of the
+// quad, squared radius, radius.
 flat out vec4 v_sphere;
-// The quad's half sides in the world: corner (s, t) lies at the centre
-// plus s times the first and t times the second.
-flat out vec3 v_right;
-flat out vec3 v_up;
-// From (gl_PointCoord, 1) to the corner coordinate, homogeneous.
+// Clip z and w of the eye, and of the centre less the eye.
+flat out vec4 v_depth0;
+// Clip z and w along the quad's half sides.
+flat out vec4 v_depth1;
+// From the fragment's window position (x, y, 1) to its corner coordinate,
+// homogeneous.
 flat out mat3 v_corner_map;
 void main()
 {
@@ -49,12 +51,18 @@ void main()
 
     float d2 = dist * dist;
     float extent = r * dist / sqrt(max(d2 - r * r, d2 * 1e-6));
-    v_right = right * extent;
-    v_up = up * extent;
     // Clip position of corner (s, t): centre + s * alongRight + t * alongUp.
     vec4 centre = u_net_view_proj * vec4(a_position, 1.0);
-    vec4 alongRight = u_net_view_proj * vec4(v_right, 0.0);
-    vec4 alongUp = u_net_view_proj * vec4(v_up, 0.0);
+    vec4 alongRight = u_net_view_proj * vec4(right * extent, 0.0);
+    vec4 alongUp = u_net_view_proj * vec4(up * extent, 0.0);
+    vec2 fb = max(u_net_framebuffer.xy, vec2(1.0));
+    mat3 windowToNdc = mat3(vec3(2.0 / fb.x, 0.0, 0.0), vec3(0.0, 2.0 / fb.y, 0.0), vec3(-1.0, -1.0, 1.0));
+    v_corner_map = inverse(mat3(alongRight.xyw, alongUp.xyw, centre.xyw)) * windowToNdc;
+    v_color0 = a_color0;
+    v_sphere = vec4(d2, extent * extent, r * r, r);
+    vec4 eye = u_net_view_proj * vec4(u_net_camera_eye.xyz, 1.0);
+    v_depth0 = vec4(eye.zw, (u_net_view_proj * vec4(toCentre, 0.0)).zw);
+    v_depth1 = vec4(alongRight.zw, alongUp.zw);
     vec2 lo = vec2(1e30);
     vec2 hi = vec2(-1e30);
     for (int k = 0; k < 4; ++k) {
@@ -64,17 +72,6 @@ void main()
     }
     // The square round the quad's bounds, in framebuffer pixels; a hair
     // larger so that no pixel centre on its edge is lost.
-    vec2 fb = max(u_net_framebuffer.xy, vec2(1.0));
-    float side = max((hi.x - lo.x) * fb.x, (hi.y - lo.y) * fb.y) * 0.5 + 0.02;
-    vec2 middle = 0.5 * (lo + hi);
-    gl_Position = vec4(middle * centre.w, centre.z, centre.w);
-    gl_PointSize = side;
-    // gl_PointCoord runs 0..1 from the square's upper left corner.
-    vec2 span = vec2(2.0, -2.0) * side / fb;
-    mat3 pointToNdc = mat3(vec3(span.x, 0.0, 0.0), vec3(0.0, span.y, 0.0),
-                           vec3(middle - 0.5 * span, 1.0));
-    mat3 cornerToClip = mat3(alongRight.xyw, alongUp.xyw, centre.xyw);
-    v_corner_map = inverse(cornerToClip) * pointToNdc;
-    v_color0 = a_color0;
-    v_sphere = vec4(a_position, r);
+    gl_PointSize = max((hi.x - lo.x) * fb.x, (hi.y - lo.y) * fb.y) * 0.5 + 0.02;
+    gl_Position = vec4(0.5 * (lo + hi) * centre.w, centre.z, centre.w);
 }
