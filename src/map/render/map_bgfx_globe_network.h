@@ -248,8 +248,9 @@ private:
     zgfx::VertexLayout junctionLayout;
     zgfx::VertexLayout modelLayout;
     std::array<zgfx::ProgramHandle, ProgramCount> programs;
-    // Junctions as points where they fit; quads without it.
-    zgfx::ProgramHandle junctionPointProgram;
+    // Largest side in framebuffer pixels of a junction drawn as a point;
+    // 0 draws them all as quads.
+    double maxJunctionPointSide = 0.0;
     zgfx::DynamicIndexBufferHandle junctionPointIndexBuffer;
     quint32 junctionPointIndexCount = 0;
     zgfx::UniformHandle viewProjUniform;

@@ -113,7 +113,6 @@ bool MapBgfxGlobeNetwork::initialize()
 
     for (int p = 0; p < ProgramCount; ++p)
         programs[p] = MapBgfxBackend::loadProgram(kProgramNames[p].vertex, kProgramNames[p].fragment);
-    junctionPointProgram = MapBgfxBackend::loadProgram("vs_globe_junction_point", "fs_globe_junction");
 
     const auto vec4 = [](const char* name) {
         return zgfx::createUniform(name, zgfx::UniformType::Vec4, 1);
@@ -131,6 +130,8 @@ bool MapBgfxGlobeNetwork::initialize()
     tankAlbedo = mapBgfxCreateMipmappedTexture(mapGlobeTankAlbedoImage(), kAlbedoSampling);
     reservoirAlbedo = mapBgfxCreateMipmappedTexture(mapGlobeReservoirAlbedoImage(), kAlbedoSampling);
 
+    const zgfx::Caps* caps = zgfx::getCaps();
+    maxJunctionPointSide = caps ? caps->limits.maxPointSize : 0.0;
     markAll();
     if (ready())
         return true;
@@ -177,7 +178,6 @@ void MapBgfxGlobeNetwork::release()
         mapBgfxDestroyHandle(*uniform);
     for (auto program = programs.rbegin(); program != programs.rend(); ++program)
         mapBgfxDestroyHandle(*program);
-    mapBgfxDestroyHandle(junctionPointProgram);
     markAll();
 }
 
@@ -239,10 +239,8 @@ MapBgfxGlobeNetworkChunks::View MapBgfxGlobeNetwork::chunkView(const MapGlobeRen
     const QSize framebuffer = framebufferSize.isEmpty() ? size : framebufferSize;
     v.framebufferScale = std::max(double(framebuffer.width()) / std::max(size.width(), 1),
                                   double(framebuffer.height()) / std::max(size.height(), 1));
-    const zgfx::Caps* caps = zgfx::getCaps();
-    if (caps && zgfx::isValid(junctionPointProgram) && zgfx::isValid(junctionPointIndexBuffer)
-        && junctionPointIndexCount >= buffers[Junctions].vertexCount / 6)
-        v.maxPointSide = caps->limits.maxPointSize;
+    if (zgfx::isValid(junctionPointIndexBuffer) && junctionPointIndexCount >= buffers[Junctions].vertexCount / 6)
+        v.maxPointSide = maxJunctionPointSide;
     return v;
 }
 
@@ -338,14 +336,12 @@ void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
         return;
     const Ranges whole = {{0, buffer.vertexCount}};
     for (const MapBgfxGlobeNetworkChunks::Range& range : ranges ? *ranges : whole) {
-        zgfx::ProgramHandle drawn = program;
-        quint64 drawnState = state;
+        QVector4D framebuffer = uniforms.framebuffer;
         if (range.points) {
             // Junctions only: the first of each one's six vertices.
             zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
             zgfx::setIndexBuffer(junctionPointIndexBuffer, range.first / 6, range.count / 6);
-            drawn = junctionPointProgram;
-            drawnState |= zgfx::STATE_PT_POINTS;
+            framebuffer.setZ(1.0f);
         } else if (indexed) {
             zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
             zgfx::setIndexBuffer(linkIndexBuffer, range.first, range.count);
@@ -356,15 +352,15 @@ void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
         const std::pair<zgfx::UniformHandle, const QVector4D*> vectors[] = {
             {viewportUniform, &uniforms.viewport},       {paramsUniform, &uniforms.params},
             {cameraRightUniform, &uniforms.cameraRight}, {cameraUpUniform, &uniforms.cameraUp},
-            {cameraEyeUniform, &uniforms.cameraEye},     {framebufferUniform, &uniforms.framebuffer}};
+            {cameraEyeUniform, &uniforms.cameraEye},     {framebufferUniform, &framebuffer}};
         for (const auto& [uniform, value] : vectors) {
             const float v[4] = {value->x(), value->y(), value->z(), value->w()};
             zgfx::setUniform(uniform, v);
         }
         if (zgfx::isValid(texture))
             zgfx::setTexture(0, sampler, texture);
-        zgfx::setState(drawnState);
-        zgfx::submit(view, drawn, 0, zgfx::DISCARD_ALL);
+        zgfx::setState(range.points ? state | zgfx::STATE_PT_POINTS : state);
+        zgfx::submit(view, program, 0, zgfx::DISCARD_ALL);
         ++result->drawCalls;
     }
 }
@@ -416,7 +412,7 @@ void MapBgfxGlobeNetwork::refreshChunks(FrameResult* result)
 void MapBgfxGlobeNetwork::uploadJunctionPointIndices(FrameResult* result)
 {
     const quint32 needed = buffers[Junctions].vertexCount / 6;
-    if (needed <= junctionPointIndexCount || !zgfx::isValid(junctionPointProgram))
+    if (needed <= junctionPointIndexCount)
         return;
     QList<quint32> indices(needed);
     for (quint32 i = 0; i < needed; ++i)

@@ -176,11 +176,11 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
         };
         EXPECT_TRUE(drawnAs(true)) << c.name;
         EXPECT_EQ(drawnAs(false), c.quads) << c.name;
-        zgfx::ProgramHandle& program = NetworkAccess::junctionPointProgram(network);
-        const zgfx::ProgramHandle kept = program;
-        program = zgfx::ProgramHandle();
+        double& maxPointSide = NetworkAccess::maxJunctionPointSide(network);
+        const double kept = maxPointSide;
+        maxPointSide = 0.0;
         const QImage quads = frame(c.alpha, symbology, camera, &calls);
-        program = kept;
+        maxPointSide = kept;
         ASSERT_FALSE(quads.isNull());
         int lit = 0;
         int differing = 0;

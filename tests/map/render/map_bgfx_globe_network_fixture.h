@@ -28,7 +28,7 @@ struct MapBgfxGlobeNetworkTestAccess {
     }
     static void synchronize(Network& n) { n.synchronize(); }
     static zgfx::ProgramHandle program(const Network& n, Network::Program p) { return n.programs[p]; }
-    static zgfx::ProgramHandle& junctionPointProgram(Network& n) { return n.junctionPointProgram; }
+    static double& maxJunctionPointSide(Network& n) { return n.maxJunctionPointSide; }
     static zgfx::UniformHandle framebufferUniform(const Network& n) { return n.framebufferUniform; }
     // The junction draws of a frame through the camera.
     static QList<MapBgfxGlobeNetworkChunks::Range> junctionDraws(const Network& n,

@@ -1,17 +1,19 @@
 #version 330 core
 #pragma shader_stage(vertex)
-// A quad facing the eye that just covers a sphere's silhouette. Pixel sizes
-// hold at the orbit distance and shrink with perspective elsewhere. The
-// quad's axes lie square to each other and to the line of sight of the
-// centre; what the fragment shader needs of the sphere is constant over
-// the quad.
+// A quad facing the eye that just covers a sphere's silhouette, or one
+// point primitive over that quad, which software rasterisers set up for
+// much less than two triangles. Pixel sizes hold at the orbit distance and
+// shrink with perspective elsewhere. The quad's axes lie square to each
+// other and to the line of sight of the centre; what the fragment shader
+// needs of the sphere is constant over the quad.
 uniform mat4 u_net_view_proj;
 uniform vec4 u_net_viewport;
 uniform vec4 u_net_params;
 uniform vec4 u_net_camera_right;
 uniform vec4 u_net_camera_up;
 uniform vec4 u_net_camera_eye;
-// Framebuffer pixels of the view across and down.
+// Framebuffer pixels of the view across and down; z is 1 when the draw is
+// of points, from the first vertex of each quad.
 uniform vec4 u_net_framebuffer;
 in vec3 a_position;
 in vec2 a_texcoord1;
@@ -66,5 +68,19 @@ void main()
     vec4 eye = u_net_view_proj * vec4(u_net_camera_eye.xyz, 1.0);
     v_depth0 = vec4(eye.zw, (u_net_view_proj * vec4(toCentre, 0.0)).zw);
     v_depth1 = vec4(alongRight.zw, alongUp.zw);
-    gl_Position = centre + a_texcoord1.x * alongRight + a_texcoord1.y * alongUp;
+    if (u_net_framebuffer.z < 0.5) {
+        gl_Position = centre + a_texcoord1.x * alongRight + a_texcoord1.y * alongUp;
+        return;
+    }
+    vec2 lo = vec2(1e30);
+    vec2 hi = vec2(-1e30);
+    for (int k = 0; k < 4; ++k) {
+        vec4 c = centre + (k < 2 ? -1.0 : 1.0) * alongRight + ((k & 1) == 0 ? -1.0 : 1.0) * alongUp;
+        lo = min(lo, c.xy / c.w);
+        hi = max(hi, c.xy / c.w);
+    }
+    // The square round the quad's bounds, in framebuffer pixels; a hair
+    // larger so that no pixel centre on its edge is lost.
+    gl_PointSize = max((hi.x - lo.x) * fb.x, (hi.y - lo.y) * fb.y) * 0.5 + 0.02;
+    gl_Position = vec4(0.5 * (lo + hi) * centre.w, centre.z, centre.w);
 }
