@@ -20,9 +20,7 @@ void main()
     float a = max(fwidth(c), 0.0001);
     float alpha = v_color0.a * (1.0 - smoothstep(1.0 - a, 1.0 + a, c));
     // Drawn as a point, the square round the quad covers more than it.
-    if (abs(corner.x) > 1.0 || abs(corner.y) > 1.0)
-        discard;
-    if (alpha <= 0.001 || v_sphere.w <= 0.0)
+    if (alpha <= 0.001 || v_sphere.w <= 0.0 || abs(corner.x) > 1.0 || abs(corner.y) > 1.0)
         discard;
     // The ray from the eye through the quad's point: its inverse length,
     // how far along it the centre lies (minus b) and its squared distance
@@ -31,11 +29,10 @@ void main()
     float b = -v_sphere.x * inverseLength;
     float across2 = v_sphere.x * v_sphere.y * c2 * inverseLength * inverseLength;
     float hh = sqrt(max(v_sphere.z - across2, 0.0));
+    // b is negative, so one of the two crossings lies ahead.
     float t = -b - hh;
     if (t < 0.0)
         t = hh - b;
-    if (t < 0.0)
-        discard;
     vec2 clip = v_depth0.xy + t * inverseLength * (v_depth0.zw + corner.x * v_depth1.xy + corner.y * v_depth1.zw);
     gl_FragDepth = clamp(clip.x / clip.y * u_net_params.z + u_net_params.w, 0.0, 1.0);
     fragColor = vec4(v_color0.rgb * alpha, alpha);
