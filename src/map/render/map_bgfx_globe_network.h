@@ -88,7 +88,8 @@ public:
         QVector4D cameraRight;
         QVector4D cameraUp;
         QVector4D cameraEye;
-        // Framebuffer pixels of the view across and down, for point sizes.
+        // Framebuffer pixels of the view across and down, which the
+        // junctions map window positions with; z is 1 for a draw of points.
         QVector4D framebuffer;
     };
 
@@ -187,6 +188,7 @@ private:
     void uploadJunctionPointIndices(FrameResult* result);
     MapBgfxGlobeNetworkChunks::View chunkView(const MapGlobeRenderFrame& frame,
                                               const QSize& size) const;
+    QSize framebufferFor(const QSize& viewport) const;
 
     // Hit test: models by their triangles, then the hit areas of the other
     // kinds as drawn for a camera, measured kind by kind in priority order.

@@ -332,10 +332,12 @@ bool spheresFitPoints(const BoxInView& box, const MapBgfxGlobeNetworkChunks::Vie
     const double width = std::max(view.viewport.width(), 1);
     const double height = std::max(view.viewport.height(), 1);
     const double tanHalf = MapViewLimits::kTanHalfFieldOfView;
-    const double secant = std::sqrt(1.0 + tanHalf * tanHalf * (1.0 + width * width / (height * height)));
+    const double secant =
+        std::sqrt(1.0 + tanHalf * tanHalf * (1.0 + width * width / (height * height)));
     const double focalPx = height / (2.0 * tanHalf);
     // Beyond twice its radius from the eye a quad reaches 1.16 radii.
-    const double side = 2.0 * 1.16 * radius * focalPx * secant / box.nearW * view.framebufferScale + 1.0;
+    const double side =
+        2.0 * 1.16 * radius * focalPx * secant / box.nearW * view.framebufferScale + 1.0;
     return side <= view.maxPointSide;
 }
 
@@ -375,8 +377,9 @@ MapBgfxGlobeNetworkChunks::Draws MapBgfxGlobeNetworkChunks::draws(const View& vi
     Draws out;
     for (const Chunk& chunk : m_chunks) {
         if (!chunk.levels.isEmpty()) {
-            const BoxInView box = boxInView(chunk.linkBox.min, chunk.linkBox.max, float(view.linkHalfWidthM),
-                                            view.linkHalfWidthPx + kCoverMarginPx, view);
+            const BoxInView box =
+                boxInView(chunk.linkBox.min, chunk.linkBox.max, float(view.linkHalfWidthM),
+                          view.linkHalfWidthPx + kCoverMarginPx, view);
             if (box.visible) {
                 const Range& indices = levelInView(chunk, view, box.nearW, box.farW).indices;
                 appendRange(&out.links, indices.first, indices.count);

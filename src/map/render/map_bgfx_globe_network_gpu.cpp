@@ -173,8 +173,8 @@ void MapBgfxGlobeNetwork::release()
     mapBgfxDestroyHandle(reservoirAlbedo);
     mapBgfxDestroyHandle(tankAlbedo);
     for (zgfx::UniformHandle* uniform :
-         {&framebufferUniform, &albedoSampler, &iconSampler, &cameraEyeUniform, &cameraUpUniform, &cameraRightUniform,
-          &paramsUniform, &viewportUniform, &viewProjUniform})
+         {&framebufferUniform, &albedoSampler, &iconSampler, &cameraEyeUniform, &cameraUpUniform,
+          &cameraRightUniform, &paramsUniform, &viewportUniform, &viewProjUniform})
         mapBgfxDestroyHandle(*uniform);
     for (auto program = programs.rbegin(); program != programs.rend(); ++program)
         mapBgfxDestroyHandle(*program);
@@ -236,12 +236,18 @@ MapBgfxGlobeNetworkChunks::View MapBgfxGlobeNetwork::chunkView(const MapGlobeRen
         v.linkHalfWidthPx = 0.5 * frame.linkThicknessPx;
     else
         v.linkHalfWidthM = 0.5 * frame.linkThicknessM;
-    const QSize framebuffer = framebufferSize.isEmpty() ? size : framebufferSize;
+    const QSize framebuffer = framebufferFor(size);
     v.framebufferScale = std::max(double(framebuffer.width()) / std::max(size.width(), 1),
                                   double(framebuffer.height()) / std::max(size.height(), 1));
-    if (zgfx::isValid(junctionPointIndexBuffer) && junctionPointIndexCount >= buffers[Junctions].vertexCount / 6)
+    if (zgfx::isValid(junctionPointIndexBuffer)
+        && junctionPointIndexCount >= buffers[Junctions].vertexCount / 6)
         v.maxPointSide = maxJunctionPointSide;
     return v;
+}
+
+QSize MapBgfxGlobeNetwork::framebufferFor(const QSize& viewport) const
+{
+    return framebufferSize.isEmpty() ? viewport : framebufferSize;
 }
 
 MapBgfxGlobeNetwork::FrameUniforms MapBgfxGlobeNetwork::frameUniforms(
@@ -270,7 +276,7 @@ MapBgfxGlobeNetwork::FrameUniforms MapBgfxGlobeNetwork::frameUniforms(
     u.cameraRight = QVector4D(frame.cameraBasis.right, 0.0f);
     u.cameraUp = QVector4D(frame.cameraBasis.up, 0.0f);
     u.cameraEye = QVector4D(frame.cameraBasis.eye, 0.0f);
-    const QSize framebuffer = framebufferSize.isEmpty() ? size : framebufferSize;
+    const QSize framebuffer = framebufferFor(size);
     u.framebuffer = QVector4D(float(framebuffer.width()), float(framebuffer.height()), 0.0f, 0.0f);
     return u;
 }

@@ -66,8 +66,8 @@ protected:
         return frame(junctionAlpha, MapNetworkRenderSymbology(),
                      cameraAbove(QSize(kCoverSide, kCoverSide), distanceM), calls);
     }
-    QImage frame(int junctionAlpha, MapNetworkRenderSymbology symbology, const MapGlobeCamera& camera,
-                 int* calls)
+    QImage frame(int junctionAlpha, MapNetworkRenderSymbology symbology,
+                 const MapGlobeCamera& camera, int* calls)
     {
         symbology.nodeVisual = VisualNode(12);
         symbology.linkVisual = VisualLink(11);
@@ -172,7 +172,8 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
         const QImage points = frame(c.alpha, symbology, camera, &calls);
         const auto draws = NetworkAccess::junctionDraws(network, camera, side);
         const auto drawnAs = [&](bool asPoints) {
-            return std::any_of(draws.begin(), draws.end(), [&](const auto& r) { return r.points == asPoints; });
+            return std::any_of(draws.begin(), draws.end(),
+                               [&](const auto& r) { return r.points == asPoints; });
         };
         EXPECT_TRUE(drawnAs(true)) << c.name;
         EXPECT_EQ(drawnAs(false), c.quads) << c.name;

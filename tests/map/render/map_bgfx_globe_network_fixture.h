@@ -31,8 +31,8 @@ struct MapBgfxGlobeNetworkTestAccess {
     static double& maxJunctionPointSide(Network& n) { return n.maxJunctionPointSide; }
     static zgfx::UniformHandle framebufferUniform(const Network& n) { return n.framebufferUniform; }
     // The junction draws of a frame through the camera.
-    static QList<MapBgfxGlobeNetworkChunks::Range> junctionDraws(const Network& n,
-                                                                 const MapGlobeCamera& camera, QSize size)
+    static QList<MapBgfxGlobeNetworkChunks::Range> junctionDraws(
+        const Network& n, const MapGlobeCamera& camera, QSize size)
     {
         const MapGlobeRenderFrame frame =
             mapGlobeBuildRenderFrame(camera, n.scene, n.appliedSymbology, size, size);

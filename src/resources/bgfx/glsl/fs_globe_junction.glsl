@@ -33,7 +33,8 @@ void main()
     float t = -b - hh;
     if (t < 0.0)
         t = hh - b;
-    vec2 clip = v_depth0.xy + t * inverseLength * (v_depth0.zw + corner.x * v_depth1.xy + corner.y * v_depth1.zw);
+    vec2 along = v_depth0.zw + corner.x * v_depth1.xy + corner.y * v_depth1.zw;
+    vec2 clip = v_depth0.xy + t * inverseLength * along;
     gl_FragDepth = clamp(clip.x / clip.y * u_net_params.z + u_net_params.w, 0.0, 1.0);
     fragColor = vec4(v_color0.rgb * alpha, alpha);
 }

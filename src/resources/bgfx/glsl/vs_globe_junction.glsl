@@ -61,7 +61,8 @@ void main()
     vec4 alongRight = u_net_view_proj * vec4(right * extent, 0.0);
     vec4 alongUp = u_net_view_proj * vec4(up * extent, 0.0);
     vec2 fb = max(u_net_framebuffer.xy, vec2(1.0));
-    mat3 windowToNdc = mat3(vec3(2.0 / fb.x, 0.0, 0.0), vec3(0.0, 2.0 / fb.y, 0.0), vec3(-1.0, -1.0, 1.0));
+    mat3 windowToNdc =
+        mat3(vec3(2.0 / fb.x, 0.0, 0.0), vec3(0.0, 2.0 / fb.y, 0.0), vec3(-1.0, -1.0, 1.0));
     v_corner_map = inverse(mat3(alongRight.xyw, alongUp.xyw, centre.xyw)) * windowToNdc;
     v_color0 = a_color0;
     v_sphere = vec4(d2, extent * extent, r * r, r);
