@@ -74,14 +74,14 @@ bool startNetwork(benchmark::State& state, MapBgfxGlobeNetwork& network,
 }
 
 // Frames of the network from a camera, as a ratio to an empty frame; also
-// the seconds per frame.
+// the seconds per frame. Each network frame is followed by an empty one, so
+// that both are timed under the same load of a shared machine.
 double networkFrames(benchmark::State& state, double distanceM)
 {
     const NetworkRenderSnapshot snapshot = gridSnapshot(int(state.range(0)));
     MapBgfxGlobeNetwork network;
     if (!startNetwork(state, network, snapshot))
         return 0.0;
-    const double empty = emptyGfxFrameSeconds();
     const MapGlobeCamera camera = cameraOver(snapshot, distanceM);
     // The first frame uploads everything.
     beginGfxFrame();
@@ -90,17 +90,24 @@ double networkFrames(benchmark::State& state, double distanceM)
 
     uint64_t frames = 0;
     double seconds = 0;
+    double emptySeconds = 0;
     MapBgfxGlobeNetwork::FrameResult result;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         beginGfxFrame();
         result = network.render(0, camera, kViewport, zgfx::TextureHandle());
         zgfx::frame();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto drawn = std::chrono::steady_clock::now();
+        beginGfxFrame();
+        zgfx::frame();
+        const double frameSeconds = std::chrono::duration<double>(drawn - start).count();
+        state.SetIterationTime(frameSeconds);
+        seconds += frameSeconds;
+        emptySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - drawn).count();
         ++frames;
     }
     const double perFrame = frames > 0 ? seconds / double(frames) : 0.0;
-    state.counters["ratio_to_empty_frame"] = empty > 0 ? perFrame / empty : 0;
+    state.counters["ratio_to_empty_frame"] = emptySeconds > 0 ? seconds / emptySeconds : 0;
     state.counters["draw_calls"] = result.drawCalls;
     network.release();
     zgfx::frame();
@@ -112,7 +119,7 @@ void BM_MapBgfxGlobeNetworkFrame(benchmark::State& state)
 {
     networkFrames(state, 0.0);
 }
-BENCHMARK(BM_MapBgfxGlobeNetworkFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapBgfxGlobeNetworkFrame)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // From 1.5 km over the middle of the grid, which shows the same part of it
 // at both sizes: the frame should cost as much at 100,000 links as at 10,000.
@@ -122,7 +129,11 @@ void BM_MapBgfxGlobeNetworkCloseFrame(benchmark::State& state)
     state.counters["ratio_to_10000_links"] =
         ratioToSmallestSize("globe close frame", long(state.range(0)), seconds);
 }
-BENCHMARK(BM_MapBgfxGlobeNetworkCloseFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapBgfxGlobeNetworkCloseFrame)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MapBgfxGlobeNetworkUpload(benchmark::State& state)
 {

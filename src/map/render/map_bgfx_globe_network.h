@@ -88,6 +88,9 @@ public:
         QVector4D cameraRight;
         QVector4D cameraUp;
         QVector4D cameraEye;
+        // Framebuffer pixels of the view across and down, which the
+        // junctions map window positions with; z is 1 for a draw of points.
+        QVector4D framebuffer;
     };
 
     struct FrameResult {
@@ -150,6 +153,9 @@ public:
     // The globe surface's geometry revision, written by the host before
     // each render.
     quint64 terrainRevision = 0;
+    // The view's size in framebuffer pixels, written by the host before
+    // each render; empty means the viewport's size.
+    QSize framebufferSize;
 
 private:
     friend struct MapBgfxGlobeNetworkTestAccess;
@@ -177,8 +183,12 @@ private:
                       const MapBgfxGlobeNetworkChunks::Draws& chunkDraws,
                       zgfx::TextureHandle iconTexture, FrameResult* result) const;
     FrameUniforms frameUniforms(const MapGlobeRenderFrame& frame, const QSize& size) const;
+    // Indices of the first of each junction's six vertices, for drawing
+    // junctions as points.
+    void uploadJunctionPointIndices(FrameResult* result);
     MapBgfxGlobeNetworkChunks::View chunkView(const MapGlobeRenderFrame& frame,
                                               const QSize& size) const;
+    QSize framebufferFor(const QSize& viewport) const;
 
     // Hit test: models by their triangles, then the hit areas of the other
     // kinds as drawn for a camera, measured kind by kind in priority order.
@@ -240,12 +250,18 @@ private:
     zgfx::VertexLayout junctionLayout;
     zgfx::VertexLayout modelLayout;
     std::array<zgfx::ProgramHandle, ProgramCount> programs;
+    // Largest side in framebuffer pixels of a junction drawn as a point;
+    // 0 draws them all as quads.
+    double maxJunctionPointSide = 0.0;
+    zgfx::DynamicIndexBufferHandle junctionPointIndexBuffer;
+    quint32 junctionPointIndexCount = 0;
     zgfx::UniformHandle viewProjUniform;
     zgfx::UniformHandle viewportUniform;
     zgfx::UniformHandle paramsUniform;
     zgfx::UniformHandle cameraRightUniform;
     zgfx::UniformHandle cameraUpUniform;
     zgfx::UniformHandle cameraEyeUniform;
+    zgfx::UniformHandle framebufferUniform;
     zgfx::UniformHandle iconSampler;
     zgfx::UniformHandle albedoSampler;
     zgfx::TextureHandle tankAlbedo;

@@ -279,43 +279,78 @@ void MapBgfxGlobeNetworkChunks::build(const QList<MapNetworkLinkVertex>& links,
 
 namespace {
 
-// Whether any of the box, grown by growM in every direction and by
-// marginPx on screen, can be in view; also the least and greatest clip w
-// (view depth) of the box's corners.
-bool boxInView(const QVector3D& min, const QVector3D& max, float growM, double marginPx,
-               const MapBgfxGlobeNetworkChunks::View& view, double* nearW, double* farW)
+// Where the box, grown by growM in every direction and by marginPx on
+// screen, lies against the view, and the least and greatest clip w (view
+// depth) of its corners.
+struct BoxInView {
+    bool visible = false;
+    // Every corner inside the view without the margin, in front of the eye.
+    bool inside = false;
+    double nearW = 0.0;
+    double farW = 0.0;
+};
+
+BoxInView boxInView(const QVector3D& min, const QVector3D& max, float growM, double marginPx,
+                    const MapBgfxGlobeNetworkChunks::View& view)
 {
     const double kx = 1.0 + 2.0 * marginPx / std::max(view.viewport.width(), 1);
     const double ky = 1.0 + 2.0 * marginPx / std::max(view.viewport.height(), 1);
     // Bits of the planes each corner lies outside of; the box is out when
     // all corners share one.
     int outsideAll = 0x3f;
-    *nearW = std::numeric_limits<double>::infinity();
-    *farW = -std::numeric_limits<double>::infinity();
+    int outsideAny = 0;
+    BoxInView result;
+    result.nearW = std::numeric_limits<double>::infinity();
+    result.farW = -std::numeric_limits<double>::infinity();
     for (int corner = 0; corner < 8; ++corner) {
         const QVector3D p((corner & 1) ? max.x() + growM : min.x() - growM,
                           (corner & 2) ? max.y() + growM : min.y() - growM,
                           (corner & 4) ? max.z() + growM : min.z() - growM);
         const QVector4D c = view.viewProjection * QVector4D(p, 1.0f);
         const double w = c.w();
-        *nearW = std::min(*nearW, w);
-        *farW = std::max(*farW, w);
+        result.nearW = std::min(result.nearW, w);
+        result.farW = std::max(result.farW, w);
         const int outside = (c.x() < -kx * w ? 0x01 : 0) | (c.x() > kx * w ? 0x02 : 0)
             | (c.y() < -ky * w ? 0x04 : 0) | (c.y() > ky * w ? 0x08 : 0)
             | (c.z() < -w ? 0x10 : 0) | (c.z() > w ? 0x20 : 0);
         outsideAll &= outside;
+        outsideAny |= outside | (std::abs(c.x()) > w || std::abs(c.y()) > w ? 1 : 0);
     }
-    return outsideAll == 0;
+    result.visible = outsideAll == 0;
+    result.inside = outsideAny == 0 && result.nearW > 0.0;
+    return result;
 }
 
-void appendRange(QList<MapBgfxGlobeNetworkChunks::Range>* ranges, quint32 first, quint32 count)
+// Whether every sphere of a chunk wholly inside the view fits a point
+// primitive: off the view's axis a sphere's quad looks longer by up to the
+// secant of the angle to the axis, which the view's corners bound.
+bool spheresFitPoints(const BoxInView& box, const MapBgfxGlobeNetworkChunks::View& view)
+{
+    const double radius = view.junctionRadiusM;
+    if (!(view.maxPointSide > 0.0) || !box.inside || !(box.nearW > 2.0 * radius))
+        return false;
+    const double width = std::max(view.viewport.width(), 1);
+    const double height = std::max(view.viewport.height(), 1);
+    const double tanHalf = MapViewLimits::kTanHalfFieldOfView;
+    const double secant =
+        std::sqrt(1.0 + tanHalf * tanHalf * (1.0 + width * width / (height * height)));
+    const double focalPx = height / (2.0 * tanHalf);
+    // Beyond twice its radius from the eye a quad reaches 1.16 radii.
+    const double side =
+        2.0 * 1.16 * radius * focalPx * secant / box.nearW * view.framebufferScale + 1.0;
+    return side <= view.maxPointSide;
+}
+
+void appendRange(QList<MapBgfxGlobeNetworkChunks::Range>* ranges, quint32 first, quint32 count,
+                 bool points = false)
 {
     if (count == 0)
         return;
-    if (!ranges->isEmpty() && ranges->last().first + ranges->last().count == first)
+    if (!ranges->isEmpty() && ranges->last().first + ranges->last().count == first
+        && ranges->last().points == points)
         ranges->last().count += count;
     else
-        ranges->append({first, count});
+        ranges->append({first, count, points});
 }
 
 } // namespace
@@ -340,21 +375,25 @@ const MapBgfxGlobeNetworkChunks::Level& MapBgfxGlobeNetworkChunks::levelInView(
 MapBgfxGlobeNetworkChunks::Draws MapBgfxGlobeNetworkChunks::draws(const View& view) const
 {
     Draws out;
-    double nearW = 0.0;
-    double farW = 0.0;
     for (const Chunk& chunk : m_chunks) {
-        if (!chunk.levels.isEmpty()
-            && boxInView(chunk.linkBox.min, chunk.linkBox.max, float(view.linkHalfWidthM),
-                         view.linkHalfWidthPx + kCoverMarginPx, view, &nearW, &farW)) {
-            const Range& indices = levelInView(chunk, view, nearW, farW).indices;
-            appendRange(&out.links, indices.first, indices.count);
+        if (!chunk.levels.isEmpty()) {
+            const BoxInView box =
+                boxInView(chunk.linkBox.min, chunk.linkBox.max, float(view.linkHalfWidthM),
+                          view.linkHalfWidthPx + kCoverMarginPx, view);
+            if (box.visible) {
+                const Range& indices = levelInView(chunk, view, box.nearW, box.farW).indices;
+                appendRange(&out.links, indices.first, indices.count);
+            }
         }
+        if (chunk.junctionCount == 0)
+            continue;
         // Beyond twice its radius from the eye a sphere's quad reaches at
         // most 1.16 radii from its centre; nearer, the grown box holds the eye.
-        if (chunk.junctionCount > 0
-            && boxInView(chunk.junctionBox.min, chunk.junctionBox.max,
-                         float(2.0 * view.junctionRadiusM), kCoverMarginPx, view, &nearW, &farW))
-            appendRange(&out.junctions, 6 * chunk.firstJunction, 6 * chunk.junctionCount);
+        const BoxInView box = boxInView(chunk.junctionBox.min, chunk.junctionBox.max,
+                                        float(2.0 * view.junctionRadiusM), kCoverMarginPx, view);
+        if (box.visible)
+            appendRange(&out.junctions, 6 * chunk.firstJunction, 6 * chunk.junctionCount,
+                        spheresFitPoints(box, view));
     }
     return out;
 }

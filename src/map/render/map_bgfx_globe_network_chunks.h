@@ -24,6 +24,9 @@ public:
     struct Range {
         quint32 first = 0;
         quint32 count = 0;
+        // Junctions as one point primitive each, from the first of their
+        // six vertices.
+        bool points = false;
         bool operator==(const Range& other) const = default;
     };
 
@@ -36,10 +39,17 @@ public:
         // The links' half width in pixels or in metres (the other is 0).
         double linkHalfWidthPx = 0.0;
         double linkHalfWidthM = 0.0;
+        // Framebuffer pixels per viewport pixel.
+        double framebufferScale = 1.0;
+        // Largest side in framebuffer pixels of a point primitive a
+        // junction may be drawn as; 0 draws every junction as a quad.
+        double maxPointSide = 0.0;
     };
 
     struct Draws {
         QList<Range> links;
+        // In the chunks' order. Only the chunks wholly inside the view draw
+        // points, as a point whose centre leaves it may be dropped whole.
         QList<Range> junctions;
     };
 

@@ -123,12 +123,15 @@ bool MapBgfxGlobeNetwork::initialize()
     cameraRightUniform = vec4("u_net_camera_right");
     cameraUpUniform = vec4("u_net_camera_up");
     cameraEyeUniform = vec4("u_net_camera_eye");
+    framebufferUniform = vec4("u_net_framebuffer");
     iconSampler = zgfx::createUniform("s_net_icons", zgfx::UniformType::Sampler, 1);
     albedoSampler = zgfx::createUniform("s_net_albedo", zgfx::UniformType::Sampler, 1);
 
     tankAlbedo = mapBgfxCreateMipmappedTexture(mapGlobeTankAlbedoImage(), kAlbedoSampling);
     reservoirAlbedo = mapBgfxCreateMipmappedTexture(mapGlobeReservoirAlbedoImage(), kAlbedoSampling);
 
+    const zgfx::Caps* caps = zgfx::getCaps();
+    maxJunctionPointSide = caps ? caps->limits.maxPointSize : 0.0;
     markAll();
     if (ready())
         return true;
@@ -147,6 +150,7 @@ bool MapBgfxGlobeNetwork::ready() const
         && zgfx::isValid(viewProjUniform) && zgfx::isValid(viewportUniform)
         && zgfx::isValid(paramsUniform) && zgfx::isValid(cameraRightUniform)
         && zgfx::isValid(cameraUpUniform) && zgfx::isValid(cameraEyeUniform)
+        && zgfx::isValid(framebufferUniform)
         && zgfx::isValid(iconSampler) && zgfx::isValid(albedoSampler)
         && zgfx::isValid(tankAlbedo) && zgfx::isValid(reservoirAlbedo);
 }
@@ -158,6 +162,8 @@ void MapBgfxGlobeNetwork::destroyBuffers()
         buffer.vertexCount = 0;
     }
     mapBgfxDestroyHandle(linkIndexBuffer);
+    mapBgfxDestroyHandle(junctionPointIndexBuffer);
+    junctionPointIndexCount = 0;
     chunksStale = true;
 }
 
@@ -167,8 +173,8 @@ void MapBgfxGlobeNetwork::release()
     mapBgfxDestroyHandle(reservoirAlbedo);
     mapBgfxDestroyHandle(tankAlbedo);
     for (zgfx::UniformHandle* uniform :
-         {&albedoSampler, &iconSampler, &cameraEyeUniform, &cameraUpUniform, &cameraRightUniform,
-          &paramsUniform, &viewportUniform, &viewProjUniform})
+         {&framebufferUniform, &albedoSampler, &iconSampler, &cameraEyeUniform, &cameraUpUniform,
+          &cameraRightUniform, &paramsUniform, &viewportUniform, &viewProjUniform})
         mapBgfxDestroyHandle(*uniform);
     for (auto program = programs.rbegin(); program != programs.rend(); ++program)
         mapBgfxDestroyHandle(*program);
@@ -230,7 +236,18 @@ MapBgfxGlobeNetworkChunks::View MapBgfxGlobeNetwork::chunkView(const MapGlobeRen
         v.linkHalfWidthPx = 0.5 * frame.linkThicknessPx;
     else
         v.linkHalfWidthM = 0.5 * frame.linkThicknessM;
+    const QSize framebuffer = framebufferFor(size);
+    v.framebufferScale = std::max(double(framebuffer.width()) / std::max(size.width(), 1),
+                                  double(framebuffer.height()) / std::max(size.height(), 1));
+    if (zgfx::isValid(junctionPointIndexBuffer)
+        && junctionPointIndexCount >= buffers[Junctions].vertexCount / 6)
+        v.maxPointSide = maxJunctionPointSide;
     return v;
+}
+
+QSize MapBgfxGlobeNetwork::framebufferFor(const QSize& viewport) const
+{
+    return framebufferSize.isEmpty() ? viewport : framebufferSize;
 }
 
 MapBgfxGlobeNetwork::FrameUniforms MapBgfxGlobeNetwork::frameUniforms(
@@ -259,6 +276,8 @@ MapBgfxGlobeNetwork::FrameUniforms MapBgfxGlobeNetwork::frameUniforms(
     u.cameraRight = QVector4D(frame.cameraBasis.right, 0.0f);
     u.cameraUp = QVector4D(frame.cameraBasis.up, 0.0f);
     u.cameraEye = QVector4D(frame.cameraBasis.eye, 0.0f);
+    const QSize framebuffer = framebufferFor(size);
+    u.framebuffer = QVector4D(float(framebuffer.width()), float(framebuffer.height()), 0.0f, 0.0f);
     return u;
 }
 
@@ -323,7 +342,13 @@ void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
         return;
     const Ranges whole = {{0, buffer.vertexCount}};
     for (const MapBgfxGlobeNetworkChunks::Range& range : ranges ? *ranges : whole) {
-        if (indexed) {
+        QVector4D framebuffer = uniforms.framebuffer;
+        if (range.points) {
+            // Junctions only: the first of each one's six vertices.
+            zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
+            zgfx::setIndexBuffer(junctionPointIndexBuffer, range.first / 6, range.count / 6);
+            framebuffer.setZ(1.0f);
+        } else if (indexed) {
             zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
             zgfx::setIndexBuffer(linkIndexBuffer, range.first, range.count);
         } else {
@@ -333,14 +358,14 @@ void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
         const std::pair<zgfx::UniformHandle, const QVector4D*> vectors[] = {
             {viewportUniform, &uniforms.viewport},       {paramsUniform, &uniforms.params},
             {cameraRightUniform, &uniforms.cameraRight}, {cameraUpUniform, &uniforms.cameraUp},
-            {cameraEyeUniform, &uniforms.cameraEye}};
+            {cameraEyeUniform, &uniforms.cameraEye},     {framebufferUniform, &framebuffer}};
         for (const auto& [uniform, value] : vectors) {
             const float v[4] = {value->x(), value->y(), value->z(), value->w()};
             zgfx::setUniform(uniform, v);
         }
         if (zgfx::isValid(texture))
             zgfx::setTexture(0, sampler, texture);
-        zgfx::setState(state);
+        zgfx::setState(range.points ? state | zgfx::STATE_PT_POINTS : state);
         zgfx::submit(view, program, 0, zgfx::DISCARD_ALL);
         ++result->drawCalls;
     }
@@ -387,6 +412,24 @@ void MapBgfxGlobeNetwork::refreshChunks(FrameResult* result)
         return;
     }
     zgfx::update(linkIndexBuffer, 0, keptReference(indices));
+    result->uploadedBytes += byteSize(indices);
+}
+
+void MapBgfxGlobeNetwork::uploadJunctionPointIndices(FrameResult* result)
+{
+    const quint32 needed = buffers[Junctions].vertexCount / 6;
+    if (needed <= junctionPointIndexCount)
+        return;
+    QList<quint32> indices(needed);
+    for (quint32 i = 0; i < needed; ++i)
+        indices[i] = 6 * i;
+    if (!zgfx::isValid(junctionPointIndexBuffer))
+        junctionPointIndexBuffer =
+            zgfx::createDynamicIndexBuffer(needed, zgfx::BUFFER_INDEX32 | zgfx::BUFFER_ALLOW_RESIZE);
+    if (!zgfx::isValid(junctionPointIndexBuffer))
+        return;
+    zgfx::update(junctionPointIndexBuffer, 0, keptReference(indices));
+    junctionPointIndexCount = needed;
     result->uploadedBytes += byteSize(indices);
 }
 
@@ -456,7 +499,8 @@ void MapBgfxGlobeNetwork::uploadStream(Stream stream, FrameResult* result)
         ordered.reserve(chunks.junctionOrder().size());
         for (qsizetype i : chunks.junctionOrder())
             ordered.append(scene.junctionInstances().at(i));
-        return upload(junctionVertices(ordered), junctionLayout);
+        upload(junctionVertices(ordered), junctionLayout);
+        return uploadJunctionPointIndices(result);
     }
     case UndergroundJunctions:
         return upload(junctionVertices(scene.undergroundJunctionInstances()), junctionLayout);

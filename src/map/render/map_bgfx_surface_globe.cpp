@@ -45,6 +45,7 @@ void MapBgfxSurface::renderGlobe(const QSizeF& logical)
     if (!globeNetworkReady)
         return;
     globeNetwork.terrainRevision = globeSurface->geometryRevision;
+    globeNetwork.framebufferSize = physicalSize();
     frameStats2d.drawCalls += quint32(globeNetwork.render(0, globeCamera, viewport, gpu2d.iconAtlas).drawCalls);
 }
 

@@ -63,7 +63,12 @@ protected:
     // Red pipes and blue junctions of the given alpha, from straight above.
     QImage frame(int junctionAlpha, double distanceM, int* calls)
     {
-        MapNetworkRenderSymbology symbology;
+        return frame(junctionAlpha, MapNetworkRenderSymbology(),
+                     cameraAbove(QSize(kCoverSide, kCoverSide), distanceM), calls);
+    }
+    QImage frame(int junctionAlpha, MapNetworkRenderSymbology symbology,
+                 const MapGlobeCamera& camera, int* calls)
+    {
         symbology.nodeVisual = VisualNode(12);
         symbology.linkVisual = VisualLink(11);
         for (const NetworkRenderNode& n : snapshot.nodes)
@@ -72,8 +77,7 @@ protected:
             symbology.linkColors.insert(quint32(l.renderIndex), 0xffff0000);
         network.setSymbology(symbology);
         zarvo::test::beginBlackSquareView(kCoverSide, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH);
-        *calls = network.render(0, cameraAbove(QSize(kCoverSide, kCoverSide), distanceM),
-                                QSize(kCoverSide, kCoverSide), zgfx::TextureHandle())
+        *calls = network.render(0, camera, QSize(kCoverSide, kCoverSide), zgfx::TextureHandle())
                      .drawCalls;
         zgfx::frame();
         return zgfx::readBackBuffer();
@@ -128,5 +132,72 @@ TEST_F(GlGlobeNetworkCover, LeavingOutCoveredPipesChangesNoPixel)
             EXPECT_GT(red, 100);
             EXPECT_EQ(coveredCalls, allCalls);
         }
+    }
+}
+
+// Junctions drawn as one point each show as their quads do, over pipes and
+// each other: from above and at a slant, wholly in view and across its
+// edges, opaque and translucent, sized in pixels and in metres.
+TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
+{
+    struct Case {
+        const char* name;
+        double pitchDeg;
+        double distanceM;
+        int alpha;
+        NetworkSymbologySizeUnit unit;
+        // Some chunks cross the view's edges and draw quads.
+        bool quads;
+    };
+    const auto pixels = NetworkSymbologySizeUnit::Pixels;
+    const auto metres = NetworkSymbologySizeUnit::Metres;
+    const Case cases[] = {{"above, in view", 90.0, 1500.0, 255, pixels, false},
+                          {"above, translucent", 90.0, 1500.0, 128, pixels, false},
+                          {"slanted", 35.0, 1200.0, 255, pixels, true},
+                          {"slanted, metres, translucent", 35.0, 1200.0, 200, metres, true},
+                          {"across the edges", 90.0, 500.0, 255, pixels, true}};
+    const QSize side(kCoverSide, kCoverSide);
+    for (const Case& c : cases) {
+        MapModel model;
+        model.setViewMode(MapViewMode::Globe, side);
+        model.setViewGlobeFocusAnchor(8.0, 47.0, 0.0, 20.0, c.pitchDeg, c.distanceM, 0.0, side);
+        MapGlobeCamera camera;
+        camera.setViewportSize(side);
+        camera.syncFromMapModel(model);
+        camera.updateRenderOrigin();
+        MapNetworkRenderSymbology symbology;
+        symbology.nodeSizeUnit = c.unit;
+        symbology.nodeSizeM = 40.0;
+        int calls = 0;
+        const QImage points = frame(c.alpha, symbology, camera, &calls);
+        const auto draws = NetworkAccess::junctionDraws(network, camera, side);
+        const auto drawnAs = [&](bool asPoints) {
+            return std::any_of(draws.begin(), draws.end(),
+                               [&](const auto& r) { return r.points == asPoints; });
+        };
+        EXPECT_TRUE(drawnAs(true)) << c.name;
+        EXPECT_EQ(drawnAs(false), c.quads) << c.name;
+        double& maxPointSide = NetworkAccess::maxJunctionPointSide(network);
+        const double kept = maxPointSide;
+        maxPointSide = 0.0;
+        const QImage quads = frame(c.alpha, symbology, camera, &calls);
+        maxPointSide = kept;
+        ASSERT_FALSE(quads.isNull());
+        int lit = 0;
+        int differing = 0;
+        for (int y = 0; y < quads.height(); ++y) {
+            for (int x = 0; x < quads.width(); ++x) {
+                const QRgb p = points.pixel(x, y);
+                const QRgb q = quads.pixel(x, y);
+                lit += qBlue(q) > 64;
+                differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q))})
+                    > 1;
+            }
+        }
+        EXPECT_GT(lit, 500) << c.name;
+        // A pixel centre on a quad's edge, where it cuts a sphere's
+        // antialiased rim, falls to the rasteriser's rounding.
+        EXPECT_LE(differing, 2) << c.name;
     }
 }

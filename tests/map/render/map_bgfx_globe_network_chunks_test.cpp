@@ -116,6 +116,40 @@ TEST(GlobeNetworkChunks, AFrameDrawsOnlyTheChunksInView)
     EXPECT_TRUE(chunks.draws(chunkViewAbove({5000, 50000, 0}, 500.0, 0.0)).links.isEmpty());
 }
 
+// Junctions draw as one point each where their chunk lies wholly inside
+// the view and its spheres fit the largest point; else as quads.
+TEST(GlobeNetworkChunks, JunctionsDrawAsPointsOnlyWhereTheyFit)
+{
+    ChunkTestNetwork n;
+    n.grid({0, 0, 0});
+    n.grid({10000, 0, 0});
+    const Chunks chunks = n.chunks();
+    struct Case {
+        const char* name;
+        float centreX;
+        double heightM;
+        // Pixels wide at the view's height.
+        double spherePx;
+        double maxPointSide;
+        double framebufferScale;
+        QList<Chunks::Range> junctions;
+    };
+    const Case cases[] = {
+        {"both inside", 5000, 50000, 20, 64, 1, {{0, 108, true}}},
+        {"larger than a point", 5000, 50000, 20, 16, 1, {{0, 108, false}}},
+        {"larger in the framebuffer", 5000, 50000, 20, 32, 2, {{0, 108, false}}},
+        {"no points", 5000, 50000, 4, 0, 1, {{0, 108, false}}},
+        // The second grid crosses the right edge of the view.
+        {"one across the edge", -2376, 30000, 4, 64, 1, {{0, 54, true}, {54, 54, false}}},
+    };
+    for (const Case& c : cases) {
+        Chunks::View view = chunkViewAbove({c.centreX, 50, 0}, c.heightM, c.spherePx / 2);
+        view.maxPointSide = c.maxPointSide;
+        view.framebufferScale = c.framebufferScale;
+        EXPECT_EQ(chunks.draws(view).junctions, c.junctions) << c.name;
+    }
+}
+
 TEST(GlobeNetworkChunks, LeavesOutOnlySegmentsThatOpaqueSpheresCover)
 {
     // Junctions 50 m apart, the pipe bent 5 m out at its middle; 10 km up a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../globe/map_globe_network_scene_fixture.h"
+#include "map/globe/map_globe_render_frame.h"
 #include "map/map_model.h"
 #include "map/render/map_bgfx_globe_network.h"
 
@@ -27,6 +28,16 @@ struct MapBgfxGlobeNetworkTestAccess {
     }
     static void synchronize(Network& n) { n.synchronize(); }
     static zgfx::ProgramHandle program(const Network& n, Network::Program p) { return n.programs[p]; }
+    static double& maxJunctionPointSide(Network& n) { return n.maxJunctionPointSide; }
+    static zgfx::UniformHandle framebufferUniform(const Network& n) { return n.framebufferUniform; }
+    // The junction draws of a frame through the camera.
+    static QList<MapBgfxGlobeNetworkChunks::Range> junctionDraws(
+        const Network& n, const MapGlobeCamera& camera, QSize size)
+    {
+        const MapGlobeRenderFrame frame =
+            mapGlobeBuildRenderFrame(camera, n.scene, n.appliedSymbology, size, size);
+        return n.chunks.draws(n.chunkView(frame, size)).junctions;
+    }
     static const zgfx::VertexLayout& layout(const Network& n, Network::Stream s)
     {
         switch (s) {

@@ -148,6 +148,8 @@ protected:
             const float v[4] = {vectors[i]->x(), vectors[i]->y(), vectors[i]->z(), vectors[i]->w()};
             zgfx::setUniform(handles[1 + i], v);
         }
+        const float framebuffer[4] = {kShaderTargetSide, kShaderTargetSide, 0, 0};
+        zgfx::setUniform(NetworkAccess::framebufferUniform(network), framebuffer);
         if (zgfx::isValid(texture))
             zgfx::setTexture(0, handles[sampler], texture);
         zgfx::setState(state);

@@ -26,6 +26,9 @@ public:
         caps.homogeneousDepth = true;
         caps.originBottomLeft = true;
         caps.limits.maxTextureSize = uint32_t(std::min(maxTextureSize, 16384));
+        GLfloat pointSizes[2] = {1.0f, 1.0f};
+        gl.glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+        caps.limits.maxPointSize = std::max(pointSizes[1], 1.0f);
         caps.formats[TextureFormat::RGBA8] = CAPS_FORMAT_TEXTURE_2D | CAPS_FORMAT_TEXTURE_FRAMEBUFFER
             | CAPS_FORMAT_TEXTURE_MSAA | CAPS_FORMAT_TEXTURE_MIP_AUTOGEN;
         caps.formats[TextureFormat::D24S8] = CAPS_FORMAT_TEXTURE_2D | CAPS_FORMAT_TEXTURE_FRAMEBUFFER;

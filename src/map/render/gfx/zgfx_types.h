@@ -248,6 +248,8 @@ struct Caps {
         uint32_t maxVertexStreams = kMaxVertexStreams;
         uint32_t transientVbSize = 0;
         uint32_t transientIbSize = 0;
+        // Largest side of a point primitive in pixels.
+        float maxPointSize = 1.0f;
     };
 
     RendererType::Enum rendererType = RendererType::Noop;

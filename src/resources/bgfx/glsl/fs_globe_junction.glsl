@@ -1,38 +1,40 @@
 #version 330 core
 #pragma shader_stage(fragment)
 // A flat-coloured sphere that writes the depth of its true surface, so it
-// meets pipes and terrain where the sphere would.
-uniform mat4 u_net_view_proj;
+// meets pipes and terrain where the sphere would. The corner coordinate
+// under the pixel comes from the quad's projective map, so that the quad
+// and the point drawing it show the same.
 uniform vec4 u_net_params;
-uniform vec4 u_net_camera_eye;
-in vec4 v_color0;
-in vec2 v_corner;
-in vec3 v_world;
-in vec4 v_sphere;
+flat in vec4 v_color0;
+flat in vec4 v_sphere;
+flat in vec4 v_depth0;
+flat in vec4 v_depth1;
+flat in mat3 v_corner_map;
 out vec4 fragColor;
 void main()
 {
-    float c = length(v_corner);
+    vec3 h = v_corner_map * vec3(gl_FragCoord.xy, 1.0);
+    vec2 corner = h.xy / h.z;
+    float c2 = dot(corner, corner);
+    float c = sqrt(c2);
     float a = max(fwidth(c), 0.0001);
     float alpha = v_color0.a * (1.0 - smoothstep(1.0 - a, 1.0 + a, c));
-    float r = v_sphere.w;
-    if (alpha <= 0.001 || r <= 0.0)
+    // Drawn as a point, the square round the quad covers more than it.
+    if (alpha <= 0.001 || v_sphere.w <= 0.0 || abs(corner.x) > 1.0 || abs(corner.y) > 1.0)
         discard;
-    vec3 eye = u_net_camera_eye.xyz;
-    vec3 ray = v_world - eye;
-    float rayLength = length(ray);
-    if (rayLength <= 1e-6)
-        discard;
-    vec3 q = ray / rayLength;
-    vec3 oc = eye - v_sphere.xyz;
-    float b = dot(oc, q);
-    float h = sqrt(max(b * b - (dot(oc, oc) - r * r), 0.0));
-    float t = -b - h;
+    // The ray from the eye through the quad's point: its inverse length,
+    // how far along it the centre lies (minus b) and its squared distance
+    // from the centre, all from the corner's distance from the middle.
+    float inverseLength = inversesqrt(v_sphere.x + v_sphere.y * c2);
+    float b = -v_sphere.x * inverseLength;
+    float across2 = v_sphere.x * v_sphere.y * c2 * inverseLength * inverseLength;
+    float hh = sqrt(max(v_sphere.z - across2, 0.0));
+    // b is negative, so one of the two crossings lies ahead.
+    float t = -b - hh;
     if (t < 0.0)
-        t = h - b;
-    if (t < 0.0)
-        discard;
-    vec4 clip = u_net_view_proj * vec4(eye + q * t, 1.0);
-    gl_FragDepth = clamp(clip.z / clip.w * u_net_params.z + u_net_params.w, 0.0, 1.0);
+        t = hh - b;
+    vec2 along = v_depth0.zw + corner.x * v_depth1.xy + corner.y * v_depth1.zw;
+    vec2 clip = v_depth0.xy + t * inverseLength * along;
+    gl_FragDepth = clamp(clip.x / clip.y * u_net_params.z + u_net_params.w, 0.0, 1.0);
     fragColor = vec4(v_color0.rgb * alpha, alpha);
 }

@@ -2,15 +2,23 @@
 #pragma shader_stage(fragment)
 // An underground junction: its disc in a 3 x 3-pixel checkerboard fixed to
 // the window, faded.
-in vec4 v_color0;
-in vec2 v_corner;
-in vec4 v_sphere;
+flat in vec4 v_color0;
+flat in vec4 v_sphere;
+flat in vec4 v_depth0;
+flat in vec4 v_depth1;
+flat in mat3 v_corner_map;
 out vec4 fragColor;
 void main()
 {
-    float c = length(v_corner);
+    vec3 h = v_corner_map * vec3(gl_FragCoord.xy, 1.0);
+    vec2 corner = h.xy / h.z;
+    float c2 = dot(corner, corner);
+    float c = sqrt(c2);
     float a = max(fwidth(c), 0.0001);
     float alpha = v_color0.a * (1.0 - smoothstep(1.0 - a, 1.0 + a, c));
+    // Drawn as a point, the square round the quad covers more than it.
+    if (abs(corner.x) > 1.0 || abs(corner.y) > 1.0)
+        discard;
     vec2 cell = floor(gl_FragCoord.xy / 3.0);
     if (mod(cell.x + cell.y, 2.0) >= 1.0)
         discard;

@@ -1,21 +1,35 @@
 #version 330 core
 #pragma shader_stage(vertex)
-// A quad facing the eye that just covers a sphere's silhouette. Pixel sizes
-// hold at the orbit distance and shrink with perspective elsewhere.
+// A quad facing the eye that just covers a sphere's silhouette, or one
+// point primitive over that quad, which software rasterisers set up for
+// much less than two triangles. Pixel sizes hold at the orbit distance and
+// shrink with perspective elsewhere. The quad's axes lie square to each
+// other and to the line of sight of the centre; what the fragment shader
+// needs of the sphere is constant over the quad.
 uniform mat4 u_net_view_proj;
 uniform vec4 u_net_viewport;
 uniform vec4 u_net_params;
 uniform vec4 u_net_camera_right;
 uniform vec4 u_net_camera_up;
 uniform vec4 u_net_camera_eye;
+// Framebuffer pixels of the view across and down; z is 1 when the draw is
+// of points, from the first vertex of each quad.
+uniform vec4 u_net_framebuffer;
 in vec3 a_position;
 in vec2 a_texcoord1;
 in vec4 a_color0;
 in float a_texcoord2;
-out vec4 v_color0;
-out vec2 v_corner;
-out vec3 v_world;
-out vec4 v_sphere;
+flat out vec4 v_color0;
+// Squared distance of the centre from the eye, squared half side of the
+// quad, squared radius, radius.
+flat out vec4 v_sphere;
+// Clip z and w of the eye, and of the centre less the eye.
+flat out vec4 v_depth0;
+// Clip z and w along the quad's half sides.
+flat out vec4 v_depth1;
+// From the fragment's window position (x, y, 1) to its corner coordinate,
+// homogeneous.
+flat out mat3 v_corner_map;
 void main()
 {
     vec2 vp = max(u_net_viewport.xy, vec2(1.0));
@@ -42,10 +56,32 @@ void main()
 
     float d2 = dist * dist;
     float extent = r * dist / sqrt(max(d2 - r * r, d2 * 1e-6));
-    vec3 world = a_position + (right * a_texcoord1.x + up * a_texcoord1.y) * extent;
-    gl_Position = u_net_view_proj * vec4(world, 1.0);
+    // Clip position of corner (s, t): centre + s * alongRight + t * alongUp.
+    vec4 centre = u_net_view_proj * vec4(a_position, 1.0);
+    vec4 alongRight = u_net_view_proj * vec4(right * extent, 0.0);
+    vec4 alongUp = u_net_view_proj * vec4(up * extent, 0.0);
+    vec2 fb = max(u_net_framebuffer.xy, vec2(1.0));
+    mat3 windowToNdc =
+        mat3(vec3(2.0 / fb.x, 0.0, 0.0), vec3(0.0, 2.0 / fb.y, 0.0), vec3(-1.0, -1.0, 1.0));
+    v_corner_map = inverse(mat3(alongRight.xyw, alongUp.xyw, centre.xyw)) * windowToNdc;
     v_color0 = a_color0;
-    v_corner = a_texcoord1;
-    v_world = world;
-    v_sphere = vec4(a_position, r);
+    v_sphere = vec4(d2, extent * extent, r * r, r);
+    vec4 eye = u_net_view_proj * vec4(u_net_camera_eye.xyz, 1.0);
+    v_depth0 = vec4(eye.zw, (u_net_view_proj * vec4(toCentre, 0.0)).zw);
+    v_depth1 = vec4(alongRight.zw, alongUp.zw);
+    if (u_net_framebuffer.z < 0.5) {
+        gl_Position = centre + a_texcoord1.x * alongRight + a_texcoord1.y * alongUp;
+        return;
+    }
+    vec2 lo = vec2(1e30);
+    vec2 hi = vec2(-1e30);
+    for (int k = 0; k < 4; ++k) {
+        vec4 c = centre + (k < 2 ? -1.0 : 1.0) * alongRight + ((k & 1) == 0 ? -1.0 : 1.0) * alongUp;
+        lo = min(lo, c.xy / c.w);
+        hi = max(hi, c.xy / c.w);
+    }
+    // The square round the quad's bounds, in framebuffer pixels; a hair
+    // larger so that no pixel centre on its edge is lost.
+    gl_PointSize = max((hi.x - lo.x) * fb.x, (hi.y - lo.y) * fb.y) * 0.5 + 0.02;
+    gl_Position = vec4(0.5 * (lo + hi) * centre.w, centre.z, centre.w);
 }
