@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/record_list.h"
-
 #include <QList>
 
 #include <utility>
@@ -30,13 +28,6 @@ qsizetype removeInOrder(QList<T>& list, Remove&& remove)
     const qsizetype removed = list.size() - kept;
     list.erase(list.begin() + kept, list.end());
     return removed;
-}
-
-// The same for records held apart: only pointers move.
-template <typename T, typename Remove>
-qsizetype removeInOrder(RecordList<T>& list, Remove&& remove)
-{
-    return list.removeInOrder(std::forward<Remove>(remove));
 }
 
 // Removes the elements at the given positions (ascending, distinct, within

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ordered_removal.h"
+
 #include <QList>
 
 #include <initializer_list>
@@ -215,41 +217,8 @@ public:
     // within the list) and keeps the others in order; only pointers move.
     void removePositions(const std::vector<qsizetype>& positions)
     {
-        if (positions.empty())
-            return;
-        written();
-        qsizetype kept = positions.front();
-        auto next = positions.cbegin();
-        for (qsizetype i = kept; i < slots_.size(); ++i) {
-            if (next != positions.cend() && *next == i) {
-                ++next;
-                continue;
-            }
-            slots_[kept++] = std::move(slots_[i]);
-        }
-        slots_.resize(kept);
-    }
-
-    // Removes the records `remove` picks, asking once per record in order,
-    // and keeps the others in order. Returns the number removed; a list
-    // with nothing to remove is not detached.
-    template <typename Remove>
-    qsizetype removeInOrder(Remove&& remove)
-    {
-        const qsizetype count = size();
-        qsizetype i = 0;
-        while (i < count && !remove(at(i)))
-            ++i;
-        if (i == count)
-            return 0;
-        written();
-        qsizetype kept = i;
-        for (++i; i < count; ++i) {
-            if (!remove(at(i)))
-                slots_[kept++] = std::move(slots_[i]);
-        }
-        slots_.resize(kept);
-        return count - kept;
+        if (!positions.empty())
+            removePositionsInOrder(written(), positions);
     }
 
     friend bool operator==(const RecordList& a, const RecordList& b)

@@ -54,20 +54,17 @@ TEST(RecordList, CopiesNeverChangeThroughEachOther)
     EXPECT_TRUE(numbered(3) == numbered(3));
 }
 
-// Removal keeps the rest in order, asks each record once, and leaves a list
-// with nothing to remove on the same storage.
-TEST(RecordList, RemovesInOrder)
+// Removal keeps the rest in order; removing nothing leaves the list on its
+// storage.
+TEST(RecordList, RemovesPositionsInOrder)
 {
     RecordList<Record> list = numbered(8);
     list.removePositions({0, 2, 7});
     EXPECT_EQ(valuesOf(list), (std::vector<int> {1, 3, 4, 5, 6}));
-
-    int asked = 0;
-    EXPECT_EQ(list.removeInOrder([&](const Record& r) { return ++asked, r.value % 2 == 1; }), 3);
-    EXPECT_EQ(asked, 5);
-    EXPECT_EQ(valuesOf(list), (std::vector<int> {4, 6}));
+    list.removePositions({4});
+    EXPECT_EQ(valuesOf(list), (std::vector<int> {1, 3, 4, 5}));
 
     const void* storage = list.constData();
-    EXPECT_EQ(list.removeInOrder([](const Record&) { return false; }), 0);
+    list.removePositions({});
     EXPECT_EQ(list.constData(), storage);
 }
