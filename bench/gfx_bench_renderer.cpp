@@ -80,16 +80,21 @@ double emptyGfxFrameSeconds()
 {
     static const double seconds = [] {
         constexpr int kFrames = 60;
-        beginGfxFrame();
-        zgfx::frame();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFrames; ++i) {
-            beginGfxFrame();
-            zgfx::frame();
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames;
+        timedEmptyGfxFrameSeconds();
+        double total = 0;
+        for (int i = 0; i < kFrames; ++i)
+            total += timedEmptyGfxFrameSeconds();
+        return total / kFrames;
     }();
     return seconds;
+}
+
+double timedEmptyGfxFrameSeconds()
+{
+    const auto start = std::chrono::steady_clock::now();
+    beginGfxFrame();
+    zgfx::frame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace zarvo::bench

@@ -17,5 +17,7 @@ bool gfxRendererReady();
 void beginGfxFrame();
 // Seconds of a frame with nothing drawn, measured once.
 double emptyGfxFrameSeconds();
+// Seconds of one frame with nothing drawn, timed now.
+double timedEmptyGfxFrameSeconds();
 
 } // namespace zarvo::bench

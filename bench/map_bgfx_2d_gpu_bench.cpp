@@ -1,7 +1,9 @@
 // 10,000 and 100,000 short links drawn by the 2D network renderer, flow
 // arrows on: the frame time as a ratio to an empty frame, with every chunk
 // in view (second argument 0) and with the camera moved so that about half
-// of the chunks are culled (1).
+// of the chunks are culled (1). The ratio is given twice: to empty frames
+// timed once before, and to empty frames timed between the network frames,
+// which other work on a shared machine sways far less.
 
 #include "gfx_bench_renderer.h"
 
@@ -69,6 +71,7 @@ void BM_MapBgfx2dNetworkDraw(benchmark::State& state)
 
     uint64_t frames = 0;
     double seconds = 0;
+    double emptySeconds = 0;
     MapBgfx2dGpu::FrameStats stats;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -77,8 +80,15 @@ void BM_MapBgfx2dNetworkDraw(benchmark::State& state)
         zgfx::frame();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++frames;
+        // An empty frame right after a network frame runs a little slow:
+        // the one timed follows another empty frame.
+        state.PauseTiming();
+        timedEmptyGfxFrameSeconds();
+        emptySeconds += timedEmptyGfxFrameSeconds();
+        state.ResumeTiming();
     }
     state.counters["ratio_to_empty_frame"] = frames > 0 && empty > 0 ? seconds / double(frames) / empty : 0;
+    state.counters["ratio_to_empty_frames_between"] = emptySeconds > 0 ? seconds / emptySeconds : 0;
     state.counters["chunks"] = stats.chunkCount;
     state.counters["visible_chunks"] = stats.visibleChunkCount;
     state.counters["draw_calls"] = stats.drawCalls;

@@ -125,7 +125,7 @@ void BM_SelectAndEditOne(benchmark::State& state)
 {
     const int entities = static_cast<int>(state.range(0));
     LoadedModel loaded(entities);
-    const QList<HydraulicLinkPipe>& pipes = loaded.model.networkHydraulic().pipes;
+    const RecordList<HydraulicLinkPipe>& pipes = loaded.model.networkHydraulic().pipes;
     QRandomGenerator random(11);
     double diameter = 300.0;
     for (auto _ : state) {

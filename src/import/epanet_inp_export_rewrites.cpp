@@ -370,14 +370,14 @@ QString coordinateLine(const QString& id, const CoordinateWGS84& position)
 }
 
 template <typename Entity>
-void addNodePositions(const QList<Entity>& nodes, QHash<QString, CoordinateWGS84>& positions)
+void addNodePositions(const RecordList<Entity>& nodes, QHash<QString, CoordinateWGS84>& positions)
 {
     for (const Entity& node : nodes)
         positions.insert(node.id, node.coordinate);
 }
 
 template <typename Link>
-void addVertices(const QList<Link>& links, QHash<QString, QList<HydraulicLinkVertex>>& vertices)
+void addVertices(const RecordList<Link>& links, QHash<QString, QList<HydraulicLinkVertex>>& vertices)
 {
     for (const Link& link : links)
         vertices.insert(link.id, link.vertices);

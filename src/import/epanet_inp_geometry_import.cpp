@@ -117,7 +117,7 @@ struct EntityIndex {
     QHash<QString, std::pair<int, qsizetype>> byId;
 
     template <typename Entity>
-    void add(int kind, const QList<Entity>& entities)
+    void add(int kind, const RecordList<Entity>& entities)
     {
         for (qsizetype i = 0; i < entities.size(); ++i) {
             if (!byId.contains(entities.at(i).id))

@@ -99,7 +99,7 @@ HydraulicSimulationStatus readAnalysisOptions(const EpanetProject& project, doub
 template <typename Node>
 HydraulicSimulationStatus readInitialQuality(const EpanetProject& project, EntityType entityType,
                                              WaterQualityAnalysisType analysisType, double scale,
-                                             QList<Node>& nodes)
+                                             RecordList<Node>& nodes)
 {
     for (Node& node : nodes) {
         int index = 0;
@@ -177,7 +177,7 @@ HydraulicSimulationStatus readSource(const EpanetProject& project, EntityType en
 template <typename Node>
 HydraulicSimulationStatus readSources(const EpanetProject& project, EntityType entityType,
                                       const ImportReferences& references, double scale,
-                                      QList<Node>& nodes)
+                                      RecordList<Node>& nodes)
 {
     for (Node& node : nodes) {
         int index = 0;
@@ -194,7 +194,7 @@ HydraulicSimulationStatus readSources(const EpanetProject& project, EntityType e
 }
 
 HydraulicSimulationStatus readTankMixing(const EpanetProject& project,
-                                         QList<HydraulicNodeTank>& tanks)
+                                         RecordList<HydraulicNodeTank>& tanks)
 {
     for (HydraulicNodeTank& tank : tanks) {
         int index = 0;

@@ -47,7 +47,7 @@ qint64 leadingNumber(const QString& text)
 // Three tokens name one entity exactly; more name a range by number or, when
 // a bound is not a positive number, by text order.
 template <typename Entity>
-void collectOverrideIds(const QList<Entity>& entities, const QList<QString>& tokens,
+void collectOverrideIds(const RecordList<Entity>& entities, const QList<QString>& tokens,
                         QSet<QString>& ids)
 {
     if (tokens.size() == 3) {
@@ -164,7 +164,7 @@ HydraulicSimulationStatus readReactionFactors(const EpanetProject& project, doub
 
 HydraulicSimulationStatus readPipeReactions(const EpanetProject& project,
                                             const ReactionFactors& factors, const RawReactions& raw,
-                                            QList<HydraulicLinkPipe>& pipes)
+                                            RecordList<HydraulicLinkPipe>& pipes)
 {
     for (HydraulicLinkPipe& pipe : pipes) {
         int index = 0;
@@ -201,7 +201,7 @@ HydraulicSimulationStatus readPipeReactions(const EpanetProject& project,
 
 HydraulicSimulationStatus readTankReactions(const EpanetProject& project,
                                             const ReactionFactors& factors, const RawReactions& raw,
-                                            QList<HydraulicNodeTank>& tanks)
+                                            RecordList<HydraulicNodeTank>& tanks)
 {
     for (HydraulicNodeTank& tank : tanks) {
         int index = 0;

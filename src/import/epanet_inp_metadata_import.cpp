@@ -31,7 +31,7 @@ HydraulicSimulationStatus metadataFailure(const EpanetProject& project, int code
 
 template <typename Entity>
 HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project,
-                                                    QList<Entity>& entities, int objectCode,
+                                                    RecordList<Entity>& entities, int objectCode,
                                                     EntityType entityType, bool nodes)
 {
     for (Entity& entity : entities) {

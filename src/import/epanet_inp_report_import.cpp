@@ -107,7 +107,7 @@ double qualityFactorOf(const EpanetProject& project)
 }
 
 template <typename Entity>
-void addUuids(const QList<Entity>& entities, QHash<QString, QUuid>& uuids)
+void addUuids(const RecordList<Entity>& entities, QHash<QString, QUuid>& uuids)
 {
     for (const Entity& entity : entities)
         uuids.insert(entity.id, entity.uuid);

@@ -213,7 +213,7 @@ std::optional<HydraulicNodeQualitySource> qualitySource(const EpanetJsRow& row, 
 }
 
 template <typename Node>
-void importNodeQualityRows(const EpanetJsProjectSnapshot& snapshot, const QString& name, QList<Node>& nodes,
+void importNodeQualityRows(const EpanetJsProjectSnapshot& snapshot, const QString& name, RecordList<Node>& nodes,
     const QJsonObject& projectSettings, const QJsonObject& simulationSettings, const QSet<QUuid>& patterns,
     EpanetJsProjectConversionResult& result)
 {

@@ -173,7 +173,7 @@ void HydraulicData::replaceNetworkHydraulic(NetworkHydraulic network,
     clearSimulationResultTimeline();
     // Moved into the same object, so the editor stays bound to it.
     network_ = std::move(network);
-    editor_.entityIndex().invalidate();
+    editor_.entityIndex().indexAll(network_);
     qualityRunOptions_ = std::move(options);
     sourceTraceOrigin_ = QUuid();
     for (const WaterQualitySolverOptions& option : std::as_const(qualityRunOptions_)) {
@@ -226,7 +226,7 @@ void HydraulicData::requestDemandPointAttachmentSelection(const QUuid& uuid)
 void HydraulicData::emitConnectedPipeChanges(const QUuid& nodeUuid)
 {
     // Copies the list head, so listeners that edit cannot invalidate the walk.
-    const QList<HydraulicLinkPipe> pipes = network_.pipes;
+    const RecordList<HydraulicLinkPipe> pipes = network_.pipes;
     for (const HydraulicLinkPipe& pipe : pipes) {
         if (pipe.node1Uuid == nodeUuid || pipe.node2Uuid == nodeUuid)
             emit signalLinkChanged(InfrastructureEntity::Pipe, pipe.uuid);

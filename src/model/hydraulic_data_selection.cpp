@@ -7,7 +7,7 @@ namespace {
 // Emits a copy: a listener that edits the network may move the list, and a
 // later listener must not be handed a reference into the old one.
 template <typename Entity, typename Emit>
-void emitFirstMatch(network_entity_access::NetworkEntityIndex& index, const QList<Entity>& list,
+void emitFirstMatch(network_entity_access::NetworkEntityIndex& index, const RecordList<Entity>& list,
                     const QUuid& uuid, Emit emitSelected)
 {
     if (const Entity* entity = network_entity_access::findByUuid(index, list, uuid)) {

@@ -137,7 +137,7 @@ std::optional<double> HydraulicNetworkEditor::pipeVertexPosition(const Hydraulic
 
 void HydraulicNetworkEditor::recalculateConnectedPipeLengths(const QUuid& node)
 {
-    const QList<HydraulicLinkPipe>& pipes = std::as_const(network_).pipes;
+    const RecordList<HydraulicLinkPipe>& pipes = std::as_const(network_).pipes;
     for (qsizetype i = 0; i < pipes.size(); ++i) {
         const HydraulicLinkPipe& pipe = pipes.at(i);
         if (pipe.node1Uuid != node && pipe.node2Uuid != node)

@@ -26,7 +26,7 @@ Entity newEntity(const QString& id)
 }
 
 template <typename Node>
-QUuid appendNode(NetworkEntityIndex& index, QList<Node>& list, const QString& id,
+QUuid appendNode(NetworkEntityIndex& index, RecordList<Node>& list, const QString& id,
                  const CoordinateWGS84& coordinate)
 {
     Node node = newEntity<Node>(id);
@@ -37,7 +37,7 @@ QUuid appendNode(NetworkEntityIndex& index, QList<Node>& list, const QString& id
 
 // A pump or valve is drawn at its centre, its first vertex; it has no length.
 template <typename Link>
-QUuid appendCentredLink(NetworkEntityIndex& index, QList<Link>& links, const QString& id,
+QUuid appendCentredLink(NetworkEntityIndex& index, RecordList<Link>& links, const QString& id,
                         const QUuid& node1, const QUuid& node2, const CoordinateWGS84& centre)
 {
     Link link = newEntity<Link>(id);

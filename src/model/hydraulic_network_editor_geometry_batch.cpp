@@ -12,14 +12,14 @@ using network_entity_access::setLinkCentre;
 using network_entity_access::toVertices;
 
 template <typename Entity>
-void collectUuids(const QList<Entity>& entities, QSet<QUuid>& uuids)
+void collectUuids(const RecordList<Entity>& entities, QSet<QUuid>& uuids)
 {
     for (const Entity& entity : entities)
         uuids.insert(entity.uuid);
 }
 
 template <typename Entity>
-QSet<QUuid> uuidsOf(const QList<Entity>& entities)
+QSet<QUuid> uuidsOf(const RecordList<Entity>& entities)
 {
     QSet<QUuid> uuids;
     uuids.reserve(entities.size());
@@ -54,7 +54,7 @@ bool namesExistingEntities(const NetworkHydraulic& network, const HydraulicGeome
 // Writes go through the mutable list only for entities in the batch, so the
 // others stay shared with any copy of the network.
 template <typename Entity, typename Write>
-void writeEach(QList<Entity>& entities, const QHash<QUuid, CoordinateWGS84>& coordinates,
+void writeEach(RecordList<Entity>& entities, const QHash<QUuid, CoordinateWGS84>& coordinates,
                Write write)
 {
     if (coordinates.isEmpty())
@@ -93,7 +93,7 @@ GeometryBatchResult HydraulicNetworkEditor::applyGeometryBatch(const HydraulicGe
 QSet<QUuid> HydraulicNetworkEditor::applyBatchToPipes(const HydraulicGeometryBatch& batch)
 {
     QSet<QUuid> changed;
-    const QList<HydraulicLinkPipe>& pipes = std::as_const(network_).pipes;
+    const RecordList<HydraulicLinkPipe>& pipes = std::as_const(network_).pipes;
     for (qsizetype i = 0; i < pipes.size(); ++i) {
         const HydraulicLinkPipe& pipe = pipes.at(i);
         const auto vertices = batch.pipeVertices.constFind(pipe.uuid);

@@ -97,7 +97,7 @@ QString HydraulicNetworkEditor::nextDemandPointId() const
 
 QString HydraulicNetworkEditor::nextWaterMeterId() const
 {
-    const QList<HydraulicDemandPoint>& points = std::as_const(network_).demandPoints;
+    const RecordList<HydraulicDemandPoint>& points = std::as_const(network_).demandPoints;
     TakenNumbers taken(QStringLiteral("M"), points.size());
     for (const HydraulicDemandPoint& point : points) {
         if (point.meter)

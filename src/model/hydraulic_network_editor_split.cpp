@@ -14,7 +14,7 @@ constexpr double kPositionTolerance = 1e-12;
 
 // Index of the last pipe with the first UUID and of the last pipe with the
 // second UUID that does not also match the first, found in one pass.
-std::pair<qsizetype, qsizetype> lastIndicesOf(const QList<HydraulicLinkPipe>& pipes,
+std::pair<qsizetype, qsizetype> lastIndicesOf(const RecordList<HydraulicLinkPipe>& pipes,
                                               const QUuid& first, const QUuid& second)
 {
     qsizetype firstIndex = -1;
@@ -71,7 +71,7 @@ QUuid HydraulicNetworkEditor::splitPipeAtVertex(const QUuid& pipe, int vertexInd
     index_.of(network_.pipes).invalidate();
 
     const bool cutAtJunction = nodeIsJunction(node);
-    QList<HydraulicDemandPoint>& points = network_.demandPoints;
+    RecordList<HydraulicDemandPoint>& points = network_.demandPoints;
     for (qsizetype i = 0; i < points.size(); ++i) {
         if (!isAttachedToPipe(std::as_const(points).at(i), pipe))
             continue;
@@ -133,7 +133,7 @@ bool HydraulicNetworkEditor::undoPipeSplit(const QUuid& firstPipe, const QUuid& 
     network_.pipes[indexOfUuid(index_, std::as_const(network_).pipes, firstPipe)] = joined;
 
     const double f = first.lengthM / total;
-    QList<HydraulicDemandPoint>& points = network_.demandPoints;
+    RecordList<HydraulicDemandPoint>& points = network_.demandPoints;
     for (qsizetype i = 0; i < points.size(); ++i) {
         const HydraulicDemandPoint& current = std::as_const(points).at(i);
         const bool onNode = current.attachmentType == HydraulicDemandPointAttachmentType::Junction

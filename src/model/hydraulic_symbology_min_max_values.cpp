@@ -14,14 +14,14 @@ SymbologyMinMax toMinMax(const SymbologyValueRange& range)
 }
 
 template <typename Node>
-void includeHeights(const QList<Node>& nodes, SymbologyValueRange& range)
+void includeHeights(const RecordList<Node>& nodes, SymbologyValueRange& range)
 {
     for (const Node& node : nodes)
         range.include(resolvedNodeHeightM(node));
 }
 
 template <typename Entity>
-void includeBaseDemands(const QList<Entity>& entities, SymbologyValueRange& range)
+void includeBaseDemands(const RecordList<Entity>& entities, SymbologyValueRange& range)
 {
     for (const Entity& entity : entities)
         range.include(baseDemandTotalM3PerH(entity.demands));

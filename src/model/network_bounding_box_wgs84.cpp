@@ -7,14 +7,14 @@
 namespace {
 
 template <typename Entity>
-void extendByCoordinates(NetworkBoundingBoxWgs84& box, const QList<Entity>& entities)
+void extendByCoordinates(NetworkBoundingBoxWgs84& box, const RecordList<Entity>& entities)
 {
     for (const Entity& entity : entities)
         box.extend(entity.coordinate);
 }
 
 template <typename Link>
-void extendByVertices(NetworkBoundingBoxWgs84& box, const QList<Link>& links)
+void extendByVertices(NetworkBoundingBoxWgs84& box, const RecordList<Link>& links)
 {
     for (const Link& link : links) {
         for (const HydraulicLinkVertex& vertex : link.vertices)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "model/network_hydraulic.h"
+#include "model/demand_point_attachment_table.h"
+#include "model/node_link_table.h"
+#include "model/record_list.h"
 #include "model/uuid_list_index.h"
 
 #include <QHash>
@@ -14,10 +17,13 @@
 // so only a hit that is about to be written detaches a shared list.
 namespace network_entity_access {
 
+template <typename List>
+using Element = typename List::value_type;
+
 // Index of the first element with the UUID, or -1: the reference answer,
 // used as it is for the short lists that have no index.
-template <typename Entity>
-qsizetype indexOfUuid(const QList<Entity>& list, const QUuid& uuid)
+template <typename List>
+qsizetype indexOfUuid(const List& list, const QUuid& uuid)
 {
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (list.at(i).uuid == uuid)
@@ -27,8 +33,8 @@ qsizetype indexOfUuid(const QList<Entity>& list, const QUuid& uuid)
 }
 
 // The first element with the UUID for reading, or null.
-template <typename Entity>
-const Entity* findByUuid(const QList<Entity>& list, const QUuid& uuid)
+template <typename List>
+const Element<List>* findByUuid(const List& list, const QUuid& uuid)
 {
     const qsizetype index = indexOfUuid(list, uuid);
     return index < 0 ? nullptr : &list.at(index);
@@ -43,15 +49,15 @@ const Entity* findByUuid(const QList<Entity>& list, const QUuid& uuid)
 // invalidate().
 class UuidPositions {
 public:
-    template <typename Entity>
-    qsizetype indexOf(const QList<Entity>& list, const QUuid& uuid)
+    template <typename List>
+    qsizetype indexOf(const List& list, const QUuid& uuid)
     {
         sync(list);
         return positions_.position(uuid);
     }
 
-    template <typename Entity>
-    void append(QList<Entity>& list, const Entity& entity)
+    template <typename List>
+    void append(List& list, const Element<List>& entity)
     {
         sync(list);
         list.append(entity);
@@ -61,8 +67,8 @@ public:
 
     // The list, which held `previousSize` elements, lost the first element
     // of each of these UUIDs and kept the others in order.
-    template <typename Entity, typename Uuids>
-    void removed(const QList<Entity>& list, qsizetype previousSize, const Uuids& uuids)
+    template <typename List, typename Uuids>
+    void removed(const List& list, qsizetype previousSize, const Uuids& uuids)
     {
         if (!valid_ || size_ != previousSize) {
             valid_ = false;
@@ -74,9 +80,28 @@ public:
 
     void invalidate() { valid_ = false; }
 
+    // Whether some UUID is held by more than one element of the list.
+    template <typename List>
+    bool hasRepeats(const List& list)
+    {
+        sync(list);
+        return positions_.hasDuplicates();
+    }
+
+    // Starts loading what indexOf(list, uuid) will read; the index must
+    // already follow the list.
+    void prefetch(const QUuid& uuid) const { positions_.prefetch(uuid); }
+
+    // Indexes the list now, unless the index already follows it.
+    template <typename List>
+    void follow(const List& list)
+    {
+        sync(list);
+    }
+
 private:
-    template <typename Entity>
-    void sync(const QList<Entity>& list)
+    template <typename List>
+    void sync(const List& list)
     {
         if (valid_ && data_ == list.constData() && size_ == list.size())
             return;
@@ -85,8 +110,8 @@ private:
         noteStorage(list);
     }
 
-    template <typename Entity>
-    void noteStorage(const QList<Entity>& list)
+    template <typename List>
+    void noteStorage(const List& list)
     {
         data_ = list.constData();
         size_ = list.size();
@@ -101,20 +126,40 @@ private:
 // One UuidPositions per entity list of a network.
 class NetworkEntityIndex {
 public:
-    UuidPositions& of(const QList<HydraulicNodeJunction>&) { return junctions_; }
-    UuidPositions& of(const QList<HydraulicNodeReservoir>&) { return reservoirs_; }
-    UuidPositions& of(const QList<HydraulicNodeTank>&) { return tanks_; }
-    UuidPositions& of(const QList<HydraulicDemandPoint>&) { return demandPoints_; }
-    UuidPositions& of(const QList<HydraulicLinkPipe>&) { return pipes_; }
-    UuidPositions& of(const QList<HydraulicLinkPump>&) { return pumps_; }
-    UuidPositions& of(const QList<HydraulicLinkValve>&) { return valves_; }
+    UuidPositions& of(const RecordList<HydraulicNodeJunction>&) { return junctions_; }
+    UuidPositions& of(const RecordList<HydraulicNodeReservoir>&) { return reservoirs_; }
+    UuidPositions& of(const RecordList<HydraulicNodeTank>&) { return tanks_; }
+    UuidPositions& of(const RecordList<HydraulicDemandPoint>&) { return demandPoints_; }
+    UuidPositions& of(const RecordList<HydraulicLinkPipe>&) { return pipes_; }
+    UuidPositions& of(const RecordList<HydraulicLinkPump>&) { return pumps_; }
+    UuidPositions& of(const RecordList<HydraulicLinkValve>&) { return valves_; }
 
-    // After the network was replaced as a whole.
+    // After the network was replaced as a whole: the lists are indexed at
+    // once, so that the first look-up of an edit does not pay for it.
+    void indexAll(const NetworkHydraulic& network)
+    {
+        invalidate();
+        junctions_.follow(network.junctions);
+        reservoirs_.follow(network.reservoirs);
+        tanks_.follow(network.tanks);
+        demandPoints_.follow(network.demandPoints);
+        pipes_.follow(network.pipes);
+        pumps_.follow(network.pumps);
+        valves_.follow(network.valves);
+        nodeLinks_.rebuild(network.pipes, network.pumps, network.valves);
+        attachments_.rebuild(network.demandPoints);
+    }
+
+    NodeLinkTable& nodeLinks() { return nodeLinks_; }
+    DemandPointAttachmentTable& attachments() { return attachments_; }
+
     void invalidate()
     {
         for (UuidPositions* positions :
              {&junctions_, &reservoirs_, &tanks_, &demandPoints_, &pipes_, &pumps_, &valves_})
             positions->invalidate();
+        nodeLinks_.invalidate();
+        attachments_.invalidate();
     }
 
 private:
@@ -125,54 +170,56 @@ private:
     UuidPositions pipes_;
     UuidPositions pumps_;
     UuidPositions valves_;
+    NodeLinkTable nodeLinks_;
+    DemandPointAttachmentTable attachments_;
 };
 
 // The look-ups below answer as the scan does, through the index.
 
-template <typename Entity>
-qsizetype indexOfUuid(NetworkEntityIndex& index, const QList<Entity>& list, const QUuid& uuid)
+template <typename List>
+qsizetype indexOfUuid(NetworkEntityIndex& index, const List& list, const QUuid& uuid)
 {
     return index.of(list).indexOf(list, uuid);
 }
 
-template <typename Entity>
-const Entity* findByUuid(NetworkEntityIndex& index, const QList<Entity>& list, const QUuid& uuid)
+template <typename List>
+const Element<List>* findByUuid(NetworkEntityIndex& index, const List& list, const QUuid& uuid)
 {
     const qsizetype position = indexOfUuid(index, list, uuid);
     return position < 0 ? nullptr : &list.at(position);
 }
 
-template <typename Entity>
-bool containsUuid(NetworkEntityIndex& index, const QList<Entity>& list, const QUuid& uuid)
+template <typename List>
+bool containsUuid(NetworkEntityIndex& index, const List& list, const QUuid& uuid)
 {
     return indexOfUuid(index, list, uuid) >= 0;
 }
 
 // A copy of the first element with the UUID; no search for a null UUID.
-template <typename Entity>
-std::optional<Entity> copyByUuid(NetworkEntityIndex& index, const QList<Entity>& list,
+template <typename List>
+std::optional<Element<List>> copyByUuid(NetworkEntityIndex& index, const List& list,
                                  const QUuid& uuid)
 {
     if (uuid.isNull())
         return std::nullopt;
-    const Entity* entity = findByUuid(index, list, uuid);
+    const Element<List>* entity = findByUuid(index, list, uuid);
     if (entity == nullptr)
         return std::nullopt;
     return *entity;
 }
 
 // The first element with the UUID for writing, or null.
-template <typename Entity>
-Entity* entityByUuid(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& uuid)
+template <typename List>
+Element<List>* entityByUuid(NetworkEntityIndex& index, List& list, const QUuid& uuid)
 {
     const qsizetype position = indexOfUuid(index, std::as_const(list), uuid);
     return position < 0 ? nullptr : &list[position];
 }
 
-template <typename Entity, typename Write>
-bool writeEntity(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& uuid, Write&& write)
+template <typename List, typename Write>
+bool writeEntity(NetworkEntityIndex& index, List& list, const QUuid& uuid, Write&& write)
 {
-    Entity* entity = entityByUuid(index, list, uuid);
+    Element<List>* entity = entityByUuid(index, list, uuid);
     if (entity == nullptr)
         return false;
     write(*entity);
@@ -200,8 +247,8 @@ bool writeLink(NetworkEntityIndex& index, NetworkHydraulic& network, const QUuid
 }
 
 // One demand of a junction or demand point; the index must name a demand.
-template <typename Entity, typename Write>
-bool writeDemand(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& uuid, int demand,
+template <typename List, typename Write>
+bool writeDemand(NetworkEntityIndex& index, List& list, const QUuid& uuid, int demand,
                  Write&& write)
 {
     const qsizetype position = indexOfUuid(index, std::as_const(list), uuid);
@@ -211,8 +258,8 @@ bool writeDemand(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& uu
     return true;
 }
 
-template <typename Entity>
-bool removeDemand(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& uuid, int demand)
+template <typename List>
+bool removeDemand(NetworkEntityIndex& index, List& list, const QUuid& uuid, int demand)
 {
     const qsizetype position = indexOfUuid(index, std::as_const(list), uuid);
     if (position < 0 || demand < 0 || demand >= list.at(position).demands.size())
@@ -222,8 +269,8 @@ bool removeDemand(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& u
 }
 
 // Removes the first element with the UUID.
-template <typename Entity>
-bool removeByUuid(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& uuid)
+template <typename List>
+bool removeByUuid(NetworkEntityIndex& index, List& list, const QUuid& uuid)
 {
     const qsizetype position = indexOfUuid(index, std::as_const(list), uuid);
     if (position < 0)
@@ -233,8 +280,8 @@ bool removeByUuid(NetworkEntityIndex& index, QList<Entity>& list, const QUuid& u
     return true;
 }
 
-template <typename Entity>
-void appendEntity(NetworkEntityIndex& index, QList<Entity>& list, const Entity& entity)
+template <typename List>
+void appendEntity(NetworkEntityIndex& index, List& list, const Element<List>& entity)
 {
     index.of(list).append(list, entity);
 }

@@ -9,6 +9,7 @@
 #include "model/hydraulic_pipe_material.h"
 #include "model/hydraulic_report_options.h"
 #include "model/network_multi_species.h"
+#include "model/record_list.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,8 @@
 #include <QtGlobal>
 
 // One whole network as a plain value. Lists are implicitly shared, so a copy
-// is cheap until one side changes. List order is the order of tables,
+// is cheap until one side changes; the entity lists hold their records apart,
+// so removing entities moves no records. List order is the order of tables,
 // lookups, identifier scans and engine building; nothing sorts the lists.
 struct NetworkHydraulic {
     QString name;
@@ -85,13 +87,13 @@ struct NetworkHydraulic {
     QList<HydraulicCurveValveHeadloss> curvesValveHeadloss;
     QList<HydraulicCurveValveCharacteristic> curvesValveCharacteristic;
     QList<HydraulicCurveGeneric> curvesGeneric;
-    QList<HydraulicNodeReservoir> reservoirs;
-    QList<HydraulicNodeJunction> junctions;
-    QList<HydraulicNodeTank> tanks;
-    QList<HydraulicDemandPoint> demandPoints;
-    QList<HydraulicLinkPipe> pipes;
-    QList<HydraulicLinkPump> pumps;
-    QList<HydraulicLinkValve> valves;
+    RecordList<HydraulicNodeReservoir> reservoirs;
+    RecordList<HydraulicNodeJunction> junctions;
+    RecordList<HydraulicNodeTank> tanks;
+    RecordList<HydraulicDemandPoint> demandPoints;
+    RecordList<HydraulicLinkPipe> pipes;
+    RecordList<HydraulicLinkPump> pumps;
+    RecordList<HydraulicLinkValve> valves;
     QList<HydraulicControlSimple> controlsSimple;
     QList<HydraulicControlRule> controlRules;
     QList<HydraulicMapLabel> mapLabels;

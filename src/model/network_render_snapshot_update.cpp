@@ -9,7 +9,7 @@
 namespace {
 
 template <typename Entity>
-QHash<QUuid, qsizetype> firstIndexByUuid(const QList<Entity>& entities)
+QHash<QUuid, qsizetype> firstIndexByUuid(const RecordList<Entity>& entities)
 {
     QHash<QUuid, qsizetype> indices;
     indices.reserve(entities.size());
@@ -87,7 +87,7 @@ private:
     // Built on first use, so a batch that moves no link of a kind hashes
     // nothing of it.
     template <typename Link>
-    std::optional<QList<CoordinateWGS84>> lineOf(const QList<Link>& links,
+    std::optional<QList<CoordinateWGS84>> lineOf(const RecordList<Link>& links,
                                                  std::optional<QHash<QUuid, qsizetype>>& indices,
                                                  const QUuid& uuid, const CoordinateWGS84& start,
                                                  const CoordinateWGS84& end)

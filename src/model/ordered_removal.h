@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/record_list.h"
+
 #include <QList>
 
 #include <cstring>
@@ -78,6 +80,13 @@ qsizetype removeInOrder(QList<T>& list, Remove&& remove)
         ++first;
     auto keepAsIs = [](T&, qsizetype) {};
     return ordered_removal_detail::removeFrom(list, first, remove, keepAsIs);
+}
+
+// The same for records held apart: only pointers move.
+template <typename T, typename Remove>
+qsizetype removeInOrder(RecordList<T>& list, Remove&& remove)
+{
+    return list.removeInOrder(std::forward<Remove>(remove));
 }
 
 // Removes the elements at the given positions (ascending, distinct, within

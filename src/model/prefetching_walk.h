@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QList>
+#include <QtGlobal>
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 // loading what the entity a few places ahead will look up. On a large network
 // every step reads hash-table slots far apart in memory; loaded ahead, they
 // are there when their turn comes. visit returns false to end the walk.
-template <typename Entity, typename Prefetch, typename Visit>
-void walkPrefetchingAhead(const QList<Entity>& entities, Prefetch prefetch, Visit visit)
+template <typename List, typename Prefetch, typename Visit>
+void walkPrefetchingAhead(const List& entities, Prefetch prefetch, Visit visit)
 {
     constexpr qsizetype ahead = 8;
     const qsizetype count = entities.size();

@@ -33,11 +33,12 @@ constexpr KindInfo valveKind{Stage::AddValve, EntityType::Valve, "Valve", "valve
 
 using StopCheck = std::function<bool()>;
 
-template <typename Entity>
-void registerAll(EpanetBackendIds& ids, const QList<Entity>& entities, Stage stage,
+template <typename List>
+void registerAll(EpanetBackendIds& ids, const List& entities, Stage stage,
                  EntityType entityType, const char* label, const EpanetProject& project,
                  HydraulicSimulationStatus& result, const StopCheck& stopped)
 {
+    using Entity = typename List::value_type;
     ids.reserve(ids.size() + entities.size());
     const QString kindLabel = QString::fromLatin1(label);
     walkPrefetchingAhead(
@@ -54,7 +55,7 @@ void registerAll(EpanetBackendIds& ids, const QList<Entity>& entities, Stage sta
 }
 
 template <typename Entity>
-void registerKind(EpanetBackendIds& ids, const QList<Entity>& entities, const KindInfo& kind,
+void registerKind(EpanetBackendIds& ids, const RecordList<Entity>& entities, const KindInfo& kind,
                   const EpanetProject& project, HydraulicSimulationStatus& result,
                   const StopCheck& stopped)
 {
@@ -62,10 +63,11 @@ void registerKind(EpanetBackendIds& ids, const QList<Entity>& entities, const Ki
 }
 
 // prefetch starts loading what adding an entity a few places ahead looks up.
-template <typename Entity, typename Adder, typename Prefetch>
-void addAll(const QList<Entity>& entities, Adder adder, const EpanetProject& project,
+template <typename List, typename Adder, typename Prefetch>
+void addAll(const List& entities, Adder adder, const EpanetProject& project,
             HydraulicSimulationStatus& result, const StopCheck& stopped, Prefetch prefetch)
 {
+    using Entity = typename List::value_type;
     walkPrefetchingAhead(entities, prefetch, [&](const Entity& entity) {
         if (stopped())
             return false;
@@ -74,11 +76,11 @@ void addAll(const QList<Entity>& entities, Adder adder, const EpanetProject& pro
     });
 }
 
-template <typename Entity, typename Adder>
-void addAll(const QList<Entity>& entities, Adder adder, const EpanetProject& project,
+template <typename List, typename Adder>
+void addAll(const List& entities, Adder adder, const EpanetProject& project,
             HydraulicSimulationStatus& result, const StopCheck& stopped)
 {
-    addAll(entities, adder, project, result, stopped, [](const Entity&) {});
+    addAll(entities, adder, project, result, stopped, [](const typename List::value_type&) {});
 }
 
 // Adding a node records its engine index.
@@ -100,7 +102,7 @@ auto linkPrefetching(const EpanetBackendIds& nodeIds, const UuidIndexTable& indi
 using IndexLookup = int (*)(EN_Project, const char*, int*);
 
 template <typename Entity>
-HydraulicSimulationStatus refreshKind(const EpanetProject& project, const QList<Entity>& entities,
+HydraulicSimulationStatus refreshKind(const EpanetProject& project, const RecordList<Entity>& entities,
                                       UuidIndexTable& indices, const KindInfo& kind,
                                       IndexLookup lookup, const QString& functionName,
                                       const QString& message)
@@ -136,7 +138,7 @@ void keepFirstFailure(HydraulicSimulationStatus& result, const HydraulicSimulati
 }
 
 template <typename Entity>
-void writeMetadata(const EpanetProject& project, const QList<Entity>& entities,
+void writeMetadata(const EpanetProject& project, const RecordList<Entity>& entities,
                    const UuidIndexTable& indices, int objectType, const KindInfo& kind,
                    HydraulicSimulationStatus& result, const StopCheck& stopped)
 {

@@ -146,7 +146,7 @@ NetworkHydraulic enabledOnly(const NetworkHydraulic& network)
 }
 
 template <typename Entity>
-bool allEnabled(const QList<Entity>& entities)
+bool allEnabled(const RecordList<Entity>& entities)
 {
     return std::all_of(entities.cbegin(), entities.cend(),
                        [](const Entity& entity) { return entity.metadata.enabled; });

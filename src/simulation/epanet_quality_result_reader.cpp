@@ -84,7 +84,7 @@ HydraulicSimulationStatus missingIndex(const Kind& kind, const QString& id, cons
 }
 
 template <typename Node>
-HydraulicSimulationStatus readNodes(const EpanetProject& project, const QList<Node>& nodes,
+HydraulicSimulationStatus readNodes(const EpanetProject& project, const RecordList<Node>& nodes,
                                     const UuidIndexTable& indices, const Kind& kind,
                                     WaterQualityAnalysisType analysis,
                                     QList<WaterQualitySimulationResultNode>& records)
@@ -116,7 +116,7 @@ HydraulicSimulationStatus readNodes(const EpanetProject& project, const QList<No
 }
 
 template <typename Link>
-HydraulicSimulationStatus readLinks(const EpanetProject& project, const QList<Link>& links,
+HydraulicSimulationStatus readLinks(const EpanetProject& project, const RecordList<Link>& links,
                                     const UuidIndexTable& indices, const Kind& kind,
                                     WaterQualityAnalysisType analysis,
                                     QList<WaterQualitySimulationResultLink>& records)

@@ -61,7 +61,7 @@ void collectConfigurationFailure(EpanetProject& project, const HydraulicSimulati
 }
 
 template <typename Node>
-const Node* findNode(const QList<Node>& nodes, const QUuid& uuid)
+const Node* findNode(const RecordList<Node>& nodes, const QUuid& uuid)
 {
     for (const Node& node : nodes) {
         if (node.uuid == uuid)
@@ -197,7 +197,7 @@ HydraulicSimulationStatus configureTankMixing(const EpanetProject& project, int 
 template <typename Node>
 HydraulicSimulationStatus configureNodes(const EpanetProject& project,
                                          const EpanetIndexRegistry& indices,
-                                         const QList<Node>& nodes, const UuidIndexTable& map,
+                                         const RecordList<Node>& nodes, const UuidIndexTable& map,
                                          EntityType entityType,
                                          WaterQualityAnalysisType analysis)
 {

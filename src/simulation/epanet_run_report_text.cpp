@@ -38,7 +38,7 @@ QString closingNote(const EpanetQualityResult& analysis)
 }
 
 template <typename Node>
-QString nodeIdOf(const QList<Node>& nodes, const QUuid& uuid)
+QString nodeIdOf(const RecordList<Node>& nodes, const QUuid& uuid)
 {
     for (const Node& node : nodes) {
         if (node.uuid == uuid)

@@ -92,12 +92,12 @@ QString qualitySourceTypeText(HydraulicNodeQualitySourceType type);
 // Dangling references show the UUID so that they stay visible.
 QString nodeId(const QHash<QUuid, QString>& ids, const QUuid& uuid);
 
-template <typename Record>
-QString referencedEntityId(const QList<Record>& records, const QUuid& uuid)
+template <typename Records>
+QString referencedEntityId(const Records& records, const QUuid& uuid)
 {
     if (uuid.isNull())
         return {};
-    for (const Record& record : records) {
+    for (const auto& record : records) {
         if (record.uuid == uuid)
             return record.id.isEmpty() ? uuid.toString(QUuid::WithoutBraces) : record.id;
     }

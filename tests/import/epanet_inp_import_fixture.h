@@ -53,11 +53,11 @@ inline QList<HydraulicSimulationDiagnostic> importDiagnostics(const EpanetResult
     return diagnostics;
 }
 
-template <typename Entity>
-const Entity& byId(const QList<Entity>& entities, const char* id)
+template <typename List>
+const typename List::value_type& byId(const List& entities, const char* id)
 {
     const auto found = std::find_if(entities.cbegin(), entities.cend(),
-                                    [&](const Entity& e) { return e.id == QLatin1String(id); });
+                                    [&](const auto& e) { return e.id == QLatin1String(id); });
     if (found == entities.cend())
         throw std::runtime_error(std::string("no entity ") + id);
     return *found;

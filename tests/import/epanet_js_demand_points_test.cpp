@@ -68,7 +68,7 @@ TEST(EpanetJsCustomerPoints, DemandsAreSortedAndConverted)
         "missing-customer-demand-point-reference customer_point_demands 99",
         "unsupported-customer-demand customer_point_demands 5",
         "missing-customer-demand-pattern-reference customer_point_demands 5"}));
-    const QList<HydraulicDemandPoint>& points = result.network.demandPoints;
+    const RecordList<HydraulicDemandPoint>& points = result.network.demandPoints;
     ASSERT_EQ(points.size(), 2);
     ASSERT_EQ(points.at(0).demands.size(), 2);
     EXPECT_DOUBLE_EQ(points.at(0).demands.at(0).baseDemandM3PerH, 7.2);
@@ -93,7 +93,7 @@ TEST(EpanetJsCustomerPoints, PipeAttachmentTakesThePositionAlongThePipe)
     const EpanetJsProjectConversionResult result = convertPoints(
         {pointRow(1, qint64(10), qint64(1), 0.005, 0.0), pointRow(2, qint64(10), qint64(2), 200.0, 0.0)}, {});
     EXPECT_EQ(diagnosticCodes(result), QStringList({"missing-customer-snap-coordinate customer_points 2"}));
-    const QList<HydraulicDemandPoint>& points = result.network.demandPoints;
+    const RecordList<HydraulicDemandPoint>& points = result.network.demandPoints;
     ASSERT_EQ(points.size(), 2);
     EXPECT_EQ(points.at(0).attachmentType, HydraulicDemandPointAttachmentType::Pipe);
     EXPECT_EQ(points.at(0).attachedPipeUuid, result.idMap.uuidFor("pipes", 10));
@@ -133,7 +133,7 @@ TEST(EpanetJsCustomerPoints, AttachmentFailuresLeaveThePointUnattached)
             "missing-customer-snap-coordinate customer_points 10"}));
     EXPECT_EQ(result.diagnostics.at(2).message,
         "epanet-js customer point id 4 assigns demand to junction id 4, which is not an endpoint of pipe id 10.");
-    const QList<HydraulicDemandPoint>& points = result.network.demandPoints;
+    const RecordList<HydraulicDemandPoint>& points = result.network.demandPoints;
     ASSERT_EQ(points.size(), 10);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(points.at(i).attachmentType, HydraulicDemandPointAttachmentType::None) << i;

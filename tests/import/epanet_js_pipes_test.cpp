@@ -166,7 +166,7 @@ TEST(EpanetJsPipes, RoughnessFollowsTheFormulaOrTheMaterial)
         "missing-pipe-material-reference pipes 3"}));
     EXPECT_EQ(materials.diagnostics.at(1).message, "epanet-js pipe id 3 uses material 'Steel' for roughness, but "
                                                    "that material is not present in project.pipe_library.");
-    const QList<HydraulicLinkPipe>& pipes = materials.network.pipes;
+    const RecordList<HydraulicLinkPipe>& pipes = materials.network.pipes;
     EXPECT_EQ(pipes.at(0).materialUuid, pvc);
     EXPECT_EQ(pipes.at(0).roughnessMode, HydraulicPipeRoughnessMode::MaterialAndAge);
     EXPECT_EQ(pipes.at(1).roughnessMode, HydraulicPipeRoughnessMode::MaterialAndAge);

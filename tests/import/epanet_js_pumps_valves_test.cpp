@@ -112,7 +112,7 @@ TEST(EpanetJsPumps, DefinitionPrecedenceAndCurveTypes)
     EXPECT_EQ(diagnosticCodes(result),
         QStringList({"empty-pump-head-curve pumps 7", "missing-pump-head-curve-reference pumps 8",
             "empty-pump-head-curve pumps 8", "missing-pump-definition pumps 9"}));
-    const QList<HydraulicLinkPump>& pumps = result.network.pumps;
+    const RecordList<HydraulicLinkPump>& pumps = result.network.pumps;
     ASSERT_EQ(pumps.size(), 9);
     EXPECT_EQ(pumps.at(0).definitionType, Definition::OnePointCurve);
     EXPECT_EQ(pumps.at(0).headCurveUuid, result.idMap.uuidFor("curves", 30));
@@ -165,7 +165,7 @@ TEST(EpanetJsPumps, StatusSpeedPatternsAndEfficiency)
     EXPECT_EQ(result.diagnostics.at(0).message, "epanet-js pump id 2 has unknown initial_status ''.");
     EXPECT_EQ(result.diagnostics.at(2).message, "epanet-js pump id 2 has an invalid speed pattern reference.");
     EXPECT_EQ(result.diagnostics.at(4).message, "epanet-js pump id 3 references a missing speed pattern.");
-    const QList<HydraulicLinkPump>& pumps = result.network.pumps;
+    const RecordList<HydraulicLinkPump>& pumps = result.network.pumps;
     EXPECT_EQ(pumps.at(0).initialStatus, HydraulicLinkPumpInitialStatus::On);
     EXPECT_DOUBLE_EQ(pumps.at(0).initialSpeed, 0.8);
     EXPECT_EQ(pumps.at(0).speedPatternUuid, result.idMap.uuidFor("patterns", 20));
@@ -281,7 +281,7 @@ TEST(EpanetJsValves, KindsSettingsAndCurves)
     EXPECT_EQ(result.diagnostics.at(8).severity, EpanetJsConversionDiagnosticSeverity::Error);
     EXPECT_EQ(result.diagnostics.at(0).severity, EpanetJsConversionDiagnosticSeverity::Warning);
 
-    const QList<HydraulicLinkValve>& valves = result.network.valves;
+    const RecordList<HydraulicLinkValve>& valves = result.network.valves;
     ASSERT_EQ(valves.size(), 10);
     EXPECT_EQ(valves.at(0).valveType, HydraulicLinkValveType::PRV);
     EXPECT_EQ(valves.at(0).initialStatus, HydraulicLinkValveInitialStatus::Open);

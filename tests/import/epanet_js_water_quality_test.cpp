@@ -97,7 +97,7 @@ TEST(EpanetJsWaterQuality, Sources)
     EXPECT_EQ(diagnosticCodes(result), QStringList({"missing-quality-source-type reservoirs 4",
         "invalid-quality-source-strength reservoirs 6", "missing-quality-source-pattern-reference reservoirs 8",
         "unknown-quality-source-type reservoirs 9"}));
-    const QList<HydraulicNodeReservoir>& reservoirs = result.network.reservoirs;
+    const RecordList<HydraulicNodeReservoir>& reservoirs = result.network.reservoirs;
     EXPECT_EQ(reservoirs.at(0).qualitySource.type, HydraulicNodeQualitySourceType::FlowPacedBooster);
     EXPECT_DOUBLE_EQ(reservoirs.at(0).qualitySource.chemicalConcentrationMgPerL, 0.0012);
     EXPECT_EQ(reservoirs.at(1).qualitySource.type, HydraulicNodeQualitySourceType::MassBooster);
@@ -125,7 +125,7 @@ TEST(EpanetJsWaterQuality, TankMixingAndBulkReaction)
     EXPECT_EQ(diagnosticCodes(result), QStringList({"missing-tank-mixing-fraction tanks 1",
         "invalid-tank-mixing-fraction tanks 2", "invalid-tank-bulk-reaction tanks 3",
         "unknown-tank-mixing-model tanks 4"}));
-    const QList<HydraulicNodeTank>& tanks = result.network.tanks;
+    const RecordList<HydraulicNodeTank>& tanks = result.network.tanks;
     EXPECT_EQ(tanks.at(0).qualityMixingModel, HydraulicNodeTankMixingModel::TwoCompartment);
     EXPECT_TRUE(tanks.at(0).overrideBulkReaction);
     EXPECT_DOUBLE_EQ(tanks.at(0).bulkReactionCoefficient, -500.0);

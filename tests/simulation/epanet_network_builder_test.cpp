@@ -13,7 +13,7 @@ using validator_fixture::uuid;
 namespace {
 
 template <typename Entity>
-void expectNodesBothWays(const EpanetProject& project, const QList<Entity>& entities,
+void expectNodesBothWays(const EpanetProject& project, const RecordList<Entity>& entities,
                          const UuidIndexTable& indices)
 {
     EXPECT_EQ(indices.size(), entities.size());
@@ -22,7 +22,7 @@ void expectNodesBothWays(const EpanetProject& project, const QList<Entity>& enti
 }
 
 template <typename Entity>
-void expectLinksBothWays(const EpanetProject& project, const QList<Entity>& entities,
+void expectLinksBothWays(const EpanetProject& project, const RecordList<Entity>& entities,
                          const UuidIndexTable& indices)
 {
     EXPECT_EQ(indices.size(), entities.size());

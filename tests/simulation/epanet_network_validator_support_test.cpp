@@ -193,16 +193,16 @@ TEST(ValidatorNetworkSets, UuidsOfEveryNodeAndLinkEnabledOrNot)
 
 TEST(ValidatorNetworkSets, EnabledEntitiesKeepTheirOrder)
 {
-    const QList<HydraulicLinkPipe> pipes{entity<HydraulicLinkPipe>("P1"),
+    const RecordList<HydraulicLinkPipe> pipes{entity<HydraulicLinkPipe>("P1"),
                                          entity<HydraulicLinkPipe>("P2", false),
                                          entity<HydraulicLinkPipe>("P3")};
-    const QList<HydraulicLinkPipe> enabled = enabledEntities(pipes);
+    const RecordList<HydraulicLinkPipe> enabled = enabledEntities(pipes);
     ASSERT_EQ(enabled.size(), 2);
     EXPECT_EQ(enabled[0].id, QStringLiteral("P1"));
     EXPECT_EQ(enabled[1].id, QStringLiteral("P3"));
 
-    EXPECT_TRUE(enabledEntities(QList<HydraulicLinkPipe>()).isEmpty());
-    EXPECT_TRUE(enabledEntities(QList<HydraulicNodeTank>{entity<HydraulicNodeTank>("T1", false)})
+    EXPECT_TRUE(enabledEntities(RecordList<HydraulicLinkPipe>()).isEmpty());
+    EXPECT_TRUE(enabledEntities(RecordList<HydraulicNodeTank>{entity<HydraulicNodeTank>("T1", false)})
                     .isEmpty());
 }
 

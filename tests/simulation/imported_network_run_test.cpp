@@ -88,7 +88,7 @@ TEST_P(ImportedNetworkRun, GivesTheEngineHeadsOfTheRawFile)
             EXPECT_TRUE(violations.empty()) << violations.front();
         }
 
-        const QList<HydraulicNodeJunction>& junctions = run.prepared.network().junctions;
+        const RecordList<HydraulicNodeJunction>& junctions = run.prepared.network().junctions;
         for (qsizetype k = 0; k < junctions.size(); ++k) {
             double expected = 0.0;
             double head = 0.0;

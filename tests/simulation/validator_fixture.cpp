@@ -12,7 +12,7 @@ CoordinateWGS84 at(double longitude)
 }
 
 template <typename Entity>
-Entity& byId(QList<Entity>& entities, const QString& id)
+Entity& byId(RecordList<Entity>& entities, const QString& id)
 {
     for (Entity& entity : entities) {
         if (entity.id == id)

@@ -177,7 +177,7 @@ void MapCanvasEntities::forgetDeletedAttachments(bool wereCurrent,
 // Every demand point with a marker, attached or not, in the network's order.
 void MapCanvasEntities::resolveDemandPointAttachments() const
 {
-    const QList<HydraulicDemandPoint>& points = hydraulicData->networkHydraulic().demandPoints;
+    const RecordList<HydraulicDemandPoint>& points = hydraulicData->networkHydraulic().demandPoints;
     resolvedAttachments.clear();
     resolvedAttachments.reserve(points.size());
     for (const HydraulicDemandPoint& point : points) {

@@ -7,10 +7,10 @@
 
 namespace {
 
-template <typename Record, typename Value>
-void take(const QList<Record>& records, Value value, QHash<QUuid, double>& values)
+template <typename Records, typename Value>
+void take(const Records& records, Value value, QHash<QUuid, double>& values)
 {
-    for (const Record& record : records)
+    for (const auto& record : records)
         values.insert(record.uuid, value(record));
 }
 

@@ -52,15 +52,6 @@ void updateDynamic(zgfx::DynamicVertexBufferHandle handle, const QList<T>& list)
     zgfx::update(handle, 0, zgfx::copy(list.constData(), uint32_t(list.size() * sizeof(T))));
 }
 
-// The first of the four vertices of every segment.
-QList<quint32> segmentStarts(qsizetype segments)
-{
-    QList<quint32> starts(segments);
-    for (qsizetype i = 0; i < segments; ++i)
-        starts[i] = quint32(4 * i);
-    return starts;
-}
-
 bool opaqueOrHidden(const QList<quint32>& colors)
 {
     return std::all_of(colors.cbegin(), colors.cend(), [](quint32 abgr) {
@@ -74,7 +65,6 @@ bool complete(const MapBgfx2dMeshChunk& chunk, const MapBgfx2dGpu::ChunkBuffers&
 {
     const auto needs = [](bool used, bool valid) { return !used || valid; };
     return needs(!chunk.lineVertices.isEmpty(), zgfx::isValid(b.lineBuffer) && zgfx::isValid(b.lineIndexBuffer)
-                                                    && zgfx::isValid(b.lineStampIndexBuffer)
                                                     && zgfx::isValid(b.lineColorBuffer))
         && needs(!chunk.attachmentVertices.isEmpty(), zgfx::isValid(b.attachmentBuffer)
                                                           && zgfx::isValid(b.attachmentIndexBuffer)
@@ -123,6 +113,16 @@ void MapBgfx2dGpu::buildLayouts()
         .add(Attrib::TexCoord2, 2, AttribType::Float)
         .end();
     colorLayout.begin().add(Attrib::Color0, 4, AttribType::Uint8, true).end();
+    constexpr int kSegmentVertices = 4;
+    lineStampLayout.begin()
+        .add(Attrib::Position, 2, AttribType::Float)
+        .add(Attrib::TexCoord0, 2, AttribType::Float)
+        .skip(uint8_t(kSegmentVertices * lineLayout.getStride() - 16))
+        .end();
+    lineStampColorLayout.begin()
+        .add(Attrib::Color0, 4, AttribType::Uint8, true)
+        .skip(uint8_t(kSegmentVertices * colorLayout.getStride() - 4))
+        .end();
     chevronAttributeLayout.begin()
         .add(Attrib::Color0, 4, AttribType::Uint8, true)
         .add(Attrib::TexCoord3, 2, AttribType::Float)
@@ -196,7 +196,6 @@ bool MapBgfx2dGpu::uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& 
         b.lineBuffer = staticVertices(chunk.lineVertices, lineLayout, bytes);
         b.lineIndexBuffer = staticIndices(chunk.lineIndices, bytes);
         b.lineIndexCount = quint32(chunk.lineIndices.size());
-        b.lineStampIndexBuffer = staticIndices(segmentStarts(chunk.lineIds.size()), bytes);
         b.attachmentBuffer = staticVertices(chunk.attachmentVertices, lineLayout, bytes);
         b.attachmentIndexBuffer = staticIndices(chunk.attachmentIndices, bytes);
         b.attachmentIndexCount = quint32(chunk.attachmentIndices.size());
@@ -282,7 +281,7 @@ void MapBgfx2dGpu::releaseBuffers(QList<ChunkBuffers>& buffers)
                                             &b.chevronBuffer})
             mapBgfxDestroyHandle(*h);
         for (zgfx::IndexBufferHandle* h :
-             {&b.lineIndexBuffer, &b.lineStampIndexBuffer, &b.attachmentIndexBuffer, &b.chevronIndexBuffer})
+             {&b.lineIndexBuffer, &b.attachmentIndexBuffer, &b.chevronIndexBuffer})
             mapBgfxDestroyHandle(*h);
         for (zgfx::DynamicVertexBufferHandle* h : {&b.lineColorBuffer, &b.attachmentColorBuffer, &b.markerColorBuffer,
                                                    &b.iconColorBuffer, &b.chevronAttributeBuffer,

@@ -22,8 +22,6 @@ public:
         zgfx::VertexBufferHandle lineBuffer;
         zgfx::IndexBufferHandle lineIndexBuffer;
         quint32 lineIndexCount = 0;
-        // The first vertex of every link segment, for drawing it as a stamp.
-        zgfx::IndexBufferHandle lineStampIndexBuffer;
         // Every line colour is opaque or fully transparent: stamps need no blending.
         bool lineColorsOpaqueOrHidden = false;
         zgfx::VertexBufferHandle attachmentBuffer;
@@ -70,6 +68,10 @@ public:
     zgfx::VertexLayout chevronLayout;
     zgfx::VertexLayout colorLayout;
     zgfx::VertexLayout chevronAttributeLayout;
+    // The first of the four line vertices of every segment and its colour:
+    // link segments drawn as stamps read one vertex per segment.
+    zgfx::VertexLayout lineStampLayout;
+    zgfx::VertexLayout lineStampColorLayout;
 
     zgfx::ProgramHandle pointProgram;
     zgfx::ProgramHandle lineProgram;

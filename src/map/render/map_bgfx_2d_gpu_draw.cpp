@@ -18,6 +18,9 @@ struct ChunkStreams {
     zgfx::IndexBufferHandle indices;
     quint32 count = 0;
     bool indexed = false;
+    // Layouts other than the buffers' own, both or neither.
+    const zgfx::VertexLayout* geometryLayout = nullptr;
+    const zgfx::VertexLayout* colorLayout = nullptr;
 };
 
 // How one pass draws one chunk.
@@ -42,9 +45,10 @@ ChunkStreams lineStreams(const Buffers& b)
     return {b.lineBuffer, b.lineColorBuffer, b.lineIndexBuffer, b.lineIndexCount, true};
 }
 // One point per segment, from the segment's first vertex.
-ChunkStreams lineStampStreams(const Buffers& b)
+ChunkStreams lineStampStreams(const MapBgfx2dGpu& gpu, const Buffers& b)
 {
-    return {b.lineBuffer, b.lineColorBuffer, b.lineStampIndexBuffer, b.lineIndexCount / 6, true};
+    return {b.lineBuffer, b.lineColorBuffer, {}, b.lineIndexCount / 6, false, &gpu.lineStampLayout,
+            &gpu.lineStampColorLayout};
 }
 // Only the chevrons that can show at the frame's scale; they come first.
 ChunkStreams chevronStreams(const Buffers& b, const MapBgfx2dMeshChunk& chunk, double scale)
@@ -77,8 +81,13 @@ bool drawable(const ChunkStreams& s)
 
 void bind(const ChunkStreams& s)
 {
-    zgfx::setVertexBuffer(0, s.geometry);
-    zgfx::setVertexBuffer(1, s.colors);
+    if (s.geometryLayout && s.colorLayout) {
+        zgfx::setVertexBuffer(0, s.geometry, 0, s.count, *s.geometryLayout);
+        zgfx::setVertexBuffer(1, s.colors, 0, s.count, *s.colorLayout);
+    } else {
+        zgfx::setVertexBuffer(0, s.geometry);
+        zgfx::setVertexBuffer(1, s.colors);
+    }
     if (s.indexed)
         zgfx::setIndexBuffer(s.indices, 0, s.count);
 }
@@ -113,7 +122,7 @@ ChunkDraw linkDraw(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMes
     if (!zgfx::isValid(gpu.lineStampProgram) || side > gpu.maxStampSide || !chunkInside(chunk, camera, 0.5 * side + 1.0))
         return {lineStreams(b), gpu.lineProgram, kAlphaBlend};
     const uint64_t state = (b.lineColorsOpaqueOrHidden ? kDrawState : kAlphaBlend) | zgfx::STATE_PT_POINTS;
-    return {lineStampStreams(b), gpu.lineStampProgram, state};
+    return {lineStampStreams(gpu, b), gpu.lineStampProgram, state};
 }
 
 // Submits one pass for the listed chunks, or, without a list, for every

@@ -76,10 +76,11 @@ public:
         idsByNamespace_[namespaceName].reserve(count);
     }
 
-    template <typename Entity>
-    void visit(const QList<Entity>& entities, const QString& namespaceName, EntityType entityType,
+    template <typename List>
+    void visit(const List& entities, const QString& namespaceName, EntityType entityType,
                const QString& kindLabel, EngineId engineId = EngineId::Checked)
     {
+        using Entity = typename List::value_type;
         IdTextSet& ids = idsByNamespace_[namespaceName];
         const auto prefetch = [this, &ids](const Entity& entity) {
             uuids_.prefetch(entity.uuid);

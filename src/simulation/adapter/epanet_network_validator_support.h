@@ -98,7 +98,7 @@ public:
     explicit ReferenceTargets(qsizetype count) { enabled_.reserve(std::size_t(count)); }
 
     template <typename Entity>
-    void add(const QList<Entity>& entities)
+    void add(const RecordList<Entity>& entities)
     {
         walkPrefetchingAhead(
             entities, [this](const Entity& entity) { prefetch(entity.uuid); },
@@ -129,12 +129,12 @@ QSet<QUuid> nodeUuids(const NetworkHydraulic& network);
 // Pipes, pumps and valves, enabled or not.
 QSet<QUuid> linkUuids(const NetworkHydraulic& network);
 
-template <typename Entity>
-QSet<QUuid> entityUuids(const QList<Entity>& entities)
+template <typename List>
+QSet<QUuid> entityUuids(const List& entities)
 {
     QSet<QUuid> uuids;
     uuids.reserve(entities.size());
-    for (const Entity& entity : entities)
+    for (const auto& entity : entities)
         uuids.insert(entity.uuid);
     return uuids;
 }
@@ -142,12 +142,12 @@ QSet<QUuid> entityUuids(const QList<Entity>& entities)
 // When all are enabled, as they mostly are, the list itself is shared; const,
 // so that a range-for over the result does not detach (copy) it.
 template <typename Entity>
-const QList<Entity> enabledEntities(const QList<Entity>& entities)
+const RecordList<Entity> enabledEntities(const RecordList<Entity>& entities)
 {
     const auto isEnabled = [](const Entity& entity) { return entity.metadata.enabled; };
     if (std::all_of(entities.cbegin(), entities.cend(), isEnabled))
         return entities;
-    QList<Entity> enabled;
+    RecordList<Entity> enabled;
     enabled.reserve(entities.size());
     for (const Entity& entity : entities) {
         if (entity.metadata.enabled)

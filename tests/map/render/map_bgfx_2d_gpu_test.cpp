@@ -244,7 +244,12 @@ TEST_F(RecordedNetworkGpu, ShortSegmentsWellInsideTheViewAreStamps)
         const zgfx::RecordedDraw& draw = frame.draws[0];
         if (c.stamp) {
             EXPECT_EQ(draw.program, gpu.lineStampProgram.idx) << c.name;
-            EXPECT_EQ(draw.indices.numIndices, 1u) << c.name;
+            // The first of the segment's four vertices, and its colour.
+            EXPECT_EQ(draw.indices.numIndices, 0u) << c.name;
+            EXPECT_EQ(draw.streams[0].numVertices, 1u) << c.name;
+            EXPECT_EQ(draw.streams[0].stride, 4 * sizeof(MapBgfx2dLineVertex)) << c.name;
+            EXPECT_EQ(draw.streams[1].numVertices, 1u) << c.name;
+            EXPECT_EQ(draw.streams[1].stride, 4 * sizeof(quint32)) << c.name;
             const uint64_t blend = c.alpha == 0x80 ? zgfx::STATE_BLEND_ALPHA : 0;
             EXPECT_EQ(draw.state, base | blend | zgfx::STATE_PT_POINTS) << c.name;
             const zgfx::RecordedUniform* lineStyle = draw.uniform("u_line_style");

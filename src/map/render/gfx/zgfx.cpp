@@ -445,6 +445,21 @@ void setVertexBuffer(uint8_t stream, DynamicVertexBufferHandle handle, uint32_t 
         c->setVertexStream(stream, BufferRef{BufferKind::DynamicVertex, handle.idx}, startVertex, numVertices);
 }
 
+void setVertexBuffer(uint8_t stream, VertexBufferHandle handle, uint32_t startVertex, uint32_t numVertices,
+                     const VertexLayout& layout)
+{
+    if (detail::Context* c = running())
+        c->setVertexStream(stream, BufferRef{BufferKind::Vertex, handle.idx}, startVertex, numVertices, &layout);
+}
+
+void setVertexBuffer(uint8_t stream, DynamicVertexBufferHandle handle, uint32_t startVertex, uint32_t numVertices,
+                     const VertexLayout& layout)
+{
+    if (detail::Context* c = running())
+        c->setVertexStream(stream, BufferRef{BufferKind::DynamicVertex, handle.idx}, startVertex, numVertices,
+                           &layout);
+}
+
 void setVertexBuffer(uint8_t stream, const TransientVertexBuffer* tvb, uint32_t startVertex, uint32_t numVertices)
 {
     if (detail::Context* c = running())

@@ -104,6 +104,12 @@ void setVertexBuffer(uint8_t stream, VertexBufferHandle handle, uint32_t startVe
                      uint32_t numVertices = UINT32_MAX);
 void setVertexBuffer(uint8_t stream, DynamicVertexBufferHandle handle, uint32_t startVertex = 0,
                      uint32_t numVertices = UINT32_MAX);
+// The buffer read through another layout, for instance one with a longer
+// stride that takes every n-th vertex; vertices are counted in its stride.
+void setVertexBuffer(uint8_t stream, VertexBufferHandle handle, uint32_t startVertex, uint32_t numVertices,
+                     const VertexLayout& layout);
+void setVertexBuffer(uint8_t stream, DynamicVertexBufferHandle handle, uint32_t startVertex, uint32_t numVertices,
+                     const VertexLayout& layout);
 void setVertexBuffer(uint8_t stream, const TransientVertexBuffer* tvb, uint32_t startVertex = 0,
                      uint32_t numVertices = UINT32_MAX);
 void setIndexBuffer(IndexBufferHandle handle, uint32_t firstIndex = 0, uint32_t numIndices = UINT32_MAX);

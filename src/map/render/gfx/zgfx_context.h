@@ -55,7 +55,9 @@ public:
 
     // Draw state.
     void setState(uint64_t state, uint32_t rgba);
-    void setVertexStream(uint8_t stream, BufferRef buffer, uint32_t startVertex, uint32_t numVertices);
+    // Without a layout the buffer's own.
+    void setVertexStream(uint8_t stream, BufferRef buffer, uint32_t startVertex, uint32_t numVertices,
+                         const VertexLayout* layout = nullptr);
     void setTransientVertexStream(uint8_t stream, const TransientVertexBuffer* tvb, uint32_t startVertex,
                                   uint32_t numVertices);
     void setIndices(BufferRef buffer, uint32_t firstIndex, uint32_t numIndices);
@@ -103,7 +105,7 @@ private:
     HandlePool<BufferRecord>& buffers(BufferKind kind);
     const HandlePool<BufferRecord>& buffers(BufferKind kind) const;
     bool bufferLive(BufferRef buffer) const;
-    uint32_t bufferElements(BufferRef buffer) const;
+    uint32_t bufferElements(BufferRef buffer, const VertexLayout* layout = nullptr) const;
     void resetPendingDraw(uint8_t flags);
     void runPendingDestroys();
     void destroyEverything();

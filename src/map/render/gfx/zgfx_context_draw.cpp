@@ -72,7 +72,8 @@ void Context::setState(uint64_t state, uint32_t rgba)
     pending_.rgba = rgba;
 }
 
-void Context::setVertexStream(uint8_t stream, BufferRef buffer, uint32_t startVertex, uint32_t numVertices)
+void Context::setVertexStream(uint8_t stream, BufferRef buffer, uint32_t startVertex, uint32_t numVertices,
+                              const VertexLayout* layout)
 {
     if (stream >= kMaxVertexStreams)
         return;
@@ -82,8 +83,8 @@ void Context::setVertexStream(uint8_t stream, BufferRef buffer, uint32_t startVe
         return;
     binding.buffer = buffer;
     binding.startVertex = startVertex;
-    binding.numVertices = clampedCount(bufferElements(buffer), startVertex, numVertices);
-    binding.layout = buffers(buffer.kind).at(buffer.idx).layout;
+    binding.numVertices = clampedCount(bufferElements(buffer, layout), startVertex, numVertices);
+    binding.layout = layout ? *layout : buffers(buffer.kind).at(buffer.idx).layout;
 }
 
 void Context::setTransientVertexStream(uint8_t stream, const TransientVertexBuffer* tvb, uint32_t startVertex,

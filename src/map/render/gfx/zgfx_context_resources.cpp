@@ -93,11 +93,11 @@ bool Context::bufferLive(BufferRef buffer) const
 }
 
 // Vertices or indices the buffer holds.
-uint32_t Context::bufferElements(BufferRef buffer) const
+uint32_t Context::bufferElements(BufferRef buffer, const VertexLayout* layout) const
 {
     const BufferRecord& record = buffers(buffer.kind).at(buffer.idx);
     const bool vertices = buffer.kind == BufferKind::Vertex || buffer.kind == BufferKind::DynamicVertex;
-    const uint32_t elementSize = vertices ? std::max<uint32_t>(record.layout.getStride(), 1)
+    const uint32_t elementSize = vertices ? std::max<uint32_t>((layout ? *layout : record.layout).getStride(), 1)
                                           : indexSize(record.flags);
     return record.size / elementSize;
 }

@@ -10,12 +10,12 @@ uniform vec4 u_line_style;
 in vec2 a_position;
 in vec2 a_texcoord0;
 in vec4 a_color0;
-flat out vec4 v_color0;
-// The rectangle's axes along and across the segment, per framebuffer pixel
-// with y up: dotted with a framebuffer offset they give pixels.
+// Centre in framebuffer window coordinates; the unit direction along the
+// segment in view pixels, y down.
 flat out vec4 v_texcoord0;
-// Centre in framebuffer window coordinates; half length with the end
-// extension (negative for a segment without length) and half width.
+// Half length with the end extension (negative for a segment without
+// length), the colour's RGB as one exact integer and its alpha: two
+// varyings instead of three, as each costs per primitive.
 flat out vec4 v_texcoord1;
 void main()
 {
@@ -29,8 +29,7 @@ void main()
     gl_Position = vec4(centre, 0.0, 1.0);
     // Samples are tested against the square too: a hair more than the extent.
     gl_PointSize = 2.0 * max(extent.x, extent.y) + 0.02;
-    vec2 up = vec2(1.0, -1.0) / u_line_style.zw;
-    v_color0 = a_color0;
-    v_texcoord0 = vec4(dir * up, vec2(-dir.y, dir.x) * up);
-    v_texcoord1 = vec4((0.5 * centre + 0.5) * framebuffer, halfLength, u_line_style.x);
+    float rgb = dot(floor(a_color0.rgb * 255.0 + 0.5), vec3(1.0, 256.0, 65536.0));
+    v_texcoord0 = vec4((0.5 * centre + 0.5) * framebuffer, dir);
+    v_texcoord1 = vec4(halfLength, rgb, a_color0.a, 0.0);
 }

@@ -175,6 +175,37 @@ TEST_F(FrontEnd, DestroyedHandlesServeTheCurrentFrameAndAreReusedOnlyAfterIt)
     programs.destroy();
 }
 
+// A buffer read through a layout of a longer stride counts its vertices in
+// that stride, from the first one asked for.
+TEST_F(FrontEnd, VertexBufferReadThroughAnotherLayout)
+{
+    ASSERT_TRUE(zgfx::init(noopInit()));
+    ScenePrograms programs;
+    ASSERT_TRUE(programs.create());
+    const std::array<float, 18> positions{};
+    const zgfx::VertexBufferHandle buffer =
+        zgfx::createVertexBuffer(zgfx::copy(positions.data(), sizeof(positions)), positionLayout());
+    zgfx::VertexLayout everyThird;
+    everyThird.begin().add(zgfx::Attrib::Position, 2, zgfx::AttribType::Float).skip(16).end();
+    struct Case {
+        uint32_t start;
+        uint32_t count;
+        uint32_t bound;
+    };
+    for (const Case& c : {Case{0, UINT32_MAX, 3}, Case{1, UINT32_MAX, 2}, Case{1, 1, 1}, Case{3, UINT32_MAX, 0}}) {
+        zgfx::setVertexBuffer(0, buffer, c.start, c.count, everyThird);
+        zgfx::submit(0, programs.color);
+        zgfx::frame();
+        ASSERT_EQ(zgfx::recordedFrames().back().draws.size(), 1u);
+        const zgfx::RecordedStream& stream = zgfx::recordedFrames().back().draws[0].streams[0];
+        EXPECT_EQ(stream.stride, 24u) << c.start;
+        EXPECT_EQ(stream.startVertex, c.start) << c.start;
+        EXPECT_EQ(stream.numVertices, c.bound) << c.start << " " << c.count;
+    }
+    zgfx::destroy(buffer);
+    programs.destroy();
+}
+
 TEST_F(FrontEnd, UniformsAreSharedByNameAndLiveUntilTheLastDestroy)
 {
     ASSERT_TRUE(zgfx::init(noopInit()));
