@@ -36,6 +36,11 @@ struct NetworkRenderLink {
     QList<double> vertexElevationsM;
 };
 
+// Plain values, UUIDs and implicitly shared strings and lists: safe to move
+// as bytes.
+Q_DECLARE_TYPEINFO(NetworkRenderNode, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(NetworkRenderLink, Q_RELOCATABLE_TYPE);
+
 struct NetworkRenderDemandPointAttachment {
     quint32 demandPointRenderIndex = 0;
     QUuid demandPointUuid;

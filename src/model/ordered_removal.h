@@ -2,8 +2,68 @@
 
 #include <QList>
 
+#include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
+
+// Elements of a relocatable type (QTypeInfo) move down as bytes: a removed
+// element is destroyed in place and the slot of a moved one is left as raw
+// memory, which gets a fresh value before the list shrinks over it.
+namespace ordered_removal_detail {
+
+template <typename T>
+void shrinkOverRelocated(QList<T>& list, T* data, qsizetype kept)
+{
+    if constexpr (QTypeInfo<T>::isRelocatable) {
+        for (qsizetype i = kept; i < list.size(); ++i)
+            new (data + i) T();
+    }
+    list.erase(list.begin() + kept, list.end());
+}
+
+template <typename T>
+void moveDown(T* data, qsizetype from, qsizetype to)
+{
+    if constexpr (QTypeInfo<T>::isRelocatable)
+        std::memcpy(static_cast<void*>(data + to), static_cast<const void*>(data + from), sizeof(T));
+    else
+        data[to] = std::move(data[from]);
+}
+
+template <typename T>
+void dropRemoved(T* data, qsizetype position)
+{
+    if constexpr (QTypeInfo<T>::isRelocatable)
+        std::destroy_at(data + position);
+}
+
+// The element at `first` goes; `remove` decides on each one behind it and
+// `keep` sees each one that stays with its new position. Returns the number
+// removed.
+template <typename T, typename Remove, typename Keep>
+qsizetype removeFrom(QList<T>& list, qsizetype first, Remove& remove, Keep& keep)
+{
+    const qsizetype size = list.size();
+    if (first >= size)
+        return 0;
+    T* data = list.data();
+    dropRemoved(data, first);
+    qsizetype kept = first;
+    for (qsizetype i = first + 1; i < size; ++i) {
+        if (remove(std::as_const(data[i]))) {
+            dropRemoved(data, i);
+            continue;
+        }
+        keep(data[i], kept);
+        moveDown(data, i, kept++);
+    }
+    shrinkOverRelocated(list, data, kept);
+    return size - kept;
+}
+
+} // namespace ordered_removal_detail
 
 // Removes the elements that `remove` picks and keeps the others in order.
 // `remove` is asked exactly once per element, first to last, so it may keep
@@ -13,21 +73,11 @@ template <typename T, typename Remove>
 qsizetype removeInOrder(QList<T>& list, Remove&& remove)
 {
     const QList<T>& readOnly = std::as_const(list);
-    qsizetype kept = 0;
-    qsizetype i = 0;
-    for (; i < readOnly.size(); ++i, ++kept) {
-        if (remove(readOnly.at(i)))
-            break;
-    }
-    if (i == readOnly.size())
-        return 0;
-    for (++i; i < list.size(); ++i) {
-        if (!remove(std::as_const(list).at(i)))
-            list[kept++] = std::move(list[i]);
-    }
-    const qsizetype removed = list.size() - kept;
-    list.erase(list.begin() + kept, list.end());
-    return removed;
+    qsizetype first = 0;
+    while (first < readOnly.size() && !remove(readOnly.at(first)))
+        ++first;
+    auto keepAsIs = [](T&, qsizetype) {};
+    return ordered_removal_detail::removeFrom(list, first, remove, keepAsIs);
 }
 
 // Removes the elements at the given positions (ascending, distinct, within
@@ -38,16 +88,24 @@ void removePositionsInOrder(QList<T>& list, const std::vector<qsizetype>& positi
 {
     if (positions.empty())
         return;
+    T* data = list.data();
     qsizetype kept = positions.front();
-    auto next = positions.cbegin();
-    for (qsizetype i = kept; i < list.size(); ++i) {
-        if (next != positions.cend() && *next == i) {
-            ++next;
-            continue;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        const qsizetype end = k + 1 < positions.size() ? positions[k + 1] : list.size();
+        ordered_removal_detail::dropRemoved(data, positions[k]);
+        if constexpr (QTypeInfo<T>::isRelocatable) {
+            // The run between two removed elements moves in one piece.
+            const qsizetype run = end - positions[k] - 1;
+            if (run > 0)
+                std::memmove(static_cast<void*>(data + kept), data + positions[k] + 1,
+                             std::size_t(run) * sizeof(T));
+            kept += run;
+        } else {
+            for (qsizetype i = positions[k] + 1; i < end; ++i)
+                data[kept++] = std::move(data[i]);
         }
-        list[kept++] = std::move(list[i]);
     }
-    list.erase(list.begin() + kept, list.end());
+    ordered_removal_detail::shrinkOverRelocated(list, data, kept);
 }
 
 // Removes the elements that `remove` picks, as removeInOrder does, and hands
@@ -57,16 +115,9 @@ void removePositionsInOrder(QList<T>& list, const std::vector<qsizetype>& positi
 template <typename T, typename Remove, typename Keep>
 qsizetype removeAndKeepInOrder(QList<T>& list, Remove&& remove, Keep&& keep)
 {
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (remove(std::as_const(list).at(i)))
-            continue;
-        keep(list[i], kept);
-        if (kept != i)
-            list[kept] = std::move(list[i]);
-        ++kept;
-    }
-    const qsizetype removed = list.size() - kept;
-    list.erase(list.begin() + kept, list.end());
-    return removed;
+    T* data = list.data();
+    qsizetype first = 0;
+    for (; first < list.size() && !remove(std::as_const(data[first])); ++first)
+        keep(data[first], first);
+    return ordered_removal_detail::removeFrom(list, first, remove, keep);
 }

@@ -67,7 +67,14 @@ public:
             return;
         }
         const std::size_t earlier = removed_.size();
+        // Each UUID reads a slot far from the last: loaded ahead, it is
+        // there when its turn comes.
+        auto ahead = uuids.begin();
+        for (int i = 0; i < 8 && ahead != uuids.end(); ++i, ++ahead)
+            table_.prefetch(*ahead);
         for (const QUuid& uuid : uuids) {
+            if (ahead != uuids.end())
+                table_.prefetch(*ahead++);
             const std::int32_t stored = table_.value(uuid);
             if (stored == UuidIndexTable::npos)
                 continue;

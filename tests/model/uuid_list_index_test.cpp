@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -96,4 +97,49 @@ TEST(UuidListIndex, DuplicatesIndexTheLastElement)
     EXPECT_EQ(indexed.index.position(twice), 1);
     indexed.removeAt({0});
     indexed.expectPositionsOfAll({});
+}
+
+// Strings slide down as bytes, whichever way the removed ones are named: a
+// removed one is released by the list, a kept one stays held by the list
+// once, each kept one is handed over with its new position, and a copy that
+// shared the list keeps what it had.
+TEST(OrderedRemoval, RelocatedElementsAreReleasedExactlyOnce)
+{
+    const auto text = [](int i) { return QString(20, QChar('a' + i)); };
+    const auto picked = [&](const QString& s) {
+        return s == text(0) || s == text(2) || s == text(3) || s == text(6);
+    };
+    using Removal = std::function<void(QList<QString>&)>;
+    const QList<Removal> removals{
+        [](QList<QString>& list) { removePositionsInOrder(list, {0, 2, 3, 6}); },
+        [&](QList<QString>& list) { EXPECT_EQ(removeInOrder(list, picked), 4); },
+        [&](QList<QString>& list) {
+            QList<qsizetype> positions;
+            const auto keep = [&](QString&, qsizetype position) { positions.append(position); };
+            EXPECT_EQ(removeAndKeepInOrder(list, picked, keep), 4);
+            EXPECT_EQ(positions, (QList<qsizetype>{0, 1, 2, 3}));
+        },
+    };
+    for (qsizetype r = 0; r < removals.size(); ++r) {
+        SCOPED_TRACE(r);
+        QList<QString> list;
+        for (int i = 0; i < 8; ++i)
+            list.append(text(i));
+        QString removed = list.at(2);
+        QString kept = list.at(7);
+        removals.at(r)(list);
+        EXPECT_EQ(list, (QList<QString>{text(1), text(4), text(5), text(7)}));
+        EXPECT_TRUE(removed.isDetached());
+        EXPECT_FALSE(kept.isDetached());
+        list.clear();
+        EXPECT_TRUE(kept.isDetached());
+
+        for (int i = 0; i < 8; ++i)
+            list.append(text(i));
+        const QList<QString> shared = list;
+        removals.at(r)(list);
+        EXPECT_EQ(list.size(), 4);
+        EXPECT_EQ(shared.size(), 8);
+        EXPECT_EQ(shared.at(6), text(6));
+    }
 }

@@ -107,6 +107,14 @@ std::optional<MapEntityMarker> MapCanvasEntities::markerByUuid(const QUuid& uuid
     return marker ? marker : deviceLinks->markerByUuid(uuid);
 }
 
+std::optional<InfrastructureEntityReference> MapCanvasEntities::markerReference(const QUuid& uuid) const
+{
+    if (const MapEntityMarker* marker = markers->findMarker(uuid))
+        return marker->reference;
+    const std::optional<MapEntityMarker> centre = deviceLinks->markerByUuid(uuid);
+    return centre ? std::optional(centre->reference) : std::nullopt;
+}
+
 void MapCanvasEntities::recalculateWrapReferenceLongitude()
 {
     // A marker without a finite longitude would make the mean NaN.

@@ -60,6 +60,8 @@ public:
     void applyExternalSelection(InfrastructureEntity entity, const QUuid& uuid);
     // A point marker, else the centre marker of a pump or valve.
     std::optional<MapEntityMarker> markerByUuid(const QUuid& uuid) const;
+    // What markerByUuid finds, without copying the marker.
+    std::optional<InfrastructureEntityReference> markerReference(const QUuid& uuid) const;
     bool synchronizeMarkerCoordinate(const QUuid& uuid);
     void recalculateWrapReferenceLongitude();
     void setWrapReferenceLongitude(double longitude);

@@ -7,6 +7,7 @@
 #include "map/canvas/map_canvas_selection.h"
 #include "model/hydraulic_data.h"
 #include "model/hydraulic_entity_deletion.h"
+#include "model/prefetching_walk.h"
 
 #include <QGuiApplication>
 
@@ -143,17 +144,19 @@ void MapCanvasEntities::deleteEntities(const QList<QUuid>& markerUuids,
 {
     HydraulicEntityDeletion request;
     QSet<QUuid> gone;
-    for (const QUuid& uuid : markerUuids) {
-        const std::optional<MapEntityMarker> marker = markerByUuid(uuid);
-        if (!marker)
-            continue;
+    const auto prefetch = [this](const QUuid& uuid) { markers->prefetch(uuid); };
+    walkPrefetchingAhead(markerUuids, prefetch, [&](const QUuid& uuid) {
+        const std::optional<InfrastructureEntityReference> reference = markerReference(uuid);
+        if (!reference)
+            return true;
         if (placement->floatingUuid() == uuid)
             stopEntityPositioning();
         if (attachmentDemandPointUuid == uuid)
             clearAttachmentInteraction();
-        if (!addToDeletion(request, marker->reference))
+        if (!addToDeletion(request, *reference))
             gone.insert(uuid);
-    }
+        return true;
+    });
     request.pipes = QSet<QUuid>(pipeUuids.cbegin(), pipeUuids.cend());
     const bool attachmentsCurrent = resolvedAttachmentSources == attachmentSources();
     HydraulicEntityDeletion removed;

@@ -51,6 +51,8 @@ public:
     QList<MapEntityMarker> markers() const { return markers_; }
     // Valid until the list next changes.
     const MapEntityMarker* findMarker(const QUuid& uuid) const;
+    // Starts loading what findMarker will read for the UUID a little later.
+    void prefetch(const QUuid& uuid) const { uuidIndex.prefetch(uuid); }
     // The longitude of the first marker that has a finite one.
     std::optional<double> firstFiniteLongitude() const;
     // Over every marker with a finite longitude.

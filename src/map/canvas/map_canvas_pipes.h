@@ -197,3 +197,7 @@ private:
     mutable QList<QUuid> selectedCache;
     mutable bool selectedCacheValid = true;
 };
+
+// References, a flag and an implicitly shared list of bends: safe to move as
+// bytes.
+Q_DECLARE_TYPEINFO(MapCanvasPipes::PipeCanvasItem, Q_RELOCATABLE_TYPE);

@@ -4,6 +4,7 @@
 #include "map/canvas/infrastructure_entity_reference.h"
 
 #include <QString>
+#include <QtGlobal>
 
 // A point marker of the editor, also the centre marker of a pump or valve.
 struct MapEntityMarker {
@@ -13,3 +14,6 @@ struct MapEntityMarker {
 
     friend bool operator==(const MapEntityMarker&, const MapEntityMarker&) = default;
 };
+
+// Plain values, a UUID and an implicitly shared string: safe to move as bytes.
+Q_DECLARE_TYPEINFO(MapEntityMarker, Q_RELOCATABLE_TYPE);
