@@ -104,7 +104,6 @@ public:
 
     qsizetype size() const { return slots_.size(); }
     qsizetype count() const { return slots_.size(); }
-    qsizetype length() const { return slots_.size(); }
     bool isEmpty() const { return slots_.isEmpty(); }
     bool empty() const { return slots_.isEmpty(); }
 
@@ -114,14 +113,8 @@ public:
     T value(qsizetype i) const { return i >= 0 && i < size() ? at(i) : T(); }
     const T& first() const { return at(0); }
     const T& last() const { return at(size() - 1); }
-    const T& constFirst() const { return at(0); }
-    const T& constLast() const { return at(size() - 1); }
-    const T& front() const { return at(0); }
-    const T& back() const { return at(size() - 1); }
     T& first() { return (*this)[0]; }
     T& last() { return (*this)[size() - 1]; }
-    T& front() { return (*this)[0]; }
-    T& back() { return (*this)[size() - 1]; }
 
     const_iterator begin() const { return const_iterator(slots_.constData()); }
     const_iterator end() const { return const_iterator(slots_.constData() + slots_.size()); }
@@ -163,17 +156,7 @@ public:
     {
         written().insert(i, std::make_shared<T>(std::move(record)));
     }
-    void prepend(const T& record) { insert(0, record); }
     void removeAt(qsizetype i) { written().removeAt(i); }
-    void remove(qsizetype i, qsizetype n = 1) { written().remove(i, n); }
-    void removeFirst() { written().removeFirst(); }
-    void removeLast() { written().removeLast(); }
-    T takeAt(qsizetype i)
-    {
-        T record = std::as_const(*this).at(i);
-        removeAt(i);
-        return record;
-    }
     void swapItemsAt(qsizetype i, qsizetype j) { written().swapItemsAt(i, j); }
     void clear() { written().clear(); }
     void reserve(qsizetype n) { slots_.reserve(n); }
@@ -203,15 +186,6 @@ public:
     // How often the list was opened for writing: tables built from the list
     // compare it to know whether they still describe it.
     quint64 writeCount() const { return writes_; }
-
-    QList<T> toList() const
-    {
-        QList<T> records;
-        records.reserve(size());
-        for (const T& record : *this)
-            records.append(record);
-        return records;
-    }
 
     // Removes the records at the given positions (ascending, distinct,
     // within the list) and keeps the others in order; only pointers move.
