@@ -21,9 +21,9 @@ void main()
     float alpha = v_color0.a * (1.0 - smoothstep(1.0 - a, 1.0 + a, c));
     // Drawn as a point, the square round the quad covers more than it.
     // Pixels off the sphere are left as they are without a discard, which
-    // costs a software rasteriser a third of this shader: transparent black
-    // blends to nothing, and the farthest depth passes only where the
-    // buffer is still clear, which it keeps.
+    // slows a software rasteriser down markedly: transparent black blends
+    // to nothing, and the farthest depth passes only where the buffer is
+    // still clear, which it keeps.
     bool outside = alpha <= 0.001 || v_sphere.w <= 0.0 || abs(corner.x) > 1.0 || abs(corner.y) > 1.0;
     // The ray from the eye through the quad's point: its inverse length,
     // how far along it the centre lies (minus b) and its squared distance
