@@ -96,7 +96,9 @@ HydraulicEntityDeletion HydraulicData::deleteEntities(const HydraulicEntityDelet
 {
     const bool snapshotCurrent = renderSnapshot_.geometryRevision == geometryRevision_;
     NetworkBoundingBoxWgs84 removedExtent;
-    HydraulicEntityDeletion removed = editor_.deleteEntities(request, &removedExtent);
+    NetworkRemovalPositions removedPositions;
+    HydraulicEntityDeletion removed =
+        editor_.deleteEntities(request, &removedExtent, &removedPositions);
     if (removed.isEmpty())
         return removed;
     if (!sourceTraceOrigin_.isNull() && removed.nodes().contains(sourceTraceOrigin_)) {
@@ -110,7 +112,8 @@ HydraulicEntityDeletion HydraulicData::deleteEntities(const HydraulicEntityDelet
     // from the geometry signal alone; the snapshot they then ask for is the
     // previous one without what was removed, stamped with the revision the
     // change gives the network.
-    if (snapshotCurrent && removeFromNetworkRenderSnapshot(renderSnapshot_, removed))
+    if (snapshotCurrent
+        && removeFromNetworkRenderSnapshot(renderSnapshot_, removed, &removedPositions))
         renderSnapshot_.geometryRevision = geometryRevision_ + 1;
     markNetworkChanged(NetworkChange::Geometry, QUuid());
     return removed;

@@ -5,6 +5,7 @@
 #include "model/hydraulic_geometry_batch.h"
 #include "model/network_entity_access.h"
 #include "model/network_hydraulic.h"
+#include "model/network_removal_positions.h"
 
 #include <QDate>
 #include <QList>
@@ -236,9 +237,11 @@ public:
     // Deletes many entities in one pass over each list; the result names what
     // was removed. Each UUID asked for removes its first entity of that kind,
     // as the single deletes do. The box of the removed coordinates and
-    // vertices goes to removedExtent when given.
+    // vertices goes to removedExtent when given, the positions the removed
+    // entities held to removedPositions.
     HydraulicEntityDeletion deleteEntities(const HydraulicEntityDeletion& request,
-                                           NetworkBoundingBoxWgs84* removedExtent = nullptr);
+                                           NetworkBoundingBoxWgs84* removedExtent = nullptr,
+                                           NetworkRemovalPositions* removedPositions = nullptr);
 
     // Cuts the pipe at a vertex, with the node taking the vertex's place; the
     // second half is a new pipe. Null when refused.
@@ -256,9 +259,9 @@ private:
                               const CoordinateWGS84& end);
     QSet<QUuid> applyBatchToPipes(const HydraulicGeometryBatch& batch);
     void removeLinksOf(HydraulicEntityDeletion& removed, const HydraulicEntityDeletion& request,
-                       NetworkBoundingBoxWgs84* extent);
+                       NetworkBoundingBoxWgs84* extent, NetworkRemovalPositions& positions);
     void removeDemandPoints(HydraulicEntityDeletion& removed, const QSet<QUuid>& uuids,
-                            NetworkBoundingBoxWgs84* extent);
+                            NetworkBoundingBoxWgs84* extent, NetworkRemovalPositions& positions);
     void removeReferencesTo(const HydraulicEntityDeletion& removed);
     bool nodeIsJunction(const QUuid& uuid) const;
 

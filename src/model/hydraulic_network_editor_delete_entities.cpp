@@ -55,13 +55,14 @@ std::vector<qsizetype> firstPositionsOf(NetworkEntityIndex& index, const List& l
     return positions;
 }
 
-// Removes the entities at the positions (ascending, distinct); returns
-// their UUIDs.
+// Removes the entities at the positions (ascending, distinct), which go to
+// `record`; returns their UUIDs.
 template <typename List, typename Extend>
 QSet<QUuid> removeAt(NetworkEntityIndex& index, List& list, const std::vector<qsizetype>& positions,
-                     Extend&& extend)
+                     NetworkRemovalPositions::List& record, Extend&& extend)
 {
     QSet<QUuid> removed;
+    record.removed = positions;
     if (positions.empty())
         return removed;
     removed.reserve(qsizetype(positions.size()));
@@ -78,9 +79,9 @@ QSet<QUuid> removeAt(NetworkEntityIndex& index, List& list, const std::vector<qs
 // Removes the first entity of each UUID asked for; returns the removed UUIDs.
 template <typename List>
 QSet<QUuid> removeFirstOfEach(NetworkEntityIndex& index, List& list, const QSet<QUuid>& uuids,
-                              NetworkBoundingBoxWgs84* extent)
+                              NetworkBoundingBoxWgs84* extent, NetworkRemovalPositions::List& record)
 {
-    return removeAt(index, list, firstPositionsOf(index, std::as_const(list), uuids),
+    return removeAt(index, list, firstPositionsOf(index, std::as_const(list), uuids), record,
                     [extent](const auto& entity) { extendBy(extent, entity.coordinate); });
 }
 
@@ -146,7 +147,7 @@ std::vector<qsizetype> positionsAtNodes(NetworkEntityIndex& index, const List& l
 template <typename List>
 QSet<QUuid> removeLinks(NetworkEntityIndex& index, List& list, const QSet<QUuid>& uuids,
                         const std::vector<LinkAtNode>& named, const UuidLookupSet& nodes,
-                        NetworkBoundingBoxWgs84* extent)
+                        NetworkBoundingBoxWgs84* extent, NetworkRemovalPositions::List& record)
 {
     if (list.isEmpty() || (uuids.isEmpty() && nodes.isEmpty()))
         return {};
@@ -160,7 +161,7 @@ QSet<QUuid> removeLinks(NetworkEntityIndex& index, List& list, const QSet<QUuid>
                        std::back_inserter(merged));
         positions = std::move(merged);
     }
-    return removeAt(index, list, positions,
+    return removeAt(index, list, positions, record,
                     [extent](const auto& link) { extendByVertices(extent, link); });
 }
 
@@ -224,16 +225,28 @@ bool isTriggeredByNode(const HydraulicControlSimple& control, const QSet<QUuid>&
 } // namespace
 
 HydraulicEntityDeletion HydraulicNetworkEditor::deleteEntities(const HydraulicEntityDeletion& request,
-                                                               NetworkBoundingBoxWgs84* removedExtent)
+                                                               NetworkBoundingBoxWgs84* removedExtent,
+                                                               NetworkRemovalPositions* removedPositions)
 {
+    NetworkRemovalPositions positions;
+    positions.junctions.sizeBefore = network_.junctions.size();
+    positions.reservoirs.sizeBefore = network_.reservoirs.size();
+    positions.tanks.sizeBefore = network_.tanks.size();
+    positions.demandPoints.sizeBefore = network_.demandPoints.size();
+    positions.pipes.sizeBefore = network_.pipes.size();
+    positions.pumps.sizeBefore = network_.pumps.size();
+    positions.valves.sizeBefore = network_.valves.size();
     HydraulicEntityDeletion removed;
-    removed.junctions =
-        removeFirstOfEach(index_, network_.junctions, request.junctions, removedExtent);
-    removed.reservoirs =
-        removeFirstOfEach(index_, network_.reservoirs, request.reservoirs, removedExtent);
-    removed.tanks = removeFirstOfEach(index_, network_.tanks, request.tanks, removedExtent);
-    removeLinksOf(removed, request, removedExtent);
-    removeDemandPoints(removed, request.demandPoints, removedExtent);
+    removed.junctions = removeFirstOfEach(index_, network_.junctions, request.junctions,
+                                          removedExtent, positions.junctions);
+    removed.reservoirs = removeFirstOfEach(index_, network_.reservoirs, request.reservoirs,
+                                           removedExtent, positions.reservoirs);
+    removed.tanks =
+        removeFirstOfEach(index_, network_.tanks, request.tanks, removedExtent, positions.tanks);
+    removeLinksOf(removed, request, removedExtent, positions);
+    removeDemandPoints(removed, request.demandPoints, removedExtent, positions);
+    if (removedPositions)
+        *removedPositions = std::move(positions);
     if (removed.isEmpty())
         return removed;
     removeReferencesTo(removed);
@@ -242,7 +255,8 @@ HydraulicEntityDeletion HydraulicNetworkEditor::deleteEntities(const HydraulicEn
 
 void HydraulicNetworkEditor::removeLinksOf(HydraulicEntityDeletion& removed,
                                            const HydraulicEntityDeletion& request,
-                                           NetworkBoundingBoxWgs84* extent)
+                                           NetworkBoundingBoxWgs84* extent,
+                                           NetworkRemovalPositions& positions)
 {
     const QSet<QUuid> nodes = removed.nodes();
     const UuidLookupSet lookup(nodes);
@@ -251,9 +265,12 @@ void HydraulicNetworkEditor::removeLinksOf(HydraulicEntityDeletion& removed,
         table.rebuild(network_.pipes, network_.pumps, network_.valves);
     const bool following = table.follows(network_.pipes, network_.pumps, network_.valves);
     const LinksAtNodes named = nodes.isEmpty() ? LinksAtNodes {} : linksAtNodes(table, nodes);
-    removed.pipes = removeLinks(index_, network_.pipes, request.pipes, named[0], lookup, extent);
-    removed.pumps = removeLinks(index_, network_.pumps, request.pumps, named[1], lookup, extent);
-    removed.valves = removeLinks(index_, network_.valves, request.valves, named[2], lookup, extent);
+    removed.pipes = removeLinks(index_, network_.pipes, request.pipes, named[0], lookup, extent,
+                                positions.pipes);
+    removed.pumps = removeLinks(index_, network_.pumps, request.pumps, named[1], lookup, extent,
+                                positions.pumps);
+    removed.valves = removeLinks(index_, network_.valves, request.valves, named[2], lookup, extent,
+                                 positions.valves);
     // Only links went, so the table still names every link's ends.
     if (following)
         table.noteLists(network_.pipes, network_.pumps, network_.valves);
@@ -264,7 +281,8 @@ void HydraulicNetworkEditor::removeLinksOf(HydraulicEntityDeletion& removed,
 // is no longer attached.
 void HydraulicNetworkEditor::removeDemandPoints(HydraulicEntityDeletion& removed,
                                                 const QSet<QUuid>& uuids,
-                                                NetworkBoundingBoxWgs84* extent)
+                                                NetworkBoundingBoxWgs84* extent,
+                                                NetworkRemovalPositions& removedPositions)
 {
     const bool detaching = !removed.pipes.isEmpty() || !removed.junctions.isEmpty();
     if (uuids.isEmpty() && !detaching)
@@ -284,12 +302,13 @@ void HydraulicNetworkEditor::removeDemandPoints(HydraulicEntityDeletion& removed
                 || !losesAttachment(point, junctions, pipes))
                 continue;
             removed.detachedDemandPoints.insert(point.uuid);
+            removedPositions.detachedDemandPoints.push_back(i);
             resetAttachment(points[i]);
         }
     }
-    removed.demandPoints = removeAt(index_, points, positions, [extent](const auto& point) {
-        extendBy(extent, point.coordinate);
-    });
+    removed.demandPoints =
+        removeAt(index_, points, positions, removedPositions.demandPoints,
+                 [extent](const auto& point) { extendBy(extent, point.coordinate); });
     // Points only went and lost attachments: the table still names every
     // attachment that holds.
     if (following)

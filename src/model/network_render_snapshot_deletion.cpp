@@ -3,12 +3,15 @@
 #include "model/ordered_removal.h"
 #include "model/uuid_lookup_set.h"
 
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace {
 
 // Render indices are 1-based positions; 0 stands for a removed entry.
 using Renumbering = std::vector<int>;
+using Positions = std::vector<qsizetype>;
 
 int renumbered(const Renumbering& numbers, qsizetype oldIndex)
 {
@@ -33,20 +36,124 @@ Renumbering removeAndRenumber(QList<Entry>& entries, Remove&& remove, Keep&& kee
     return numbers;
 }
 
-} // namespace
+// One of the model's lists as the deletion left it: the positions it lost
+// and the UUIDs they held.
+struct ListRemoval {
+    const NetworkRemovalPositions::List& positions;
+    const QSet<QUuid>& uuids;
+};
 
-bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
-                                     const HydraulicEntityDeletion& removed)
+// The snapshot positions of what went from the model's lists, when the
+// snapshot's list holds one entry per entity of those lists in their order,
+// as a build makes it, and those entries are the ones the deletion names.
+template <typename Entry>
+std::optional<Positions> mirroredPositions(const QList<Entry>& entries,
+                                           std::initializer_list<ListRemoval> lists)
 {
-    const QSet<QUuid> removedNodes = removed.nodes() + removed.demandPoints;
-    const QSet<QUuid> removedLinks = removed.links();
-    const UuidLookupSet nodes(removedNodes);
-    const UuidLookupSet links(removedLinks);
+    Positions positions;
+    qsizetype offset = 0;
+    for (const ListRemoval& list : lists) {
+        if (qsizetype(list.positions.removed.size()) != list.uuids.size())
+            return std::nullopt;
+        for (const qsizetype position : list.positions.removed) {
+            const qsizetype at = offset + position;
+            if (at >= entries.size() || entries.at(at).renderIndex != at + 1
+                || !list.uuids.contains(entries.at(at).uuid))
+                return std::nullopt;
+            positions.push_back(at);
+        }
+        offset += list.positions.sizeBefore;
+    }
+    if (offset != entries.size())
+        return std::nullopt;
+    return positions;
+}
+
+// Drops the entries at the positions and numbers the ones behind them
+// again, without touching those in front.
+template <typename Entry>
+void removeMirrored(QList<Entry>& entries, const Positions& positions)
+{
+    if (positions.empty())
+        return;
+    removePositionsInOrder(entries, positions);
+    Entry* data = entries.data();
+    for (qsizetype i = positions.front(); i < entries.size(); ++i)
+        data[i].renderIndex = int(i) + 1;
+}
+
+// The new render index of each old one, from the removed positions.
+Renumbering numbersAfter(qsizetype oldSize, const Positions& removed)
+{
+    Renumbering numbers(oldSize + 1, 0);
+    std::size_t next = 0;
+    int number = 0;
+    for (qsizetype i = 0; i < oldSize; ++i) {
+        if (next < removed.size() && removed[next] == i)
+            ++next;
+        else
+            numbers[i + 1] = ++number;
+    }
+    return numbers;
+}
+
+struct RemovedNodes {
+    // Empty when the snapshot did not hold exactly the removed nodes.
+    Renumbering numbers;
+    // Whether the snapshot's nodes mirrored the model's lists.
+    bool mirrored = false;
+};
+
+// Nodes, then demand points: through the positions the model's lists lost
+// when the snapshot mirrors them, else through the UUIDs.
+RemovedNodes removeNodes(NetworkRenderSnapshot& snapshot, const HydraulicEntityDeletion& removed,
+                         const NetworkRemovalPositions* positions)
+{
     const qsizetype nodeCount = snapshot.nodes.size();
-    const Renumbering nodeNumbers = removeAndRenumber(
+    if (positions) {
+        if (const std::optional<Positions> mirrored = mirroredPositions(
+                snapshot.nodes, {{positions->junctions, removed.junctions},
+                                 {positions->reservoirs, removed.reservoirs},
+                                 {positions->tanks, removed.tanks},
+                                 {positions->demandPoints, removed.demandPoints}})) {
+            removeMirrored(snapshot.nodes, *mirrored);
+            return {numbersAfter(nodeCount, *mirrored), true};
+        }
+    }
+    const QSet<QUuid> removedNodes = removed.nodes() + removed.demandPoints;
+    const UuidLookupSet nodes(removedNodes);
+    Renumbering numbers = removeAndRenumber(
         snapshot.nodes, [&](const NetworkRenderNode& node) { return nodes.contains(node.uuid); },
         [](NetworkRenderNode&) {});
     if (nodeCount - snapshot.nodes.size() != removedNodes.size())
+        return {};
+    return {std::move(numbers), false};
+}
+
+// Marks the old render indices of the demand points that lost their
+// attachment; in a mirrored snapshot they follow the other nodes.
+std::vector<char> detachedByIndex(qsizetype oldIndices, const NetworkRemovalPositions& positions)
+{
+    const qsizetype firstPoint = positions.junctions.sizeBefore + positions.reservoirs.sizeBefore
+        + positions.tanks.sizeBefore;
+    std::vector<char> detached(std::size_t(oldIndices), 0);
+    for (const qsizetype position : positions.detachedDemandPoints) {
+        const qsizetype index = firstPoint + position + 1;
+        if (index < oldIndices)
+            detached[std::size_t(index)] = 1;
+    }
+    return detached;
+}
+
+} // namespace
+
+bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
+                                     const HydraulicEntityDeletion& removed,
+                                     const NetworkRemovalPositions* positions)
+{
+    const RemovedNodes nodesRemoved = removeNodes(snapshot, removed, positions);
+    const Renumbering& nodeNumbers = nodesRemoved.numbers;
+    if (nodeNumbers.empty())
         return false;
     bool numbered = true;
     const auto renumber = [&]<typename Index>(Index& index) {
@@ -55,22 +162,52 @@ bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
         if (number != 0 && Index(number) != index)
             index = Index(number);
     };
-    const qsizetype linkCount = snapshot.links.size();
-    removeAndRenumber(
-        snapshot.links, [&](const NetworkRenderLink& link) { return links.contains(link.uuid); },
-        [&](NetworkRenderLink& link) {
+    const std::optional<Positions> mirrored = positions
+        ? mirroredPositions(snapshot.links, {{positions->pipes, removed.pipes},
+                                             {positions->pumps, removed.pumps},
+                                             {positions->valves, removed.valves}})
+        : std::nullopt;
+    if (mirrored) {
+        removeMirrored(snapshot.links, *mirrored);
+        for (NetworkRenderLink& link : snapshot.links) {
             renumber(link.node1RenderIndex);
             renumber(link.node2RenderIndex);
-        });
-    if (!numbered || linkCount - snapshot.links.size() != removedLinks.size())
+        }
+    } else {
+        const QSet<QUuid> removedLinks = removed.links();
+        const UuidLookupSet links(removedLinks);
+        const qsizetype linkCount = snapshot.links.size();
+        removeAndRenumber(
+            snapshot.links, [&](const NetworkRenderLink& link) { return links.contains(link.uuid); },
+            [&](NetworkRenderLink& link) {
+                renumber(link.node1RenderIndex);
+                renumber(link.node2RenderIndex);
+            });
+        if (linkCount - snapshot.links.size() != removedLinks.size())
+            return false;
+    }
+    if (!numbered)
         return false;
-    UuidLookupSet unattached(removed.detachedDemandPoints);
-    for (const QUuid& uuid : removed.demandPoints)
-        unattached.insert(uuid);
+    // An attachment goes with its demand point or with the attachment the
+    // point lost. In a mirrored snapshot the old render index tells which;
+    // an index out of range stays and fails the renumbering.
+    const bool byIndex = nodesRemoved.mirrored;
+    const std::vector<char> detached =
+        byIndex ? detachedByIndex(qsizetype(nodeNumbers.size()), *positions) : std::vector<char> {};
+    UuidLookupSet unattached;
+    if (!byIndex) {
+        unattached = UuidLookupSet(removed.detachedDemandPoints);
+        for (const QUuid& uuid : removed.demandPoints)
+            unattached.insert(uuid);
+    }
     removeAndKeepInOrder(
         snapshot.demandPointAttachments,
         [&](const NetworkRenderDemandPointAttachment& attachment) {
-            return unattached.contains(attachment.demandPointUuid);
+            if (!byIndex)
+                return unattached.contains(attachment.demandPointUuid);
+            const qsizetype index = qsizetype(attachment.demandPointRenderIndex);
+            return index > 0 && index < qsizetype(detached.size())
+                && (nodeNumbers[std::size_t(index)] == 0 || detached[std::size_t(index)] != 0);
         },
         [&](NetworkRenderDemandPointAttachment& attachment, qsizetype) {
             renumber(attachment.demandPointRenderIndex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/hydraulic_entity_deletion.h"
+#include "model/network_removal_positions.h"
 #include "model/network_render_snapshot.h"
 
 // Brings a snapshot that matched the network before a deletion up to date
@@ -10,6 +11,9 @@
 // entity depends on what was removed, so the result equals a full rebuild.
 // False, with the snapshot partly updated, when the snapshot did not hold
 // exactly one entry per removed entity; the caller then rebuilds. Revisions
-// are left alone.
+// are left alone. With the positions the deletion removed, a snapshot that
+// mirrors the network's lists drops those positions without looking up each
+// of its entries.
 bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
-                                     const HydraulicEntityDeletion& removed);
+                                     const HydraulicEntityDeletion& removed,
+                                     const NetworkRemovalPositions* positions = nullptr);

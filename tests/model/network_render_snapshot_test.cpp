@@ -225,42 +225,59 @@ TEST(NetworkRenderSnapshot, DegeneratePipesAndJunctionAttachments)
 }
 
 // Deleting from a current snapshot gives what a rebuild after the deletion
-// gives, render numbers included; a snapshot that does not hold what was
-// removed is refused.
+// gives, render numbers included, whether the entries go by UUID or by the
+// positions the network's lists lost, and by UUID again for a list the
+// snapshot does not mirror (a pipe to a missing node is left out of it); a
+// snapshot that does not hold what was removed is refused.
 TEST(NetworkRenderSnapshot, DeletionLeavesWhatARebuildWouldBuild)
 {
-    NetworkHydraulic network;
-    HydraulicNetworkEditor editor(network);
-    QList<QUuid> junctions;
-    for (int i = 0; i < 5; ++i)
-        junctions.append(editor.addJunction(at(0.01 * i)));
-    const QUuid tank = editor.addTank(at(0.06));
-    QList<QUuid> pipes;
-    for (int i = 0; i + 1 < junctions.size(); ++i)
-        pipes.append(editor.addPipe(junctions.at(i), junctions.at(i + 1), {at(0.01 * i + 0.005, 0.001)}));
-    const QUuid valve = editor.addValve(junctions.last(), tank, at(0.05));
-    QList<QUuid> points;
-    for (const QUuid& pipe : pipes) {
-        points.append(editor.addDemandPoint(at(0.0, 0.002)));
-        editor.attachDemandPointToPipe(points.last(), pipe, 0.25);
+    for (const bool withPositions : {false, true}) {
+        for (const bool danglingPipe : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "positions " << withPositions << ", dangling pipe "
+                                            << danglingPipe);
+            NetworkHydraulic network;
+            HydraulicNetworkEditor editor(network);
+            QList<QUuid> junctions;
+            for (int i = 0; i < 5; ++i)
+                junctions.append(editor.addJunction(at(0.01 * i)));
+            const QUuid reservoir = editor.addReservoir(at(-0.01));
+            const QUuid tank = editor.addTank(at(0.06));
+            if (danglingPipe)
+                addPipe(network, junctions.at(0), QUuid::createUuid());
+            QList<QUuid> pipes;
+            for (int i = 0; i + 1 < junctions.size(); ++i)
+                pipes.append(editor.addPipe(junctions.at(i), junctions.at(i + 1),
+                                            {at(0.01 * i + 0.005, 0.001)}));
+            editor.addPipe(reservoir, junctions.at(0), {});
+            const QUuid valve = editor.addValve(junctions.last(), tank, at(0.05));
+            QList<QUuid> points;
+            for (const QUuid& pipe : pipes) {
+                points.append(editor.addDemandPoint(at(0.0, 0.002)));
+                editor.attachDemandPointToPipe(points.last(), pipe, 0.25);
+            }
+            points.append(editor.addDemandPoint(at(0.06, 0.002)));
+            editor.attachDemandPointToJunction(points.last(), junctions.at(2));
+            NetworkRenderSnapshot snapshot = buildNetworkRenderSnapshot(network, 1, 1);
+
+            HydraulicEntityDeletion request;
+            request.junctions = {junctions.at(1)};
+            request.demandPoints = {points.at(3)};
+            request.pipes = {pipes.at(2)};
+            request.valves = {valve};
+            NetworkRemovalPositions positions;
+            const HydraulicEntityDeletion removed = editor.deleteEntities(request, nullptr, &positions);
+
+            ASSERT_TRUE(removeFromNetworkRenderSnapshot(snapshot, removed,
+                                                        withPositions ? &positions : nullptr));
+            expectSameSnapshot(snapshot, buildNetworkRenderSnapshot(network, 1, 1));
+
+            request = {};
+            request.tanks = {tank};
+            NetworkRenderSnapshot stale = buildNetworkRenderSnapshot(network, 1, 1);
+            stale.nodes.removeIf([&](const NetworkRenderNode& node) { return node.uuid == tank; });
+            EXPECT_FALSE(removeFromNetworkRenderSnapshot(
+                stale, editor.deleteEntities(request, nullptr, &positions),
+                withPositions ? &positions : nullptr));
+        }
     }
-    points.append(editor.addDemandPoint(at(0.06, 0.002)));
-    editor.attachDemandPointToJunction(points.last(), junctions.at(2));
-    NetworkRenderSnapshot snapshot = buildNetworkRenderSnapshot(network, 1, 1);
-
-    HydraulicEntityDeletion request;
-    request.junctions = {junctions.at(1)};
-    request.demandPoints = {points.at(3)};
-    request.pipes = {pipes.at(2)};
-    request.valves = {valve};
-    const HydraulicEntityDeletion removed = editor.deleteEntities(request);
-
-    ASSERT_TRUE(removeFromNetworkRenderSnapshot(snapshot, removed));
-    expectSameSnapshot(snapshot, buildNetworkRenderSnapshot(network, 1, 1));
-
-    request = {};
-    request.tanks = {tank};
-    NetworkRenderSnapshot stale = buildNetworkRenderSnapshot(network, 1, 1);
-    stale.nodes.removeIf([&](const NetworkRenderNode& node) { return node.uuid == tank; });
-    EXPECT_FALSE(removeFromNetworkRenderSnapshot(stale, editor.deleteEntities(request)));
 }

@@ -94,7 +94,8 @@ public:
     zgfx::TextureHandle iconAtlas;
 
     // Link segments of a chunk whose rectangles all fit a square of this
-    // side in pixels are drawn as one point each; 0 never does.
+    // side in pixels are drawn as one point each; 0 never does. At most 128:
+    // the stamp shader carries half lengths up to 64 px.
     double maxStampSide = 12.0;
     // Framebuffer pixels per camera pixel, across and down: stamps are
     // sized in the former. The surface sets them each frame.

@@ -329,6 +329,8 @@ TEST_F(GlGlobeShaders, JunctionWritesTheDepthOfItsFrontSurface)
     EXPECT_EQ(image.pixelColor(32 + 5, 32), QColor(255, 255, 255));
     EXPECT_EQ(image.pixelColor(32 + 12, 32), QColor(0, 0, 255));
     EXPECT_EQ(image.pixelColor(32 + 20, 32), QColor(0, 0, 255));
+    // In the corner of the sphere's quad, off the sphere: no depth written.
+    EXPECT_EQ(image.pixelColor(32 + 7, 32 + 7), QColor(0, 0, 255));
 }
 
 TEST_F(GlGlobeShaders, IconTintsOnlyItsColouredTexels)

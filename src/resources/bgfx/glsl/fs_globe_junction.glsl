@@ -20,8 +20,11 @@ void main()
     float a = max(fwidth(c), 0.0001);
     float alpha = v_color0.a * (1.0 - smoothstep(1.0 - a, 1.0 + a, c));
     // Drawn as a point, the square round the quad covers more than it.
-    if (alpha <= 0.001 || v_sphere.w <= 0.0 || abs(corner.x) > 1.0 || abs(corner.y) > 1.0)
-        discard;
+    // Pixels off the sphere are left as they are without a discard, which
+    // slows a software rasteriser down markedly: transparent black blends
+    // to nothing, and the farthest depth passes only where the buffer is
+    // still clear, which it keeps.
+    bool outside = alpha <= 0.001 || v_sphere.w <= 0.0 || abs(corner.x) > 1.0 || abs(corner.y) > 1.0;
     // The ray from the eye through the quad's point: its inverse length,
     // how far along it the centre lies (minus b) and its squared distance
     // from the centre, all from the corner's distance from the middle.
@@ -35,6 +38,6 @@ void main()
         t = hh - b;
     vec2 along = v_depth0.zw + corner.x * v_depth1.xy + corner.y * v_depth1.zw;
     vec2 clip = v_depth0.xy + t * inverseLength * along;
-    gl_FragDepth = clamp(clip.x / clip.y * u_net_params.z + u_net_params.w, 0.0, 1.0);
-    fragColor = vec4(v_color0.rgb * alpha, alpha);
+    gl_FragDepth = outside ? 1.0 : clamp(clip.x / clip.y * u_net_params.z + u_net_params.w, 0.0, 1.0);
+    fragColor = outside ? vec4(0.0) : vec4(v_color0.rgb * alpha, alpha);
 }

@@ -4,38 +4,39 @@
 // The samples of the pixel that lie in the segment's rectangle, so that the
 // stamp covers what the two triangles of the line program would.
 uniform vec4 u_line_style;
-flat in vec4 v_texcoord0;
-flat in vec4 v_texcoord1;
+flat in uvec4 v_texcoord0;
 out vec4 fragColor;
-// Sample at an offset (framebuffer pixels, y up) from the pixel centre,
-// whose position in the rectangle's frame is given; the axes are those of
-// the rectangle along and across the segment, per framebuffer pixel.
-int covered(vec2 rectangle, vec4 axes, vec2 offset, int bit)
+const float kMaxHalfLength = 64.0;
+bool inside(vec2 p, vec2 halfSize)
 {
-    vec2 p = rectangle + vec2(dot(offset, axes.xy), dot(offset, axes.zw));
-    return abs(p.x) <= v_texcoord1.x && abs(p.y) <= u_line_style.x ? bit : 0;
+    return all(lessThanEqual(abs(p), halfSize));
 }
 void main()
 {
-    if (v_texcoord1.z <= 0.0)
-        discard;
+    float t = float(v_texcoord0.z & 0xFFFFu) * (2.0 / 65535.0) - 1.0;
+    vec2 halfSize = vec2(float(v_texcoord0.z >> 16) * (kMaxHalfLength / 65535.0), u_line_style.x);
+    vec2 dir = vec2(1.0 - t * t, 2.0 * t) / (1.0 + t * t);
+    // The rectangle's axes per framebuffer pixel (y up); view pixels run down.
     vec2 up = vec2(1.0, -1.0) / u_line_style.zw;
-    vec2 dir = v_texcoord0.zw;
-    vec4 axes = vec4(dir * up, vec2(-dir.y, dir.x) * up);
-    vec2 d = gl_FragCoord.xy - v_texcoord0.xy;
-    vec2 rectangle = vec2(dot(d, axes.xy), dot(d, axes.zw));
+    vec2 along = dir * up;
+    vec2 across = vec2(-dir.y, dir.x) * up;
+    vec2 d = gl_FragCoord.xy - uintBitsToFloat(v_texcoord0.xy);
+    vec2 p = vec2(dot(d, along), dot(d, across));
     int mask;
     if (gl_NumSamples == 4) {
-        // The standard pattern of four samples.
-        mask = covered(rectangle, axes, vec2(-0.125, -0.375), 1) | covered(rectangle, axes, vec2(0.375, -0.125), 2)
-            | covered(rectangle, axes, vec2(-0.375, 0.125), 4) | covered(rectangle, axes, vec2(0.125, 0.375), 8);
+        // The standard pattern of four samples lies symmetric about the
+        // pixel centre: the third and fourth are the second and first negated.
+        vec2 first = vec2(-0.125, -0.375);
+        vec2 second = vec2(0.375, -0.125);
+        vec2 a = vec2(dot(first, along), dot(first, across));
+        vec2 b = vec2(dot(second, along), dot(second, across));
+        mask = (inside(p + a, halfSize) ? 1 : 0) | (inside(p + b, halfSize) ? 2 : 0)
+            | (inside(p - b, halfSize) ? 4 : 0) | (inside(p - a, halfSize) ? 8 : 0);
     } else {
-        mask = covered(rectangle, axes, vec2(0.0), -1);
+        mask = inside(p, halfSize) ? -1 : 0;
     }
     if (mask == 0)
         discard;
     gl_SampleMask[0] = mask;
-    float rgb = v_texcoord1.y;
-    fragColor = vec4(mod(rgb, 256.0), mod(floor(rgb / 256.0), 256.0), floor(rgb / 65536.0), 0.0) / 255.0;
-    fragColor.a = v_texcoord1.z;
+    fragColor = vec4((uvec4(v_texcoord0.w) >> uvec4(0u, 8u, 16u, 24u)) & 0xFFu) / 255.0;
 }
