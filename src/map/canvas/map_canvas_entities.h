@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/canvas/device_link_geometry.h"
+#include "map/canvas/map_canvas_attachment_visuals.h"
 #include "map/canvas/map_editor_visual_state.h"
 #include "map/canvas/map_entity_marker.h"
 #include "map/canvas/map_entity_pixmap_renderer.h"
@@ -170,9 +171,8 @@ private:
     bool applyOwnGeometryBatch(const HydraulicGeometryBatch& batch);
     void requestFrame();
     const QList<MapEditorDemandPointAttachmentVisualState>& demandPointAttachmentVisuals() const;
-    void resolveDemandPointAttachments() const;
-    void forgetDeletedAttachments(bool wereCurrent, const HydraulicEntityDeletion& removed,
-                                  const QSet<QUuid>& canvasRemoved);
+    QList<MapCanvasAttachmentVisuals::Attachment> resolveDemandPointAttachments() const;
+    void forgetDeletedAttachments(bool wereCurrent, const HydraulicEntityDeletion& removed);
 
     int creationWidth() const;
     bool idleForPointerCommands() const;
@@ -193,8 +193,7 @@ private:
     // False for a kind the model has no deletion for.
     static bool addToDeletion(HydraulicEntityDeletion& request,
                               const InfrastructureEntityReference& reference);
-    // Returns the UUIDs of the markers and pipes that went.
-    QSet<QUuid> removeFromCanvas(const QSet<QUuid>& markerUuids, const QSet<QUuid>& pipeUuids);
+    void removeFromCanvas(const QSet<QUuid>& markerUuids, const QSet<QUuid>& pipeUuids);
     // Puts the previous bends back when the model refuses the layer's new ones.
     bool commitPipeVertices(const QUuid& pipeUuid, const QList<CoordinateWGS84>& previous);
     bool insertPipeVertex(const QUuid& pipeUuid, int insertIndex,
@@ -233,33 +232,16 @@ private:
     bool attachmentPreviewValid = false;
     CoordinateWGS84 attachmentPreviewCoordinate;
 
-    // The attachments of the visual state, kept between redraws. Where each
-    // attachment ends is resolved again only when the network, the markers or
-    // the pipes changed; the selection and the attachment being edited are
-    // laid over them again only when those changed.
-    struct ResolvedAttachment {
-        MapEditorDemandPointAttachmentVisualState visual;
-        bool attached = false;
-        // The pipe or junction it hangs on.
-        QUuid target;
-    };
+    // The attachments of the visual state, kept between redraws: resolved
+    // again only when the network, the markers or the pipes changed other
+    // than by a deletion, which they follow in place.
     struct AttachmentSources {
         quint64 network = 0;
         quint64 markers = 0;
         quint64 pipes = 0;
         bool operator==(const AttachmentSources&) const = default;
     };
-    struct AttachmentOverlay {
-        quint64 selection = 0;
-        QUuid edited;
-        bool selecting = false;
-        bool moving = false;
-        std::optional<CoordinateWGS84> preview;
-        bool operator==(const AttachmentOverlay&) const = default;
-    };
     AttachmentSources attachmentSources() const;
     mutable std::optional<AttachmentSources> resolvedAttachmentSources;
-    mutable QList<ResolvedAttachment> resolvedAttachments;
-    mutable std::optional<AttachmentOverlay> attachmentOverlay;
-    mutable QList<MapEditorDemandPointAttachmentVisualState> attachmentVisuals;
+    mutable MapCanvasAttachmentVisuals attachmentVisuals;
 };

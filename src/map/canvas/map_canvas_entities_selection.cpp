@@ -163,8 +163,12 @@ void MapCanvasEntities::deleteEntities(const QList<QUuid>& markerUuids,
     if (hydraulicData)
         removed = hydraulicData->deleteEntities(request);
     gone += removed.nodes() + removed.demandPoints + removed.pumps + removed.valves;
-    const QSet<QUuid> canvasRemoved = removeFromCanvas(gone, request.pipes);
-    forgetDeletedAttachments(attachmentsCurrent, removed, canvasRemoved);
+    // The pipes at a removed node are among those the model removed with it:
+    // each pipe on the canvas was made from the model's, ends included.
+    QSet<QUuid> pipesGone = removed.pipes;
+    pipesGone.unite(request.pipes);
+    removeFromCanvas(gone, pipesGone);
+    forgetDeletedAttachments(attachmentsCurrent, removed);
 }
 
 bool MapCanvasEntities::addToDeletion(HydraulicEntityDeletion& request,
@@ -194,10 +198,9 @@ bool MapCanvasEntities::addToDeletion(HydraulicEntityDeletion& request,
     }
 }
 
-QSet<QUuid> MapCanvasEntities::removeFromCanvas(const QSet<QUuid>& markerUuids,
+void MapCanvasEntities::removeFromCanvas(const QSet<QUuid>& markerUuids,
                                                 const QSet<QUuid>& pipeUuids)
 {
-    QSet<QUuid> removed = markerUuids;
     if (!markerUuids.isEmpty()) {
         selection->clear();
         if (markerUuids.contains(placement->connectionTargetUuid()))
@@ -208,10 +211,9 @@ QSet<QUuid> MapCanvasEntities::removeFromCanvas(const QSet<QUuid>& markerUuids,
         deviceLinks->removeConnectedTo(markerUuids);
     }
     if (!markerUuids.isEmpty() || !pipeUuids.isEmpty())
-        removed += pipes->removePipes(pipeUuids, markerUuids);
+        pipes->removePipes(pipeUuids, {});
     if (markers->removeMarkers(markerUuids) > 0)
         recalculateWrapReferenceLongitude();
-    return removed;
 }
 
 bool MapCanvasEntities::deleteHydraulicNode(const InfrastructureEntityReference& reference)

@@ -10,8 +10,6 @@
 #include "map/map_model.h"
 #include "model/hydraulic_data.h"
 #include "model/hydraulic_entity_deletion.h"
-#include "model/ordered_removal.h"
-#include "model/uuid_lookup_set.h"
 
 #include <QSet>
 
@@ -98,36 +96,17 @@ const QList<MapEditorDemandPointAttachmentVisualState>&
 MapCanvasEntities::demandPointAttachmentVisuals() const
 {
     const AttachmentSources sources = attachmentSources();
-    const bool editing = attachmentSelectionActive || attachmentMoveActive;
-    AttachmentOverlay overlay{selection->markerRevision(), {}, false, false, {}};
-    if (editing) {
-        overlay = {overlay.selection, attachmentDemandPointUuid, attachmentSelectionActive,
-                   attachmentMoveActive,
-                   attachmentPreviewValid ? std::optional(attachmentPreviewCoordinate) : std::nullopt};
-    }
-    if (resolvedAttachmentSources == sources && attachmentOverlay == overlay)
-        return attachmentVisuals;
     if (resolvedAttachmentSources != sources) {
-        resolveDemandPointAttachments();
+        attachmentVisuals.reset(resolveDemandPointAttachments());
         resolvedAttachmentSources = sources;
     }
-    attachmentOverlay = overlay;
-    attachmentVisuals.clear();
-    attachmentVisuals.reserve(resolvedAttachments.size());
-    const QSet<QUuid>& selected = selection->selectedMarkerUuidSet();
-    for (const ResolvedAttachment& resolved : std::as_const(resolvedAttachments)) {
-        const bool edited = editing && resolved.visual.demandPointUuid == overlay.edited;
-        if (!edited && !resolved.attached)
-            continue;
-        MapEditorDemandPointAttachmentVisualState attachment = resolved.visual;
-        attachment.selected = selected.contains(attachment.demandPointUuid);
-        attachment.selectingTarget = edited && overlay.selecting;
-        attachment.movingAttachment = edited && overlay.moving;
-        if (edited && overlay.preview)
-            attachment.attachmentCoordinate = overlay.preview;
-        attachmentVisuals.append(attachment);
+    MapCanvasAttachmentVisuals::Edit edit;
+    if (attachmentSelectionActive || attachmentMoveActive) {
+        edit = {attachmentDemandPointUuid, attachmentSelectionActive, attachmentMoveActive,
+                attachmentPreviewValid ? std::optional(attachmentPreviewCoordinate) : std::nullopt};
     }
-    return attachmentVisuals;
+    return attachmentVisuals.visuals(edit, selection->markerRevision(),
+                                     selection->selectedMarkerUuidSet());
 }
 
 MapCanvasEntities::AttachmentSources MapCanvasEntities::attachmentSources() const
@@ -138,66 +117,38 @@ MapCanvasEntities::AttachmentSources MapCanvasEntities::attachmentSources() cons
 }
 
 // A deletion leaves the other attachments where they were: the ones that
-// were resolved before it stay so without resolving every one again.
+// were resolved before it stay so without resolving every one again. The
+// model detached every point on what it removed; a pipe that only the
+// canvas still had carries none.
 void MapCanvasEntities::forgetDeletedAttachments(bool wereCurrent,
-                                                 const HydraulicEntityDeletion& removed,
-                                                 const QSet<QUuid>& canvasRemoved)
+                                                 const HydraulicEntityDeletion& removed)
 {
-    if (!wereCurrent)
-        return;
-    // Demand points, pipes and junctions that went.
-    UuidLookupSet gone(canvasRemoved);
-    for (const QUuid& uuid : removed.demandPoints)
-        gone.insert(uuid);
-    const UuidLookupSet detachedPoints(removed.detachedDemandPoints);
-    // Positions in the list as the removal leaves it.
-    std::vector<qsizetype> changed;
-    qsizetype kept = 0;
-    removeInOrder(resolvedAttachments, [&](const ResolvedAttachment& resolved) {
-        if (gone.contains(resolved.visual.demandPointUuid))
-            return true;
-        if (detachedPoints.contains(resolved.visual.demandPointUuid) || gone.contains(resolved.target))
-            changed.push_back(kept);
-        ++kept;
-        return false;
-    });
-    for (const qsizetype position : changed) {
-        ResolvedAttachment& resolved = resolvedAttachments[position];
-        if (detachedPoints.contains(resolved.visual.demandPointUuid)) {
-            resolved.attached = false;
-            resolved.visual.attachedToPipe = false;
-            resolved.target = QUuid();
-        }
-        resolved.visual.attachmentCoordinate.reset();
-    }
-    resolvedAttachmentSources = attachmentSources();
-    attachmentOverlay.reset();
+    if (wereCurrent && attachmentVisuals.forget(removed.demandPoints, removed.detachedDemandPoints))
+        resolvedAttachmentSources = attachmentSources();
 }
 
 // Every demand point with a marker, attached or not, in the network's order.
-void MapCanvasEntities::resolveDemandPointAttachments() const
+QList<MapCanvasAttachmentVisuals::Attachment>
+MapCanvasEntities::resolveDemandPointAttachments() const
 {
     const RecordList<HydraulicDemandPoint>& points = hydraulicData->networkHydraulic().demandPoints;
-    resolvedAttachments.clear();
-    resolvedAttachments.reserve(points.size());
+    QList<MapCanvasAttachmentVisuals::Attachment> attachments;
+    attachments.reserve(points.size());
     for (const HydraulicDemandPoint& point : points) {
         const MapEntityMarker* marker = markers->findMarker(point.uuid);
         if (!marker)
             continue;
-        ResolvedAttachment resolved;
-        resolved.attached = point.attachmentType != HydraulicDemandPointAttachmentType::None;
-        resolved.visual.visible = true;
-        resolved.visual.attachedToPipe =
+        MapCanvasAttachmentVisuals::Attachment attachment;
+        attachment.attached = point.attachmentType != HydraulicDemandPointAttachmentType::None;
+        attachment.visual.visible = true;
+        attachment.visual.attachedToPipe =
             point.attachmentType == HydraulicDemandPointAttachmentType::Pipe;
-        resolved.visual.demandPointUuid = point.uuid;
-        resolved.visual.markerCoordinate = marker->coordinate;
-        resolved.visual.attachmentCoordinate = demandPointAttachmentCoordinate(point);
-        if (resolved.visual.attachedToPipe)
-            resolved.target = point.attachedPipeUuid;
-        else if (point.attachmentType == HydraulicDemandPointAttachmentType::Junction)
-            resolved.target = point.attachedJunctionUuid;
-        resolvedAttachments.append(resolved);
+        attachment.visual.demandPointUuid = point.uuid;
+        attachment.visual.markerCoordinate = marker->coordinate;
+        attachment.visual.attachmentCoordinate = demandPointAttachmentCoordinate(point);
+        attachments.append(attachment);
     }
+    return attachments;
 }
 
 void MapCanvasEntities::prepareMoveVisualState()

@@ -58,10 +58,19 @@ MapEntityMarker MapCanvasMarkers::addMarker(const InfrastructureEntityReference&
 {
     markerWidth_ = width;
     markers_.append(MapEntityMarker{reference, coordinate, pixmapPath});
-    uuidIndex.append(reference.uuid, markers_.size() - 1);
+    gapAt_.push_back(false);
+    indexMarker(reference.uuid, markers_.size() - 1);
     longitudeSum_.add(coordinate.longitude);
     ++revision_;
     return markers_.last();
+}
+
+void MapCanvasMarkers::indexMarker(const QUuid& uuid, qsizetype position)
+{
+    if (!uuidIndex.insertIfAbsent(uuid, std::int32_t(position))) {
+        uuidIndex.insert(uuid, std::int32_t(position));
+        repeatedUuids = true;
+    }
 }
 
 bool MapCanvasMarkers::removeMarker(const QUuid& uuid)
@@ -71,37 +80,38 @@ bool MapCanvasMarkers::removeMarker(const QUuid& uuid)
 
 qsizetype MapCanvasMarkers::removeMarkers(const QSet<QUuid>& uuids)
 {
-    if (uuidIndex.hasDuplicates())
+    if (repeatedUuids)
         return removeFirstMarkers(uuids);
     // On a large network each look-up reads a slot far from the last one:
     // loaded ahead, they are there when their turn comes.
-    std::vector<qsizetype> positions;
-    QList<QUuid> removed;
+    qsizetype removed = 0;
     walkPrefetchingAhead(
         uuids.values(), [this](const QUuid& uuid) { uuidIndex.prefetch(uuid); },
         [&](const QUuid& uuid) {
-            if (const qsizetype position = uuidIndex.position(uuid); position >= 0) {
-                positions.push_back(position);
-                removed.append(uuid);
-            }
+            const std::int32_t position = uuidIndex.value(uuid);
+            if (position == UuidIndexTable::npos)
+                return true;
+            longitudeSum_.remove(markers_.at(position).coordinate.longitude);
+            markers_[position] = MapEntityMarker();
+            gapAt_[std::size_t(position)] = true;
+            uuidIndex.remove(uuid);
+            ++removed;
             return true;
         });
-    if (positions.empty())
+    if (removed == 0)
         return 0;
-    std::sort(positions.begin(), positions.end());
-    for (const qsizetype position : positions)
-        longitudeSum_.remove(markers_.at(position).coordinate.longitude);
-    removePositionsInOrder(markers_, positions);
-    uuidIndex.removed(removed, markers_.size(),
-                      [this](qsizetype i) { return markers_.at(i).reference.uuid; });
+    gaps_ += removed;
+    if (gaps_ * 2 > markers_.size())
+        closeGaps();
     ++revision_;
-    return qsizetype(positions.size());
+    return removed;
 }
 
 // With a UUID on several markers the first goes, as the list is searched
 // first to last.
 qsizetype MapCanvasMarkers::removeFirstMarkers(const QSet<QUuid>& uuids)
 {
+    closeGaps();
     QSet<QUuid> found;
     const qsizetype removed = removeInOrder(markers_, [&](const MapEntityMarker& marker) {
         const QUuid& uuid = marker.reference.uuid;
@@ -112,41 +122,68 @@ qsizetype MapCanvasMarkers::removeFirstMarkers(const QSet<QUuid>& uuids)
         return true;
     });
     if (removed > 0) {
-        uuidIndex.rebuild(markers_.size(),
-                          [this](qsizetype i) { return markers_.at(i).reference.uuid; });
+        gapAt_.assign(std::size_t(markers_.size()), false);
+        closeGaps();
         ++revision_;
     }
     return removed;
 }
 
+// Also indexes every marker afresh.
+void MapCanvasMarkers::closeGaps()
+{
+    if (gaps_ > 0) {
+        qsizetype position = 0;
+        removeInOrder(markers_,
+                      [&](const MapEntityMarker&) { return gapAt_[std::size_t(position++)]; });
+        gapAt_.assign(std::size_t(markers_.size()), false);
+        gaps_ = 0;
+    }
+    uuidIndex.clear();
+    uuidIndex.reserve(std::size_t(markers_.size()));
+    repeatedUuids = false;
+    for (qsizetype i = 0; i < markers_.size(); ++i)
+        indexMarker(markers_.at(i).reference.uuid, i);
+}
+
 void MapCanvasMarkers::clear()
 {
     markers_.clear();
+    gapAt_.clear();
+    gaps_ = 0;
     uuidIndex.clear();
+    repeatedUuids = false;
     longitudeSum_.clear();
     ++revision_;
+}
+
+QList<MapEntityMarker> MapCanvasMarkers::markers()
+{
+    if (gaps_ > 0)
+        closeGaps();
+    return markers_;
 }
 
 MapEntityMarker* MapCanvasMarkers::markerForWriting(const QUuid& uuid)
 {
     // Writing detaches the list from copies handed out by markers().
-    const qsizetype position = uuid.isNull() ? -1 : uuidIndex.position(uuid);
-    return position < 0 ? nullptr : &markers_[position];
+    const std::int32_t position = uuid.isNull() ? UuidIndexTable::npos : uuidIndex.value(uuid);
+    return position == UuidIndexTable::npos ? nullptr : &markers_[position];
 }
 
 const MapEntityMarker* MapCanvasMarkers::findMarker(const QUuid& uuid) const
 {
     if (uuid.isNull())
         return nullptr;
-    const qsizetype position = uuidIndex.position(uuid);
-    return position < 0 ? nullptr : &markers_.at(position);
+    const std::int32_t position = uuidIndex.value(uuid);
+    return position == UuidIndexTable::npos ? nullptr : &markers_.at(position);
 }
 
 std::optional<double> MapCanvasMarkers::firstFiniteLongitude() const
 {
-    for (const MapEntityMarker& marker : markers_) {
-        if (std::isfinite(marker.coordinate.longitude))
-            return marker.coordinate.longitude;
+    for (qsizetype i = 0; i < markers_.size(); ++i) {
+        if (!isGap(i) && std::isfinite(markers_.at(i).coordinate.longitude))
+            return markers_.at(i).coordinate.longitude;
     }
     return std::nullopt;
 }
@@ -222,12 +259,13 @@ std::optional<InfrastructureEntityReference> MapCanvasMarkers::markerAt(QPointF 
     const QSize viewport = canvasWidget->size();
     const MapCanvasGeometry::GeoWindow window =
         MapCanvasGeometry::geoWindowAround(*mapModel, viewport, point, margin);
-    for (auto marker = markers_.crbegin(); marker != markers_.crend(); ++marker) {
-        if (!window.contains(marker->coordinate))
+    for (qsizetype i = markers_.size() - 1; i >= 0; --i) {
+        const MapEntityMarker& marker = markers_.at(i);
+        if (isGap(i) || !window.contains(marker.coordinate))
             continue;
-        const QPointF anchor = screenFromWgs84(marker->coordinate);
-        if (dotHit(point, anchor) || iconHit(*marker, anchor, point))
-            return marker->reference;
+        const QPointF anchor = screenFromWgs84(marker.coordinate);
+        if (dotHit(point, anchor) || iconHit(marker, anchor, point))
+            return marker.reference;
     }
     return std::nullopt;
 }
@@ -238,8 +276,10 @@ MapCanvasMarkers::nearestConnectionTarget(QPointF point, const QUuid& excludedUu
 {
     double best = radius * radius;
     std::optional<InfrastructureEntityReference> result;
-    for (const MapEntityMarker& marker : markers_) {
-        if (marker.reference.uuid == excludedUuid || !isNodeEntity(marker.reference.entity))
+    for (qsizetype i = 0; i < markers_.size(); ++i) {
+        const MapEntityMarker& marker = markers_.at(i);
+        if (isGap(i) || marker.reference.uuid == excludedUuid
+            || !isNodeEntity(marker.reference.entity))
             continue;
         const double d = MapCanvasGeometry::squaredDistance(screenFromWgs84(marker.coordinate), point);
         if (d <= best) {

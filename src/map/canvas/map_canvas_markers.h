@@ -2,7 +2,7 @@
 
 #include "map/canvas/longitude_circular_sum.h"
 #include "map/canvas/map_entity_marker.h"
-#include "model/uuid_list_index.h"
+#include "model/uuid_index_table.h"
 
 #include <QHash>
 #include <QList>
@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class MapEntityPixmapRenderer;
 class MapModel;
@@ -43,12 +44,13 @@ public:
                               const CoordinateWGS84& coordinate, const QString& pixmapPath,
                               int width);
     bool removeMarker(const QUuid& uuid);
-    // Removes the marker of each UUID in one pass; returns how many went.
-    // Costs per removed marker plus moving the markers behind the first.
-    // A UUID on several markers takes the first.
+    // Removes the marker of each UUID; returns how many went. Costs per
+    // removed marker: each leaves a gap, and the gaps are closed once they
+    // outnumber the markers or the whole list is read. A UUID on several
+    // markers takes the first.
     qsizetype removeMarkers(const QSet<QUuid>& uuids);
     void clear();
-    QList<MapEntityMarker> markers() const { return markers_; }
+    QList<MapEntityMarker> markers();
     // Valid until the list next changes.
     const MapEntityMarker* findMarker(const QUuid& uuid) const;
     // Starts loading what findMarker will read for the UUID a little later.
@@ -77,6 +79,9 @@ public:
 private:
     MapEntityMarker* markerForWriting(const QUuid& uuid);
     qsizetype removeFirstMarkers(const QSet<QUuid>& uuids);
+    void closeGaps();
+    void indexMarker(const QUuid& uuid, qsizetype position);
+    bool isGap(qsizetype position) const { return gaps_ > 0 && gapAt_[std::size_t(position)]; }
     bool iconHit(const MapEntityMarker& marker, QPointF anchor, QPointF point) const;
 
     MapModel* mapModel;
@@ -86,7 +91,12 @@ private:
     int iconSizePercent_ = 100;
     int markerWidth_ = 1;
     QList<MapEntityMarker> markers_;
-    UuidListIndex uuidIndex;
+    // Where a removed marker was; closed by closeGaps.
+    std::vector<bool> gapAt_;
+    qsizetype gaps_ = 0;
+    // The last marker of each UUID.
+    UuidIndexTable uuidIndex;
+    bool repeatedUuids = false;
     LongitudeCircularSum longitudeSum_;
     quint64 revision_ = 0;
 };

@@ -41,6 +41,9 @@ struct MapEditorDemandPointAttachmentVisualState {
     CoordinateWGS84 markerCoordinate;
     // Empty when the pipe or junction cannot be found.
     std::optional<CoordinateWGS84> attachmentCoordinate;
+
+    friend bool operator==(const MapEditorDemandPointAttachmentVisualState&,
+                           const MapEditorDemandPointAttachmentVisualState&) = default;
 };
 
 // Everything transient of the 2D editor that the overlay draws. A plain

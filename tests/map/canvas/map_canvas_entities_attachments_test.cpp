@@ -179,3 +179,155 @@ TEST_F(EntitiesAttachmentsTest, KeptAttachmentsFollowLaterChanges)
     EXPECT_NEAR(middle.x(), 455.0, 0.5);
     EXPECT_NEAR(middle.y(), 365.0, 0.5);
 }
+
+namespace {
+
+// Junctions in rows of five, 60 px apart from (280, 280), joined along each
+// row; the first column also joins the rows. Each pipe along a row carries a
+// demand point 20 px above its middle, each junction of the last row one
+// hung on it 20 px below, and two points hang on nothing.
+class KeptAttachmentsTest : public EntitiesAttachmentsTest {
+protected:
+    static constexpr int kColumns = 5;
+    static constexpr int kRows = 3;
+
+    KeptAttachmentsTest()
+    {
+        NetworkHydraulic grid;
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                nodes.append(QUuid::createUuid());
+                grid.junctions.append(junction(nodes.last(), pixelOf(row, column)));
+            }
+        }
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column + 1 < kColumns; ++column) {
+                const QUuid pipe = QUuid::createUuid();
+                grid.pipes.append(pipeRecord(pipe, node(row, column), node(row, column + 1), {}));
+                HydraulicDemandPoint onPipe =
+                    demandPoint(QUuid::createUuid(), pixelOf(row, column) + QPoint(30, -20));
+                onPipe.attachmentType = HydraulicDemandPointAttachmentType::Pipe;
+                onPipe.attachedPipeUuid = pipe;
+                onPipe.pipePosition = 0.5;
+                grid.demandPoints.append(onPipe);
+            }
+            if (row + 1 < kRows)
+                grid.pipes.append(
+                    pipeRecord(QUuid::createUuid(), node(row, 0), node(row + 1, 0), {}));
+        }
+        for (int column = 0; column < kColumns; ++column) {
+            HydraulicDemandPoint onJunction =
+                demandPoint(QUuid::createUuid(), pixelOf(kRows - 1, column) + QPoint(0, 20));
+            onJunction.attachmentType = HydraulicDemandPointAttachmentType::Junction;
+            onJunction.attachedJunctionUuid = node(kRows - 1, column);
+            grid.demandPoints.append(onJunction);
+        }
+        grid.demandPoints.append(demandPoint(QUuid::createUuid(), {270, 460}));
+        grid.demandPoints.append(demandPoint(QUuid::createUuid(), {510, 460}));
+        for (const HydraulicDemandPoint& point : std::as_const(grid.demandPoints))
+            points.append(point.uuid);
+        data.replaceNetworkHydraulic(grid, {});
+    }
+
+    static QPoint pixelOf(int row, int column) { return {280 + 60 * column, 280 + 60 * row}; }
+    QUuid node(int row, int column) const { return nodes.at(row * kColumns + column); }
+    // The demand point on the pipe from (row, column) to its right.
+    QUuid pointOnPipe(int row, int column) const
+    {
+        return points.at(row * (kColumns - 1) + column);
+    }
+    // The demand point hung on the junction of the last row in the column.
+    QUuid pointOnJunction(int column) const
+    {
+        return points.at(kRows * (kColumns - 1) + column);
+    }
+    QUuid unattachedPoint() const { return points.last(); }
+
+    QList<MapEditorDemandPointAttachmentVisualState> attachments() const
+    {
+        return entities->visualState().demandPointAttachments;
+    }
+
+    // What the layer kept through the last changes is what it resolves
+    // afresh from the network: any change of a marker has it do so.
+    void expectAsResolvedAfresh()
+    {
+        const QList<MapEditorDemandPointAttachmentVisualState> kept = attachments();
+        const QUuid anchor = node(kRows - 1, 0);
+        ASSERT_TRUE(entities->markersLayer()->setCoordinate(anchor, markerAt(anchor)));
+        EXPECT_EQ(kept, attachments());
+    }
+
+    qsizetype count(bool MapEditorDemandPointAttachmentVisualState::*flag) const
+    {
+        const QList<MapEditorDemandPointAttachmentVisualState> all = attachments();
+        return std::count_if(all.cbegin(), all.cend(), [flag](const auto& a) { return a.*flag; });
+    }
+
+    QList<QUuid> nodes;
+    // In the network's order.
+    QList<QUuid> points;
+};
+
+} // namespace
+
+TEST_F(KeptAttachmentsTest, FollowDeletionsSelectionsAndEditsAsAFreshResolveWould)
+{
+    expectAsResolvedAfresh();
+    // The middle of the first two rows, with the points on the pipes between.
+    const QRect middle(330, 250, 80, 100);
+    entities->onRectangleSelect(middle, RectangleSelectMode::Replace);
+    EXPECT_EQ(count(&MapEditorDemandPointAttachmentVisualState::selected), 2);
+    expectAsResolvedAfresh();
+    entities->applyExternalSelection(InfrastructureEntity::DemandPoint, pointOnPipe(2, 0));
+    expectAsResolvedAfresh();
+    entities->onRectangleSelect(middle, RectangleSelectMode::Replace);
+    entities->onMarkerSelectedDeleteRequested();
+    ASSERT_FALSE(data.demandPoint(pointOnPipe(0, 1)));
+    EXPECT_EQ(point(pointOnPipe(0, 2)).attachmentType, HydraulicDemandPointAttachmentType::None);
+    expectAsResolvedAfresh();
+
+    // A point slides along its pipe while a junction at the pipe's end,
+    // chosen in a table, is deleted: it loses its pipe but stays edited.
+    const QUuid sliding = pointOnPipe(2, 2);
+    entities->startDemandPointAttachmentMove(sliding);
+    entities->floatEntity({425, 395});
+    expectAsResolvedAfresh();
+    entities->applyExternalSelection(InfrastructureEntity::Junction, node(2, 3));
+    entities->onMarkerSelectedDeleteRequested();
+    EXPECT_EQ(point(sliding).attachmentType, HydraulicDemandPointAttachmentType::None);
+    EXPECT_EQ(count(&MapEditorDemandPointAttachmentVisualState::movingAttachment), 1);
+    expectAsResolvedAfresh();
+    entities->cancelActiveMove();
+    expectAsResolvedAfresh();
+    // A new target is being chosen, none shown yet, when the junction the
+    // point hangs on goes.
+    entities->startDemandPointAttachmentSelection(pointOnJunction(4));
+    entities->applyExternalSelection(InfrastructureEntity::Junction, node(2, 4));
+    entities->onMarkerSelectedDeleteRequested();
+    EXPECT_EQ(count(&MapEditorDemandPointAttachmentVisualState::selectingTarget), 1);
+    expectAsResolvedAfresh();
+    entities->cancelActiveMove();
+
+    // A junction moves and a new target is chosen for a loose point; then a
+    // junction with a point hung on it goes with its pipes.
+    ASSERT_TRUE(data.setNodeCoordinate(node(1, 4), at({530, 410})));
+    entities->startDemandPointAttachmentSelection(unattachedPoint());
+    entities->floatEntity({530, 410});
+    EXPECT_EQ(count(&MapEditorDemandPointAttachmentVisualState::selectingTarget), 1);
+    expectAsResolvedAfresh();
+    entities->floatEntity({500, 500});
+    expectAsResolvedAfresh();
+    entities->cancelActiveMove();
+    entities->deleteMarker(node(2, 1));
+    expectAsResolvedAfresh();
+
+    // A pipe alone, then a point attached just before it goes.
+    entities->selectPipe(point(pointOnPipe(0, 3)).attachedPipeUuid);
+    entities->onMarkerSelectedDeleteRequested();
+    expectAsResolvedAfresh();
+    ASSERT_TRUE(data.attachDemandPointToJunction(unattachedPoint(), node(1, 4)));
+    expectAsResolvedAfresh();
+    entities->deleteMarker(unattachedPoint());
+    expectAsResolvedAfresh();
+}

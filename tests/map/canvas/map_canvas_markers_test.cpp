@@ -133,3 +133,34 @@ TEST_F(MarkersTest, LongitudeSumsFollowRemovalsAndMoves)
                          + std::sin(-46.0 * GeoWebMercator::kDegreesToRadians));
     EXPECT_EQ(markers.firstFiniteLongitude(), -179.9);
 }
+
+// A removal leaves no trace in look-ups, hit tests, connection targets or
+// the list, before and after the room the removed markers took is given up.
+TEST_F(MarkersTest, RemovedMarkersLeaveNoTrace)
+{
+    QList<MapEntityMarker> row;
+    for (int i = 0; i < 6; ++i)
+        row.append(addNode(InfrastructureEntity::Junction, {280 + 40 * i, 300}));
+    const MapEntityMarker onTop = addNode(InfrastructureEntity::Tank, {280, 300});
+    const auto expectList = [this](const QList<MapEntityMarker>& expected) {
+        EXPECT_EQ(markers.markers(), expected);
+        for (const MapEntityMarker& marker : expected)
+            EXPECT_EQ(markers.markerByUuid(marker.reference.uuid), marker);
+    };
+
+    EXPECT_EQ(markers.removeMarkers({onTop.reference.uuid, row[2].reference.uuid}), 2);
+    EXPECT_EQ(markers.markerAt({280, 300}), row[0].reference);
+    EXPECT_FALSE(markers.markerAt({360, 300}));
+    // Where the view centre is, and a removed marker's emptied place would be.
+    EXPECT_EQ(markers.markerAt({400, 300}), row[3].reference);
+    EXPECT_FALSE(markers.findMarker(row[2].reference.uuid));
+    EXPECT_FALSE(markers.nearestConnectionTarget({360, 300}, QUuid(), 30.0));
+    expectList({row[0], row[1], row[3], row[4], row[5]});
+
+    EXPECT_EQ(markers.removeMarkers({row[0].reference.uuid, row[1].reference.uuid}), 2);
+    EXPECT_EQ(markers.firstFiniteLongitude(), row[3].coordinate.longitude);
+    EXPECT_EQ(markers.removeMarkers({row[0].reference.uuid, row[3].reference.uuid}), 1);
+    const MapEntityMarker again = markers.addMarker(row[2].reference, at({300, 400}), {}, 10);
+    EXPECT_EQ(markers.markerAt({300, 400}), row[2].reference);
+    expectList({row[4], row[5], again});
+}
