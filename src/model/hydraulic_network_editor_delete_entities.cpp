@@ -30,19 +30,13 @@ void extendByVertices(NetworkBoundingBoxWgs84* extent, const Link& link)
         extendBy(extent, vertex.coordinate);
 }
 
-// Positions of the first entity of each UUID, ascending; UUIDs the list does
-// not hold are skipped. Found through the index, so the list is not walked.
+// Appends the position of each UUID the list holds, in the keys' order.
 // The index's slots are loaded a few UUIDs ahead: on a large network each
 // look-up would otherwise wait for memory.
 template <typename List>
-std::vector<qsizetype> firstPositionsOf(NetworkEntityIndex& index, const List& list,
-                                        const QSet<QUuid>& uuids)
+void appendPositionsOf(UuidPositions& positionsOf, const List& list,
+                       const std::vector<QUuid>& keys, std::vector<qsizetype>& positions)
 {
-    std::vector<qsizetype> positions;
-    positions.reserve(std::size_t(uuids.size()));
-    UuidPositions& positionsOf = index.of(list);
-    positionsOf.follow(list);
-    const std::vector<QUuid> keys(uuids.cbegin(), uuids.cend());
     walkPrefetchingAhead(
         keys, [&](const QUuid& uuid) { positionsOf.prefetch(uuid); },
         [&](const QUuid& uuid) {
@@ -51,6 +45,19 @@ std::vector<qsizetype> firstPositionsOf(NetworkEntityIndex& index, const List& l
                 positions.push_back(position);
             return true;
         });
+}
+
+// Positions of the first entity of each UUID, ascending; UUIDs the list does
+// not hold are skipped. Found through the index, so the list is not walked.
+template <typename List>
+std::vector<qsizetype> firstPositionsOf(NetworkEntityIndex& index, const List& list,
+                                        const QSet<QUuid>& uuids)
+{
+    std::vector<qsizetype> positions;
+    positions.reserve(std::size_t(uuids.size()));
+    UuidPositions& positionsOf = index.of(list);
+    positionsOf.follow(list);
+    appendPositionsOf(positionsOf, list, std::vector<QUuid>(uuids.cbegin(), uuids.cend()), positions);
     std::sort(positions.begin(), positions.end());
     return positions;
 }
@@ -191,14 +198,7 @@ std::vector<qsizetype> attachedCandidates(NetworkEntityIndex& index,
             table.forEachPoint(target, [&](const QUuid& point) { named.push_back(point); });
             return true;
         });
-    walkPrefetchingAhead(
-        named, [&](const QUuid& point) { positionsOf.prefetch(point); },
-        [&](const QUuid& point) {
-            const qsizetype position = positionsOf.indexOf(points, point);
-            if (position >= 0)
-                candidates.push_back(position);
-            return true;
-        });
+    appendPositionsOf(positionsOf, points, named, candidates);
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     return candidates;
