@@ -70,16 +70,15 @@ std::optional<Positions> mirroredPositions(const QList<Entry>& entries,
 }
 
 // Drops the entries at the positions and numbers the ones behind them
-// again, without touching those in front.
-template <typename Entry>
-void removeMirrored(QList<Entry>& entries, const Positions& positions)
+// again, without touching those in front; `keep` may change each of those
+// behind in the same pass.
+template <typename Entry, typename Keep>
+void removeMirrored(QList<Entry>& entries, const Positions& positions, Keep&& keep)
 {
-    if (positions.empty())
-        return;
-    removePositionsInOrder(entries, positions);
-    Entry* data = entries.data();
-    for (qsizetype i = positions.front(); i < entries.size(); ++i)
-        data[i].renderIndex = int(i) + 1;
+    removePositionsInOrder(entries, positions, [&](Entry& entry, qsizetype at) {
+        entry.renderIndex = int(at) + 1;
+        keep(entry);
+    });
 }
 
 // The new render index of each old one, from the removed positions.
@@ -116,7 +115,7 @@ RemovedNodes removeNodes(NetworkRenderSnapshot& snapshot, const HydraulicEntityD
                                  {positions->reservoirs, removed.reservoirs},
                                  {positions->tanks, removed.tanks},
                                  {positions->demandPoints, removed.demandPoints}})) {
-            removeMirrored(snapshot.nodes, *mirrored);
+            removeMirrored(snapshot.nodes, *mirrored, [](NetworkRenderNode&) {});
             return {numbersAfter(nodeCount, *mirrored), true};
         }
     }
@@ -167,22 +166,23 @@ bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
                                              {positions->pumps, removed.pumps},
                                              {positions->valves, removed.valves}})
         : std::nullopt;
+    const auto renumberEnds = [&](NetworkRenderLink& link) {
+        renumber(link.node1RenderIndex);
+        renumber(link.node2RenderIndex);
+    };
     if (mirrored) {
-        removeMirrored(snapshot.links, *mirrored);
-        for (NetworkRenderLink& link : snapshot.links) {
-            renumber(link.node1RenderIndex);
-            renumber(link.node2RenderIndex);
-        }
+        const qsizetype front = mirrored->empty() ? snapshot.links.size() : mirrored->front();
+        NetworkRenderLink* links = snapshot.links.data();
+        for (qsizetype i = 0; i < front; ++i)
+            renumberEnds(links[i]);
+        removeMirrored(snapshot.links, *mirrored, renumberEnds);
     } else {
         const QSet<QUuid> removedLinks = removed.links();
         const UuidLookupSet links(removedLinks);
         const qsizetype linkCount = snapshot.links.size();
         removeAndRenumber(
             snapshot.links, [&](const NetworkRenderLink& link) { return links.contains(link.uuid); },
-            [&](NetworkRenderLink& link) {
-                renumber(link.node1RenderIndex);
-                renumber(link.node2RenderIndex);
-            });
+            renumberEnds);
         if (linkCount - snapshot.links.size() != removedLinks.size())
             return false;
     }

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -82,30 +83,41 @@ qsizetype removeInOrder(QList<T>& list, Remove&& remove)
 
 // Removes the elements at the given positions (ascending, distinct, within
 // the list) and keeps the others in order; the elements in front of the
-// first position are not touched.
-template <typename T>
-void removePositionsInOrder(QList<T>& list, const std::vector<qsizetype>& positions)
+// first position are not touched. `keep` sees each element behind it at its
+// new position, right after it moved there: elements move in pieces small
+// enough to still be in cache when `keep` changes them.
+template <typename T, typename Keep>
+void removePositionsInOrder(QList<T>& list, const std::vector<qsizetype>& positions, Keep&& keep)
 {
     if (positions.empty())
         return;
+    constexpr qsizetype piece = std::max<qsizetype>(1, 16384 / qsizetype(sizeof(T)));
     T* data = list.data();
     qsizetype kept = positions.front();
     for (std::size_t k = 0; k < positions.size(); ++k) {
         const qsizetype end = k + 1 < positions.size() ? positions[k + 1] : list.size();
         ordered_removal_detail::dropRemoved(data, positions[k]);
-        if constexpr (QTypeInfo<T>::isRelocatable) {
-            // The run between two removed elements moves in one piece.
-            const qsizetype run = end - positions[k] - 1;
-            if (run > 0)
-                std::memmove(static_cast<void*>(data + kept), data + positions[k] + 1,
-                             std::size_t(run) * sizeof(T));
-            kept += run;
-        } else {
-            for (qsizetype i = positions[k] + 1; i < end; ++i)
-                data[kept++] = std::move(data[i]);
+        for (qsizetype from = positions[k] + 1; from < end;) {
+            const qsizetype count = std::min(piece, end - from);
+            if constexpr (QTypeInfo<T>::isRelocatable) {
+                std::memmove(static_cast<void*>(data + kept), data + from, std::size_t(count) * sizeof(T));
+            } else {
+                for (qsizetype i = 0; i < count; ++i)
+                    data[kept + i] = std::move(data[from + i]);
+            }
+            for (qsizetype i = kept; i < kept + count; ++i)
+                keep(data[i], i);
+            kept += count;
+            from += count;
         }
     }
     ordered_removal_detail::shrinkOverRelocated(list, data, kept);
+}
+
+template <typename T>
+void removePositionsInOrder(QList<T>& list, const std::vector<qsizetype>& positions)
+{
+    removePositionsInOrder(list, positions, [](T&, qsizetype) {});
 }
 
 // Removes the elements that `remove` picks, as removeInOrder does, and hands

@@ -119,6 +119,15 @@ TEST(OrderedRemoval, RelocatedElementsAreReleasedExactlyOnce)
             EXPECT_EQ(removeAndKeepInOrder(list, picked, keep), 4);
             EXPECT_EQ(positions, (QList<qsizetype>{0, 1, 2, 3}));
         },
+        [](QList<QString>& list) {
+            QList<qsizetype> positions;
+            const auto keep = [&](QString& s, qsizetype position) {
+                EXPECT_EQ(&s, list.data() + position);
+                positions.append(position);
+            };
+            removePositionsInOrder(list, {0, 2, 3, 6}, keep);
+            EXPECT_EQ(positions, (QList<qsizetype>{0, 1, 2, 3}));
+        },
     };
     for (qsizetype r = 0; r < removals.size(); ++r) {
         SCOPED_TRACE(r);
@@ -142,4 +151,25 @@ TEST(OrderedRemoval, RelocatedElementsAreReleasedExactlyOnce)
         EXPECT_EQ(shared.size(), 8);
         EXPECT_EQ(shared.at(6), text(6));
     }
+}
+
+// Long runs move in pieces: every survivor behind the first removed element
+// is handed over once, at its final place, and the order holds.
+TEST(OrderedRemoval, LongRunsHandEachSurvivorOverOnce)
+{
+    QList<QUuid> list;
+    for (int i = 0; i < 5000; ++i)
+        list.append(QUuid::createUuid());
+    const std::vector<qsizetype> positions{10, 11, 2500, 4999};
+    QList<QUuid> expected = list;
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+        expected.removeAt(*it);
+    std::vector<int> seen(expected.size(), 0);
+    removePositionsInOrder(list, positions, [&](QUuid& uuid, qsizetype position) {
+        EXPECT_EQ(uuid, expected.at(position));
+        ++seen[std::size_t(position)];
+    });
+    EXPECT_EQ(list, expected);
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(seen[std::size_t(i)], i < 10 ? 0 : 1) << i;
 }
