@@ -113,16 +113,21 @@ void MapBgfx2dGpu::buildLayouts()
         .add(Attrib::TexCoord2, 2, AttribType::Float)
         .end();
     colorLayout.begin().add(Attrib::Color0, 4, AttribType::Uint8, true).end();
+    // Stamps read the first of each segment's four vertices: its two ends
+    // and its colour.
     constexpr int kSegmentVertices = 4;
-    lineStampLayout.begin()
-        .add(Attrib::Position, 2, AttribType::Float)
-        .add(Attrib::TexCoord0, 2, AttribType::Float)
-        .skip(uint8_t(kSegmentVertices * lineLayout.getStride() - 16))
-        .end();
-    lineStampColorLayout.begin()
-        .add(Attrib::Color0, 4, AttribType::Uint8, true)
-        .skip(uint8_t(kSegmentVertices * colorLayout.getStride() - 4))
-        .end();
+    const auto ends = [&](zgfx::VertexLayout& layout, Attrib::Enum from, Attrib::Enum to) -> zgfx::VertexLayout& {
+        return layout.add(from, 2, AttribType::Float)
+            .add(to, 2, AttribType::Float)
+            .skip(uint8_t(kSegmentVertices * lineLayout.getStride() - 16));
+    };
+    const auto colour = [&](zgfx::VertexLayout& layout, Attrib::Enum attrib) -> zgfx::VertexLayout& {
+        return layout.add(attrib, 4, AttribType::Uint8, true).skip(uint8_t(kSegmentVertices * colorLayout.getStride() - 4));
+    };
+    ends(lineStampLayout.begin(), Attrib::Position, Attrib::TexCoord0).end();
+    colour(lineStampColorLayout.begin(), Attrib::Color0).end();
+    ends(ends(linePairLayout.begin(), Attrib::Position, Attrib::TexCoord0), Attrib::TexCoord1, Attrib::TexCoord2).end();
+    colour(colour(linePairColorLayout.begin(), Attrib::Color0), Attrib::Color1).end();
     chevronAttributeLayout.begin()
         .add(Attrib::Color0, 4, AttribType::Uint8, true)
         .add(Attrib::TexCoord3, 2, AttribType::Float)
@@ -134,6 +139,7 @@ bool MapBgfx2dGpu::loadPrograms()
     pointProgram = MapBgfxBackend::loadProgram("vs_network_2d", "fs_marker_2d");
     lineProgram = MapBgfxBackend::loadProgram("vs_line_2d", "fs_network_2d");
     lineStampProgram = MapBgfxBackend::loadProgram("vs_line_stamp_2d", "fs_line_stamp_2d");
+    linePairProgram = MapBgfxBackend::loadProgram("vs_line_pair_2d", "fs_line_pair_2d");
     iconProgram = MapBgfxBackend::loadProgram("vs_icon_2d", "fs_icon_2d");
     flowProgram = MapBgfxBackend::loadProgram("vs_flow_2d", "fs_flow_2d");
     heatmapProgram = MapBgfxBackend::loadProgram("vs_network_2d", "fs_heatmap_2d");
@@ -311,7 +317,7 @@ void MapBgfx2dGpu::release()
                                    &iconStyleUniform, &flowStyleUniform, &flowLimitsUniform, &heatmapStyleUniform})
         mapBgfxDestroyHandle(*h);
     for (zgfx::ProgramHandle* h :
-         {&pointProgram, &lineProgram, &lineStampProgram, &iconProgram, &flowProgram, &heatmapProgram})
+         {&pointProgram, &lineProgram, &lineStampProgram, &linePairProgram, &iconProgram, &flowProgram, &heatmapProgram})
         mapBgfxDestroyHandle(*h);
 }
 

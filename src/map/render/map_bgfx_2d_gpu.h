@@ -69,14 +69,19 @@ public:
     zgfx::VertexLayout colorLayout;
     zgfx::VertexLayout chevronAttributeLayout;
     // The first of the four line vertices of every segment and its colour:
-    // link segments drawn as stamps read one vertex per segment.
+    // link segments drawn as stamps read one vertex per segment, or per two
+    // segments when a stamp draws a pair.
     zgfx::VertexLayout lineStampLayout;
     zgfx::VertexLayout lineStampColorLayout;
+    zgfx::VertexLayout linePairLayout;
+    zgfx::VertexLayout linePairColorLayout;
 
     zgfx::ProgramHandle pointProgram;
     zgfx::ProgramHandle lineProgram;
     // Optional: without it every link segment is drawn as two triangles.
     zgfx::ProgramHandle lineStampProgram;
+    // Optional: without it pairs are stamped one segment at a time.
+    zgfx::ProgramHandle linePairProgram;
     zgfx::ProgramHandle iconProgram;
     zgfx::ProgramHandle flowProgram;
     zgfx::ProgramHandle heatmapProgram;
@@ -97,6 +102,9 @@ public:
     // side in pixels are drawn as one point each; 0 never does. At most 128:
     // the stamp shader carries half lengths up to 64 px.
     double maxStampSide = 12.0;
+    // Likewise for stamps of two segments that follow each other, whose
+    // square holds both; larger squares shade more samples than they save.
+    double maxPairSide = 12.0;
     // Framebuffer pixels per camera pixel, across and down: stamps are
     // sized in the former. The surface sets them each frame.
     double pixelRatioX = 1.0;

@@ -1,6 +1,7 @@
 #include "map/render/map_bgfx_2d_gpu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -21,6 +22,8 @@ struct ChunkStreams {
     // Layouts other than the buffers' own, both or neither.
     const zgfx::VertexLayout* geometryLayout = nullptr;
     const zgfx::VertexLayout* colorLayout = nullptr;
+    // In vertices of those layouts.
+    quint32 first = 0;
 };
 
 // How one pass draws one chunk.
@@ -29,6 +32,9 @@ struct ChunkDraw {
     zgfx::ProgramHandle program;
     uint64_t state = 0;
 };
+
+// A chunk's draws in one pass: at most two, the second empty when unused.
+using ChunkDraws = std::array<ChunkDraw, 2>;
 
 using Buffers = MapBgfx2dGpu::ChunkBuffers;
 
@@ -44,11 +50,21 @@ ChunkStreams lineStreams(const Buffers& b)
 {
     return {b.lineBuffer, b.lineColorBuffer, b.lineIndexBuffer, b.lineIndexCount, true};
 }
-// One point per segment, from the segment's first vertex.
-ChunkStreams lineStampStreams(const MapBgfx2dGpu& gpu, const Buffers& b)
+quint32 linkSegments(const Buffers& b)
 {
-    return {b.lineBuffer, b.lineColorBuffer, {}, b.lineIndexCount / 6, false, &gpu.lineStampLayout,
-            &gpu.lineStampColorLayout};
+    return b.lineIndexCount / 6;
+}
+// One point per segment from the given one on, read from its first vertex.
+ChunkStreams lineStampStreams(const MapBgfx2dGpu& gpu, const Buffers& b, quint32 first = 0)
+{
+    return {b.lineBuffer, b.lineColorBuffer, {}, linkSegments(b) - first, false, &gpu.lineStampLayout,
+            &gpu.lineStampColorLayout, first};
+}
+// One point per two segments that follow each other.
+ChunkStreams linePairStreams(const MapBgfx2dGpu& gpu, const Buffers& b)
+{
+    return {b.lineBuffer, b.lineColorBuffer, {}, linkSegments(b) / 2, false, &gpu.linePairLayout,
+            &gpu.linePairColorLayout};
 }
 // Only the chevrons that can show at the frame's scale; they come first.
 ChunkStreams chevronStreams(const Buffers& b, const MapBgfx2dMeshChunk& chunk, double scale)
@@ -82,8 +98,8 @@ bool drawable(const ChunkStreams& s)
 void bind(const ChunkStreams& s)
 {
     if (s.geometryLayout && s.colorLayout) {
-        zgfx::setVertexBuffer(0, s.geometry, 0, s.count, *s.geometryLayout);
-        zgfx::setVertexBuffer(1, s.colors, 0, s.count, *s.colorLayout);
+        zgfx::setVertexBuffer(0, s.geometry, s.first, s.count, *s.geometryLayout);
+        zgfx::setVertexBuffer(1, s.colors, s.first, s.count, *s.colorLayout);
     } else {
         zgfx::setVertexBuffer(0, s.geometry);
         zgfx::setVertexBuffer(1, s.colors);
@@ -110,19 +126,40 @@ bool chunkInside(const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camer
         && chunk.minY >= camera.centerY - halfY && chunk.maxY <= camera.centerY + halfY;
 }
 
+// Side in framebuffer pixels of a stamp round segments spanning the extent.
+double stampSide(const MapBgfx2dGpu& gpu, double worldExtent, const MapBgfx2d::Camera& camera, float halfWidth)
+{
+    return (worldExtent * camera.scale + 4.0 * halfWidth) * std::max(gpu.pixelRatioX, gpu.pixelRatioY);
+}
+
+// Unblended chunks whose segments pair up into small squares draw two
+// segments per point: half the points, and one square covers fewer of the
+// rasteriser's blocks than two. Blended ones cannot, as a sample both cover
+// would need both colours.
+bool pairsFit(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChunk& chunk,
+              const MapBgfx2d::Camera& camera, float halfWidth)
+{
+    const double side = stampSide(gpu, chunk.widestPair, camera, halfWidth);
+    return zgfx::isValid(gpu.linePairProgram) && b.lineColorsOpaqueOrHidden && side <= gpu.maxPairSide
+        && chunkInside(chunk, camera, 0.5 * side + 1.0);
+}
+
 // Short segments as stamps where they can be: one point primitive each
 // instead of two triangles, which software rasterisers draw at about half
 // the cost. Only chunks well inside the view, as points whose centre leaves
 // the view may be dropped whole.
-ChunkDraw linkDraw(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChunk& chunk,
-                   const MapBgfx2d::Camera& camera, float halfWidth)
+ChunkDraws linkDraws(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChunk& chunk,
+                     const MapBgfx2d::Camera& camera, float halfWidth)
 {
-    const double side = (chunk.longestLine * camera.scale + 4.0 * halfWidth)
-        * std::max(gpu.pixelRatioX, gpu.pixelRatioY);
+    const double side = stampSide(gpu, chunk.longestLine, camera, halfWidth);
     if (!zgfx::isValid(gpu.lineStampProgram) || side > gpu.maxStampSide || !chunkInside(chunk, camera, 0.5 * side + 1.0))
-        return {lineStreams(b), gpu.lineProgram, kAlphaBlend};
+        return {ChunkDraw{lineStreams(b), gpu.lineProgram, kAlphaBlend}};
     const uint64_t state = (b.lineColorsOpaqueOrHidden ? kDrawState : kAlphaBlend) | zgfx::STATE_PT_POINTS;
-    return {lineStampStreams(gpu, b), gpu.lineStampProgram, state};
+    if (!pairsFit(gpu, b, chunk, camera, halfWidth))
+        return {ChunkDraw{lineStampStreams(gpu, b), gpu.lineStampProgram, state}};
+    // An odd last segment is stamped alone.
+    return {ChunkDraw{linePairStreams(gpu, b), gpu.linePairProgram, state},
+            ChunkDraw{lineStampStreams(gpu, b, linkSegments(b) & ~1u), gpu.lineStampProgram, state}};
 }
 
 // Submits one pass for the listed chunks, or, without a list, for every
@@ -135,15 +172,18 @@ void submitChunkDraws(const MapBgfx2dGpu& gpu, const MapBgfx2dMesh& mesh, const 
     const qsizetype count = only ? only->size() : buffers.size();
     for (qsizetype n = 0; n < count; ++n) {
         const qsizetype i = only ? only->at(n) : n;
-        const ChunkDraw d = choose(buffers[i], mesh.chunks[i]);
-        if (!drawable(d.streams) || (!only && !MapBgfx2dChunking::chunkVisible(mesh.chunks[i], camera, margin)))
+        if (!only && !MapBgfx2dChunking::chunkVisible(mesh.chunks[i], camera, margin))
             continue;
-        gpu.setCameraUniforms(mesh.chunks[i], camera);
-        setStyles();
-        bind(d.streams);
-        zgfx::setState(d.state);
-        zgfx::submit(0, d.program);
-        ++stats.drawCalls;
+        for (const ChunkDraw& d : choose(buffers[i], mesh.chunks[i])) {
+            if (!drawable(d.streams))
+                continue;
+            gpu.setCameraUniforms(mesh.chunks[i], camera);
+            setStyles();
+            bind(d.streams);
+            zgfx::setState(d.state);
+            zgfx::submit(0, d.program);
+            ++stats.drawCalls;
+        }
     }
 }
 
@@ -154,7 +194,7 @@ void submitChunks(const MapBgfx2dGpu& gpu, const MapBgfx2dMesh& mesh, const QLis
                   const SetStyles& setStyles, MapBgfx2dGpu::FrameStats& stats)
 {
     const auto same = [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
-        return ChunkDraw{streams(b, chunk), program, state};
+        return ChunkDraws{ChunkDraw{streams(b, chunk), program, state}};
     };
     submitChunkDraws(gpu, mesh, buffers, only, margin, camera, same, setStyles, stats);
 }
@@ -203,7 +243,7 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
          [&] { setStyle(lineStyleUniform, attachmentHalf, attachmentHalf); });
     const auto linkHalf = float(std::max(0.5 * style.linkWidth, 0.5));
     submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
-                     [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) { return linkDraw(*this, b, chunk, camera, linkHalf); },
+                     [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) { return linkDraws(*this, b, chunk, camera, linkHalf); },
                      [&] {
                          setStyle(lineStyleUniform, linkHalf, linkHalf, float(pixelRatioX), float(pixelRatioY));
                      }, stats);

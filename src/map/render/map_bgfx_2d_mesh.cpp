@@ -212,8 +212,15 @@ void MapBgfx2dMesh::appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b,
     grow(chunk, b);
     const float ax = offsetOf(a.x, chunk.originX), ay = offsetOf(a.y, chunk.originY);
     const float bx = offsetOf(b.x, chunk.originX), by = offsetOf(b.y, chunk.originY);
-    if (!attachment)
+    if (!attachment) {
         chunk.longestLine = std::max(chunk.longestLine, std::hypot(b.x - a.x, b.y - a.y));
+        if (chunk.lineIds.size() % 2 == 1) {
+            const MapBgfx2dLineVertex& previous = chunk.lineVertices[chunk.lineVertices.size() - 4];
+            const auto [minX, maxX] = std::minmax({previous.position[0], previous.otherEnd[0], ax, bx});
+            const auto [minY, maxY] = std::minmax({previous.position[1], previous.otherEnd[1], ay, by});
+            chunk.widestPair = std::max({chunk.widestPair, double(maxX - minX), double(maxY - minY)});
+        }
+    }
     QList<MapBgfx2dLineVertex>& vertices = attachment ? chunk.attachmentVertices : chunk.lineVertices;
     const auto c = quint32(vertices.size());
     vertices.append({{{ax, ay}, {bx, by}, 1.0f, 0.0f},

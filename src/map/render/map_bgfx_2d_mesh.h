@@ -63,6 +63,9 @@ struct MapBgfx2dMeshChunk {
     double maxY = 0.0;
     // Longest link segment of the chunk, world units.
     double longestLine = 0.0;
+    // Widest box round the ends of two link segments that follow each other
+    // in the chunk (first and second, third and fourth, ...), world units.
+    double widestPair = 0.0;
     QList<MapBgfx2dLineVertex> lineVertices;
     QList<quint32> lineIndices;
     QList<MapBgfx2dLineVertex> attachmentVertices;

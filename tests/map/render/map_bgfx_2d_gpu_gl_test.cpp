@@ -177,6 +177,29 @@ MapBgfx2dScene shortLinks()
     return sceneOf(polylines);
 }
 
+// Pairs of links that follow each other and cross or overlap, in one chunk
+// (the view's lower right quarter) and well inside the view, so that each
+// pair is drawn as one point; an odd count leaves the last link alone.
+MapBgfx2dScene crossingLinks()
+{
+    QList<MapBgfx2dPolyline> polylines;
+    quint32 id = 1;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const double x = 51.3 + 7.1 * column;
+            const double y = 51.6 + 7.2 * row;
+            const double reach = 1.0 + 0.4 * (id % 5);
+            const QList<MapBgfx2d::WorldPoint> crossing{worldAt(x - reach, y + reach), worldAt(x + reach, y - reach)};
+            const QList<MapBgfx2d::WorldPoint> overlapping{worldAt(x + 0.6, y + 0.2), worldAt(x + reach, y + 1.1)};
+            polylines.append(MapBgfx2dPolyline{id++, InfrastructureEntity::Pipe,
+                                               {worldAt(x - reach, y - reach), worldAt(x + reach, y + reach)}});
+            polylines.append(MapBgfx2dPolyline{id++, InfrastructureEntity::Pipe, row % 2 ? overlapping : crossing});
+        }
+    }
+    polylines.append(MapBgfx2dPolyline{id, InfrastructureEntity::Pipe, {worldAt(52.2, 77.8), worldAt(55.3, 78.4)}});
+    return sceneOf(polylines);
+}
+
 // A colour of its own for every link; every tenth one hidden and, when
 // asked, every seventh one half transparent.
 MapBgfx2dColorFn linkColours(bool translucent)
@@ -190,6 +213,7 @@ MapBgfx2dColorFn linkColours(bool translucent)
 }
 
 struct StampCase {
+    MapBgfx2dScene (*scene)();
     bool multisample;
     double linkWidth;
     bool translucent;
@@ -210,7 +234,8 @@ protected:
         ASSERT_TRUE(zgfx::init(init));
         ASSERT_TRUE(gpu.initialize(QImage(4, 4, QImage::Format_ARGB32_Premultiplied)));
         ASSERT_TRUE(zgfx::isValid(gpu.lineStampProgram));
-        ASSERT_TRUE(gpu.synchronize(shortLinks(), {}));
+        ASSERT_TRUE(zgfx::isValid(gpu.linePairProgram));
+        ASSERT_TRUE(gpu.synchronize(GetParam().scene(), {}));
         ASSERT_TRUE(gpu.updateColors(linkColours(GetParam().translucent), {}));
     }
 
@@ -220,9 +245,10 @@ protected:
         zgfx::shutdown();
     }
 
-    QImage drawFrame(double maxStampSide)
+    QImage drawFrame(double maxStampSide, double maxPairSide = 0.0)
     {
         gpu.maxStampSide = maxStampSide;
+        gpu.maxPairSide = maxPairSide;
         const double ratio = GetParam().pixelRatio;
         gpu.pixelRatioX = gpu.pixelRatioY = ratio;
         MapBgfx2dGpu::Style style;
@@ -240,12 +266,10 @@ protected:
 
 // A sample lying on an edge may fall either way: the triangles' corners are
 // snapped to the rasteriser's grid, the stamp's edges are not.
-TEST_P(LinkStamps, MatchTheTriangles)
+void expectSamePicture(const QImage& triangles, const QImage& stamps, bool multisample)
 {
-    const QImage triangles = drawFrame(0.0);
-    const QImage stamps = drawFrame(12.0);
     ASSERT_EQ(triangles.size(), stamps.size());
-    const int sampleShare = GetParam().multisample ? 64 : 255;
+    const int sampleShare = multisample ? 64 : 255;
     int drawn = 0;
     int differing = 0;
     for (int y = 0; y < kStampSide; ++y) {
@@ -260,14 +284,30 @@ TEST_P(LinkStamps, MatchTheTriangles)
                 << x << ", " << y;
         }
     }
-    EXPECT_GT(drawn, 300);
+    EXPECT_GT(drawn, 150);
     EXPECT_LE(differing, drawn / 100) << "of " << drawn;
 }
 
-INSTANTIATE_TEST_SUITE_P(SamplesWidthsAndAlpha, LinkStamps,
-                         ::testing::Values(StampCase{true, 2.0, false}, StampCase{true, 1.0, false},
-                                           StampCase{true, 3.0, true}, StampCase{false, 2.0, false},
-                                           StampCase{false, 1.0, true}, StampCase{true, 1.0, false, 2.0}));
+// Single stamps, and two segments that follow each other as one stamp, where
+// the later one wins on the samples they share.
+TEST_P(LinkStamps, MatchTheTriangles)
+{
+    const QImage triangles = drawFrame(0.0);
+    {
+        SCOPED_TRACE("single stamps");
+        expectSamePicture(triangles, drawFrame(12.0), GetParam().multisample);
+    }
+    SCOPED_TRACE("pairs");
+    expectSamePicture(triangles, drawFrame(12.0, 32.0), GetParam().multisample);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SamplesWidthsAndAlpha, LinkStamps,
+    ::testing::Values(StampCase{shortLinks, true, 2.0, false}, StampCase{shortLinks, true, 1.0, false},
+                      StampCase{shortLinks, true, 3.0, true}, StampCase{shortLinks, false, 2.0, false},
+                      StampCase{shortLinks, false, 1.0, true}, StampCase{shortLinks, true, 1.0, false, 2.0},
+                      StampCase{crossingLinks, true, 2.0, false}, StampCase{crossingLinks, true, 2.0, true},
+                      StampCase{crossingLinks, false, 1.0, false}, StampCase{crossingLinks, true, 1.0, false, 2.0}));
 
 } // namespace
 } // namespace zarvo::test

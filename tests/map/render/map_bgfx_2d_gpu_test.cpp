@@ -50,6 +50,15 @@ MapBgfx2dGpu::Style styleOf(double linkWidth, double nodeRadius)
     return style;
 }
 
+// Without the passes that draw anything else for links.
+MapBgfx2dGpu::Style linksOnlyStyle()
+{
+    MapBgfx2dGpu::Style style = styleOf(1, 4);
+    style.flowArrowSize = 0;
+    style.heatmapRadius = 0;
+    return style;
+}
+
 // The recording back end reporting OpenGL, so that the "glsl" shaders load.
 class RecordedNetworkGpu : public ::testing::Test {
 protected:
@@ -84,6 +93,15 @@ protected:
         scene = everyPrimitive();
         ASSERT_TRUE(gpu.synchronize(scene, [](InfrastructureEntity) { return kSprite; }));
         ASSERT_TRUE(gpu.updateColors(opaqueRed, forwardFlow));
+    }
+
+    // The scene's links alone, all red with the given alpha.
+    void startWithLinks(const QList<MapBgfx2dPolyline>& polylines, quint32 alpha)
+    {
+        scene = sceneOf(polylines);
+        ASSERT_TRUE(gpu.synchronize(scene, {}));
+        ASSERT_TRUE(gpu.updateColors(
+            [alpha](MapBgfx2dPrimitive, quint32, InfrastructureEntity) { return (alpha << 24) | 0xFFu; }, {}));
     }
 
     // One name per draw: the program's role and its style value.
@@ -226,17 +244,12 @@ TEST_F(RecordedNetworkGpu, ShortSegmentsWellInsideTheViewAreStamps)
     };
     ASSERT_TRUE(gpu.initialize(QImage(8, 8, QImage::Format_ARGB32_Premultiplied)));
     ASSERT_TRUE(zgfx::isValid(gpu.lineStampProgram));
-    MapBgfx2dGpu::Style style = styleOf(1, 4);
-    style.flowArrowSize = 0;
-    style.heatmapRadius = 0;
+    const MapBgfx2dGpu::Style style = linksOnlyStyle();
     constexpr uint64_t base = zgfx::STATE_WRITE_RGB | zgfx::STATE_WRITE_A | zgfx::STATE_MSAA;
     for (const Case& c : cases) {
         const double x = camera.centerX + c.shiftPx * pixel;
-        scene = sceneOf({MapBgfx2dPolyline{1, InfrastructureEntity::Pipe, {{x, 0.5}, {x + c.lengthPx * pixel, 0.5}}}});
-        ASSERT_TRUE(gpu.synchronize(scene, {}));
-        const quint32 alpha = c.alpha;
-        ASSERT_TRUE(gpu.updateColors(
-            [alpha](MapBgfx2dPrimitive, quint32, InfrastructureEntity) { return (alpha << 24) | 0xFFu; }, {}));
+        ASSERT_NO_FATAL_FAILURE(startWithLinks(
+            {MapBgfx2dPolyline{1, InfrastructureEntity::Pipe, {{x, 0.5}, {x + c.lengthPx * pixel, 0.5}}}}, c.alpha));
         gpu.pixelRatioX = gpu.pixelRatioY = c.pixelRatio;
         gpu.maxStampSide = c.maxStampSide;
         const zgfx::RecordedFrame& frame = drawFrame(style);
@@ -259,6 +272,58 @@ TEST_F(RecordedNetworkGpu, ShortSegmentsWellInsideTheViewAreStamps)
             EXPECT_EQ(draw.program, gpu.lineProgram.idx) << c.name;
             EXPECT_EQ(draw.indices.numIndices, 6u) << c.name;
             EXPECT_EQ(draw.state, base | zgfx::STATE_BLEND_ALPHA) << c.name;
+        }
+    }
+}
+
+// Unblended stamps of segments that follow each other in a chunk go two to a
+// point when every pair fits the square; an odd last segment is stamped alone.
+TEST_F(RecordedNetworkGpu, ShortSegmentsPairUpIntoOnePoint)
+{
+    const double pixel = 1.0 / camera.scale;
+    struct Case {
+        const char* name;
+        int segments;
+        double gapPx;
+        quint32 alpha;
+        double maxPairSide;
+        quint32 pairs;
+        quint32 alone;
+    };
+    const Case cases[] = {
+        {"three", 3, 1, 0xFF, 12, 1, 1},       {"two", 2, 1, 0xFF, 12, 1, 0},
+        {"hidden", 4, 1, 0x00, 12, 2, 0},      {"translucent", 3, 1, 0x80, 12, 0, 3},
+        {"far apart", 3, 9, 0xFF, 12, 0, 3},   {"pairs off", 3, 1, 0xFF, 0, 0, 3},
+    };
+    ASSERT_TRUE(gpu.initialize(QImage(8, 8, QImage::Format_ARGB32_Premultiplied)));
+    ASSERT_TRUE(zgfx::isValid(gpu.linePairProgram));
+    const MapBgfx2dGpu::Style style = linksOnlyStyle();
+    for (const Case& c : cases) {
+        QList<MapBgfx2dPolyline> polylines;
+        for (int i = 0; i < c.segments; ++i) {
+            const double x = camera.centerX + i * (2 + c.gapPx) * pixel;
+            polylines.append(MapBgfx2dPolyline{quint32(i + 1), InfrastructureEntity::Pipe, {{x, 0.5}, {x + 2 * pixel, 0.5}}});
+        }
+        ASSERT_NO_FATAL_FAILURE(startWithLinks(polylines, c.alpha));
+        gpu.maxPairSide = c.maxPairSide;
+        const zgfx::RecordedFrame& frame = drawFrame(style);
+        ASSERT_EQ(frame.draws.size(), size_t(c.pairs > 0) + size_t(c.alone > 0)) << c.name;
+        if (c.pairs > 0) {
+            const zgfx::RecordedDraw& draw = frame.draws.front();
+            EXPECT_EQ(draw.program, gpu.linePairProgram.idx) << c.name;
+            EXPECT_EQ(draw.streams[0].numVertices, c.pairs) << c.name;
+            EXPECT_EQ(draw.streams[0].stride, 8 * sizeof(MapBgfx2dLineVertex)) << c.name;
+            EXPECT_EQ(draw.streams[1].numVertices, c.pairs) << c.name;
+            EXPECT_EQ(draw.streams[1].stride, 8 * sizeof(quint32)) << c.name;
+            EXPECT_EQ(draw.state & zgfx::STATE_BLEND_MASK, 0u) << c.name;
+            EXPECT_NE(draw.state & zgfx::STATE_PT_POINTS, 0u) << c.name;
+        }
+        if (c.alone > 0) {
+            const zgfx::RecordedDraw& draw = frame.draws.back();
+            EXPECT_EQ(draw.program, gpu.lineStampProgram.idx) << c.name;
+            EXPECT_EQ(draw.streams[0].numVertices, c.alone) << c.name;
+            EXPECT_EQ(draw.streams[0].startVertex, quint32(c.segments) - c.alone) << c.name;
+            EXPECT_EQ(draw.streams[1].startVertex, quint32(c.segments) - c.alone) << c.name;
         }
     }
 }
