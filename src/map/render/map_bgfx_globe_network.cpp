@@ -57,7 +57,7 @@ void setColour(float colour[4], float r, float g, float b, float a)
 
 } // namespace
 
-static_assert(sizeof(MapBgfxGlobeNetwork::JunctionVertex) == 40);
+static_assert(sizeof(MapBgfxGlobeNetwork::JunctionVertex) == 64);
 
 MapBgfxGlobeNetwork::MapBgfxGlobeNetwork() = default;
 MapBgfxGlobeNetwork::~MapBgfxGlobeNetwork() = default;
@@ -308,14 +308,22 @@ bool MapBgfxGlobeNetwork::junctionColor(quint32 index, float colour[4]) const
 }
 
 QList<MapBgfxGlobeNetwork::JunctionVertex>
-MapBgfxGlobeNetwork::junctionVertices(const QList<MapGlobeJunctionInstance>& instances) const
+MapBgfxGlobeNetwork::junctionVertices(const QList<MapGlobeJunctionInstance>& instances,
+                                      const QList<JunctionNeighbours>& neighbours) const
 {
     QList<JunctionVertex> vertices;
     vertices.reserve(instances.size() * 6);
-    for (const MapGlobeJunctionInstance& instance : instances) {
+    for (qsizetype i = 0; i < instances.size(); ++i) {
+        const MapGlobeJunctionInstance& instance = instances[i];
         JunctionVertex vertex;
         if (!junctionColor(instance.entityIndex, vertex.color))
             continue;
+        if (i < neighbours.size()) {
+            for (int n = 0; n < kJunctionNeighbours; ++n) {
+                for (int axis = 0; axis < 3; ++axis)
+                    vertex.neighbours[3 * n + axis] = qfloat16(neighbours[i][n][axis]);
+            }
+        }
         vertex.x = instance.position.x();
         vertex.y = instance.position.y();
         vertex.z = instance.position.z();

@@ -20,6 +20,7 @@
 #include "map/render/map_underground_mode.h"
 #include "model/network_render_snapshot.h"
 
+#include <QFloat16>
 #include <QHash>
 #include <QList>
 #include <QMatrix4x4>
@@ -107,6 +108,9 @@ public:
         float cornerY = 0.0f;
         float color[4] = {};
         float radiusM = 0.0f;
+        // Offsets to the opaque neighbours, three components each, zero
+        // where none; halves keep a shared corner small.
+        qfloat16 neighbours[3 * kJunctionNeighbours] = {};
     };
 
     MapBgfxGlobeNetwork();
@@ -147,7 +151,9 @@ public:
     static quint64 entityKey(InfrastructureEntity kind, quint32 index);
     // False: the junction is neither drawn nor hit.
     bool junctionColor(quint32 index, float colour[4]) const;
-    QList<JunctionVertex> junctionVertices(const QList<MapGlobeJunctionInstance>& instances) const;
+    // neighbours: one entry per instance, or none.
+    QList<JunctionVertex> junctionVertices(const QList<MapGlobeJunctionInstance>& instances,
+                                           const QList<JunctionNeighbours>& neighbours = {}) const;
     MapBgfxEntityHit entityHit(InfrastructureEntity kind, quint32 index) const;
 
     // The globe surface's geometry revision, written by the host before

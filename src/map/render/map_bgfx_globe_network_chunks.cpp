@@ -123,6 +123,8 @@ public:
         m_max = QVector2D(std::max(m_max.x(), g.x()), std::max(m_max.y(), g.y()));
     }
     bool isEmpty() const { return m_min.x() > m_max.x(); }
+    const QVector3D& east() const { return m_east; }
+    const QVector3D& north() const { return m_north; }
     float spanM() const { return std::max(m_max.x() - m_min.x(), m_max.y() - m_min.y()); }
 
     int cell(const QVector3D& p) const
@@ -216,6 +218,7 @@ void MapBgfxGlobeNetworkChunks::build(const QList<MapNetworkLinkVertex>& links,
     m_chunks.clear();
     m_linkIndices.clear();
     m_junctionOrder.clear();
+    m_junctionNeighbours.clear();
     const qsizetype segments = links.size() / 6;
     AreaGrid grid(up);
     QList<QVector3D> opaqueCentres;
@@ -268,13 +271,18 @@ void MapBgfxGlobeNetworkChunks::build(const QList<MapNetworkLinkVertex>& links,
     std::stable_sort(m_junctionOrder.begin(), m_junctionOrder.end(), [&](qsizetype a, qsizetype b) {
         return grid.cell(junctions[a].position) < grid.cell(junctions[b].position);
     });
+    QList<QVector3D> orderedCentres;
+    orderedCentres.reserve(m_junctionOrder.size());
     for (qsizetype i = 0; i < m_junctionOrder.size(); ++i) {
         const QVector3D& centre = junctions[m_junctionOrder[i]].position;
+        orderedCentres.append(centre);
         Chunk& chunk = chunkFor(grid.cell(centre));
         if (chunk.junctionCount++ == 0)
             chunk.firstJunction = quint32(i);
         chunk.junctionBox.add(centre);
     }
+    m_junctionNeighbours =
+        mapGlobeJunctionNeighbours(orderedCentres, opaqueCentres, grid.east(), grid.north());
 }
 
 namespace {

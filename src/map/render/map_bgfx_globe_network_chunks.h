@@ -10,6 +10,7 @@
 // per chunk.
 
 #include "map/globe/map_globe_network_vertices.h"
+#include "map/render/map_globe_junction_neighbours.h"
 
 #include <QList>
 #include <QMatrix4x4>
@@ -65,6 +66,8 @@ public:
     // The drawn junctions, chunk after chunk, as positions in the list
     // given to build.
     const QList<qsizetype>& junctionOrder() const { return m_junctionOrder; }
+    // The opaque neighbours of each junction in junctionOrder.
+    const QList<JunctionNeighbours>& junctionNeighbours() const { return m_junctionNeighbours; }
     int chunkCount() const { return int(m_chunks.size()); }
     Draws draws(const View& view) const;
 
@@ -101,4 +104,5 @@ private:
     QList<Chunk> m_chunks;
     QList<quint32> m_linkIndices;
     QList<qsizetype> m_junctionOrder;
+    QList<JunctionNeighbours> m_junctionNeighbours;
 };

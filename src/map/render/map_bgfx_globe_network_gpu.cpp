@@ -94,6 +94,9 @@ bool MapBgfxGlobeNetwork::initialize()
         .add(Attrib::TexCoord1, 2, f)
         .add(Attrib::Color0, 4, f)
         .add(Attrib::TexCoord2, 1, f)
+        .add(Attrib::TexCoord3, 4, AttribType::Half)
+        .add(Attrib::TexCoord4, 4, AttribType::Half)
+        .add(Attrib::TexCoord5, 4, AttribType::Half)
         .end();
     modelLayout.begin(zgfx::RendererType::Noop)
         .add(Attrib::Position, 3, f)
@@ -348,6 +351,8 @@ void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
             zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
             zgfx::setIndexBuffer(junctionPointIndexBuffer, range.first / 6, range.count / 6);
             framebuffer.setZ(1.0f);
+            // Hidden parts may be left out only where depth decides.
+            framebuffer.setW((state & zgfx::STATE_DEPTH_TEST_MASK) != 0 ? 1.0f : 0.0f);
         } else if (indexed) {
             zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
             zgfx::setIndexBuffer(linkIndexBuffer, range.first, range.count);
@@ -499,7 +504,7 @@ void MapBgfxGlobeNetwork::uploadStream(Stream stream, FrameResult* result)
         ordered.reserve(chunks.junctionOrder().size());
         for (qsizetype i : chunks.junctionOrder())
             ordered.append(scene.junctionInstances().at(i));
-        upload(junctionVertices(ordered), junctionLayout);
+        upload(junctionVertices(ordered, chunks.junctionNeighbours()), junctionLayout);
         return uploadJunctionPointIndices(result);
     }
     case UndergroundJunctions:

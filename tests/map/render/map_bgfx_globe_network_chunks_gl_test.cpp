@@ -71,8 +71,14 @@ protected:
     {
         symbology.nodeVisual = VisualNode(12);
         symbology.linkVisual = VisualLink(11);
-        for (const NetworkRenderNode& n : snapshot.nodes)
-            symbology.nodeColors.insert(quint32(n.renderIndex), qRgba(0, 0, 255, junctionAlpha));
+        // Three colours across the grid when varied, so that whichever
+        // sphere shows in front shows in the picture.
+        static constexpr QRgb kVaried[] = {qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(255, 255, 0)};
+        for (const NetworkRenderNode& n : snapshot.nodes) {
+            const QRgb colour = variedJunctions ? kVaried[n.renderIndex % 3] : qRgb(0, 0, 255);
+            symbology.nodeColors.insert(quint32(n.renderIndex),
+                                        qRgba(qRed(colour), qGreen(colour), qBlue(colour), junctionAlpha));
+        }
         for (const NetworkRenderLink& l : snapshot.links)
             symbology.linkColors.insert(quint32(l.renderIndex), 0xffff0000);
         network.setSymbology(symbology);
@@ -85,6 +91,7 @@ protected:
 
     NetworkRenderSnapshot snapshot = coverGrid();
     MapBgfxGlobeNetwork network;
+    bool variedJunctions = false;
 };
 
 int largestChannelDifference(const QImage& a, const QImage& b)
@@ -137,7 +144,9 @@ TEST_F(GlGlobeNetworkCover, LeavingOutCoveredPipesChangesNoPixel)
 
 // Junctions drawn as one point each show as their quads do, over pipes and
 // each other: from above and at a slant, wholly in view and across its
-// edges, opaque and translucent, sized in pixels and in metres.
+// edges, opaque and translucent, sized in pixels and in metres, and far
+// enough that each sphere hides most of its neighbours, in colours that
+// show which one is in front.
 TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
 {
     struct Case {
@@ -148,6 +157,7 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
         NetworkSymbologySizeUnit unit;
         // Some chunks cross the view's edges and draw quads.
         bool quads;
+        bool varied = false;
     };
     const auto pixels = NetworkSymbologySizeUnit::Pixels;
     const auto metres = NetworkSymbologySizeUnit::Metres;
@@ -155,7 +165,12 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
                           {"above, translucent", 90.0, 1500.0, 128, pixels, false},
                           {"slanted", 35.0, 1200.0, 255, pixels, true},
                           {"slanted, metres, translucent", 35.0, 1200.0, 200, metres, true},
-                          {"across the edges", 90.0, 500.0, 255, pixels, true}};
+                          {"across the edges", 90.0, 500.0, 255, pixels, true},
+                          {"above, overlapping, varied", 90.0, 5000.0, 255, pixels, false, true},
+                          {"slanted, overlapping, varied", 40.0, 4000.0, 255, pixels, false, true},
+                          {"overlapping, metres, varied", 60.0, 1500.0, 255, metres, false, true},
+                          {"partly overlapping, varied", 40.0, 2500.0, 255, pixels, false, true},
+                          {"overlapping, translucent, varied", 90.0, 5000.0, 160, pixels, false, true}};
     const QSize side(kCoverSide, kCoverSide);
     for (const Case& c : cases) {
         MapModel model;
@@ -168,6 +183,7 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
         MapNetworkRenderSymbology symbology;
         symbology.nodeSizeUnit = c.unit;
         symbology.nodeSizeM = 40.0;
+        variedJunctions = c.varied;
         int calls = 0;
         const QImage points = frame(c.alpha, symbology, camera, &calls);
         const auto draws = NetworkAccess::junctionDraws(network, camera, side);
@@ -189,7 +205,7 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
             for (int x = 0; x < quads.width(); ++x) {
                 const QRgb p = points.pixel(x, y);
                 const QRgb q = quads.pixel(x, y);
-                lit += qBlue(q) > 64;
+                lit += std::max({qRed(q), qGreen(q), qBlue(q)}) > 64;
                 differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
                                        std::abs(qBlue(p) - qBlue(q))})
                     > 1;

@@ -13,12 +13,18 @@ uniform vec4 u_net_camera_right;
 uniform vec4 u_net_camera_up;
 uniform vec4 u_net_camera_eye;
 // Framebuffer pixels of the view across and down; z is 1 when the draw is
-// of points, from the first vertex of each quad.
+// of points, from the first vertex of each quad, and w 1 when depth decides
+// what shows, so that the hidden parts of those points may be left out.
 uniform vec4 u_net_framebuffer;
 in vec3 a_position;
 in vec2 a_texcoord1;
 in vec4 a_color0;
 in float a_texcoord2;
+// Offsets to up to four opaque neighbours of the same radius whose rims
+// their own neighbours cover, zero where none.
+in vec4 a_texcoord3;
+in vec4 a_texcoord4;
+in vec4 a_texcoord5;
 flat out vec4 v_color0;
 // Squared distance of the centre from the eye, squared half side of the
 // quad, squared radius, radius.
@@ -30,6 +36,49 @@ flat out vec4 v_depth1;
 // From the fragment's window position (x, y, 1) to its corner coordinate,
 // homogeneous.
 flat out mat3 v_corner_map;
+
+// The corner coordinates, in units of the quad's half side, that bound
+// where the part of the sphere no neighbour hides can show: x from the left
+// and right, y from below and above. Beyond the plane halfway to a
+// neighbour the sphere lies inside it, behind the neighbour's nearer
+// surface; along a direction at cosine c to the neighbour, the part this
+// side reaches no farther than the circle where the plane cuts the sphere.
+vec4 unhiddenCorners(vec3 right, vec3 up, float r, float dist, float extent)
+{
+    vec3 neighbours[4] = vec3[4](a_texcoord3.xyz, vec3(a_texcoord3.w, a_texcoord4.xy),
+                                 vec3(a_texcoord4.zw, a_texcoord5.x), a_texcoord5.yzw);
+    vec4 reach = vec4(r);
+    for (int k = 0; k < 4; ++k) {
+        float d = length(neighbours[k]);
+        if (d <= 0.0)
+            continue;
+        vec3 u = neighbours[k] / d;
+        float h = 0.5 * d;
+        float circle = sqrt(max(r * r - h * h, 0.0));
+        vec4 c = vec4(-1.0, 1.0, -1.0, 1.0) * vec2(dot(right, u), dot(up, u)).xxyy;
+        vec4 cut = h * c + circle * sqrt(max(1.0 - c * c, 0.0));
+        reach = min(reach, mix(vec4(r), cut, greaterThan(r * c, vec4(h))));
+    }
+    // A point off the centre's plane towards the eye shows farther out.
+    float spread = dist / ((dist - r) * extent);
+    return clamp(vec4(-reach.x, reach.y, -reach.z, reach.w) * spread, -1.0, 1.0);
+}
+
+// The least and greatest window position (x, y; z, w) of the quad's part
+// between the given corner coordinates (left, right; bottom, top).
+vec4 windowBounds(vec4 centre, vec4 alongRight, vec4 alongUp, vec4 corners)
+{
+    vec2 lo = vec2(1e30);
+    vec2 hi = vec2(-1e30);
+    for (int k = 0; k < 4; ++k) {
+        vec4 c = centre + (k < 2 ? corners.x : corners.y) * alongRight
+            + ((k & 1) == 0 ? corners.z : corners.w) * alongUp;
+        lo = min(lo, c.xy / c.w);
+        hi = max(hi, c.xy / c.w);
+    }
+    return vec4(lo, hi);
+}
+
 void main()
 {
     vec2 vp = max(u_net_viewport.xy, vec2(1.0));
@@ -73,15 +122,21 @@ void main()
         gl_Position = centre + a_texcoord1.x * alongRight + a_texcoord1.y * alongUp;
         return;
     }
-    vec2 lo = vec2(1e30);
-    vec2 hi = vec2(-1e30);
-    for (int k = 0; k < 4; ++k) {
-        vec4 c = centre + (k < 2 ? -1.0 : 1.0) * alongRight + ((k & 1) == 0 ? -1.0 : 1.0) * alongUp;
-        lo = min(lo, c.xy / c.w);
-        hi = max(hi, c.xy / c.w);
+    vec4 whole = vec4(-1.0, 1.0, -1.0, 1.0);
+    vec4 bounds = windowBounds(centre, alongRight, alongUp, whole);
+    // Where depth decides, only the part that no neighbour hides is drawn,
+    // with a pixel and a half to spare for the antialiased rims where it is
+    // cut.
+    if (u_net_framebuffer.w > 0.5) {
+        vec4 unhidden = windowBounds(centre, alongRight, alongUp,
+                                     unhiddenCorners(right, up, r, dist, extent));
+        vec2 rims = 3.0 / fb;
+        bounds = vec4(max(bounds.xy, unhidden.xy - rims), min(bounds.zw, unhidden.zw + rims));
     }
-    // The square round the quad's bounds, in framebuffer pixels; a hair
-    // larger so that no pixel centre on its edge is lost.
+    vec2 lo = bounds.xy;
+    vec2 hi = bounds.zw;
+    // The square round the bounds, in framebuffer pixels; a hair larger so
+    // that no pixel centre on its edge is lost.
     gl_PointSize = max((hi.x - lo.x) * fb.x, (hi.y - lo.y) * fb.y) * 0.5 + 0.02;
     gl_Position = vec4(0.5 * (lo + hi) * centre.w, centre.z, centre.w);
 }

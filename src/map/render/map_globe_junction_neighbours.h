@@ -1,0 +1,24 @@
+#pragma once
+
+// For each drawn junction sphere, a few opaque spheres next to it in
+// different directions. All spheres share one radius, so the part of a
+// sphere inside a neighbour lies beyond the plane halfway between their
+// centres, hidden behind the neighbour's nearer surface: the renderer need
+// not shade it.
+
+#include <QList>
+#include <QVector3D>
+
+#include <array>
+
+inline constexpr int kJunctionNeighbours = 4;
+
+// Offsets from the junction's centre to its neighbours' centres; unused
+// slots are zero.
+using JunctionNeighbours = std::array<QVector3D, kJunctionNeighbours>;
+
+// centres: the drawn junctions; opaque: the centres of the opaque ones;
+// east and north span the plane the network lies across.
+QList<JunctionNeighbours> mapGlobeJunctionNeighbours(const QList<QVector3D>& centres,
+                                                     const QList<QVector3D>& opaque,
+                                                     const QVector3D& east, const QVector3D& north);
