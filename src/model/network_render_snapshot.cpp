@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -184,6 +185,16 @@ private:
 };
 
 } // namespace
+
+const NetworkRenderNode* findNetworkRenderNode(const QList<NetworkRenderNode>& nodes, int renderIndex)
+{
+    if (renderIndex > 0 && renderIndex <= nodes.size() && nodes.at(renderIndex - 1).renderIndex == renderIndex)
+        return &nodes.at(renderIndex - 1);
+    const auto found = std::lower_bound(
+        nodes.cbegin(), nodes.cend(), renderIndex,
+        [](const NetworkRenderNode& node, int index) { return node.renderIndex < index; });
+    return found != nodes.cend() && found->renderIndex == renderIndex ? &*found : nullptr;
+}
 
 NetworkRenderSnapshot buildNetworkRenderSnapshot(const NetworkHydraulic& network,
                                                  quint64 geometryRevision, quint64 visualRevision)

@@ -60,6 +60,10 @@ struct NetworkRenderSnapshot {
     QList<NetworkRenderDemandPointAttachment> demandPointAttachments;
 };
 
+// The node with this render index, or null. Render indices rise along the
+// list and equal position + 1 until a deletion leaves gaps.
+const NetworkRenderNode* findNetworkRenderNode(const QList<NetworkRenderNode>& nodes, int renderIndex);
+
 // Builds the snapshot in one pass; entities that cannot be placed are left
 // out. Reads only its arguments.
 NetworkRenderSnapshot buildNetworkRenderSnapshot(const NetworkHydraulic& network,

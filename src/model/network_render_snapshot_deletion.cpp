@@ -3,38 +3,17 @@
 #include "model/ordered_removal.h"
 #include "model/uuid_lookup_set.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 namespace {
 
-// Render indices are 1-based positions; 0 stands for a removed entry.
-using Renumbering = std::vector<int>;
 using Positions = std::vector<qsizetype>;
-
-int renumbered(const Renumbering& numbers, qsizetype oldIndex)
-{
-    return oldIndex > 0 && oldIndex < qsizetype(numbers.size()) ? numbers[oldIndex] : 0;
-}
-
-// Removes the entries the predicate picks and numbers the rest 1, 2, ...;
-// `keep` may change each remaining entry in the same pass. Returns the new
-// number of each old render index.
-template <typename Entry, typename Remove, typename Keep>
-Renumbering removeAndRenumber(QList<Entry>& entries, Remove&& remove, Keep&& keep)
-{
-    Renumbering numbers(entries.size() + 1, 0);
-    removeAndKeepInOrder(entries, remove, [&](Entry& entry, qsizetype position) {
-        const int number = int(position) + 1;
-        if (entry.renderIndex > 0 && entry.renderIndex < int(numbers.size()))
-            numbers[entry.renderIndex] = number;
-        if (entry.renderIndex != number)
-            entry.renderIndex = number;
-        keep(entry);
-    });
-    return numbers;
-}
+// Render indices, ascending: they rise along each list.
+using RenderIndices = std::vector<int>;
 
 // One of the model's lists as the deletion left it: the positions it lost
 // and the UUIDs they held.
@@ -57,8 +36,7 @@ std::optional<Positions> mirroredPositions(const QList<Entry>& entries,
             return std::nullopt;
         for (const qsizetype position : list.positions.removed) {
             const qsizetype at = offset + position;
-            if (at >= entries.size() || entries.at(at).renderIndex != at + 1
-                || !list.uuids.contains(entries.at(at).uuid))
+            if (at >= entries.size() || !list.uuids.contains(entries.at(at).uuid))
                 return std::nullopt;
             positions.push_back(at);
         }
@@ -69,79 +47,88 @@ std::optional<Positions> mirroredPositions(const QList<Entry>& entries,
     return positions;
 }
 
-// Drops the entries at the positions and numbers the ones behind them
-// again, without touching those in front; `keep` may change each of those
-// behind in the same pass.
-template <typename Entry, typename Keep>
-void removeMirrored(QList<Entry>& entries, const Positions& positions, Keep&& keep)
+// The positions of the entries with these UUIDs, by a pass over the list;
+// none when their number is not that of the UUIDs.
+template <typename Entry>
+std::optional<Positions> searchedPositions(const QList<Entry>& entries, const QSet<QUuid>& uuids)
 {
-    removePositionsInOrder(entries, positions, [&](Entry& entry, qsizetype at) {
-        entry.renderIndex = int(at) + 1;
-        keep(entry);
-    });
+    const UuidLookupSet lookup(uuids);
+    Positions positions;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (lookup.contains(entries.at(i).uuid))
+            positions.push_back(i);
+    }
+    if (qsizetype(positions.size()) != uuids.size())
+        return std::nullopt;
+    return positions;
 }
 
-// The new render index of each old one, from the removed positions.
-Renumbering numbersAfter(qsizetype oldSize, const Positions& removed)
+template <typename Entry>
+RenderIndices renderIndicesAt(const QList<Entry>& entries, const Positions& positions)
 {
-    Renumbering numbers(oldSize + 1, 0);
+    RenderIndices indices;
+    indices.reserve(positions.size());
+    for (const qsizetype position : positions)
+        indices.push_back(entries.at(position).renderIndex);
+    return indices;
+}
+
+bool holds(const RenderIndices& indices, int index)
+{
+    return std::binary_search(indices.cbegin(), indices.cend(), index);
+}
+
+// A link that stays while one of its ends goes: the snapshot did not follow
+// the network.
+bool keepsLinkToRemovedNode(const QList<NetworkRenderLink>& links, const Positions& removedLinks,
+                            const RenderIndices& removedNodes)
+{
     std::size_t next = 0;
-    int number = 0;
-    for (qsizetype i = 0; i < oldSize; ++i) {
-        if (next < removed.size() && removed[next] == i)
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        if (next < removedLinks.size() && removedLinks[next] == i) {
             ++next;
-        else
-            numbers[i + 1] = ++number;
-    }
-    return numbers;
-}
-
-struct RemovedNodes {
-    // Empty when the snapshot did not hold exactly the removed nodes.
-    Renumbering numbers;
-    // Whether the snapshot's nodes mirrored the model's lists.
-    bool mirrored = false;
-};
-
-// Nodes, then demand points: through the positions the model's lists lost
-// when the snapshot mirrors them, else through the UUIDs.
-RemovedNodes removeNodes(NetworkRenderSnapshot& snapshot, const HydraulicEntityDeletion& removed,
-                         const NetworkRemovalPositions* positions)
-{
-    const qsizetype nodeCount = snapshot.nodes.size();
-    if (positions) {
-        if (const std::optional<Positions> mirrored = mirroredPositions(
-                snapshot.nodes, {{positions->junctions, removed.junctions},
-                                 {positions->reservoirs, removed.reservoirs},
-                                 {positions->tanks, removed.tanks},
-                                 {positions->demandPoints, removed.demandPoints}})) {
-            removeMirrored(snapshot.nodes, *mirrored, [](NetworkRenderNode&) {});
-            return {numbersAfter(nodeCount, *mirrored), true};
+            continue;
         }
+        const NetworkRenderLink& link = links.at(i);
+        if (holds(removedNodes, link.node1RenderIndex) || holds(removedNodes, link.node2RenderIndex))
+            return true;
     }
-    const QSet<QUuid> removedNodes = removed.nodes() + removed.demandPoints;
-    const UuidLookupSet nodes(removedNodes);
-    Renumbering numbers = removeAndRenumber(
-        snapshot.nodes, [&](const NetworkRenderNode& node) { return nodes.contains(node.uuid); },
-        [](NetworkRenderNode&) {});
-    if (nodeCount - snapshot.nodes.size() != removedNodes.size())
-        return {};
-    return {std::move(numbers), false};
+    return false;
 }
 
-// Marks the old render indices of the demand points that lost their
+// The render indices of the demand points that stay but lost their
 // attachment; in a mirrored snapshot they follow the other nodes.
-std::vector<char> detachedByIndex(qsizetype oldIndices, const NetworkRemovalPositions& positions)
+RenderIndices detachedIndices(const QList<NetworkRenderNode>& nodes,
+                              const NetworkRemovalPositions& positions)
 {
     const qsizetype firstPoint = positions.junctions.sizeBefore + positions.reservoirs.sizeBefore
         + positions.tanks.sizeBefore;
-    std::vector<char> detached(std::size_t(oldIndices), 0);
+    RenderIndices indices;
     for (const qsizetype position : positions.detachedDemandPoints) {
-        const qsizetype index = firstPoint + position + 1;
-        if (index < oldIndices)
-            detached[std::size_t(index)] = 1;
+        if (firstPoint + position < nodes.size())
+            indices.push_back(nodes.at(firstPoint + position).renderIndex);
     }
-    return detached;
+    return indices;
+}
+
+// Attachment records follow their demand points, so they rise with the
+// points' render indices: each gone point's record is found by a search.
+// `points` ascending and distinct.
+Positions attachmentPositions(const QList<NetworkRenderDemandPointAttachment>& attachments,
+                              const RenderIndices& points)
+{
+    Positions positions;
+    auto it = attachments.cbegin();
+    for (const int index : points) {
+        const quint32 point = quint32(index);
+        it = std::lower_bound(it, attachments.cend(), point,
+                              [](const NetworkRenderDemandPointAttachment& a, quint32 i) {
+                                  return a.demandPointRenderIndex < i;
+                              });
+        for (; it != attachments.cend() && it->demandPointRenderIndex == point; ++it)
+            positions.push_back(it - attachments.cbegin());
+    }
+    return positions;
 }
 
 } // namespace
@@ -150,67 +137,52 @@ bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
                                      const HydraulicEntityDeletion& removed,
                                      const NetworkRemovalPositions* positions)
 {
-    const RemovedNodes nodesRemoved = removeNodes(snapshot, removed, positions);
-    const Renumbering& nodeNumbers = nodesRemoved.numbers;
-    if (nodeNumbers.empty())
-        return false;
-    bool numbered = true;
-    const auto renumber = [&]<typename Index>(Index& index) {
-        const int number = renumbered(nodeNumbers, qsizetype(index));
-        numbered = numbered && number != 0;
-        if (number != 0 && Index(number) != index)
-            index = Index(number);
-    };
-    const std::optional<Positions> mirrored = positions
+    std::optional<Positions> nodes = positions
+        ? mirroredPositions(snapshot.nodes, {{positions->junctions, removed.junctions},
+                                             {positions->reservoirs, removed.reservoirs},
+                                             {positions->tanks, removed.tanks},
+                                             {positions->demandPoints, removed.demandPoints}})
+        : std::nullopt;
+    std::optional<Positions> links = positions
         ? mirroredPositions(snapshot.links, {{positions->pipes, removed.pipes},
                                              {positions->pumps, removed.pumps},
                                              {positions->valves, removed.valves}})
         : std::nullopt;
-    const auto renumberEnds = [&](NetworkRenderLink& link) {
-        renumber(link.node1RenderIndex);
-        renumber(link.node2RenderIndex);
-    };
-    if (mirrored) {
-        const qsizetype front = mirrored->empty() ? snapshot.links.size() : mirrored->front();
-        NetworkRenderLink* links = snapshot.links.data();
-        for (qsizetype i = 0; i < front; ++i)
-            renumberEnds(links[i]);
-        removeMirrored(snapshot.links, *mirrored, renumberEnds);
-    } else {
-        const QSet<QUuid> removedLinks = removed.links();
-        const UuidLookupSet links(removedLinks);
-        const qsizetype linkCount = snapshot.links.size();
-        removeAndRenumber(
-            snapshot.links, [&](const NetworkRenderLink& link) { return links.contains(link.uuid); },
-            renumberEnds);
-        if (linkCount - snapshot.links.size() != removedLinks.size())
-            return false;
-    }
-    if (!numbered)
+    // Mirroring the model's lists, the snapshot holds no link the model did
+    // not keep, so no remaining link can end at a removed node.
+    const bool mirrored = nodes && links;
+    if (!nodes)
+        nodes = searchedPositions(snapshot.nodes, removed.nodes() + removed.demandPoints);
+    if (!links)
+        links = searchedPositions(snapshot.links, removed.links());
+    if (!nodes || !links)
+        return false;
+    const RenderIndices removedNodes = renderIndicesAt(snapshot.nodes, *nodes);
+    if (!mirrored && keepsLinkToRemovedNode(snapshot.links, *links, removedNodes))
         return false;
     // An attachment goes with its demand point or with the attachment the
-    // point lost. In a mirrored snapshot the old render index tells which;
-    // an index out of range stays and fails the renumbering.
-    const bool byIndex = nodesRemoved.mirrored;
-    const std::vector<char> detached =
-        byIndex ? detachedByIndex(qsizetype(nodeNumbers.size()), *positions) : std::vector<char> {};
-    UuidLookupSet unattached;
-    if (!byIndex) {
-        unattached = UuidLookupSet(removed.detachedDemandPoints);
+    // point lost.
+    Positions attachments;
+    if (mirrored) {
+        const RenderIndices detached = detachedIndices(snapshot.nodes, *positions);
+        RenderIndices gonePoints;
+        gonePoints.reserve(detached.size() + removedNodes.size());
+        std::merge(detached.cbegin(), detached.cend(), removedNodes.cbegin(), removedNodes.cend(),
+                   std::back_inserter(gonePoints));
+        gonePoints.erase(std::unique(gonePoints.begin(), gonePoints.end()), gonePoints.end());
+        attachments = attachmentPositions(snapshot.demandPointAttachments, gonePoints);
+    } else {
+        UuidLookupSet unattached(removed.detachedDemandPoints);
         for (const QUuid& uuid : removed.demandPoints)
             unattached.insert(uuid);
+        const QList<NetworkRenderDemandPointAttachment>& records = snapshot.demandPointAttachments;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (unattached.contains(records.at(i).demandPointUuid))
+                attachments.push_back(i);
+        }
     }
-    removeAndKeepInOrder(
-        snapshot.demandPointAttachments,
-        [&](const NetworkRenderDemandPointAttachment& attachment) {
-            if (!byIndex)
-                return unattached.contains(attachment.demandPointUuid);
-            const qsizetype index = qsizetype(attachment.demandPointRenderIndex);
-            return index > 0 && index < qsizetype(detached.size())
-                && (nodeNumbers[std::size_t(index)] == 0 || detached[std::size_t(index)] != 0);
-        },
-        [&](NetworkRenderDemandPointAttachment& attachment, qsizetype) {
-            renumber(attachment.demandPointRenderIndex);
-        });
-    return numbered;
+    removePositionsInOrder(snapshot.nodes, *nodes);
+    removePositionsInOrder(snapshot.links, *links);
+    removePositionsInOrder(snapshot.demandPointAttachments, attachments);
+    return true;
 }

@@ -6,14 +6,15 @@
 
 // Brings a snapshot that matched the network before a deletion up to date
 // with the network after it: the removed nodes, demand points and links and
-// the attachments of removed or detached demand points go, and the rest is
-// numbered again as a full rebuild numbers it. Nothing else of a remaining
-// entity depends on what was removed, so the result equals a full rebuild.
-// False, with the snapshot partly updated, when the snapshot did not hold
-// exactly one entry per removed entity; the caller then rebuilds. Revisions
-// are left alone. With the positions the deletion removed, a snapshot that
-// mirrors the network's lists drops those positions without looking up each
-// of its entries.
+// the attachments of removed or detached demand points go. What stays keeps
+// its render index, so nothing behind a removed entry is rewritten and the
+// indices, still rising along each list, may leave gaps; otherwise the
+// result equals a full rebuild. False, with the snapshot unchanged, when
+// the snapshot did not hold exactly one entry per removed entity or kept a
+// link to a removed node; the caller then rebuilds. Revisions are left
+// alone. With the positions the deletion removed, a snapshot that mirrors
+// the network's lists drops those positions without looking up each of its
+// entries.
 bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
                                      const HydraulicEntityDeletion& removed,
                                      const NetworkRemovalPositions* positions = nullptr);

@@ -102,23 +102,21 @@ private:
 
     void redrawLinks()
     {
-        const qsizetype nodeCount = snapshot_.nodes.size();
         for (qsizetype i = 0; i < snapshot_.links.size(); ++i) {
             const NetworkRenderLink& link = std::as_const(snapshot_.links).at(i);
-            if (link.node1RenderIndex <= 0 || link.node1RenderIndex > nodeCount
-                || link.node2RenderIndex <= 0 || link.node2RenderIndex > nodeCount)
+            const NetworkRenderNode* start = findNetworkRenderNode(snapshot_.nodes, link.node1RenderIndex);
+            const NetworkRenderNode* end = findNetworkRenderNode(snapshot_.nodes, link.node2RenderIndex);
+            if (!start || !end)
                 continue;
-            const NetworkRenderNode& start = snapshot_.nodes.at(link.node1RenderIndex - 1);
-            const NetworkRenderNode& end = snapshot_.nodes.at(link.node2RenderIndex - 1);
-            std::optional<QList<CoordinateWGS84>> line = newLine(link, start.coordinate,
-                                                                 end.coordinate);
+            std::optional<QList<CoordinateWGS84>> line = newLine(link, start->coordinate,
+                                                                 end->coordinate);
             if (!line)
                 continue;
             if (link.entityType == InfrastructureEntity::Pipe)
                 redrawnPipes_.insert(link.uuid, i);
             NetworkRenderLink& target = snapshot_.links[i];
-            target.vertexElevationsM = renderPolylineHeights(*line, start.elevationM,
-                                                             end.elevationM);
+            target.vertexElevationsM = renderPolylineHeights(*line, start->elevationM,
+                                                             end->elevationM);
             target.vertices = std::move(*line);
         }
     }

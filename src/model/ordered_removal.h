@@ -40,11 +40,10 @@ void dropRemoved(T* data, qsizetype position)
         std::destroy_at(data + position);
 }
 
-// The element at `first` goes; `remove` decides on each one behind it and
-// `keep` sees each one that stays with its new position. Returns the number
-// removed.
-template <typename T, typename Remove, typename Keep>
-qsizetype removeFrom(QList<T>& list, qsizetype first, Remove& remove, Keep& keep)
+// The element at `first` goes; `remove` decides on each one behind it.
+// Returns the number removed.
+template <typename T, typename Remove>
+qsizetype removeFrom(QList<T>& list, qsizetype first, Remove& remove)
 {
     const qsizetype size = list.size();
     if (first >= size)
@@ -57,7 +56,6 @@ qsizetype removeFrom(QList<T>& list, qsizetype first, Remove& remove, Keep& keep
             dropRemoved(data, i);
             continue;
         }
-        keep(data[i], kept);
         moveDown(data, i, kept++);
     }
     shrinkOverRelocated(list, data, kept);
@@ -77,59 +75,73 @@ qsizetype removeInOrder(QList<T>& list, Remove&& remove)
     qsizetype first = 0;
     while (first < readOnly.size() && !remove(readOnly.at(first)))
         ++first;
-    auto keepAsIs = [](T&, qsizetype) {};
-    return ordered_removal_detail::removeFrom(list, first, remove, keepAsIs);
+    return ordered_removal_detail::removeFrom(list, first, remove);
 }
 
-// Removes the elements at the given positions (ascending, distinct, within
-// the list) and keeps the others in order; the elements in front of the
-// first position are not touched. `keep` sees each element behind it at its
-// new position, right after it moved there: elements move in pieces small
-// enough to still be in cache when `keep` changes them.
-template <typename T, typename Keep>
-void removePositionsInOrder(QList<T>& list, const std::vector<qsizetype>& positions, Keep&& keep)
+namespace ordered_removal_detail {
+
+// The longest run of survivors between removed elements (or in front of the
+// first or behind the last) stays where it is: the survivors in front of it
+// move towards the end, those behind it towards the start, and the list then
+// begins later. Positions as for removePositionsInOrder.
+template <typename T>
+void closeAroundLongestRun(QList<T>& list, const std::vector<qsizetype>& positions)
 {
-    if (positions.empty())
-        return;
-    constexpr qsizetype piece = std::max<qsizetype>(1, 16384 / qsizetype(sizeof(T)));
-    T* data = list.data();
-    qsizetype kept = positions.front();
-    for (std::size_t k = 0; k < positions.size(); ++k) {
-        const qsizetype end = k + 1 < positions.size() ? positions[k + 1] : list.size();
-        ordered_removal_detail::dropRemoved(data, positions[k]);
-        for (qsizetype from = positions[k] + 1; from < end;) {
-            const qsizetype count = std::min(piece, end - from);
-            if constexpr (QTypeInfo<T>::isRelocatable) {
-                std::memmove(static_cast<void*>(data + kept), data + from, std::size_t(count) * sizeof(T));
-            } else {
-                for (qsizetype i = 0; i < count; ++i)
-                    data[kept + i] = std::move(data[from + i]);
-            }
-            for (qsizetype i = kept; i < kept + count; ++i)
-                keep(data[i], i);
-            kept += count;
-            from += count;
+    const qsizetype size = list.size();
+    const std::size_t count = positions.size();
+    // The run between positions[split - 1] and positions[split] stays.
+    std::size_t split = 0;
+    qsizetype longest = positions.front();
+    for (std::size_t k = 1; k <= count; ++k) {
+        const qsizetype run = (k < count ? positions[k] : size) - positions[k - 1] - 1;
+        if (run > longest) {
+            longest = run;
+            split = k;
         }
     }
-    ordered_removal_detail::shrinkOverRelocated(list, data, kept);
+    T* data = list.data();
+    for (const qsizetype position : positions)
+        dropRemoved(data, position);
+    for (std::size_t k = split; k-- > 0;) {
+        const qsizetype begin = k > 0 ? positions[k - 1] + 1 : 0;
+        std::memmove(static_cast<void*>(data + begin + qsizetype(split - k)), data + begin,
+                     std::size_t(positions[k] - begin) * sizeof(T));
+    }
+    qsizetype kept = split < count ? positions[split] : size;
+    for (std::size_t k = split; k < count; ++k) {
+        const qsizetype end = k + 1 < count ? positions[k + 1] : size;
+        std::memmove(static_cast<void*>(data + kept), data + positions[k] + 1,
+                     std::size_t(end - positions[k] - 1) * sizeof(T));
+        kept += end - positions[k] - 1;
+    }
+    for (qsizetype i = 0; i < qsizetype(split); ++i)
+        new (data + i) T();
+    shrinkOverRelocated(list, data, kept);
+    if (split > 0)
+        list.erase(list.begin(), list.begin() + qsizetype(split));
 }
 
+} // namespace ordered_removal_detail
+
+// Removes the elements at the given positions (ascending, distinct, within
+// the list) and keeps the others in order. Relocatable elements move as
+// bytes, and only those on the shorter side of the longest run between
+// removed ones.
 template <typename T>
 void removePositionsInOrder(QList<T>& list, const std::vector<qsizetype>& positions)
 {
-    removePositionsInOrder(list, positions, [](T&, qsizetype) {});
-}
-
-// Removes the elements that `remove` picks, as removeInOrder does, and hands
-// each element that stays to `keep` with the position it ends at, before it
-// moves there, so that one pass also renumbers what stays. `keep` gets a
-// writable element: the list is detached.
-template <typename T, typename Remove, typename Keep>
-qsizetype removeAndKeepInOrder(QList<T>& list, Remove&& remove, Keep&& keep)
-{
-    T* data = list.data();
-    qsizetype first = 0;
-    for (; first < list.size() && !remove(std::as_const(data[first])); ++first)
-        keep(data[first], first);
-    return ordered_removal_detail::removeFrom(list, first, remove, keep);
+    if (positions.empty())
+        return;
+    if constexpr (QTypeInfo<T>::isRelocatable) {
+        ordered_removal_detail::closeAroundLongestRun(list, positions);
+    } else {
+        T* data = list.data();
+        qsizetype kept = positions.front();
+        for (std::size_t k = 0; k < positions.size(); ++k) {
+            const qsizetype end = k + 1 < positions.size() ? positions[k + 1] : list.size();
+            for (qsizetype from = positions[k] + 1; from < end; ++from)
+                data[kept++] = std::move(data[from]);
+        }
+        list.erase(list.begin() + kept, list.end());
+    }
 }

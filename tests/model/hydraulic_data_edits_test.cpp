@@ -255,11 +255,11 @@ TEST_F(HydraulicDataTest, DeletionsAndUndoFlagTheEntitiesTheyTouch)
 }
 
 // Delete Selected: one geometry change for the whole batch, the asked-for
-// entities flagged, and a snapshot that equals a rebuild without a rebuild.
+// entities flagged, and a snapshot kept up to date without a rebuild.
 TEST_F(HydraulicDataTest, ABatchDeletionIsOneChangeWithTheSnapshotKeptUpToDate)
 {
     data.setSimulationResultTimeline(completeRun({0}));
-    data.networkRenderSnapshot();
+    const NetworkRenderSnapshot before = data.networkRenderSnapshot();
     recorder.take();
     HydraulicEntityDeletion request;
     request.junctions = {j3};
@@ -276,7 +276,8 @@ TEST_F(HydraulicDataTest, ABatchDeletionIsOneChangeWithTheSnapshotKeptUpToDate)
     EXPECT_EQ(data.simulationStaleDiagnosticEntityUuids(), (QSet<QUuid> {j3, dp1, p3}));
     const NetworkRenderSnapshot& snapshot = data.networkRenderSnapshot();
     EXPECT_EQ(snapshot.geometryRevision, data.geometryRevision());
-    expectSameSnapshot(snapshot, buildNetworkRenderSnapshot(data.networkHydraulic(), 0, 0));
+    expectSameSnapshotAfterDeletion(snapshot, before,
+                                    buildNetworkRenderSnapshot(data.networkHydraulic(), 0, 0));
 }
 
 TEST_F(HydraulicDataTest, BoundingBoxFollowsEachKindOfEdit)

@@ -225,10 +225,11 @@ TEST(NetworkRenderSnapshot, DegeneratePipesAndJunctionAttachments)
 }
 
 // Deleting from a current snapshot gives what a rebuild after the deletion
-// gives, render numbers included, whether the entries go by UUID or by the
-// positions the network's lists lost, and by UUID again for a list the
-// snapshot does not mirror (a pipe to a missing node is left out of it); a
-// snapshot that does not hold what was removed is refused.
+// gives, with the render numbers of what stays kept, whether the entries go
+// by UUID or by the positions the network's lists lost, and by UUID again
+// for a list the snapshot does not mirror (a pipe to a missing node is left
+// out of it), twice over; a snapshot that does not hold what was removed is
+// refused.
 TEST(NetworkRenderSnapshot, DeletionLeavesWhatARebuildWouldBuild)
 {
     for (const bool withPositions : {false, true}) {
@@ -267,9 +268,20 @@ TEST(NetworkRenderSnapshot, DeletionLeavesWhatARebuildWouldBuild)
             NetworkRemovalPositions positions;
             const HydraulicEntityDeletion removed = editor.deleteEntities(request, nullptr, &positions);
 
+            NetworkRenderSnapshot before = snapshot;
             ASSERT_TRUE(removeFromNetworkRenderSnapshot(snapshot, removed,
                                                         withPositions ? &positions : nullptr));
-            expectSameSnapshot(snapshot, buildNetworkRenderSnapshot(network, 1, 1));
+            expectSameSnapshotAfterDeletion(snapshot, before, buildNetworkRenderSnapshot(network, 1, 1));
+
+            // Again from the snapshot with gaps: two junctions behind the
+            // first gap, the pipe between them and the point attached to one.
+            request = {};
+            request.junctions = {junctions.at(2), junctions.at(3)};
+            before = snapshot;
+            ASSERT_TRUE(removeFromNetworkRenderSnapshot(
+                snapshot, editor.deleteEntities(request, nullptr, &positions),
+                withPositions ? &positions : nullptr));
+            expectSameSnapshotAfterDeletion(snapshot, before, buildNetworkRenderSnapshot(network, 1, 1));
 
             request = {};
             request.tanks = {tank};

@@ -2,6 +2,8 @@
 
 #include "model/network_render_snapshot.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,4 +59,44 @@ inline void expectSameSnapshot(const NetworkRenderSnapshot& actual, const Networ
         EXPECT_EQ(a.attachmentCoordinate, e.attachmentCoordinate);
         EXPECT_TRUE(sameHeight(a.attachmentElevationM, e.attachmentElevationM));
     }
+}
+
+// A snapshot a deletion updated in place: each entry kept the render index
+// it had in `before`, the indices still rise along each list, and numbered
+// afresh (link ends and attachments following their nodes) it equals
+// `rebuilt`.
+inline void expectSameSnapshotAfterDeletion(const NetworkRenderSnapshot& actual,
+                                            const NetworkRenderSnapshot& before,
+                                            const NetworkRenderSnapshot& rebuilt)
+{
+    QHash<QUuid, int> earlierNodes;
+    for (const NetworkRenderNode& node : before.nodes)
+        earlierNodes.insert(node.uuid, node.renderIndex);
+    QHash<QUuid, int> earlierLinks;
+    for (const NetworkRenderLink& link : before.links)
+        earlierLinks.insert(link.uuid, link.renderIndex);
+    NetworkRenderSnapshot renumbered = actual;
+    QHash<int, int> nodeNumbers;
+    for (qsizetype i = 0; i < renumbered.nodes.size(); ++i) {
+        NetworkRenderNode& node = renumbered.nodes[i];
+        EXPECT_EQ(node.renderIndex, earlierNodes.value(node.uuid)) << i;
+        if (i > 0) {
+            EXPECT_GT(node.renderIndex, actual.nodes.at(i - 1).renderIndex) << i;
+        }
+        nodeNumbers.insert(node.renderIndex, int(i) + 1);
+        node.renderIndex = int(i) + 1;
+    }
+    for (qsizetype i = 0; i < renumbered.links.size(); ++i) {
+        NetworkRenderLink& link = renumbered.links[i];
+        EXPECT_EQ(link.renderIndex, earlierLinks.value(link.uuid)) << i;
+        if (i > 0) {
+            EXPECT_GT(link.renderIndex, actual.links.at(i - 1).renderIndex) << i;
+        }
+        link.renderIndex = int(i) + 1;
+        link.node1RenderIndex = nodeNumbers.value(link.node1RenderIndex);
+        link.node2RenderIndex = nodeNumbers.value(link.node2RenderIndex);
+    }
+    for (NetworkRenderDemandPointAttachment& attachment : renumbered.demandPointAttachments)
+        attachment.demandPointRenderIndex = quint32(nodeNumbers.value(int(attachment.demandPointRenderIndex)));
+    expectSameSnapshot(renumbered, rebuilt);
 }

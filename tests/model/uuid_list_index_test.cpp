@@ -101,8 +101,7 @@ TEST(UuidListIndex, DuplicatesIndexTheLastElement)
 
 // Strings slide down as bytes, whichever way the removed ones are named: a
 // removed one is released by the list, a kept one stays held by the list
-// once, each kept one is handed over with its new position, and a copy that
-// shared the list keeps what it had.
+// once, and a copy that shared the list keeps what it had.
 TEST(OrderedRemoval, RelocatedElementsAreReleasedExactlyOnce)
 {
     const auto text = [](int i) { return QString(20, QChar('a' + i)); };
@@ -113,21 +112,6 @@ TEST(OrderedRemoval, RelocatedElementsAreReleasedExactlyOnce)
     const QList<Removal> removals{
         [](QList<QString>& list) { removePositionsInOrder(list, {0, 2, 3, 6}); },
         [&](QList<QString>& list) { EXPECT_EQ(removeInOrder(list, picked), 4); },
-        [&](QList<QString>& list) {
-            QList<qsizetype> positions;
-            const auto keep = [&](QString&, qsizetype position) { positions.append(position); };
-            EXPECT_EQ(removeAndKeepInOrder(list, picked, keep), 4);
-            EXPECT_EQ(positions, (QList<qsizetype>{0, 1, 2, 3}));
-        },
-        [](QList<QString>& list) {
-            QList<qsizetype> positions;
-            const auto keep = [&](QString& s, qsizetype position) {
-                EXPECT_EQ(&s, list.data() + position);
-                positions.append(position);
-            };
-            removePositionsInOrder(list, {0, 2, 3, 6}, keep);
-            EXPECT_EQ(positions, (QList<qsizetype>{0, 1, 2, 3}));
-        },
     };
     for (qsizetype r = 0; r < removals.size(); ++r) {
         SCOPED_TRACE(r);
@@ -153,23 +137,17 @@ TEST(OrderedRemoval, RelocatedElementsAreReleasedExactlyOnce)
     }
 }
 
-// Long runs move in pieces: every survivor behind the first removed element
-// is handed over once, at its final place, and the order holds.
-TEST(OrderedRemoval, LongRunsHandEachSurvivorOverOnce)
+// Runs of every length between removed elements, the first and the last
+// element among them: the survivors keep their order.
+TEST(OrderedRemoval, RunsBetweenRemovalsKeepTheirOrder)
 {
     QList<QUuid> list;
     for (int i = 0; i < 5000; ++i)
         list.append(QUuid::createUuid());
-    const std::vector<qsizetype> positions{10, 11, 2500, 4999};
+    const std::vector<qsizetype> positions{0, 10, 11, 2500, 4999};
     QList<QUuid> expected = list;
     for (auto it = positions.rbegin(); it != positions.rend(); ++it)
         expected.removeAt(*it);
-    std::vector<int> seen(expected.size(), 0);
-    removePositionsInOrder(list, positions, [&](QUuid& uuid, qsizetype position) {
-        EXPECT_EQ(uuid, expected.at(position));
-        ++seen[std::size_t(position)];
-    });
+    removePositionsInOrder(list, positions);
     EXPECT_EQ(list, expected);
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(seen[std::size_t(i)], i < 10 ? 0 : 1) << i;
 }
