@@ -79,8 +79,8 @@ private:
     NetworkRenderNode& appendNode(const QString& id, const QUuid& uuid, InfrastructureEntity kind,
                                   const CoordinateWGS84& coordinate, double elevationM)
     {
-        snapshot_.nodes.append(NetworkRenderNode {static_cast<int>(snapshot_.nodes.size()) + 1, id,
-                                                  uuid, kind, coordinate, elevationM});
+        snapshot_.nodes.append(NetworkRenderNode {static_cast<int>(snapshot_.nodes.size()) + 1, kind,
+                                                  id, uuid, coordinate, elevationM});
         return snapshot_.nodes.last();
     }
 

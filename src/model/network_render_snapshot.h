@@ -9,13 +9,15 @@
 #include <QUuid>
 #include <QtGlobal>
 
-// A junction, reservoir, tank or demand point as the renderers see it.
+// A junction, reservoir, tank or demand point as the renderers see it. In
+// both records the small fields come first, with no padding between them: a
+// deletion moves fewer bytes.
 struct NetworkRenderNode {
-    // 1-based sequence number in build order.
+    // 1-based sequence number in build order; a deletion leaves gaps.
     int renderIndex = 0;
+    InfrastructureEntity entityType = InfrastructureEntity::None;
     QString id;
     QUuid uuid;
-    InfrastructureEntity entityType = InfrastructureEntity::None;
     CoordinateWGS84 coordinate;
     // Resolved node height; NaN for demand points.
     double elevationM = 0.0;
@@ -23,13 +25,14 @@ struct NetworkRenderNode {
 
 // A pipe, pump or valve as the renderers see it.
 struct NetworkRenderLink {
-    // 1-based, counting only the links that were emitted.
+    // 1-based, counting only the links that were emitted; a deletion leaves
+    // gaps.
     int renderIndex = 0;
-    QString id;
-    QUuid uuid;
     InfrastructureEntity entityType = InfrastructureEntity::None;
     int node1RenderIndex = 0;
     int node2RenderIndex = 0;
+    QString id;
+    QUuid uuid;
     // Start node, the link's own vertices, end node.
     QList<CoordinateWGS84> vertices;
     // One height per vertex, interpolated between the end nodes.

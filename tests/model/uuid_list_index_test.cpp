@@ -137,17 +137,26 @@ TEST(OrderedRemoval, RelocatedElementsAreReleasedExactlyOnce)
     }
 }
 
-// Runs of every length between removed elements, the first and the last
-// element among them: the survivors keep their order.
+// Whichever run of survivors is the longest (in front of the first removed
+// element, between two, behind the last, or none at all), the survivors
+// keep their order.
 TEST(OrderedRemoval, RunsBetweenRemovalsKeepTheirOrder)
 {
-    QList<QUuid> list;
+    QList<QUuid> original;
     for (int i = 0; i < 5000; ++i)
-        list.append(QUuid::createUuid());
-    const std::vector<qsizetype> positions{0, 10, 11, 2500, 4999};
-    QList<QUuid> expected = list;
-    for (auto it = positions.rbegin(); it != positions.rend(); ++it)
-        expected.removeAt(*it);
-    removePositionsInOrder(list, positions);
-    EXPECT_EQ(list, expected);
+        original.append(QUuid::createUuid());
+    const std::vector<std::vector<qsizetype>> removals{
+        {0, 10, 11, 2500, 4999}, {4000, 4001}, {1, 2}, {0, 1, 2, 3}, {4996, 4997, 4998, 4999}};
+    for (const std::vector<qsizetype>& positions : removals) {
+        SCOPED_TRACE(positions.front());
+        QList<QUuid> list = original;
+        QList<QUuid> expected = original;
+        for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+            expected.removeAt(*it);
+        removePositionsInOrder(list, positions);
+        EXPECT_EQ(list, expected);
+    }
+    QList<QUuid> list = original.mid(0, 3);
+    removePositionsInOrder(list, {0, 1, 2});
+    EXPECT_TRUE(list.isEmpty());
 }
