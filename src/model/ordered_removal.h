@@ -2,7 +2,6 @@
 
 #include <QList>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
