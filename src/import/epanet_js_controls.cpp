@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -39,10 +40,9 @@ std::optional<std::pair<QUuid, QUuid>> levelSettingEnds(const QJsonObject& contr
     return std::pair(pump, tank);
 }
 
-void importStructuredControl(const QJsonObject& control, qint64 position, const QString& levelUnit,
+void importStructuredControl(const QJsonObject& control, const QString& sourceId, const QString& levelUnit,
     EpanetJsProjectConversionResult& result)
 {
-    const QString sourceId = EpanetJsControls::structuredControlSourceId(control, position);
     const QString type = control.value(QStringLiteral("type")).toString().trimmed().toLower();
     if (type != QLatin1String("level-setting")) {
         appendControlsError(result, QStringLiteral("unsupported-structured-control-type"),
@@ -66,6 +66,34 @@ void importStructuredControl(const QJsonObject& control, qint64 position, const 
         appendControlsError(result, QStringLiteral("empty-level-setting-control"),
             QStringLiteral("epanet-js level-setting control '%1' has neither an on nor off action.")
                 .arg(sourceId));
+}
+
+// The source ids of the object elements, which a repeated id must not take.
+QSet<QString> structuredControlSourceIds(const QJsonArray& controls)
+{
+    QSet<QString> ids;
+    ids.reserve(controls.size());
+    for (qint64 i = 0; i < controls.size(); ++i) {
+        if (controls.at(i).isObject())
+            ids.insert(EpanetJsControls::structuredControlSourceId(controls.at(i).toObject(), i));
+    }
+    return ids;
+}
+
+// A repeated source id would give two controls one model id and one UUID.
+QString generatedControlId(const QString& sourceId, qint64 position, QSet<QString>& taken,
+    EpanetJsProjectConversionResult& result)
+{
+    QString id;
+    for (int n = 2; id.isEmpty() || taken.contains(id); ++n)
+        id = QStringLiteral("%1-%2").arg(sourceId).arg(n);
+    taken.insert(id);
+    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Warning, QStringLiteral("generated-control-id"),
+        QStringLiteral("epanet-js structured control %1 repeats id '%2'; ZARVO generated id '%3'.")
+            .arg(position + 1)
+            .arg(sourceId, id),
+        QStringLiteral("controls"), std::nullopt);
+    return id;
 }
 
 } // namespace
@@ -146,12 +174,20 @@ void importStructuredControls(const EpanetJsProjectSnapshot& snapshot, const QJs
         return;
     const QString levelUnit = firstUnit(projectUnitsObject(projectSettings), {QStringLiteral("level")});
     const QJsonArray controls = document->array();
+    QSet<QString> taken = structuredControlSourceIds(controls);
+    QSet<QString> used;
     for (qint64 i = 0; i < controls.size(); ++i) {
-        if (controls.at(i).isObject())
-            importStructuredControl(controls.at(i).toObject(), i, levelUnit, result);
-        else
+        if (!controls.at(i).isObject()) {
             appendControlsError(result, QStringLiteral("invalid-structured-control"),
                 QStringLiteral("epanet-js structured control %1 is not an object.").arg(i + 1));
+            continue;
+        }
+        const QJsonObject control = controls.at(i).toObject();
+        QString sourceId = structuredControlSourceId(control, i);
+        if (used.contains(sourceId))
+            sourceId = generatedControlId(sourceId, i, taken, result);
+        used.insert(sourceId);
+        importStructuredControl(control, sourceId, levelUnit, result);
     }
 }
 

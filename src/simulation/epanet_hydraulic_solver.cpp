@@ -6,6 +6,8 @@
 #include "simulation/epanet_report_configuration.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
+#include <QSet>
+
 using namespace HydraulicSimulationStatusEnums;
 using Severity = HydraulicSimulationDiagnosticSeverity;
 
@@ -197,6 +199,31 @@ private:
     qint64 lastTime_ = 0;
 };
 
+// The engine refuses junctions without a link with this one code and names
+// them only in its report.
+constexpr int kUnlinkedNodesCode = 233;
+
+QStringList unlinkedJunctions(const NetworkHydraulic& network)
+{
+    QSet<QUuid> linked;
+    linked.reserve(2 * (network.pipes.size() + network.pumps.size() + network.valves.size()));
+    const auto addEnds = [&linked](const auto& links) {
+        for (const auto& link : links) {
+            linked.insert(link.node1Uuid);
+            linked.insert(link.node2Uuid);
+        }
+    };
+    addEnds(network.pipes);
+    addEnds(network.pumps);
+    addEnds(network.valves);
+    QStringList lines;
+    for (const HydraulicNodeJunction& junction : network.junctions) {
+        if (!linked.contains(junction.uuid))
+            lines.append(QStringLiteral("Junction %1 is connected to no pipe, pump or valve").arg(junction.id));
+    }
+    return lines;
+}
+
 } // namespace
 
 EpanetHydraulicSolver::EpanetHydraulicSolver(EpanetProject& project, const NetworkHydraulic& network,
@@ -232,10 +259,11 @@ HydraulicSimulationStatus EpanetHydraulicSolver::run(HydraulicSimulationResultTi
     };
     int code = EN_openH(project_.handle());
     if (code != 0) {
-        collectHydraulicFailure(project_,
-                                engineFailure(code, Stage::RunHydraulics, Operation::OpenHydraulics, "EN_openH",
-                                              "Failed to open EPANET hydraulics"),
-                                accumulated, Severity::Fatal, kNoTime);
+        HydraulicSimulationStatus failure = engineFailure(code, Stage::RunHydraulics, Operation::OpenHydraulics,
+                                                          "EN_openH", "Failed to open EPANET hydraulics");
+        if (code == kUnlinkedNodesCode)
+            failure.details = unlinkedJunctions(network_);
+        collectHydraulicFailure(project_, failure, accumulated, Severity::Fatal, kNoTime);
         if (!accumulated.ok)
             return accumulated;
     }

@@ -273,9 +273,12 @@ HydraulicSimulationStatus EpanetNetworkBuilder::setPumpEfficiency(const Hydrauli
     }
     case HydraulicLinkPumpEfficiencyInputType::Curve: {
         const int curve = registry.pumpEfficiencyCurveIndices.value(pump.efficiencyCurveUuid, 0);
+        // Validation has found the curve, so the engine refused it; its own
+        // failure says why.
         if (curve <= 0)
             return steps.failure(Operation::ResolveEntity,
-                                 "Could not resolve pump efficiency curve UUID");
+                                 QStringLiteral("The efficiency curve '%1' of pump '%2' was refused")
+                                     .arg(pumpEfficiencyCurveIds.value(pump.efficiencyCurveUuid), pump.id));
         return steps.setValue(index, EN_PUMP_ECURVE, curve, Operation::SetEntityMetadata,
                               "EN_setlinkvalue(EN_PUMP_ECURVE)",
                               "Failed to set pump efficiency curve");

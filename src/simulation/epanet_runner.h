@@ -28,6 +28,9 @@ public:
     // configures it, with at most one water-quality analysis and no
     // multi-species model. Synchronous, not cancellable.
     EpanetResultInp retrieveInp(const EpanetRunRequest& request) const;
+    // A network without a node has nothing to export: that refusal, which
+    // retrieveInp() gives first, else success.
+    static HydraulicSimulationStatus refuseEmptyExport(const NetworkHydraulic& network);
 
     // The importer's result for an input file; what a run or an export of
     // the imported network would refuse is added to it as import warnings.

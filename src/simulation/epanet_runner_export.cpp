@@ -55,6 +55,9 @@ HydraulicSimulationStatus checkTexts(const EpanetRunRequest& request)
 HydraulicSimulationStatus checkRepresentable(const EpanetRunRequest& request)
 {
     const NetworkHydraulic& network = request.network;
+    const HydraulicSimulationStatus empty = EpanetRunner::refuseEmptyExport(network);
+    if (!empty.ok)
+        return empty;
     if (request.multiSpeciesRun)
         return makeEpanetStatus(
             Stage::ConfigureOptions, Operation::ConfigureMultiSpecies, EntityType::MultiSpeciesSolver,
@@ -131,6 +134,15 @@ EpanetResultInp EpanetRunner::retrieveInp(const EpanetRunRequest& request) const
     const HydraulicSimulationStatus status =
         writeConfiguredInp(request, prepared, inpTextWriter_, result.inpText);
     return finishInp(std::move(result), status, prepared);
+}
+
+HydraulicSimulationStatus EpanetRunner::refuseEmptyExport(const NetworkHydraulic& network)
+{
+    if (!network.junctions.isEmpty() || !network.reservoirs.isEmpty() || !network.tanks.isEmpty())
+        return makeEpanetSuccess();
+    return makeEpanetStatus(
+        Stage::GenerateReport, Operation::GenerateReport, EntityType::Network, network.name, network.uuid,
+        QStringLiteral("The network has no junction, reservoir or tank: there is nothing to export"));
 }
 
 EpanetResultImport EpanetRunner::importInp(const QString& path) const

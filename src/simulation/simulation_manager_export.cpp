@@ -25,6 +25,14 @@ QString retrievalFailureText(const HydraulicSimulationStatus& status)
     return text.isEmpty() ? QStringLiteral("EPANET could not generate the INP document.") : text;
 }
 
+void showRetrievalFailure(const HydraulicSimulationStatus& status, QWidget* parent)
+{
+    const QString text = retrievalFailureText(status);
+    qWarning().noquote() << "EPANET INP export failed:" << text;
+    showMessageBox(parent, QMessageBox::Critical,
+                   QCoreApplication::translate("SimulationManager", "EPANET export failed"), text);
+}
+
 bool isInpTarget(const QString& path)
 {
     const QFileInfo info(path);
@@ -86,6 +94,12 @@ bool writeInpDocument(const QString& target, const QByteArray& bytes, QWidget* p
 void SimulationManager::exportEpanetNetwork()
 {
     const QPointer<QWidget> parent = QApplication::activeWindow();
+    // No file is asked for what cannot be written.
+    const HydraulicSimulationStatus empty = EpanetRunner::refuseEmptyExport(hydraulicData->networkHydraulic());
+    if (!empty.ok) {
+        showRetrievalFailure(empty, parent);
+        return;
+    }
     QFileDialog dialog(parent, tr("Export EPANET network"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -107,9 +121,7 @@ void SimulationManager::exportEpanetNetwork()
     request.qualityRuns = hydraulicData->simulationQualityRunOptions();
     const EpanetResultInp inp = EpanetRunner().retrieveInp(request);
     if (!inp.status.ok) {
-        const QString text = retrievalFailureText(inp.status);
-        qWarning().noquote() << "EPANET INP export failed:" << text;
-        showMessageBox(parent, QMessageBox::Critical, tr("EPANET export failed"), text);
+        showRetrievalFailure(inp.status, parent);
         return;
     }
     if (inp.inpText.isEmpty()) {

@@ -83,6 +83,11 @@ TEST(EpanetRunnerExport, RefusesWhatAnInputFileCannotHold)
     EXPECT_FALSE(invalid.status.ok);
     EXPECT_TRUE(invalid.inpText.isEmpty());
     EXPECT_TRUE(invalid.reportLines.isEmpty());
+
+    const EpanetResultInp empty = writer.runner().retrieveInp(requestFor(NetworkHydraulic {}, {}));
+    EXPECT_EQ(empty.status.message,
+              QStringLiteral("The network has no junction, reservoir or tank: there is nothing to export"));
+    EXPECT_TRUE(empty.reportLines.isEmpty());
     EXPECT_EQ(writer.calls, 0);
 
     const EpanetResultInp unwritten = EpanetRunner(EpanetInpTextWriter {}).retrieveInp(requestFor(network, {}));

@@ -2,10 +2,12 @@
 
 #include "quality_network_fixture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -212,6 +214,29 @@ TEST(EpanetRunner, AnInvalidNetworkFailsAndSkipsEveryAnalysis)
     ASSERT_FALSE(run.diagnostics.isEmpty());
     EXPECT_EQ(run.diagnostics.size(), run.hydraulic.diagnostics.size());
     EXPECT_EQ(run.diagnostics.first().severity, HydraulicSimulationDiagnosticSeverity::Error);
+}
+
+// Junctions left without a link, as after the block around them was deleted:
+// the engine refuses the run and writes their IDs only into its log.
+TEST(EpanetRunner, ARunRefusedForJunctionsWithoutLinksNamesThem)
+{
+    const QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("cut.inp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[JUNCTIONS]\nJ1 0 10\nJ2 0 10\nJ3 0 10\n[RESERVOIRS]\nR1 50\n"
+               "[PIPES]\nP1 R1 J1 1000 300 100 0 Open\n[OPTIONS]\nUnits LPS\n[END]\n");
+    file.close();
+    const EpanetResultImport imported = EpanetRunner().importInp(path);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+
+    const EpanetResultRun run = EpanetRunner().run(requestFor(imported.network, {}));
+    EXPECT_EQ(run.state, EpanetRunState::Failed);
+    const auto refusal = std::find_if(run.diagnostics.cbegin(), run.diagnostics.cend(),
+        [](const HydraulicSimulationDiagnostic& diagnostic) { return diagnostic.backendCode == 233; });
+    ASSERT_NE(refusal, run.diagnostics.cend());
+    EXPECT_EQ(refusal->details, QStringList({"Junction J2 is connected to no pipe, pump or valve",
+                                             "Junction J3 is connected to no pipe, pump or valve"}));
 }
 
 TEST(EpanetRunner, ACancellationDuringAFailingPreparationIsACancellation)

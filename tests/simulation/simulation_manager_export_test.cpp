@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 QStringList warnings;
@@ -139,4 +141,30 @@ TEST_F(SimulationManagerExportTest, TextsCutToFitTheirLinesAreShownAfterTheFileI
         << boxes[0].text.toStdString();
     EXPECT_TRUE(boxes[0].text.endsWith(" of its 1500 bytes to fit one line of the EPANET INP file"));
     EXPECT_TRUE(importEpanetInp(path("plan.inp")).status.ok);
+}
+
+// The empty network the program starts with, and one whose every node was
+// deleted: nothing to export, said before a file is asked for.
+TEST_F(SimulationManagerExportTest, ANetworkWithoutNodesIsRefusedBeforeAFileIsAsked)
+{
+    const NetworkHydraulic small = data.networkHydraulic();
+    HydraulicEntityDeletion everyNode;
+    everyNode.junctions = {small.junctions.first().uuid};
+    everyNode.reservoirs = {small.reservoirs.first().uuid};
+    const std::function<void()> empties[] = {
+        [this] { data.replaceNetworkHydraulic(NetworkHydraulic {}, {}); },
+        [this, everyNode] { data.deleteEntities(everyNode); },
+    };
+    for (const std::function<void()>& empty : empties) {
+        data.replaceNetworkHydraulic(small, {});
+        empty();
+        shown.clear();
+        exportAs("plan.inp");
+        EXPECT_TRUE(shown.isEmpty()) << "no file was asked for";
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, "EPANET export failed");
+        EXPECT_EQ(boxes[0].text, "The network has no junction, reservoir or tank: there is nothing to export");
+        EXPECT_TRUE(QDir(folderPath()).isEmpty());
+    }
 }

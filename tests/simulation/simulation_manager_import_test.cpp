@@ -195,6 +195,82 @@ TEST_F(SimulationManagerTest, ASecondEpanetJsProjectWhilePendingIsDropped)
         unitDialog->close();
 }
 
+namespace {
+
+// A pump from the reservoir to the junction, a tank behind the junction, and
+// the curves the pump names.
+QStringList pumpAndTank(const QString& efficiencyPoints)
+{
+    return {"CREATE TABLE curves (id INTEGER, label TEXT, type TEXT, points TEXT)",
+            "INSERT INTO curves VALUES (40, 'PumpCurve', 'pump', '[[10, 30]]')",
+            QStringLiteral("INSERT INTO curves VALUES (41, 'Efficiency', 'efficiency', '%1')").arg(efficiencyPoints),
+            "CREATE TABLE pumps (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, "
+            "definition_type TEXT, curve_id INTEGER, curve_points TEXT, efficiency_curve_id INTEGER)",
+            "INSERT INTO pumps VALUES (20, 'PU20', 1, 2, 'curve', 40, NULL, 41)",
+            "CREATE TABLE tanks (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL, "
+            "initial_level REAL, min_level REAL, max_level REAL, diameter REAL)",
+            "INSERT INTO tanks VALUES (5, 'T5', 0.002, 0, 30, 2, 1, 5, 10)",
+            "INSERT INTO pipes VALUES (22, 'P22', 2, 5, 100, 300, 100)"};
+}
+
+QStringList entriesOf(const QString& details)
+{
+    return details.split("\n\n");
+}
+
+} // namespace
+
+// Two structured controls under one id once gave two controls one ID and
+// one UUID, and the warnings asked the user to mend a UUID.
+TEST_F(SimulationManagerTest, ARepeatedControlIdGetsAnIdAndAUuidOfItsOwn)
+{
+    // The third id is the one the second would have been given first.
+    const QString controls = R"([
+        {"id": "fill", "type": "level-setting", "linkId": 20, "tankId": 5, "on": {"level": 1}, "off": {"level": 3}},
+        {"id": "fill", "type": "level-setting", "linkId": 20, "tankId": 5, "on": {"level": 2}, "off": {"level": 4}},
+        {"id": "fill-2", "type": "level-setting", "linkId": 20, "tankId": 5, "on": {"level": 1}}])";
+    const QStringList table{"CREATE TABLE controls (id INTEGER, data TEXT)",
+                            QStringLiteral("INSERT INTO controls VALUES (1, '%1')").arg(controls)};
+    importContent("town.ejsdb", epanetJsProject(R"({"flow": "l/s", "level": "m"})", pumpAndTank("[[10, 70]]") + table));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    const QStringList entries = entriesOf(boxes[0].details);
+    EXPECT_TRUE(entries.contains("Warning [generated-control-id] (controls): epanet-js structured control 2 repeats "
+                                 "id 'fill'; ZARVO generated id 'fill-3'."))
+        << boxes[0].details.toStdString();
+    for (const QString& entry : entries)
+        EXPECT_FALSE(entry.contains("[not-runnable]")) << entry.toStdString();
+
+    QStringList ids;
+    QSet<QUuid> uuids;
+    for (const HydraulicControlSimple& control : data.networkHydraulic().controlsSimple) {
+        ids.append(control.id);
+        uuids.insert(control.uuid);
+    }
+    EXPECT_EQ(ids, QStringList({"fill_ON", "fill_OFF", "fill-3_ON", "fill-3_OFF", "fill-2_ON"}));
+    EXPECT_EQ(uuids.size(), 5);
+    if (QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title))
+        unitDialog->close();
+}
+
+// A curve the engine refuses is named with its pump, once, and not as a
+// lookup that failed.
+TEST_F(SimulationManagerTest, ARefusedEfficiencyCurveIsNamedWithItsPump)
+{
+    importContent("town.ejsdb", epanetJsProject(R"({"flow": "l/s"})", pumpAndTank("[[10, -5]]")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    const QStringList entries = entriesOf(boxes[0].details);
+    const QStringList pump = entries.filter("PU20");
+    ASSERT_EQ(pump.size(), 1) << boxes[0].details.toStdString();
+    EXPECT_TRUE(pump[0].contains("efficiency curve 'Efficiency'")) << pump[0].toStdString();
+    EXPECT_FALSE(boxes[0].details.contains("Could not resolve")) << boxes[0].details.toStdString();
+    if (QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title))
+        unitDialog->close();
+}
+
 TEST_F(SimulationManagerTest, ExamplesComeFromTheirResourcePath)
 {
     manager->importNetworkProjectResource(":/examples/missing.inp", "Missing example.inp");
