@@ -163,25 +163,20 @@ bool HydraulicEntityTableModel::startResultStep()
     if (!resultCells.cells || none.isEmpty() || rows.isEmpty())
         return false;
     // Without a shown result every result cell is empty.
-    if (hydraulicData->currentSimulationResult()) {
-        foldEveryStep();
-        resultFolds = stepFolds.value(hydraulicData->currentSimulationResultIndex(), none);
-    }
+    if (hydraulicData->currentSimulationResult())
+        resultFolds = stepFold(hydraulicData->currentSimulationResultIndex(), none);
     return true;
 }
 
-void HydraulicEntityTableModel::foldEveryStep()
+const QList<ResultColumnFold>& HydraulicEntityTableModel::stepFold(int step, const QList<ResultColumnFold>& none)
 {
-    if (!stepFolds.isEmpty())
-        return;
-    const qsizetype steps = hydraulicData->simulationResultTimeline()->results.size();
-    const qsizetype columnCount = resultColumnIndices().size();
-    stepFolds.reserve(steps);
-    for (qsizetype step = 0; step < steps; ++step) {
-        QList<ResultColumnFold> folds(columnCount);
-        resultCells.fold(folds, rows, int(step));
-        stepFolds.append(std::move(folds));
+    auto found = stepFolds.constFind(step);
+    if (found == stepFolds.constEnd()) {
+        QList<ResultColumnFold> folds = none;
+        resultCells.fold(folds, rows, step);
+        found = stepFolds.insert(step, std::move(folds));
     }
+    return *found;
 }
 
 const ResultColumnFold* HydraulicEntityTableModel::resultFold(int column) const

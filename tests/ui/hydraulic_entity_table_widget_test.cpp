@@ -595,3 +595,33 @@ TEST_F(TablePageTest, ANewRunReplacesTheFoldedResultRanges)
     stepTo(1);
     EXPECT_EQ(maximum(age), 60.0);
 }
+
+// Showing the page folds the shown time step only, whatever the run's
+// length; a step is folded when it is first shown and kept for the run.
+TEST_F(TablePageTest, ShowingThePageFoldsOnlyTheShownStep)
+{
+    HydraulicSimulationResultTimeline timeline = twoTimes();
+    for (int step = 2; step < 48; ++step) {
+        HydraulicSimulationResult result = timeline.results[step % 2];
+        result.timeS = step * 3600;
+        timeline.results.append(result);
+    }
+    data.setSimulationResultTimeline(timeline);
+    ASSERT_TRUE(data.setCurrentSimulationResultIndex(0));
+    JunctionsWidget page(&data, nullptr);
+    page.show();
+    runQueued();
+    const HydraulicEntityTableModel& model = sourceOf(page);
+    const int pressure = columnOf(model, "Pressure [m]");
+    EXPECT_EQ(model.foldedStepCount(), 1);
+    EXPECT_EQ(model.resultFold(pressure)->range.maximum, 30.0);
+
+    ASSERT_TRUE(data.setCurrentSimulationResultIndex(7));
+    runQueued();
+    EXPECT_EQ(model.foldedStepCount(), 2);
+    EXPECT_EQ(model.resultFold(pressure)->range.maximum, 31.0);
+    ASSERT_TRUE(data.setCurrentSimulationResultIndex(0));
+    runQueued();
+    EXPECT_EQ(model.foldedStepCount(), 2);
+    EXPECT_EQ(model.resultFold(pressure)->range.maximum, 30.0);
+}
