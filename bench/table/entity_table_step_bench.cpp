@@ -1,8 +1,8 @@
 // One result step with the Junctions table page shown, on networks of
 // 10,000 and 100,000 junctions with a day of two alternating results: the
 // page takes the new time step and is painted. The cost of a step must not
-// grow with the number of rows; the filter ranges of the two steps are
-// folded when each is first shown, before the timed steps.
+// grow with the number of rows; the filter ranges of a step are folded when
+// it is first shown, so the timed steps only look up those of the two.
 
 #include "../bench_folders.h"
 #include "../chain_network.h"

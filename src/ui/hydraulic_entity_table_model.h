@@ -22,7 +22,8 @@ struct NetworkHydraulic;
 // Result cells are not kept with the rows: they are read from the records of
 // the current time when asked for, and the ranges and choices of the result
 // columns are folded for a time step when it is first shown and kept for the
-// run, so neither showing the page nor a step costs per step of the run.
+// run: showing the page folds one step whatever the run's length, and a step
+// shown again only looks its fold up.
 class HydraulicEntityTableModel : public QAbstractTableModel {
 public:
     enum Role : int {
