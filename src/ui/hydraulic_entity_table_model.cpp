@@ -10,7 +10,9 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
+#include <QTimer>
 
 namespace {
 
@@ -163,9 +165,37 @@ bool HydraulicEntityTableModel::startResultStep()
     if (!resultCells.cells || none.isEmpty() || rows.isEmpty())
         return false;
     // Without a shown result every result cell is empty.
-    if (hydraulicData->currentSimulationResult())
+    if (hydraulicData->currentSimulationResult()) {
         resultFolds = stepFold(hydraulicData->currentSimulationResultIndex(), none);
+        scheduleFoldSlice();
+    }
     return true;
+}
+
+void HydraulicEntityTableModel::scheduleFoldSlice()
+{
+    if (foldSliceScheduled)
+        return;
+    foldSliceScheduled = true;
+    QTimer::singleShot(0, this, [this] { foldSlice(); });
+}
+
+void HydraulicEntityTableModel::foldSlice()
+{
+    foldSliceScheduled = false;
+    const QList<ResultColumnFold> none(resultColumnIndices().size());
+    if (!resultCells.fold || none.isEmpty() || rows.isEmpty() || !hydraulicData->currentSimulationResult())
+        return;
+    // A slice long enough for one step of a large table, short enough not to
+    // hold up the events between slices.
+    constexpr qint64 sliceMs = 8;
+    const qsizetype steps = hydraulicData->simulationResultTimeline()->results.size();
+    QElapsedTimer slice;
+    slice.start();
+    for (int step = 0; step < steps && slice.elapsed() < sliceMs; ++step)
+        stepFold(step, none);
+    if (stepFolds.size() < steps)
+        scheduleFoldSlice();
 }
 
 const QList<ResultColumnFold>& HydraulicEntityTableModel::stepFold(int step, const QList<ResultColumnFold>& none)

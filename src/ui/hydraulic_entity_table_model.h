@@ -21,9 +21,10 @@ struct NetworkHydraulic;
 // put into display units when painted, so a unit change needs no rebuild.
 // Result cells are not kept with the rows: they are read from the records of
 // the current time when asked for, and the ranges and choices of the result
-// columns are folded for a time step when it is first shown and kept for the
-// run: showing the page folds one step whatever the run's length, and a step
-// shown again only looks its fold up.
+// columns are folded for the shown time step when the run is first shown and
+// for the other steps in slices between events, and kept for the run:
+// showing the page folds one step whatever the run's length, and a later step
+// only looks its fold up.
 class HydraulicEntityTableModel : public QAbstractTableModel {
 public:
     enum Role : int {
@@ -84,6 +85,10 @@ private:
     // rebuild and the last change of the results; `none` is one empty fold
     // per result column.
     const QList<ResultColumnFold>& stepFold(int step, const QList<ResultColumnFold>& none);
+    // Folds the steps of the shown run not folded yet, a slice of time per
+    // turn of the event loop, until every step is.
+    void scheduleFoldSlice();
+    void foldSlice();
     // One announcement per run of adjacent result columns.
     void announceResults(int firstRow, int lastRow);
     const TableCell& resultCell(int row, int slot) const;
@@ -130,9 +135,10 @@ private:
     // Per result column, its position in the result cells; -1 for input.
     QList<int> resultSlots;
     QList<ResultColumnFold> resultFolds;
-    // Per time step of the run shown so far, the folds of the result
-    // columns, so that showing a step again only looks them up.
+    // Per time step of the run folded so far, the folds of the result
+    // columns.
     QHash<int, QList<ResultColumnFold>> stepFolds;
+    bool foldSliceScheduled = false;
     // The result cells of the rows shown since the last step.
     mutable QHash<int, QList<TableCell>> shownResultCells;
 };

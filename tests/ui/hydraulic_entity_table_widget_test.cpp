@@ -596,9 +596,10 @@ TEST_F(TablePageTest, ANewRunReplacesTheFoldedResultRanges)
     EXPECT_EQ(maximum(age), 60.0);
 }
 
-// Showing the page folds the shown time step only, whatever the run's
-// length; a step is folded when it is first shown and kept for the run.
-TEST_F(TablePageTest, ShowingThePageFoldsOnlyTheShownStep)
+// Showing a run folds the shown time step only, whatever the run's length;
+// the other steps are folded between events, so that a later step only
+// looks its fold up.
+TEST_F(TablePageTest, ShowingARunFoldsOnlyTheShownStepAtOnce)
 {
     HydraulicSimulationResultTimeline timeline = twoTimes();
     for (int step = 2; step < 48; ++step) {
@@ -608,20 +609,18 @@ TEST_F(TablePageTest, ShowingThePageFoldsOnlyTheShownStep)
     }
     data.setSimulationResultTimeline(timeline);
     ASSERT_TRUE(data.setCurrentSimulationResultIndex(0));
-    JunctionsWidget page(&data, nullptr);
-    page.show();
-    runQueued();
-    const HydraulicEntityTableModel& model = sourceOf(page);
+    HydraulicEntityTableModel model(&data, InfrastructureEntity::Junction, nullptr);
+    model.rebuild();
     const int pressure = columnOf(model, "Pressure [m]");
     EXPECT_EQ(model.foldedStepCount(), 1);
     EXPECT_EQ(model.resultFold(pressure)->range.maximum, 30.0);
 
-    ASSERT_TRUE(data.setCurrentSimulationResultIndex(7));
-    runQueued();
-    EXPECT_EQ(model.foldedStepCount(), 2);
-    EXPECT_EQ(model.resultFold(pressure)->range.maximum, 31.0);
-    ASSERT_TRUE(data.setCurrentSimulationResultIndex(0));
-    runQueued();
-    EXPECT_EQ(model.foldedStepCount(), 2);
-    EXPECT_EQ(model.resultFold(pressure)->range.maximum, 30.0);
+    for (int turn = 0; turn < 1000 && model.foldedStepCount() < 48; ++turn)
+        runQueued();
+    EXPECT_EQ(model.foldedStepCount(), 48);
+    for (const int step : {7, 0, 47}) {
+        ASSERT_TRUE(data.setCurrentSimulationResultIndex(step));
+        model.refreshResults();
+        EXPECT_EQ(model.resultFold(pressure)->range.maximum, step % 2 ? 31.0 : 30.0) << step;
+    }
 }
