@@ -1,12 +1,12 @@
 // One result step with the Junctions table page shown, on networks of
 // 10,000 and 100,000 junctions with a day of two alternating results: the
 // page takes the new time step and is painted. The cost of a step must not
-// grow with the number of rows; what is done once per run (folding the
-// filter ranges of every step) happens when the page first shows it, before
-// the timed steps.
+// grow with the number of rows; the filter ranges of a step are folded when
+// it is first shown, so the timed steps only look up those of the two.
 
 #include "../bench_folders.h"
 #include "../chain_network.h"
+#include "junction_result_timeline.h"
 #include "ui/tab_junctions_widget.h"
 
 #include <benchmark/benchmark.h>
@@ -16,27 +16,6 @@
 
 namespace {
 
-// Every junction gets a pressure and a head that differ between the steps.
-HydraulicSimulationResultTimeline alternatingTimeline(const NetworkHydraulic& network)
-{
-    HydraulicSimulationResultTimeline timeline;
-    timeline.validity = 0;
-    for (int step = 0; step < 2; ++step) {
-        HydraulicSimulationResult result;
-        result.timeS = step * 3600;
-        result.junctions.reserve(network.junctions.size());
-        for (qsizetype i = 0; i < network.junctions.size(); ++i) {
-            HydraulicSimulationResultNodeJunction value;
-            value.uuid = network.junctions.at(i).uuid;
-            value.pressureM = 20.0 + (i + step * 7) % 40;
-            value.headM = value.pressureM + 100.0;
-            result.junctions.append(value);
-        }
-        timeline.results.append(result);
-    }
-    return timeline;
-}
-
 void BM_JunctionTableResultStep(benchmark::State& state)
 {
     usePrivateConfiguration();
@@ -45,7 +24,7 @@ void BM_JunctionTableResultStep(benchmark::State& state)
     QApplication::processEvents();
     const NetworkHydraulic network = chainNetwork(int(state.range(0)) - 1);
     data.replaceNetworkHydraulic(network, {});
-    data.setSimulationResultTimeline(alternatingTimeline(network));
+    data.setSimulationResultTimeline(alternatingTimeline(network, 2));
     data.setCurrentSimulationResultIndex(0);
     JunctionsWidget page(&data, nullptr);
     page.resize(1280, 800);

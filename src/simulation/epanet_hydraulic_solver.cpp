@@ -27,6 +27,15 @@ void collectHydraulicFailure(EpanetProject& project, HydraulicSimulationStatus f
         accumulated = failure;
 }
 
+// Hours, not wrapped at a day, minutes and seconds.
+QString clockText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
 HydraulicSimulationStatus solverFailure(Operation operation, const QString& message)
 {
     return makeEpanetStatus(Stage::RunHydraulics, operation, EntityType::HydraulicSolver, QString(), message);
@@ -76,8 +85,10 @@ public:
                 return;
             if (appended)
                 finishStep(step);
-            if (poll() || step == 0)
+            if (poll())
                 return;
+            if (step == 0)
+                return checkEnd(time);
             previous = time;
         }
     }
@@ -127,6 +138,21 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The engine ends a run before its duration only when a time could not
+    // be balanced and the network asks to stop then: the results so far are
+    // those of a halted run, not of a complete one.
+    void checkEnd(qint64 time)
+    {
+        if (time >= qint64(network_.durationS))
+            return;
+        collectHydraulicFailure(project_,
+                                solverFailure(Operation::RunHydraulics,
+                                              QStringLiteral("hydraulics unbalanced at %1, run halted as "
+                                                             "UNBALANCED STOP asks")
+                                                  .arg(clockText(time))),
+                                accumulated_, Severity::Error, time);
     }
 
     bool readStep(qint64 time)

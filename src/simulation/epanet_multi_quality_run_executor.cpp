@@ -74,6 +74,20 @@ void finalizeRunState(EpanetResultRun& run, const EpanetPreparedProject& prepare
         run.status = makeEpanetSuccess();
 }
 
+// An analysis that the hydraulics did not let run says why, rather than
+// looking like one that ran without results.
+void skipPendingAnalyses(EpanetResultRun& run, const HydraulicSimulationStatus& status)
+{
+    for (EpanetQualityResult& analysis : run.qualityResults) {
+        if (analysis.state != EpanetRunState::NotRun)
+            continue;
+        analysis.timeline.status = status;
+        appendEpanetDiagnosticIfUnique(analysis.timeline.diagnostics, epanetDiagnosticFromStatus(status));
+        finalizeEpanetQualityResultValidity(analysis.timeline);
+    }
+    markPendingQualityRuns(run, EpanetRunState::Skipped);
+}
+
 void endWithHydraulicFailure(EpanetResultRun& run, const HydraulicSimulationStatus& status,
                              const EpanetPreparedProject& prepared)
 {
@@ -82,7 +96,7 @@ void endWithHydraulicFailure(EpanetResultRun& run, const HydraulicSimulationStat
     finalizeEpanetHydraulicResultValidity(run.hydraulic);
     appendAll(run.diagnostics, run.hydraulic.diagnostics);
     recordFailureStatus(run, status);
-    markPendingQualityRuns(run, EpanetRunState::Skipped);
+    skipPendingAnalyses(run, status);
     finalizeRunState(run, prepared);
 }
 

@@ -27,15 +27,17 @@ struct TimeParameter {
 
 // This order decides the steps: the engine shortens the hydraulic step to the
 // pattern and report steps, and the quality and rule steps to the hydraulic
-// step, as it receives them.
+// step, as it receives them. The pattern and report steps come first, so that
+// the hydraulic step is cut to the network's own steps, not to the engine's
+// defaults of one hour.
 constexpr TimeParameter timeParameters[] = {
     {EN_DURATION, "EN_DURATION", &NetworkHydraulic::durationS},
-    {EN_HYDSTEP, "EN_HYDSTEP", &NetworkHydraulic::hydraulicTimestepS},
-    {EN_QUALSTEP, "EN_QUALSTEP", &NetworkHydraulic::qualityTimestepS},
     {EN_PATTERNSTEP, "EN_PATTERNSTEP", &NetworkHydraulic::patternTimestepS},
     {EN_PATTERNSTART, "EN_PATTERNSTART", &NetworkHydraulic::patternStartS},
     {EN_REPORTSTEP, "EN_REPORTSTEP", &NetworkHydraulic::reportTimestepS},
     {EN_REPORTSTART, "EN_REPORTSTART", &NetworkHydraulic::reportStartS},
+    {EN_HYDSTEP, "EN_HYDSTEP", &NetworkHydraulic::hydraulicTimestepS},
+    {EN_QUALSTEP, "EN_QUALSTEP", &NetworkHydraulic::qualityTimestepS},
     {EN_RULESTEP, "EN_RULESTEP", &NetworkHydraulic::ruleTimestepS},
     {EN_STARTTIME, "EN_STARTTIME", &NetworkHydraulic::startClockTimeS},
 };

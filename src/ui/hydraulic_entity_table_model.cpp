@@ -10,7 +10,9 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
+#include <QTimer>
 
 namespace {
 
@@ -164,24 +166,47 @@ bool HydraulicEntityTableModel::startResultStep()
         return false;
     // Without a shown result every result cell is empty.
     if (hydraulicData->currentSimulationResult()) {
-        foldEveryStep();
-        resultFolds = stepFolds.value(hydraulicData->currentSimulationResultIndex(), none);
+        resultFolds = stepFold(hydraulicData->currentSimulationResultIndex(), none);
+        scheduleFoldSlice();
     }
     return true;
 }
 
-void HydraulicEntityTableModel::foldEveryStep()
+void HydraulicEntityTableModel::scheduleFoldSlice()
 {
-    if (!stepFolds.isEmpty())
+    if (foldSliceScheduled)
         return;
+    foldSliceScheduled = true;
+    QTimer::singleShot(0, this, [this] { foldSlice(); });
+}
+
+void HydraulicEntityTableModel::foldSlice()
+{
+    foldSliceScheduled = false;
+    const QList<ResultColumnFold> none(resultColumnIndices().size());
+    if (!resultCells.fold || none.isEmpty() || rows.isEmpty() || !hydraulicData->currentSimulationResult())
+        return;
+    // A slice long enough for one step of a large table, short enough not to
+    // hold up the events between slices.
+    constexpr qint64 sliceMs = 8;
     const qsizetype steps = hydraulicData->simulationResultTimeline()->results.size();
-    const qsizetype columnCount = resultColumnIndices().size();
-    stepFolds.reserve(steps);
-    for (qsizetype step = 0; step < steps; ++step) {
-        QList<ResultColumnFold> folds(columnCount);
-        resultCells.fold(folds, rows, int(step));
-        stepFolds.append(std::move(folds));
+    QElapsedTimer slice;
+    slice.start();
+    for (int step = 0; step < steps && slice.elapsed() < sliceMs; ++step)
+        stepFold(step, none);
+    if (stepFolds.size() < steps)
+        scheduleFoldSlice();
+}
+
+const QList<ResultColumnFold>& HydraulicEntityTableModel::stepFold(int step, const QList<ResultColumnFold>& none)
+{
+    auto found = stepFolds.constFind(step);
+    if (found == stepFolds.constEnd()) {
+        QList<ResultColumnFold> folds = none;
+        resultCells.fold(folds, rows, step);
+        found = stepFolds.insert(step, std::move(folds));
     }
+    return *found;
 }
 
 const ResultColumnFold* HydraulicEntityTableModel::resultFold(int column) const

@@ -21,8 +21,10 @@ struct NetworkHydraulic;
 // put into display units when painted, so a unit change needs no rebuild.
 // Result cells are not kept with the rows: they are read from the records of
 // the current time when asked for, and the ranges and choices of the result
-// columns are folded for every time step once per run, so a time step costs
-// per shown row.
+// columns are folded for the shown time step when the run is first shown and
+// for the other steps in slices between events, and kept for the run:
+// showing the page folds one step whatever the run's length, and a later step
+// only looks its fold up.
 class HydraulicEntityTableModel : public QAbstractTableModel {
 public:
     enum Role : int {
@@ -63,6 +65,8 @@ public:
     // The range and choices of a result column at the current time; null for
     // an input column.
     const ResultColumnFold* resultFold(int column) const;
+    // How many time steps of the run have their result columns folded.
+    qsizetype foldedStepCount() const { return stepFolds.size(); }
 
     // The result cells of the table's kind: `cells` appends those of one row
     // at the current time, in column order, from its index and UUID; `fold`
@@ -77,9 +81,14 @@ private:
     // Looks up the folds of the current time; false when the table has no
     // result cells.
     bool startResultStep();
-    // Folds every time step of the run, unless done since the last rebuild
-    // and the last change of the results.
-    void foldEveryStep();
+    // The folds of one time step, made when first asked for since the last
+    // rebuild and the last change of the results; `none` is one empty fold
+    // per result column.
+    const QList<ResultColumnFold>& stepFold(int step, const QList<ResultColumnFold>& none);
+    // Folds the steps of the shown run not folded yet, a slice of time per
+    // turn of the event loop, until every step is.
+    void scheduleFoldSlice();
+    void foldSlice();
     // One announcement per run of adjacent result columns.
     void announceResults(int firstRow, int lastRow);
     const TableCell& resultCell(int row, int slot) const;
@@ -126,9 +135,10 @@ private:
     // Per result column, its position in the result cells; -1 for input.
     QList<int> resultSlots;
     QList<ResultColumnFold> resultFolds;
-    // Per time step of the run, the folds of the result columns: made at
-    // once when the run is first shown, so that a step only looks them up.
-    QList<QList<ResultColumnFold>> stepFolds;
+    // Per time step of the run folded so far, the folds of the result
+    // columns.
+    QHash<int, QList<ResultColumnFold>> stepFolds;
+    bool foldSliceScheduled = false;
     // The result cells of the rows shown since the last step.
     mutable QHash<int, QList<TableCell>> shownResultCells;
 };

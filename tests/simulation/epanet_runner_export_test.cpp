@@ -391,3 +391,36 @@ TEST(EpanetRunnerExport, ReactionCoefficientsAreWrittenAsGlobalsAndOverrides)
         }
     }
 }
+
+// Steps over an hour are the network's own: the engine's one-hour defaults of
+// the pattern and report steps must not cut the hydraulic step.
+TEST(EpanetRunnerExport, ATwoHourStepSurvivesRunExportAndImport)
+{
+    const QString file = QStringLiteral("[JUNCTIONS]\n J1 10 5\n"
+                                        "[RESERVOIRS]\n R1 100\n"
+                                        "[PIPES]\n P1 R1 J1 1000 300 100\n"
+                                        "[TIMES]\n DURATION 24:00\n HYDRAULIC TIMESTEP 2:00\n"
+                                        " PATTERN TIMESTEP 2:00\n REPORT TIMESTEP 2:00\n"
+                                        "[END]\n");
+    const EpanetResultImport imported = reimport(file);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    ASSERT_EQ(imported.network.hydraulicTimestepS, 7200u);
+
+    EpanetRunRequest request;
+    request.network = imported.network;
+    const EpanetResultRun run = EpanetRunner().run(request);
+    ASSERT_TRUE(run.status.ok) << run.status.message.toStdString();
+    ASSERT_EQ(run.hydraulic.results.size(), 13);
+    for (qsizetype step = 0; step < run.hydraulic.results.size(); ++step)
+        EXPECT_EQ(run.hydraulic.results[step].timeS, step * 7200) << step;
+
+    const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
+    ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    EXPECT_TRUE(exported.inpText.contains(QRegularExpression(QStringLiteral("HYDRAULIC TIMESTEP\\s+2:00:00"))))
+        << exported.inpText.toStdString();
+    const EpanetResultImport back = reimport(exported.inpText);
+    ASSERT_TRUE(back.status.ok) << back.status.message.toStdString();
+    EXPECT_EQ(back.network.hydraulicTimestepS, 7200u);
+    EXPECT_EQ(back.network.patternTimestepS, 7200u);
+    EXPECT_EQ(back.network.reportTimestepS, 7200u);
+}

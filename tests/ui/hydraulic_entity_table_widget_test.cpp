@@ -595,3 +595,32 @@ TEST_F(TablePageTest, ANewRunReplacesTheFoldedResultRanges)
     stepTo(1);
     EXPECT_EQ(maximum(age), 60.0);
 }
+
+// Showing a run folds the shown time step only, whatever the run's length;
+// the other steps are folded between events, so that a later step only
+// looks its fold up.
+TEST_F(TablePageTest, ShowingARunFoldsOnlyTheShownStepAtOnce)
+{
+    HydraulicSimulationResultTimeline timeline = twoTimes();
+    for (int step = 2; step < 48; ++step) {
+        HydraulicSimulationResult result = timeline.results[step % 2];
+        result.timeS = step * 3600;
+        timeline.results.append(result);
+    }
+    data.setSimulationResultTimeline(timeline);
+    ASSERT_TRUE(data.setCurrentSimulationResultIndex(0));
+    HydraulicEntityTableModel model(&data, InfrastructureEntity::Junction, nullptr);
+    model.rebuild();
+    const int pressure = columnOf(model, "Pressure [m]");
+    EXPECT_EQ(model.foldedStepCount(), 1);
+    EXPECT_EQ(model.resultFold(pressure)->range.maximum, 30.0);
+
+    for (int turn = 0; turn < 1000 && model.foldedStepCount() < 48; ++turn)
+        runQueued();
+    EXPECT_EQ(model.foldedStepCount(), 48);
+    for (const int step : {7, 0, 47}) {
+        ASSERT_TRUE(data.setCurrentSimulationResultIndex(step));
+        model.refreshResults();
+        EXPECT_EQ(model.resultFold(pressure)->range.maximum, step % 2 ? 31.0 : 30.0) << step;
+    }
+}
