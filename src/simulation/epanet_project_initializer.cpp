@@ -40,11 +40,16 @@ constexpr TimeParameter timeParameters[] = {
     {EN_STARTTIME, "EN_STARTTIME", &NetworkHydraulic::startClockTimeS},
 };
 
-struct OptionValue {
-    int code;
-    const char* name;
-    double value;
-};
+// The engine has one exponent for all emitters; validation makes every
+// enabled emitter share it.
+double emitterExponent(const NetworkHydraulic& network)
+{
+    for (const HydraulicNodeJunction& junction : network.junctions) {
+        if (junction.emitterCoefficient > 0.0)
+            return junction.emitterPressureExponent;
+    }
+    return 0.5;
+}
 
 class ProjectInitializer {
 public:
@@ -193,29 +198,10 @@ private:
 
     HydraulicSimulationStatus setOptions()
     {
-        double unbalanced = 0.0;
-        const HydraulicSimulationStatus status = unbalancedValue(unbalanced);
+        const HydraulicSimulationStatus status = checkUnbalanced();
         if (!status.ok)
             return status;
-        const OptionValue options[] = {
-            {EN_TRIALS, "EN_TRIALS", double(network_.maximumTrials)},
-            {EN_ACCURACY, "EN_ACCURACY", network_.accuracy},
-            {EN_UNBALANCED, "EN_UNBALANCED", unbalanced},
-            {EN_CHECKFREQ, "EN_CHECKFREQ", double(network_.checkFrequency)},
-            {EN_MAXCHECK, "EN_MAXCHECK", double(network_.maximumCheck)},
-            {EN_DAMPLIMIT, "EN_DAMPLIMIT", network_.dampingLimit},
-            {EN_HEADERROR, "EN_HEADERROR", network_.maximumHeadErrorM},
-            {EN_FLOWCHANGE, "EN_FLOWCHANGE", network_.maximumFlowChangeM3PerH},
-            {EN_DEMANDMULT, "EN_DEMANDMULT", network_.demandMultiplier},
-            {EN_EMITEXPON, "EN_EMITEXPON", emitterExponent()},
-            {EN_EMITBACKFLOW, "EN_EMITBACKFLOW", network_.emitterBackflowAllowed ? 1.0 : 0.0},
-            {EN_SP_GRAVITY, "EN_SP_GRAVITY", network_.specificGravity},
-            {EN_SP_VISCOS, "EN_SP_VISCOS", network_.relativeViscosity},
-            {EN_GLOBALEFFIC, "EN_GLOBALEFFIC", network_.energyGlobalEfficiencyPercent},
-            {EN_GLOBALPRICE, "EN_GLOBALPRICE", network_.energyGlobalPricePerKwh},
-            {EN_DEMANDCHARGE, "EN_DEMANDCHARGE", network_.energyDemandCharge},
-        };
-        for (const OptionValue& option : options) {
+        for (const EpanetOptionSetting& option : epanetOptionSettings(network_)) {
             const HydraulicSimulationStatus set = solverOptionCall(
                 EN_setoption(project_.handle(), option.code, option.value),
                 QStringLiteral("EN_setoption(%1)").arg(QLatin1String(option.name)),
@@ -226,31 +212,17 @@ private:
         return makeEpanetSuccess();
     }
 
-    HydraulicSimulationStatus unbalancedValue(double& value) const
+    HydraulicSimulationStatus checkUnbalanced() const
     {
         switch (network_.unbalancedMode) {
-        case 0:
-            value = -1.0;
-            return makeEpanetSuccess();
+        case 0: return makeEpanetSuccess();
         case 1:
             if (network_.unbalancedExtraTrials < 0)
                 return solverFailure("Unbalanced continuation trials cannot be negative");
-            value = double(network_.unbalancedExtraTrials);
             return makeEpanetSuccess();
         default:
             return solverFailure("Unsupported unbalanced-action value");
         }
-    }
-
-    // The engine has one exponent for all emitters; validation makes every
-    // enabled emitter share it.
-    double emitterExponent() const
-    {
-        for (const HydraulicNodeJunction& junction : network_.junctions) {
-            if (junction.emitterCoefficient > 0.0)
-                return junction.emitterPressureExponent;
-        }
-        return 0.5;
     }
 
     HydraulicSimulationStatus solverFailure(const char* message) const
@@ -281,4 +253,28 @@ HydraulicSimulationStatus initializeEpanetProject(const EpanetProject& project,
                                                   EpanetReportCollector& collector)
 {
     return ProjectInitializer(project, network, collector).run();
+}
+
+QList<EpanetOptionSetting> epanetOptionSettings(const NetworkHydraulic& network)
+{
+    // STOP is -1; CONTINUE the number of extra trials.
+    const double unbalanced = network.unbalancedMode == 0 ? -1.0 : double(network.unbalancedExtraTrials);
+    return {
+        {EN_TRIALS, "EN_TRIALS", double(network.maximumTrials)},
+        {EN_ACCURACY, "EN_ACCURACY", network.accuracy},
+        {EN_UNBALANCED, "EN_UNBALANCED", unbalanced},
+        {EN_CHECKFREQ, "EN_CHECKFREQ", double(network.checkFrequency)},
+        {EN_MAXCHECK, "EN_MAXCHECK", double(network.maximumCheck)},
+        {EN_DAMPLIMIT, "EN_DAMPLIMIT", network.dampingLimit},
+        {EN_HEADERROR, "EN_HEADERROR", network.maximumHeadErrorM},
+        {EN_FLOWCHANGE, "EN_FLOWCHANGE", network.maximumFlowChangeM3PerH},
+        {EN_DEMANDMULT, "EN_DEMANDMULT", network.demandMultiplier},
+        {EN_EMITEXPON, "EN_EMITEXPON", emitterExponent(network)},
+        {EN_EMITBACKFLOW, "EN_EMITBACKFLOW", network.emitterBackflowAllowed ? 1.0 : 0.0},
+        {EN_SP_GRAVITY, "EN_SP_GRAVITY", network.specificGravity},
+        {EN_SP_VISCOS, "EN_SP_VISCOS", network.relativeViscosity},
+        {EN_GLOBALEFFIC, "EN_GLOBALEFFIC", network.energyGlobalEfficiencyPercent},
+        {EN_GLOBALPRICE, "EN_GLOBALPRICE", network.energyGlobalPricePerKwh},
+        {EN_DEMANDCHARGE, "EN_DEMANDCHARGE", network.energyDemandCharge},
+    };
 }

@@ -3,6 +3,8 @@
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 
+#include <QList>
+
 class EpanetProject;
 class EpanetReportCollector;
 
@@ -13,3 +15,13 @@ class EpanetReportCollector;
 HydraulicSimulationStatus initializeEpanetProject(const EpanetProject& project,
                                                   const NetworkHydraulic& network,
                                                   EpanetReportCollector& collector);
+
+struct EpanetOptionSetting {
+    int code;
+    const char* name;
+    double value;
+};
+
+// The hydraulic and energy options the engine receives from the network, in
+// the order it receives them.
+QList<EpanetOptionSetting> epanetOptionSettings(const NetworkHydraulic& network);

@@ -236,20 +236,22 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
 {
     const OpenedCase cases[] = {
         {"tank levels out of order", "[TANKS]\n T2 30 5 8 2 10\n[PIPES]\n P9 J2 T2 100 100 100\n",
-         {"T2", "Error 225: invalid lower/upper levels for tank"}},
+         {"Levels of tank T2 in [TANKS] (minimum 8 m, initial 5 m, maximum 2 m): the initial level must lie between "
+          "the minimum and the maximum"}},
         {"pump curve with rising heads", "[CURVES]\n C2 0 20\n C2 20 30\n C2 30 40\n[PUMPS]\n PU2 J1 J2 HEAD C2\n",
          {"C2"}},
         {"three-point curve not at zero flow",
          "[CURVES]\n C3 10 50\n C3 20 40\n C3 30 20\n[PUMPS]\n PU3 J1 J2 HEAD C3\n",
          {"C3", "Three-point pump curve must start at zero flow"}},
-        {"negative damping limit", "[OPTIONS]\n DAMPLIMIT -1\n", {"EN_DAMPLIMIT", "invalid option value"}},
+        {"negative damping limit", "[OPTIONS]\n DAMPLIMIT -1\n", {"DAMPLIMIT -1 in [OPTIONS]: must be 0 or more"}},
         {"rule clock time beyond a day",
          "[RULES]\nRULE R1\nIF SYSTEM CLOCKTIME > 25\nTHEN PIPE P2 STATUS IS CLOSED\n",
          {"R1", "CLOCKTIME premise value must be within one day"}},
         // 0.1 psi above 30 psi is less than the 0.1 m the engine asks in metres.
         {"minimum pressure alone above the default required pressure",
          "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 30\n",
-         {"Error 208: function call contains illegal PDA pressure limits"}},
+         // 30 psi at 0.4333 psi per foot is 69.24 ft, 21.10 m.
+         {"m in [OPTIONS]: must be at least 0.1 m above MINIMUM PRESSURE 21.10"}},
         // The engine passes over map lines that hold no numbers.
         {"vertex at nan", "[VERTICES]\n P2 nan 5\n", {"A vertex of link P2 is not at a finite position"}, true},
         {"label far away", "[LABELS]\n 1e308 5 \"Far\"\n 10 5 \"Near\"\n",

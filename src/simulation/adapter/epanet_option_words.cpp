@@ -2,8 +2,6 @@
 
 #include "engine/epanet.h"
 
-#include <QLocale>
-
 namespace {
 
 constexpr const char* options = "[OPTIONS]";
@@ -66,6 +64,7 @@ const EpanetOptionWords* epanetOptionWordsByName(const QString& engineName)
 
 QString epanetValueText(double value, const char* unit)
 {
-    const QString number = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    // Twelve digits: the noise of a unit conversion is not what the user wrote.
+    const QString number = QString::number(value, 'g', 12);
     return *unit ? QStringLiteral("%1 %2").arg(number, QLatin1String(unit)) : number;
 }

@@ -18,6 +18,6 @@ struct EpanetOptionWords {
 const EpanetOptionWords* epanetOptionWords(int code);
 const EpanetOptionWords* epanetOptionWordsByName(const QString& engineName);
 
-// A model value as the user reads it: the shortest text that reads back as
-// the same number, followed by its unit when it has one.
+// A model value as the user reads it, to twelve significant digits and
+// followed by its unit when it has one.
 QString epanetValueText(double value, const char* unit = "");
