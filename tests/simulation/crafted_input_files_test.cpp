@@ -268,3 +268,21 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
         checkOpened(c);
     }
 }
+
+// The engine reads a number too small for a double as 0: the vertex stays
+// where a vertex written at 0 stands, and nothing is said about it.
+TEST(CraftedInputFiles, AVertexTooSmallForADoubleStandsAtZero)
+{
+    const zarvo::test::TemporaryDirectory directory;
+    const EpanetResultImport tiny = importText(directory, "tiny.inp", craftedNetwork("[VERTICES]\n P2 1e-400 5\n"));
+    const EpanetResultImport zero = importText(directory, "zero.inp", craftedNetwork("[VERTICES]\n P2 0 5\n"));
+    ASSERT_TRUE(tiny.status.ok) << failureText(tiny);
+    ASSERT_TRUE(zero.status.ok) << failureText(zero);
+    EXPECT_TRUE(tiny.clean) << failureText(tiny);
+    ASSERT_EQ(tiny.network.pipes.value(1).vertices.size(), 1);
+    ASSERT_EQ(zero.network.pipes.value(1).vertices.size(), 1);
+    const CoordinateWGS84 kept = tiny.network.pipes.value(1).vertices[0].coordinate;
+    const CoordinateWGS84 atZero = zero.network.pipes.value(1).vertices[0].coordinate;
+    EXPECT_EQ(kept.longitude, atZero.longitude);
+    EXPECT_EQ(kept.latitude, atZero.latitude);
+}
