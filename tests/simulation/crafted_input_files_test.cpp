@@ -244,6 +244,8 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
          "[CURVES]\n C3 10 50\n C3 20 40\n C3 30 20\n[PUMPS]\n PU3 J1 J2 HEAD C3\n",
          {"C3", "Three-point pump curve must start at zero flow"}},
         {"negative damping limit", "[OPTIONS]\n DAMPLIMIT -1\n", {"DAMPLIMIT -1 in [OPTIONS]: must be 0 or more"}},
+        {"pressure exponent 0", "[OPTIONS]\n DEMAND MODEL PDA\n PRESSURE EXPONENT 0\n",
+         {"PRESSURE EXPONENT 0 in [OPTIONS]: must be above 0"}},
         {"rule clock time beyond a day",
          "[RULES]\nRULE R1\nIF SYSTEM CLOCKTIME > 25\nTHEN PIPE P2 STATUS IS CLOSED\n",
          {"R1", "CLOCKTIME premise value must be within one day"}},
