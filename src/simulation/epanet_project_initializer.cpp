@@ -19,16 +19,10 @@ namespace {
 // The engine holds times as 32-bit seconds.
 constexpr quint64 maximumEngineTimeS = quint64(std::numeric_limits<qint32>::max());
 
-struct TimeParameter {
-    int code;
-    const char* name;
-    quint64 NetworkHydraulic::*field;
-};
-
 // This order decides the steps: the engine shortens the hydraulic step to the
 // pattern and report steps, and the quality and rule steps to the hydraulic
 // step, as it receives them.
-constexpr TimeParameter timeParameters[] = {
+constexpr EpanetTimeParameter timeParameters[] = {
     {EN_DURATION, "EN_DURATION", &NetworkHydraulic::durationS},
     {EN_HYDSTEP, "EN_HYDSTEP", &NetworkHydraulic::hydraulicTimestepS},
     {EN_QUALSTEP, "EN_QUALSTEP", &NetworkHydraulic::qualityTimestepS},
@@ -147,7 +141,7 @@ private:
 
     HydraulicSimulationStatus setTimes()
     {
-        for (const TimeParameter& parameter : timeParameters) {
+        for (const EpanetTimeParameter& parameter : timeParameters) {
             const quint64 value = network_.*parameter.field;
             if (value > maximumEngineTimeS) {
                 return makeEpanetStatus(
@@ -277,4 +271,9 @@ QList<EpanetOptionSetting> epanetOptionSettings(const NetworkHydraulic& network)
         {EN_GLOBALPRICE, "EN_GLOBALPRICE", network.energyGlobalPricePerKwh},
         {EN_DEMANDCHARGE, "EN_DEMANDCHARGE", network.energyDemandCharge},
     };
+}
+
+std::span<const EpanetTimeParameter> epanetTimeParameters()
+{
+    return timeParameters;
 }

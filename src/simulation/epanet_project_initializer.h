@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <span>
+
 class EpanetProject;
 class EpanetReportCollector;
 
@@ -25,3 +27,13 @@ struct EpanetOptionSetting {
 // The hydraulic and energy options the engine receives from the network, in
 // the order it receives them.
 QList<EpanetOptionSetting> epanetOptionSettings(const NetworkHydraulic& network);
+
+struct EpanetTimeParameter {
+    int code;
+    const char* name;
+    quint64 NetworkHydraulic::*field;
+};
+
+// The time parameters the engine receives from the network, in the order it
+// receives them.
+std::span<const EpanetTimeParameter> epanetTimeParameters();

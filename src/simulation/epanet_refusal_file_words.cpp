@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace {
@@ -27,6 +29,41 @@ QString optionRefusal(const QString& engineName, const NetworkHydraulic& network
     const QString named =
         setting == settings.end() ? keyword : QStringLiteral("%1 %2").arg(keyword, epanetValueText(setting->value, words->unit));
     return QStringLiteral("%1 in %2: %3").arg(named, QLatin1String(words->section), QLatin1String(words->rule));
+}
+
+struct TimeWords {
+    const char* engineName;
+    const char* keyword;
+    const char* rule;
+};
+
+// The times the engine's setter refuses, beyond those too large for it,
+// which the build refuses first.
+constexpr const char* positiveStep = "must be above 0";
+constexpr TimeWords timeWords[] = {
+    {"EN_HYDSTEP", "HYDRAULIC TIMESTEP", positiveStep},
+    {"EN_QUALSTEP", "QUALITY TIMESTEP", positiveStep},
+    {"EN_PATTERNSTEP", "PATTERN TIMESTEP", positiveStep},
+    {"EN_REPORTSTEP", "REPORT TIMESTEP", positiveStep},
+    {"EN_RULESTEP", "RULE TIMESTEP", positiveStep},
+    {"EN_REPORTSTART", "REPORT START", "must not be later than the DURATION"},
+    {"EN_STARTTIME", "START CLOCKTIME", "must lie within one day"},
+};
+
+QString timeRefusal(const QString& engineName, const NetworkHydraulic& network)
+{
+    const auto words = std::find_if(std::begin(timeWords), std::end(timeWords),
+                                    [&](const TimeWords& w) { return engineName == QLatin1String(w.engineName); });
+    const std::span<const EpanetTimeParameter> parameters = epanetTimeParameters();
+    const auto parameter = std::find_if(parameters.begin(), parameters.end(), [&](const EpanetTimeParameter& p) {
+        return engineName == QLatin1String(p.name);
+    });
+    if (words == std::end(timeWords) || parameter == parameters.end())
+        return QString();
+    QString rule = QLatin1String(words->rule);
+    if (parameter->field == &NetworkHydraulic::reportStartS)
+        rule += QStringLiteral(", %1 s").arg(network.durationS);
+    return QStringLiteral("%1 %2 s in [TIMES]: %3").arg(QLatin1String(words->keyword)).arg(network.*parameter->field).arg(rule);
 }
 
 QString demandModelRefusal(const NetworkHydraulic& network)
@@ -92,14 +129,24 @@ QString tankRefusal(const HydraulicSimulationDiagnostic& refusal, const NetworkH
     return QString();
 }
 
+// "EN_DAMPLIMIT" of "EN_setoption(EN_DAMPLIMIT)".
+std::optional<QString> callArgument(const QString& function, QLatin1String call)
+{
+    if (!function.startsWith(call) || !function.endsWith(QLatin1Char(')'))
+        || function.sliced(call.size()).front() != QLatin1Char('('))
+        return std::nullopt;
+    return function.sliced(call.size() + 1, function.size() - call.size() - 2);
+}
+
 } // namespace
 
 QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network)
 {
     const QString& function = refusal.backendFunction;
-    const QLatin1String setOption("EN_setoption(");
-    if (function.startsWith(setOption) && function.endsWith(QLatin1Char(')')))
-        return optionRefusal(function.sliced(setOption.size(), function.size() - setOption.size() - 1), network);
+    if (const std::optional<QString> option = callArgument(function, QLatin1String("EN_setoption")))
+        return optionRefusal(*option, network);
+    if (const std::optional<QString> time = callArgument(function, QLatin1String("EN_settimeparam")))
+        return timeRefusal(*time, network);
     if (function == QLatin1String("EN_setdemandmodel"))
         return demandModelRefusal(network);
     if (function == QLatin1String("EN_settankdata"))

@@ -369,7 +369,7 @@ TEST_F(SimulationManagerTest, WhatARunOrAnExportWouldRefuseIsShownWhenAProjectOp
          {"Unbalanced continuation trials cannot be negative"}},
         {"report start 2^31-1",
          {settingsTable, simulationSettings(R"({"timing": {"duration": 7200, "reportStart": 2147483647}})")},
-         {"EN_settimeparam(EN_REPORTSTART)", "invalid option value"}},
+         {"REPORT START 2147483647 s in [TIMES]: must not be later than the DURATION, 7200 s"}},
         {"an efficiency point of -5",
          {curves, "INSERT INTO curves VALUES (40, 'PumpCurve', 'pump', '[[10, 30]]')",
           "INSERT INTO curves VALUES (41, 'Efficiency', 'efficiency', '[[10, -5]]')", pumps,
