@@ -115,8 +115,8 @@ HydraulicSimulationStatus readLinkValues(const EpanetProject& project, int index
 bool setLinkSetting(int linkType, double value, HydraulicControlLinkSetting& setting);
 
 // A value of the file that the switch to the model's units (m3/h and metres)
-// made infinite refuses the import: line names where the file gives it,
-// what the value it gives there.
+// made infinite refuses the import. line says where the file gives the value
+// ("The line of curve C1"), what which value it is there ("point 2").
 HydraulicSimulationStatus finiteInModelUnits(double value, HydraulicSimulationStatusEnums::EntityType entityType,
                                              const QString& entityId, const QUuid& entityUuid,
                                              const QString& line, const QString& what);
