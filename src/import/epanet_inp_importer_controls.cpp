@@ -3,13 +3,17 @@
 
 #include "simulation/adapter/epanet_project.h"
 
-#include <cmath>
-
 using namespace HydraulicSimulationStatusEnums;
 
 namespace epanet_inp_import {
 
 namespace {
+
+// Failures append the statement itself to their details.
+QString controlLine()
+{
+    return QStringLiteral("The [CONTROLS] line");
+}
 
 HydraulicSimulationStatus controlFailure(const QString& entityId, const QUuid& uuid,
                                          const QString& message)
@@ -72,10 +76,10 @@ HydraulicSimulationStatus setControlTrigger(const EpanetProject& project,
     if (!status.ok)
         return status;
     control.triggerNodeUuid = references.nodeUuidsByIndex.value(nodeIndex);
-    // A level the engine could not hold in its own units came back infinite.
-    if (!std::isfinite(level))
-        return controlFailure(control.id, control.uuid,
-                              QStringLiteral("EPANET returned an invalid simple-control level"));
+    const HydraulicSimulationStatus finite = finiteInModelUnits(level, EntityType::Control, control.id, control.uuid,
+                                                                controlLine(), QStringLiteral("its level"));
+    if (!finite.ok)
+        return finite;
     if (nodeType == EN_JUNCTION)
         control.triggerPressureHeadM = level;
     else if (nodeType == EN_RESERVOIR || nodeType == EN_TANK)
@@ -103,7 +107,8 @@ HydraulicSimulationStatus setControlAction(const QString& word, int linkType, do
                               QStringLiteral("EPANET returned a simple-control setting that cannot "
                                              "be represented by the controlled link type"));
     }
-    return makeEpanetSuccess();
+    return finiteInModelUnits(setting, EntityType::Control, control.id, control.uuid, controlLine(),
+                              QStringLiteral("its setting"));
 }
 
 HydraulicSimulationStatus importControl(const EpanetProject& project, NetworkHydraulic& network,

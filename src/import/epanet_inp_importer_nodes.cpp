@@ -43,6 +43,10 @@ HydraulicSimulationStatus readDemand(const EpanetProject& project, int nodeIndex
     HydraulicSimulationStatus status = readFailure(
         project, code, QStringLiteral("EN_getbasedemand"),
         QStringLiteral("Failed to read EPANET junction base demand"), EntityType::Junction);
+    if (status.ok)
+        status = finiteInModelUnits(demand.baseDemandM3PerH, EntityType::Junction, junction.id, junction.uuid,
+                                    QStringLiteral("The demand line of %1").arg(junction.id),
+                                    QStringLiteral("its base demand"));
     if (!status.ok)
         return status;
     std::array<char, engineIdBufferSize> name{};

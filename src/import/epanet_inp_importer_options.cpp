@@ -4,6 +4,7 @@
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include <array>
+#include <utility>
 
 using namespace HydraulicSimulationStatusEnums;
 
@@ -104,6 +105,15 @@ HydraulicSimulationStatus importDemandModel(const EpanetProject& project, Networ
     if (model != EN_DDA && model != EN_PDA) {
         return importFailure(EntityType::HydraulicSolver, QString(), QUuid(),
                              QStringLiteral("EPANET returned an unsupported demand model"));
+    }
+    const std::pair<double, const char*> pressures[] = {{minimum, "MINIMUM PRESSURE"},
+                                                        {required, "REQUIRED PRESSURE"}};
+    for (const auto& [value, keyword] : pressures) {
+        const HydraulicSimulationStatus finite =
+            finiteInModelUnits(value, EntityType::HydraulicSolver, QString(), QUuid(),
+                               QStringLiteral("The [OPTIONS] section"), QLatin1String(keyword));
+        if (!finite.ok)
+            return finite;
     }
     network.demandModel = model;
     network.minimumPressureM = minimum;

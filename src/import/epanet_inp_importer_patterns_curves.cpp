@@ -97,8 +97,14 @@ appendCurve(const EpanetProject& project, int index, const CurveHeader& header, 
     for (int point = 1; point <= header.length; ++point) {
         HydraulicCurvePoint<Kind> value;
         const int code = EN_getcurvevalue(project.handle(), index, point, &value.x, &value.y);
-        const HydraulicSimulationStatus status = readFailure(
+        HydraulicSimulationStatus status = readFailure(
             project, code, QStringLiteral("EN_getcurvevalue"), pointMessage, EntityType::Curve);
+        for (const double coordinate : {value.x, value.y}) {
+            if (status.ok)
+                status = finiteInModelUnits(coordinate, EntityType::Curve, header.id, uuid,
+                                            QStringLiteral("The line of curve %1").arg(header.id),
+                                            QStringLiteral("point %1").arg(point));
+        }
         if (!status.ok)
             return status;
         curve.points.append(value);

@@ -147,6 +147,10 @@ HydraulicSimulationStatus importPremise(const EpanetProject& project, EpanetResu
     premise.variable = static_cast<HydraulicControlRuleVariable>(engine.variable);
     premise.comparison = static_cast<HydraulicControlRuleOperator>(engine.relation);
     status = resolvePremiseObject(references, rule, engine, premise);
+    if (status.ok)
+        status = finiteInModelUnits(engine.value, EntityType::Rule, rule.id, rule.uuid,
+                                    QStringLiteral("Rule %1").arg(rule.id),
+                                    QStringLiteral("premise %1").arg(premiseIndex));
     if (!status.ok)
         return status;
     status = setPremiseValue(result, references, rule, engine, premise, supported);
@@ -182,6 +186,11 @@ HydraulicSimulationStatus importRuleAction(const EpanetProject& project, EpanetR
             QStringLiteral("Could not resolve a link referenced by an imported rule action"));
     }
     action.linkUuid = references.linkUuidsByIndex.value(linkIndex);
+    const HydraulicSimulationStatus finite = finiteInModelUnits(
+        setting, EntityType::Rule, ruleId, QUuid(), QStringLiteral("Rule %1").arg(ruleId),
+        QStringLiteral("%1 action %2").arg(elseAction ? QStringLiteral("ELSE") : QStringLiteral("THEN")).arg(actionIndex));
+    if (!finite.ok)
+        return finite;
     if (setting == statusActionSetting) {
         if (statusCode < EN_R_IS_OPEN || statusCode > EN_R_IS_ACTIVE)
             return ruleFailure(ruleId, QUuid(),

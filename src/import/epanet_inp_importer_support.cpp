@@ -1,5 +1,6 @@
 #include "import/epanet_inp_importer_support.h"
 
+#include "simulation/adapter/epanet_option_words.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
@@ -44,10 +45,7 @@ HydraulicSimulationStatus representable(const HydraulicSimulationStatus& read, d
     std::array<char, engineIdBufferSize> buffer{};
     readId(project.handle(), index, buffer.data());
     const QString id = engineText(buffer.data(), buffer.size());
-    return importFailure(entityType, id, QUuid(),
-                         QStringLiteral("The line of %1 gives %2 a value too large to be represented in the "
-                                        "model's units (m3/h and metres); correct it in the file")
-                             .arg(id, codeName));
+    return finiteInModelUnits(value, entityType, id, QUuid(), QStringLiteral("The line of %1").arg(id), codeName);
 }
 
 } // namespace
@@ -113,10 +111,15 @@ HydraulicSimulationStatus readOption(const EpanetProject& project, int option, d
                                      const QString& optionName, EntityType entityType)
 {
     const int code = EN_getoption(project.handle(), option, &value);
-    if (code == 0)
-        return makeEpanetSuccess();
-    return readFailure(project, code, QStringLiteral("EN_getoption(%1)").arg(optionName),
-                       QStringLiteral("Failed to read an EPANET input option"), entityType);
+    if (code != 0)
+        return readFailure(project, code, QStringLiteral("EN_getoption(%1)").arg(optionName),
+                           QStringLiteral("Failed to read an EPANET input option"), entityType);
+    const EpanetOptionWords* words = epanetOptionWords(option);
+    if (!words)
+        return finiteInModelUnits(value, entityType, QString(), QUuid(), QStringLiteral("The file"), optionName);
+    return finiteInModelUnits(value, entityType, QString(), QUuid(),
+                              QStringLiteral("The %1 section").arg(QLatin1String(words->section)),
+                              QLatin1String(words->keyword));
 }
 
 HydraulicSimulationStatus readNodeValue(const EpanetProject& project, int index, int code,
@@ -168,6 +171,17 @@ bool setLinkSetting(int linkType, double value, HydraulicControlLinkSetting& set
     case EN_PCV: setting.valvePositionPercent = value; return true;
     default: return false;
     }
+}
+
+HydraulicSimulationStatus finiteInModelUnits(double value, EntityType entityType, const QString& entityId,
+                                             const QUuid& entityUuid, const QString& line, const QString& what)
+{
+    if (std::isfinite(value))
+        return makeEpanetSuccess();
+    return importFailure(entityType, entityId, entityUuid,
+                         QStringLiteral("%1 gives %2 a value too large to be represented in the model's units "
+                                        "(m3/h and metres); correct it in the file")
+                             .arg(line, what));
 }
 
 HydraulicSimulationStatus importFailure(EntityType entityType, const QString& entityId,

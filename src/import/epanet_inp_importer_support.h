@@ -114,6 +114,13 @@ HydraulicSimulationStatus readLinkValues(const EpanetProject& project, int index
 // controls, SETTING premises, rule actions); false when the type has none.
 bool setLinkSetting(int linkType, double value, HydraulicControlLinkSetting& setting);
 
+// A value of the file that the switch to the model's units (m3/h and metres)
+// made infinite refuses the import. line says where the file gives the value
+// ("The line of curve C1"), what which value it is there ("point 2").
+HydraulicSimulationStatus finiteInModelUnits(double value, HydraulicSimulationStatusEnums::EntityType entityType,
+                                             const QString& entityId, const QUuid& entityUuid,
+                                             const QString& line, const QString& what);
+
 // A failure of the import's own checks (stage and operation ReadInput unless
 // the operation is given).
 HydraulicSimulationStatus importFailure(HydraulicSimulationStatusEnums::EntityType entityType,

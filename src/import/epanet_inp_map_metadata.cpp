@@ -4,6 +4,8 @@
 
 #include "simulation/adapter/epanet_status_helpers.h"
 
+#include "engine/numtext.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -45,13 +47,19 @@ void readLabel(const QString& line, EpanetResultImport& result, SourceMapMetadat
     metadata.labels.append(label);
 }
 
+// A number as the engine reads it; a text too small for a double, such as
+// 1e-400, reads as 0 there.
+bool engineReadsNumber(const QString& text)
+{
+    double value = 0.0;
+    return zarvo::engine::getfloat(text.toUtf8().constData(), &value) != 0;
+}
+
 // The engine passes over a vertex whose position is no finite number.
 void checkVertex(const QString& line, EpanetResultImport& result)
 {
     const QStringList tokens = inpLineTokens(line);
-    double x = 0.0;
-    double y = 0.0;
-    if (tokens.size() < 3 || (parseDouble(tokens.at(1), x) && parseDouble(tokens.at(2), y)))
+    if (tokens.size() < 3 || (engineReadsNumber(tokens.at(1)) && engineReadsNumber(tokens.at(2))))
         return;
     warn(result,
          QStringLiteral("A vertex of link %1 is not at a finite position and was dropped.").arg(tokens.at(0)),

@@ -19,18 +19,12 @@ namespace {
 // The engine holds times as 32-bit seconds.
 constexpr quint64 maximumEngineTimeS = quint64(std::numeric_limits<qint32>::max());
 
-struct TimeParameter {
-    int code;
-    const char* name;
-    quint64 NetworkHydraulic::*field;
-};
-
 // This order decides the steps: the engine shortens the hydraulic step to the
 // pattern and report steps, and the quality and rule steps to the hydraulic
 // step, as it receives them. The pattern and report steps come first, so that
 // the hydraulic step is cut to the network's own steps, not to the engine's
 // defaults of one hour.
-constexpr TimeParameter timeParameters[] = {
+constexpr EpanetTimeParameter timeParameters[] = {
     {EN_DURATION, "EN_DURATION", &NetworkHydraulic::durationS},
     {EN_PATTERNSTEP, "EN_PATTERNSTEP", &NetworkHydraulic::patternTimestepS},
     {EN_PATTERNSTART, "EN_PATTERNSTART", &NetworkHydraulic::patternStartS},
@@ -42,11 +36,16 @@ constexpr TimeParameter timeParameters[] = {
     {EN_STARTTIME, "EN_STARTTIME", &NetworkHydraulic::startClockTimeS},
 };
 
-struct OptionValue {
-    int code;
-    const char* name;
-    double value;
-};
+// The engine has one exponent for all emitters; validation makes every
+// enabled emitter share it.
+double emitterExponent(const NetworkHydraulic& network)
+{
+    for (const HydraulicNodeJunction& junction : network.junctions) {
+        if (junction.emitterCoefficient > 0.0)
+            return junction.emitterPressureExponent;
+    }
+    return 0.5;
+}
 
 class ProjectInitializer {
 public:
@@ -144,7 +143,7 @@ private:
 
     HydraulicSimulationStatus setTimes()
     {
-        for (const TimeParameter& parameter : timeParameters) {
+        for (const EpanetTimeParameter& parameter : timeParameters) {
             const quint64 value = network_.*parameter.field;
             if (value > maximumEngineTimeS) {
                 return makeEpanetStatus(
@@ -195,29 +194,10 @@ private:
 
     HydraulicSimulationStatus setOptions()
     {
-        double unbalanced = 0.0;
-        const HydraulicSimulationStatus status = unbalancedValue(unbalanced);
+        const HydraulicSimulationStatus status = checkUnbalanced();
         if (!status.ok)
             return status;
-        const OptionValue options[] = {
-            {EN_TRIALS, "EN_TRIALS", double(network_.maximumTrials)},
-            {EN_ACCURACY, "EN_ACCURACY", network_.accuracy},
-            {EN_UNBALANCED, "EN_UNBALANCED", unbalanced},
-            {EN_CHECKFREQ, "EN_CHECKFREQ", double(network_.checkFrequency)},
-            {EN_MAXCHECK, "EN_MAXCHECK", double(network_.maximumCheck)},
-            {EN_DAMPLIMIT, "EN_DAMPLIMIT", network_.dampingLimit},
-            {EN_HEADERROR, "EN_HEADERROR", network_.maximumHeadErrorM},
-            {EN_FLOWCHANGE, "EN_FLOWCHANGE", network_.maximumFlowChangeM3PerH},
-            {EN_DEMANDMULT, "EN_DEMANDMULT", network_.demandMultiplier},
-            {EN_EMITEXPON, "EN_EMITEXPON", emitterExponent()},
-            {EN_EMITBACKFLOW, "EN_EMITBACKFLOW", network_.emitterBackflowAllowed ? 1.0 : 0.0},
-            {EN_SP_GRAVITY, "EN_SP_GRAVITY", network_.specificGravity},
-            {EN_SP_VISCOS, "EN_SP_VISCOS", network_.relativeViscosity},
-            {EN_GLOBALEFFIC, "EN_GLOBALEFFIC", network_.energyGlobalEfficiencyPercent},
-            {EN_GLOBALPRICE, "EN_GLOBALPRICE", network_.energyGlobalPricePerKwh},
-            {EN_DEMANDCHARGE, "EN_DEMANDCHARGE", network_.energyDemandCharge},
-        };
-        for (const OptionValue& option : options) {
+        for (const EpanetOptionSetting& option : epanetOptionSettings(network_)) {
             const HydraulicSimulationStatus set = solverOptionCall(
                 EN_setoption(project_.handle(), option.code, option.value),
                 QStringLiteral("EN_setoption(%1)").arg(QLatin1String(option.name)),
@@ -228,31 +208,17 @@ private:
         return makeEpanetSuccess();
     }
 
-    HydraulicSimulationStatus unbalancedValue(double& value) const
+    HydraulicSimulationStatus checkUnbalanced() const
     {
         switch (network_.unbalancedMode) {
-        case 0:
-            value = -1.0;
-            return makeEpanetSuccess();
+        case 0: return makeEpanetSuccess();
         case 1:
             if (network_.unbalancedExtraTrials < 0)
                 return solverFailure("Unbalanced continuation trials cannot be negative");
-            value = double(network_.unbalancedExtraTrials);
             return makeEpanetSuccess();
         default:
             return solverFailure("Unsupported unbalanced-action value");
         }
-    }
-
-    // The engine has one exponent for all emitters; validation makes every
-    // enabled emitter share it.
-    double emitterExponent() const
-    {
-        for (const HydraulicNodeJunction& junction : network_.junctions) {
-            if (junction.emitterCoefficient > 0.0)
-                return junction.emitterPressureExponent;
-        }
-        return 0.5;
     }
 
     HydraulicSimulationStatus solverFailure(const char* message) const
@@ -283,4 +249,33 @@ HydraulicSimulationStatus initializeEpanetProject(const EpanetProject& project,
                                                   EpanetReportCollector& collector)
 {
     return ProjectInitializer(project, network, collector).run();
+}
+
+QList<EpanetOptionSetting> epanetOptionSettings(const NetworkHydraulic& network)
+{
+    // STOP is -1; CONTINUE the number of extra trials.
+    const double unbalanced = network.unbalancedMode == 0 ? -1.0 : double(network.unbalancedExtraTrials);
+    return {
+        {EN_TRIALS, "EN_TRIALS", double(network.maximumTrials)},
+        {EN_ACCURACY, "EN_ACCURACY", network.accuracy},
+        {EN_UNBALANCED, "EN_UNBALANCED", unbalanced},
+        {EN_CHECKFREQ, "EN_CHECKFREQ", double(network.checkFrequency)},
+        {EN_MAXCHECK, "EN_MAXCHECK", double(network.maximumCheck)},
+        {EN_DAMPLIMIT, "EN_DAMPLIMIT", network.dampingLimit},
+        {EN_HEADERROR, "EN_HEADERROR", network.maximumHeadErrorM},
+        {EN_FLOWCHANGE, "EN_FLOWCHANGE", network.maximumFlowChangeM3PerH},
+        {EN_DEMANDMULT, "EN_DEMANDMULT", network.demandMultiplier},
+        {EN_EMITEXPON, "EN_EMITEXPON", emitterExponent(network)},
+        {EN_EMITBACKFLOW, "EN_EMITBACKFLOW", network.emitterBackflowAllowed ? 1.0 : 0.0},
+        {EN_SP_GRAVITY, "EN_SP_GRAVITY", network.specificGravity},
+        {EN_SP_VISCOS, "EN_SP_VISCOS", network.relativeViscosity},
+        {EN_GLOBALEFFIC, "EN_GLOBALEFFIC", network.energyGlobalEfficiencyPercent},
+        {EN_GLOBALPRICE, "EN_GLOBALPRICE", network.energyGlobalPricePerKwh},
+        {EN_DEMANDCHARGE, "EN_DEMANDCHARGE", network.energyDemandCharge},
+    };
+}
+
+std::span<const EpanetTimeParameter> epanetTimeParameters()
+{
+    return timeParameters;
 }

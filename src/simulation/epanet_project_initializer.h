@@ -3,6 +3,10 @@
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 
+#include <QList>
+
+#include <span>
+
 class EpanetProject;
 class EpanetReportCollector;
 
@@ -13,3 +17,23 @@ class EpanetReportCollector;
 HydraulicSimulationStatus initializeEpanetProject(const EpanetProject& project,
                                                   const NetworkHydraulic& network,
                                                   EpanetReportCollector& collector);
+
+struct EpanetOptionSetting {
+    int code;
+    const char* name;
+    double value;
+};
+
+// The hydraulic and energy options the engine receives from the network, in
+// the order it receives them.
+QList<EpanetOptionSetting> epanetOptionSettings(const NetworkHydraulic& network);
+
+struct EpanetTimeParameter {
+    int code;
+    const char* name;
+    quint64 NetworkHydraulic::*field;
+};
+
+// The time parameters the engine receives from the network, in the order it
+// receives them.
+std::span<const EpanetTimeParameter> epanetTimeParameters();

@@ -5,8 +5,10 @@
 #include "simulation/adapter/epanet_report_collector.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 #include "simulation/epanet_hydraulic_run_configuration.h"
+#include "simulation/epanet_inp_text_refusals.h"
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_quality_run_configuration.h"
+#include "simulation/epanet_refusal_file_words.h"
 #include "simulation/epanet_report_configuration.h"
 
 using namespace HydraulicSimulationStatusEnums;
@@ -42,10 +44,16 @@ HydraulicSimulationStatus checkRun(EpanetPreparedProject& prepared, const Networ
     return status.ok ? openHydraulics(prepared.project()) : status;
 }
 
-// A warning names its entity also where the failure's message does not.
-HydraulicSimulationDiagnostic asImportWarning(HydraulicSimulationDiagnostic diagnostic)
+// A warning says what was refused as the file names it, or else names its
+// entity also where the failure's message does not.
+HydraulicSimulationDiagnostic asImportWarning(HydraulicSimulationDiagnostic diagnostic, const NetworkHydraulic& network)
 {
     diagnostic.severity = Severity::Warning;
+    const QString fileWords = epanetRefusalInFileWords(diagnostic, network);
+    if (!fileWords.isEmpty()) {
+        diagnostic.message = fileWords;
+        return diagnostic;
+    }
     // The engine call names the option or the field that an entity lacks.
     QStringList names;
     if (!diagnostic.entityId.isEmpty() && !diagnostic.message.contains(diagnostic.entityId))
@@ -80,6 +88,8 @@ QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic
     EpanetPreparedProject prepared;
     const HydraulicSimulationStatus status = checkRun(prepared, network, analyses);
     QList<HydraulicSimulationDiagnostic> refused;
+    for (const HydraulicSimulationStatus& text : epanetInpTextRefusals(network, analyses))
+        refused.append(epanetDiagnosticFromStatus(text));
     for (const HydraulicSimulationDiagnostic& diagnostic : prepared.project().diagnostics()) {
         if (diagnostic.severity >= Severity::Error)
             refused.append(diagnostic);
@@ -90,6 +100,6 @@ QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic
     QList<HydraulicSimulationDiagnostic> warnings;
     EpanetDiagnosticIndex index;
     for (const HydraulicSimulationDiagnostic& diagnostic : std::as_const(refused))
-        index.appendIfUnique(warnings, asImportWarning(diagnostic));
+        index.appendIfUnique(warnings, asImportWarning(diagnostic, network));
     return warnings;
 }

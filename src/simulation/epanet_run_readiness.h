@@ -15,8 +15,8 @@ HydraulicSimulationStatus prepareConfiguredProject(EpanetPreparedProject& prepar
                                                    const WaterQualitySolverOptions& quality);
 
 // What a run or an export of a network just opened would refuse, as
-// warnings the user reads when the file opens: every validation failure
-// (entity, field, rule), else the first failure of the build, of the
+// warnings the user reads when the file opens: every text an export cannot
+// write, every validation failure (entity, field, rule), else the first failure of the build, of the
 // configuration of each analysis or of the opening of the hydraulic solver,
 // with the engine's report lines that name the faulty elements.
 QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic& network,

@@ -2,7 +2,7 @@
 
 #include "import/epanet_inp_importer.h"
 
-#include "simulation/adapter/epanet_text_defects.h"
+#include "simulation/epanet_inp_text_refusals.h"
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_run_readiness.h"
 
@@ -24,33 +24,6 @@ EpanetResultInp finishInp(EpanetResultInp result, const HydraulicSimulationStatu
     return result;
 }
 
-// Texts the file would give back as something else: a title line read as a
-// section, a chemical name read as another analysis.
-HydraulicSimulationStatus checkTexts(const EpanetRunRequest& request)
-{
-    const NetworkHydraulic& network = request.network;
-    const QString titles[] = {network.titleLine1, network.titleLine2, network.titleLine3};
-    for (int i = 0; i < 3; ++i) {
-        const QString defect = epanetTitleLineDefect(titles[i]);
-        if (!defect.isEmpty())
-            return makeEpanetStatus(Stage::ConfigureOptions, Operation::SetEntityMetadata, EntityType::Network,
-                                    network.name, network.uuid,
-                                    QStringLiteral("Title line %1 \"%2\" cannot be written to an EPANET INP file: %3")
-                                        .arg(QString::number(i + 1), titles[i], defect));
-    }
-    if (request.qualityRuns.isEmpty()
-        || request.qualityRuns.constFirst().analysisType != WaterQualityAnalysisType::Chemical)
-        return makeEpanetSuccess();
-    const QString name = request.qualityRuns.constFirst().chemicalName;
-    const QString defect = epanetChemicalNameDefect(name);
-    if (defect.isEmpty())
-        return makeEpanetSuccess();
-    return makeEpanetStatus(Stage::ConfigureOptions, Operation::ConfigureQuality, EntityType::QualitySolver,
-                            QString(),
-                            QStringLiteral("The chemical name \"%1\" cannot be written to an EPANET INP file: %2")
-                                .arg(name, defect));
-}
-
 // What an input file cannot hold is refused before anything is built.
 HydraulicSimulationStatus checkRepresentable(const EpanetRunRequest& request)
 {
@@ -69,7 +42,8 @@ HydraulicSimulationStatus checkRepresentable(const EpanetRunRequest& request)
             Stage::ConfigureOptions, Operation::ConfigureQuality, EntityType::QualitySolver,
             network.name, network.uuid,
             QStringLiteral("An EPANET INP file can contain only one water-quality analysis configuration"));
-    return checkTexts(request);
+    const QList<HydraulicSimulationStatus> texts = epanetInpTextRefusals(network, request.qualityRuns);
+    return texts.isEmpty() ? makeEpanetSuccess() : texts.constFirst();
 }
 
 // An export is only as good as its import: a text the importer refuses is

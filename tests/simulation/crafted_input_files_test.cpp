@@ -132,6 +132,27 @@ TEST(CraftedInputFiles, ImportExportImportAgainAndRun)
          "The line of T2 gives", {}, {}},
         {"initial quality of 1e308", "[QUALITY]\n J1 1e308\n[OPTIONS]\n QUALITY Chlorine mg/L\n",
          "The line of J1 gives", {}, {}},
+        // Flows and pressures of 1e308 in a US file become infinite in m3/h and
+        // metres, whichever line gives them.
+        {"demand beyond the model's units", "[OPTIONS]\n UNITS CFS\n[DEMANDS]\n J2 1e308\n",
+         "The demand line of J2 gives its base demand a value too large to be represented", {}, {}},
+        {"curve point beyond the model's units", "[OPTIONS]\n UNITS CFS\n[CURVES]\n C1 1e308 30\n",
+         "The line of curve C1 gives point 2 a value too large to be represented", {}, {}},
+        {"control setting beyond the model's units",
+         "[OPTIONS]\n UNITS CFS\n[VALVES]\n V1 J1 J2 100 FCV 5 0\n[CONTROLS]\n LINK V1 1e308 AT TIME 1\n",
+         "The [CONTROLS] line gives its setting a value too large to be represented", {}, {}},
+        {"rule premise beyond the model's units",
+         "[OPTIONS]\n UNITS CFS\n[RULES]\nRULE R9\nIF LINK P2 FLOW > 1e308\nTHEN PIPE P2 STATUS IS CLOSED\n",
+         "Rule R9 gives premise 1 a value too large to be represented", {}, {}},
+        {"rule action beyond the model's units",
+         "[OPTIONS]\n UNITS CFS\n[VALVES]\n V1 J1 J2 100 FCV 5 0\n"
+         "[RULES]\nRULE R9\nIF SYSTEM TIME > 1\nTHEN VALVE V1 SETTING IS 1e308\n",
+         "Rule R9 gives THEN action 1 a value too large to be represented", {}, {}},
+        {"flow change beyond the model's units", "[OPTIONS]\n UNITS CFS\n FLOWCHANGE 1e308\n",
+         "The [OPTIONS] section gives FLOWCHANGE a value too large to be represented", {}, {}},
+        {"required pressure beyond the model's units",
+         "[OPTIONS]\n UNITS CFS\n DEMAND MODEL PDA\n REQUIRED PRESSURE 1e308\n",
+         "The [OPTIONS] section gives REQUIRED PRESSURE a value too large to be represented", {}, {}},
         {"global efficiency above 100", "[ENERGY]\n GLOBAL EFFIC 1e308\n", "GLOBAL EFFIC 1e308", {}, {}},
         {"quoted ID with a blank", "[JUNCTIONS]\n \"J 3\" 5\n[PIPES]\n P9 J2 \"J 3\" 100 100 100\n",
          "\"J 3\" 5", {}, {}},
@@ -215,22 +236,24 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
 {
     const OpenedCase cases[] = {
         {"tank levels out of order", "[TANKS]\n T2 30 5 8 2 10\n[PIPES]\n P9 J2 T2 100 100 100\n",
-         {"T2", "Error 225: invalid lower/upper levels for tank"}},
+         {"Levels of tank T2 in [TANKS] (minimum 8 m, initial 5 m, maximum 2 m): the initial level must lie between "
+          "the minimum and the maximum"}},
         {"pump curve with rising heads", "[CURVES]\n C2 0 20\n C2 20 30\n C2 30 40\n[PUMPS]\n PU2 J1 J2 HEAD C2\n",
          {"C2"}},
         {"three-point curve not at zero flow",
          "[CURVES]\n C3 10 50\n C3 20 40\n C3 30 20\n[PUMPS]\n PU3 J1 J2 HEAD C3\n",
          {"C3", "Three-point pump curve must start at zero flow"}},
-        {"negative damping limit", "[OPTIONS]\n DAMPLIMIT -1\n", {"EN_DAMPLIMIT", "invalid option value"}},
+        {"negative damping limit", "[OPTIONS]\n DAMPLIMIT -1\n", {"DAMPLIMIT -1 in [OPTIONS]: must be 0 or more"}},
+        {"pressure exponent 0", "[OPTIONS]\n DEMAND MODEL PDA\n PRESSURE EXPONENT 0\n",
+         {"PRESSURE EXPONENT 0 in [OPTIONS]: must be above 0"}},
         {"rule clock time beyond a day",
          "[RULES]\nRULE R1\nIF SYSTEM CLOCKTIME > 25\nTHEN PIPE P2 STATUS IS CLOSED\n",
          {"R1", "CLOCKTIME premise value must be within one day"}},
-        {"required pressure of 1e308", "[OPTIONS]\n DEMAND MODEL PDA\n REQUIRED PRESSURE 1e308\n",
-         {"required_pressure_head_m: must be finite"}},
         // 0.1 psi above 30 psi is less than the 0.1 m the engine asks in metres.
         {"minimum pressure alone above the default required pressure",
          "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 30\n",
-         {"Error 208: function call contains illegal PDA pressure limits"}},
+         // 30 psi at 0.4333 psi per foot is 69.24 ft, 21.10 m.
+         {"m in [OPTIONS]: must be at least 0.1 m above MINIMUM PRESSURE 21.10"}},
         // The engine passes over map lines that hold no numbers.
         {"vertex at nan", "[VERTICES]\n P2 nan 5\n", {"A vertex of link P2 is not at a finite position"}, true},
         {"label far away", "[LABELS]\n 1e308 5 \"Far\"\n 10 5 \"Near\"\n",
@@ -246,4 +269,22 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
         SCOPED_TRACE(c.name);
         checkOpened(c);
     }
+}
+
+// The engine reads a number too small for a double as 0: the vertex stays
+// where a vertex written at 0 stands, and nothing is said about it.
+TEST(CraftedInputFiles, AVertexTooSmallForADoubleStandsAtZero)
+{
+    const zarvo::test::TemporaryDirectory directory;
+    const EpanetResultImport tiny = importText(directory, "tiny.inp", craftedNetwork("[VERTICES]\n P2 1e-400 5\n"));
+    const EpanetResultImport zero = importText(directory, "zero.inp", craftedNetwork("[VERTICES]\n P2 0 5\n"));
+    ASSERT_TRUE(tiny.status.ok) << failureText(tiny);
+    ASSERT_TRUE(zero.status.ok) << failureText(zero);
+    EXPECT_TRUE(tiny.clean) << failureText(tiny);
+    ASSERT_EQ(tiny.network.pipes.value(1).vertices.size(), 1);
+    ASSERT_EQ(zero.network.pipes.value(1).vertices.size(), 1);
+    const CoordinateWGS84 kept = tiny.network.pipes.value(1).vertices[0].coordinate;
+    const CoordinateWGS84 atZero = zero.network.pipes.value(1).vertices[0].coordinate;
+    EXPECT_EQ(kept.longitude, atZero.longitude);
+    EXPECT_EQ(kept.latitude, atZero.latitude);
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "model/hydraulic_simulation_status.h"
+#include "model/network_hydraulic.h"
+#include "model/water_quality_solver_options.h"
+
+#include <QList>
+
+// Texts an input file would give back as something else: a title line read
+// as a section, a chemical name read as another analysis. An export refuses
+// the first of them; an import warns about each, so the user learns it when
+// the network opens rather than when it is exported.
+QList<HydraulicSimulationStatus> epanetInpTextRefusals(const NetworkHydraulic& network,
+                                                       const QList<WaterQualitySolverOptions>& analyses);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "model/hydraulic_simulation_status.h"
+#include "model/network_hydraulic.h"
+
+#include <QString>
+
+// An engine call's refusal while a network is built or configured, said as
+// the input file and the program name what was refused: the section and
+// keyword (or the entity and field), the value and the rule, such as
+// "DAMPLIMIT -1 in [OPTIONS]: must be 0 or more". Empty for a call that has
+// no such words here; the caller keeps the engine's then.
+QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network);
