@@ -15,7 +15,7 @@ double emitterbasis(const EngineProject* project)
 double userminorloss(const LinkRecord& link)
 {
     const double d = link.diameter;
-    return link.minorLoss * d * d * d * d / minorLossFactor;
+    return link.minorLoss * std::pow(d, 4.0) / minorLossFactor;
 }
 
 double emitteruser(const EngineProject* project, double stored)
@@ -29,9 +29,7 @@ double emitteruser(const EngineProject* project, double stored)
 double emitterstored(const EngineProject* project, double user)
 {
     if (user <= 0.0) return 0.0;
-    const double exponent = project->hydraulics.emitterHeadExponent;
-    return std::pow(unitfactor(project, Quantity::Flow) / user, exponent)
-         / emitterbasis(project);
+    return emitterinternal(project, user);
 }
 
 } // namespace zarvo::engine
