@@ -97,7 +97,6 @@ private:
     void vertices();
 
     std::string diametertext(const TankRecord& tank) const;
-    std::string minorlosstext(const LinkRecord& link) const;
     std::string perdaytext(double coefficient) const;
     std::string pumpline(int k) const;
     std::string valvesetting(int k) const;
@@ -214,12 +213,6 @@ std::string InpWriter::diametertext(const TankRecord& tank) const
     });
 }
 
-std::string InpWriter::minorlosstext(const LinkRecord& link) const
-{
-    return readbacktext(link.minorLoss, userminorloss(link),
-                        [&link](double value) { return minorlossinternal(value, link.diameter); });
-}
-
 // Reaction coefficients are held per second and written per day.
 std::string InpWriter::perdaytext(double coefficient) const
 {
@@ -242,7 +235,7 @@ void InpWriter::pipes()
                                + left(readbacktext(link.length, factor(Quantity::Length)), 12) + "\t"
                                + left(readbacktext(link.diameter, factor(Quantity::Diameter)), 12) + "\t"
                                + left(readbacktext(link.initialSetting, roughnessFactor), 12) + "\t"
-                               + left(minorlosstext(link), 12);
+                               + num(userminorloss(link), 12);
         const char* state = link.type == LinkType::CvPipe                   ? "CV"
                           : link.initialStatus <= LinkStatus::Closed ? "CLOSED"
                                                                      : " ";
@@ -296,7 +289,7 @@ std::string InpWriter::valvesetting(int valve) const
     const LinkRecord& link = net_.links[net_.valves[valve].link];
     const double unit = settingunitfactor(p_, link.type);
     const std::string setting = left(readbacktext(link.initialSetting, unit), 12);
-    const std::string k = left(minorlosstext(link), 12);
+    const std::string k = num(userminorloss(link), 12);
     if (link.type == LinkType::Gpv) {
         const double curve = roundhalfaway(link.initialSetting * unit);
         if (curve > 0 && curve <= net_.curveCount)
@@ -336,7 +329,7 @@ void InpWriter::demands()
         for (const DemandCategory& demand : node.demands) {
             if (demand.base == 0.0) continue;
             const std::string line =
-                " " + left(node.id, 31) + "\t" + left(readbacktext(demand.base, factor(Quantity::Demand)), 14);
+                " " + left(node.id, 31) + "\t" + num(demanduser(p_, demand.base), 14);
             const std::string pattern = left(demand.pattern > 0 ? patternid(demand.pattern) : " ", 31);
             put("\n" + line + "\t" + left(pattern, 31));
             if (!demand.name.empty()) put("\t;" + demand.name);
@@ -351,10 +344,7 @@ void InpWriter::emitters()
     for (int i = 1; i <= net_.junctionCount; ++i) {
         const NodeRecord& node = net_.nodes[i];
         if (node.emitterCoeff == 0.0) continue;
-        const std::string coefficient =
-            readbacktext(node.emitterCoeff, emitteruser(p_, node.emitterCoeff),
-                         [this](double value) { return emitterinternal(p_, value); });
-        put("\n " + left(node.id, 31) + "\t" + left(coefficient, 14));
+        put("\n " + left(node.id, 31) + "\t" + num(emitteruser(p_, node.emitterCoeff), 14));
     }
 }
 
@@ -614,7 +604,7 @@ void InpWriter::optionlines()
     const HydraulicState& h = p_->hydraulics;
     const QualityState& q = p_->quality;
     put(std::string("\n DEMAND MULTIPLIER   ") + exacttext(h.demandMultiplier));
-    put("\n EMITTER EXPONENT    " + exacttext(1.0 / h.emitterHeadExponent));
+    put("\n EMITTER EXPONENT    " + exacttext(emitterexponentuser(h.emitterHeadExponent)));
     put(std::string("\n BACKFLOW ALLOWED    ") + BackflowTxt[h.emitterBackflow]);
     put("\n VISCOSITY           " + exacttext(h.viscosity / 1.1e-5));
     put("\n DIFFUSIVITY         " + exacttext(q.diffusivity / 1.3e-8));
