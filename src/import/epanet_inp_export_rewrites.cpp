@@ -374,38 +374,41 @@ void addVertices(const RecordList<Link>& links, QHash<QString, QList<HydraulicLi
         vertices.insert(link.id, link.vertices);
 }
 
-// Rewrites the data lines of a section whose first token the lookup knows.
-template <typename Lookup>
-void rewriteSection(QStringList& lines, const QString& header, Lookup lookup)
+// Rewrites in place the data lines of a section: rewrite gets each line's
+// first token, its ID, and the line, which it may change.
+template <typename Rewrite>
+void rewriteSection(QStringList& lines, const QString& header, Rewrite rewrite)
 {
     const Section section = findSection(lines, header);
     for (qsizetype i = section.first; section.header >= 0 && i < section.end; ++i) {
         const QString judged = lines.at(i).trimmed();
         if (judged.isEmpty() || judged.startsWith(QLatin1Char(';')))
             continue;
-        const QString id = simplifiedTokens(judged).first();
-        if (const std::optional<CoordinateWGS84> position = lookup(id))
-            lines[i] = coordinateLine(id, *position);
+        rewrite(simplifiedTokens(judged).first(), lines[i]);
     }
 }
 
-// Rewrites the data lines of a section in place, column by column: the
-// engine's writer separates columns by tabs and ends a line with its comment.
+// A coordinate line written again where the lookup has a position for its ID.
+template <typename Lookup>
+auto coordinateRewrite(Lookup lookup)
+{
+    return [lookup](const QString& id, QString& line) mutable {
+        if (const std::optional<CoordinateWGS84> position = lookup(id))
+            line = coordinateLine(id, *position);
+    };
+}
+
+// The same for the columns of the engine's writer, which separates them by
+// tabs and ends a line with its comment.
 template <typename Rewrite>
 QString rewriteSectionColumns(const QString& text, const QString& header, Rewrite rewrite)
 {
     QStringList lines = splitLines(text);
-    const Section section = findSection(lines, header);
-    if (section.header < 0)
-        return text;
-    for (qsizetype i = section.first; i < section.end; ++i) {
-        const QString judged = lines.at(i).trimmed();
-        if (judged.isEmpty() || judged.startsWith(QLatin1Char(';')))
-            continue;
-        QStringList columns = lines.at(i).split(QLatin1Char('\t'));
-        if (rewrite(columns.first().trimmed(), columns))
-            lines[i] = columns.join(QLatin1Char('\t'));
-    }
+    rewriteSection(lines, header, [&rewrite](const QString& id, QString& line) {
+        QStringList columns = line.split(QLatin1Char('\t'));
+        if (rewrite(id, columns))
+            line = columns.join(QLatin1Char('\t'));
+    });
     return joinLines(lines);
 }
 
@@ -413,7 +416,6 @@ QString column(double value)
 {
     return epanetExactNumber(value).leftJustified(12);
 }
-
 
 } // namespace
 
@@ -429,22 +431,22 @@ QString preciseMapCoordinates(const QString& text, const NetworkHydraulic& netwo
     addVertices(network.valves, vertices);
     QStringList lines = splitLines(text);
     rewriteSection(lines, QStringLiteral("[COORDINATES]"),
-                   [&](const QString& id) -> std::optional<CoordinateWGS84> {
+                   coordinateRewrite([&](const QString& id) -> std::optional<CoordinateWGS84> {
                        if (!positions.contains(id))
                            return std::nullopt;
                        return positions.value(id);
-                   });
+                   }));
     // The k-th vertex line of a link is its k-th vertex.
     QHash<QString, qsizetype> written;
     rewriteSection(lines, QStringLiteral("[VERTICES]"),
-                   [&](const QString& id) -> std::optional<CoordinateWGS84> {
+                   coordinateRewrite([&](const QString& id) -> std::optional<CoordinateWGS84> {
                        const qsizetype k = written.value(id, 0);
                        written.insert(id, k + 1);
                        const QList<HydraulicLinkVertex> list = vertices.value(id);
                        if (k >= list.size())
                            return std::nullopt;
                        return list.at(k).coordinate;
-                   });
+                   }));
     return joinLines(lines);
 }
 
