@@ -1,26 +1,18 @@
 #include "input.h"
 
+#include "tankvolume.h"
 #include "units.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace zarvo::engine {
 
 namespace {
 
-double minorloss(double k, double diameter)
-{
-    return minorLossFactor * k / std::pow(diameter, 4.0);
-}
-
 void convertjunctions(EngineProject* project)
 {
     NetworkData& network = project->network;
     const auto& f = project->unitFactors;
-    const double e = project->hydraulics.emitterHeadExponent;
-    const double b = project->reader.unitSystem == UnitSystem::Si
-                         ? metresPerFoot : psiPerFoot * project->hydraulics.specificGravity;
     for (int i = 1; i <= network.nodeCount; ++i) {
         NodeRecord& node = network.nodes[i];
         node.elevation /= f[Quantity::Elevation];
@@ -30,7 +22,7 @@ void convertjunctions(EngineProject* project)
         for (DemandCategory& demand : node.demands)
             demand.base /= f[Quantity::Demand];
         if (node.emitterCoeff > 0.0)
-            node.emitterCoeff = std::pow(f[Quantity::Flow], e) / (b * std::pow(node.emitterCoeff, e));
+            node.emitterCoeff = emitterinternal(project, node.emitterCoeff);
     }
 }
 
@@ -41,12 +33,7 @@ void converttanks(EngineProject* project)
     for (int t = 1; t <= network.tankCount; ++t) {
         TankRecord& tank = network.tanks[t];
         const NodeRecord& node = network.nodes[tank.node];
-        for (double* head : {&tank.initialHead, &tank.minHead, &tank.maxHead})
-            *head = *head / f[Quantity::Elevation] + node.elevation;
-        const double diameter = tank.area / f[Quantity::Elevation];
-        tank.area = std::numbers::pi * diameter * diameter / 4.0;
-        for (double* volume : {&tank.minVolume, &tank.maxVolume, &tank.initialVolume})
-            *volume /= f[Quantity::Volume];
+        converttankinput(tank, node.elevation, f[Quantity::Elevation], f[Quantity::Volume]);
         tank.volume = tank.initialVolume;
         tank.bulkCoeff /= secondsPerDay;
         tank.concentration = node.initialQuality;
@@ -76,7 +63,7 @@ void convertpipe(EngineProject* project, LinkRecord& link)
         link.roughnessOrSetting /= 1000.0 * f[Quantity::Elevation];
     link.diameter /= f[Quantity::Diameter];
     link.length /= f[Quantity::Length];
-    link.minorLoss = minorloss(link.minorLoss, link.diameter);
+    link.minorLoss = minorlossinternal(link.minorLoss, link.diameter);
     link.bulkCoeff /= secondsPerDay;
     link.wallCoeff /= secondsPerDay;
     // Leak areas are given per 100 length units of the user.
@@ -88,7 +75,7 @@ void convertpipe(EngineProject* project, LinkRecord& link)
 void convertvalve(EngineProject* project, LinkRecord& link)
 {
     link.diameter /= project->unitFactors[Quantity::Diameter];
-    link.minorLoss = minorloss(link.minorLoss, link.diameter);
+    link.minorLoss = minorlossinternal(link.minorLoss, link.diameter);
     if (link.roughnessOrSetting != missingValue)
         link.roughnessOrSetting /= settingunitfactor(project, link.type);
     link.initialSetting = link.roughnessOrSetting;

@@ -110,7 +110,7 @@ int EN_getbasedemand(EN_Project p, int index, int k, double* baseDemand)
     if (const int error = checknode(p, index)) return error;
     const DemandCategory* demand = category(p, index, k);
     if (!demand) return 253;
-    *baseDemand = demand->base * unitfactor(p, Quantity::Flow);
+    *baseDemand = demanduser(p, demand->base);
     return 0;
 }
 

@@ -167,7 +167,7 @@ int setminorloss(LinkRecord& link, double value)
     if (link.type == LinkType::Pump) return 0;
     if (value < 0.0) return 211;
     const double d = link.diameter;
-    link.minorLoss = d > 0.0 ? minorLossFactor * value / (d * d * d * d) : 0.0;
+    link.minorLoss = d > 0.0 ? minorlossinternal(value, d) : 0.0;
     return 0;
 }
 

@@ -311,27 +311,29 @@ int EN_settankdata(EN_Project p, int index, double elev, double initlvl, double 
         if (code) return code;
         const DataCurve& data = net.curves[curve];
         area = (data.y.back() - data.y.front()) / (data.x.back() - data.x.front());
+        diam = std::sqrt(4.0 * area / pi);
     }
-    const double ucf = unitfactor(p, Quantity::Elevation);
-    const double vcf = unitfactor(p, Quantity::Volume);
+    // User units first, converted as the reader converts a file's tank line.
     TankRecord& record = net.tanks[tank];
-    net.nodes[index].elevation = elev / ucf;
-    record.area = area / (ucf * ucf);
-    record.initialHead = (initlvl + elev) / ucf;
-    record.minHead = (minlvl + elev) / ucf;
-    record.maxHead = (maxlvl + elev) / ucf;
+    record.area = diam;
+    record.initialHead = initlvl;
+    record.minHead = minlvl;
+    record.maxHead = maxlvl;
     record.volumeCurve = curve;
     if (curve > 0) {
         const DataCurve& data = net.curves[curve];
-        record.minVolume = curvevolume(data, minlvl) / vcf;
-        record.initialVolume = curvevolume(data, initlvl) / vcf;
-        record.maxVolume = curvevolume(data, maxlvl) / vcf;
+        record.minVolume = curvevolume(data, minlvl);
+        record.initialVolume = curvevolume(data, initlvl);
+        record.maxVolume = curvevolume(data, maxlvl);
     } else {
         if (minvol <= 0.0) minvol = minlvl * area;
-        record.minVolume = minvol / vcf;
-        record.initialVolume = ((initlvl - minlvl) * area + minvol) / vcf;
-        record.maxVolume = ((maxlvl - minlvl) * area + minvol) / vcf;
+        record.minVolume = minvol;
+        record.initialVolume = (initlvl - minlvl) * area + minvol;
+        record.maxVolume = (maxlvl - minlvl) * area + minvol;
     }
+    const double ucf = unitfactor(p, Quantity::Elevation);
+    net.nodes[index].elevation = elev / ucf;
+    converttankinput(record, net.nodes[index].elevation, ucf, unitfactor(p, Quantity::Volume));
     compilehydraulicsolvernodeelevation(p, index);
     return 0;
 }

@@ -60,7 +60,7 @@ double junctionvalue(const EngineProject* p, int index, int code)
     switch (code) {
     case EN_BASEDEMAND:
         return node.demands.empty() ? 0.0
-                                    : node.demands.front().base * unitfactor(p, Quantity::Flow);
+                                    : demanduser(p, node.demands.front().base);
     case EN_PATTERN: return node.demands.empty() ? 0 : node.demands.front().pattern;
     case EN_EMITTER: return emitteruser(p, node.emitterCoeff);
     case EN_MIXFRACTION: return 1.0;

@@ -47,7 +47,7 @@ double optionvalue(const EngineProject* p, int code)
     case EN_TRIALS: return h.maxTrials;
     case EN_ACCURACY: return h.accuracy;
     case EN_TOLERANCE: return q.qualityTolerance * unitfactor(p, Quantity::Quality);
-    case EN_EMITEXPON: return h.emitterHeadExponent > 0.0 ? 1.0 / h.emitterHeadExponent : 0.0;
+    case EN_EMITEXPON: return h.emitterHeadExponent > 0.0 ? emitterexponentuser(h.emitterHeadExponent) : 0.0;
     case EN_DEMANDMULT: return h.demandMultiplier;
     case EN_HEADERROR: return h.headErrorLimit * unitfactor(p, Quantity::Head);
     case EN_FLOWCHANGE: return h.flowChangeLimit * unitfactor(p, Quantity::Flow);

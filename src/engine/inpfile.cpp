@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ private:
     void coordinates();
     void vertices();
 
+    std::string diametertext(const TankRecord& tank) const;
+    std::string perdaytext(double coefficient) const;
     std::string pumpline(int k) const;
     std::string valvesetting(int k) const;
     std::string controlaction(const SimpleControl& control) const;
@@ -188,8 +191,8 @@ void InpWriter::tanks()
         std::string line = " " + left(node.id, 31) + "\t" + left(readbacktext(elevation, ucf), 12);
         for (const double head : {tank.initialHead, tank.minHead, tank.maxHead})
             line += "\t" + left(readbacktext(head, ucf, elevation), 12);
-        line += "\t" + num(std::sqrt(4.0 * tank.area / pi) * ucf, 12);
-        line += "\t" + num(tank.minVolume * ucf * ucf * ucf, 12);
+        line += "\t" + left(diametertext(tank), 12);
+        line += "\t" + left(readbacktext(tank.minVolume, factor(Quantity::Volume)), 12);
         const char* curve = tank.volumeCurve > 0 ? curveid(tank.volumeCurve)
                           : tank.canOverflow     ? "*"
                                                  : " ";
@@ -198,6 +201,22 @@ void InpWriter::tanks()
         put(line);
         comment(node.comment);
     }
+}
+
+// The diameter whose circle the reader turns into the tank's area.
+std::string InpWriter::diametertext(const TankRecord& tank) const
+{
+    const double ucf = factor(Quantity::Elevation);
+    return readbacktext(tank.area, std::sqrt(4.0 * tank.area / pi) * ucf, [ucf](double value) {
+        const double diameter = value / ucf;
+        return std::numbers::pi * diameter * diameter / 4.0;
+    });
+}
+
+// Reaction coefficients are held per second and written per day.
+std::string InpWriter::perdaytext(double coefficient) const
+{
+    return readbacktext(coefficient, secondsPerDay);
 }
 
 void InpWriter::pipes()
@@ -270,17 +289,17 @@ std::string InpWriter::valvesetting(int valve) const
     const LinkRecord& link = net_.links[net_.valves[valve].link];
     const double unit = settingunitfactor(p_, link.type);
     const std::string setting = left(readbacktext(link.initialSetting, unit), 12);
-    const double k = userminorloss(link);
+    const std::string k = num(userminorloss(link), 12);
     if (link.type == LinkType::Gpv) {
         const double curve = roundhalfaway(link.initialSetting * unit);
         if (curve > 0 && curve <= net_.curveCount)
-            return left(curveid(static_cast<int>(curve)), 31) + "\t" + num(k, 12);
+            return left(curveid(static_cast<int>(curve)), 31) + "\t" + k;
     }
     if (link.type == LinkType::Pcv) {
         const int curve = net_.valves[valve].curve;
-        if (curve > 0) return setting + "\t" + num(k, 12) + "\t" + left(curveid(curve), 31);
+        if (curve > 0) return setting + "\t" + k + "\t" + left(curveid(curve), 31);
     }
-    return setting + "\t" + num(k, 12);
+    return setting + "\t" + k;
 }
 
 void InpWriter::valves()
@@ -310,7 +329,7 @@ void InpWriter::demands()
         for (const DemandCategory& demand : node.demands) {
             if (demand.base == 0.0) continue;
             const std::string line =
-                " " + left(node.id, 31) + "\t" + left(readbacktext(demand.base, factor(Quantity::Demand)), 14);
+                " " + left(node.id, 31) + "\t" + num(demanduser(p_, demand.base), 14);
             const std::string pattern = left(demand.pattern > 0 ? patternid(demand.pattern) : " ", 31);
             put("\n" + line + "\t" + left(pattern, 31));
             if (!demand.name.empty()) put("\t;" + demand.name);
@@ -337,8 +356,11 @@ void InpWriter::leakage()
     for (int i = 1; i <= net_.linkCount; ++i) {
         const LinkRecord& link = net_.links[i];
         if (link.leakArea == 0.0 && link.leakExpansion == 0.0) continue;
-        put("\n " + left(link.id, 31) + " " + right(exacttext(link.leakArea / lcf), 14) + " "
-            + right(exacttext(link.leakExpansion / lcf), 14));
+        const auto text = [lcf](double value) {
+            return readbacktext(value, value / lcf, [lcf](double written) { return written * lcf; });
+        };
+        put("\n " + left(link.id, 31) + " " + right(text(link.leakArea), 14) + " "
+            + right(text(link.leakExpansion), 14));
     }
 }
 
@@ -490,17 +512,17 @@ void InpWriter::reactions()
     put("\n ORDER  BULK            " + exacttext(q.bulkOrder));
     put("\n ORDER  WALL            " + exacttext(q.wallOrder));
     put("\n ORDER  TANK            " + exacttext(q.tankOrder));
-    put("\n GLOBAL BULK            " + exacttext(q.globalBulkCoeff * secondsPerDay));
-    put("\n GLOBAL WALL            " + exacttext(q.globalWallCoeff * secondsPerDay));
+    put("\n GLOBAL BULK            " + perdaytext(q.globalBulkCoeff));
+    put("\n GLOBAL WALL            " + perdaytext(q.globalWallCoeff));
     if (q.limitingConcentration > 0.0)
-        put("\n LIMITING POTENTIAL     " + exacttext(q.limitingConcentration * factor(Quantity::Quality)));
+        put("\n LIMITING POTENTIAL     " + readbacktext(q.limitingConcentration, factor(Quantity::Quality)));
     if (q.roughnessCorrelation != 0.0 && q.roughnessCorrelation != missingValue)
         put("\n ROUGHNESS CORRELATION  " + exacttext(q.roughnessCorrelation));
 
     section("[REACTIONS]");
     put("\n;" + left("Type", 9) + "\t" + left("Pipe/Tank", 31) + "\t" + left("Coefficient", 12));
     const auto line = [this](const char* kind, const char* id, double coefficient) {
-        put("\n " + left(kind, 9) + "\t" + left(id, 31) + "\t" + exacttext(coefficient * secondsPerDay));
+        put("\n " + left(kind, 9) + "\t" + left(id, 31) + "\t" + perdaytext(coefficient));
     };
     for (int i = 1; i <= net_.linkCount; ++i) {
         const LinkRecord& link = net_.links[i];
@@ -572,8 +594,8 @@ void InpWriter::demandmodel()
     if (h.demandModel != DemandModel::PressureDriven) return;
     const double pcf = factor(Quantity::Pressure);
     put("\n DEMAND MODEL        PDA");
-    put("\n MINIMUM PRESSURE    " + exacttext(h.minimumPressure * pcf));
-    put("\n REQUIRED PRESSURE   " + exacttext(h.requiredPressure * pcf));
+    put("\n MINIMUM PRESSURE    " + readbacktext(h.minimumPressure, pcf));
+    put("\n REQUIRED PRESSURE   " + readbacktext(h.requiredPressure, pcf));
     put("\n PRESSURE EXPONENT   " + exacttext(h.pressureExponent));
 }
 
@@ -582,21 +604,21 @@ void InpWriter::optionlines()
     const HydraulicState& h = p_->hydraulics;
     const QualityState& q = p_->quality;
     put(std::string("\n DEMAND MULTIPLIER   ") + exacttext(h.demandMultiplier));
-    put("\n EMITTER EXPONENT    " + exacttext(1.0 / h.emitterHeadExponent));
+    put("\n EMITTER EXPONENT    " + exacttext(emitterexponentuser(h.emitterHeadExponent)));
     put(std::string("\n BACKFLOW ALLOWED    ") + BackflowTxt[h.emitterBackflow]);
     put("\n VISCOSITY           " + exacttext(h.viscosity / 1.1e-5));
     put("\n DIFFUSIVITY         " + exacttext(q.diffusivity / 1.3e-8));
     put("\n SPECIFIC GRAVITY    " + exacttext(h.specificGravity));
     put("\n TRIALS              " + std::to_string(h.maxTrials));
     put("\n ACCURACY            " + exacttext(h.accuracy));
-    put("\n TOLERANCE           " + exacttext(q.qualityTolerance * factor(Quantity::Quality)));
+    put("\n TOLERANCE           " + readbacktext(q.qualityTolerance, factor(Quantity::Quality)));
     put("\n CHECKFREQ           " + std::to_string(h.checkFrequency));
     put("\n MAXCHECK            " + std::to_string(h.maxChecks));
     put("\n DAMPLIMIT           " + exacttext(h.dampLimit));
     if (h.headErrorLimit > 0.0)
-        put("\n HEADERROR           " + exacttext(h.headErrorLimit * factor(Quantity::Head)));
+        put("\n HEADERROR           " + readbacktext(h.headErrorLimit, factor(Quantity::Head)));
     if (h.flowChangeLimit > 0.0)
-        put("\n FLOWCHANGE          " + exacttext(h.flowChangeLimit * factor(Quantity::Flow)));
+        put("\n FLOWCHANGE          " + readbacktext(h.flowChangeLimit, factor(Quantity::Flow)));
 }
 
 void InpWriter::options()

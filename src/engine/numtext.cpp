@@ -97,20 +97,21 @@ std::string exacttext(double value)
     return std::string(buffer, result.ptr);
 }
 
+double roundeddigits(double value, int digits)
+{
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    double rounded = 0.0;
+    std::from_chars(buffer, written.ptr, rounded);
+    return rounded;
+}
+
 std::string readbacktext(double internal, double factor, double offset)
 {
-    const double shown = (internal - offset) * factor;
     // The product can be an ulp beside the number the reader would take back
     // to internal; fewer digits often find that number and read better.
-    for (int digits = 1; digits <= 17; ++digits) {
-        char buffer[64];
-        const auto written = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::general, digits);
-        double value = 0.0;
-        std::from_chars(buffer, written.ptr, value);
-        if (value / factor + offset == internal)
-            return exacttext(value);
-    }
-    return exacttext(shown);
+    return readbacktext(internal, (internal - offset) * factor,
+                        [factor, offset](double value) { return value / factor + offset; });
 }
 
 std::string hourstext(double seconds)

@@ -3,9 +3,20 @@
 #include "project.h"
 
 #include <cmath>
+#include <numbers>
 #include "elements.h"
 
 namespace zarvo::engine {
+
+void converttankinput(TankRecord& tank, double elevation, double ucf, double vcf)
+{
+    for (double* head : {&tank.initialHead, &tank.minHead, &tank.maxHead})
+        *head = *head / ucf + elevation;
+    const double diameter = tank.area / ucf;
+    tank.area = std::numbers::pi * diameter * diameter / 4.0;
+    for (double* volume : {&tank.minVolume, &tank.maxVolume, &tank.initialVolume})
+        *volume /= vcf;
+}
 
 double tankvolume(const EngineProject* project, int tank, double head)
 {

@@ -8,6 +8,15 @@ struct EngineProject;
 
 namespace zarvo::engine {
 
+struct TankRecord;
+
+// A tank given in user units into internal ones, as the reader converts a
+// file's line: on entry the heads hold levels above the bottom, the area the
+// diameter and the volumes user volumes; elevation is the node's internal
+// elevation. Tanks set by toolkit calls go through it too, so they hold what
+// reading their line would give, to the last bit.
+void converttankinput(TankRecord& tank, double elevation, double ucf, double vcf);
+
 // Volume of tank record `tank` at head `head`.
 double tankvolume(const EngineProject* project, int tank, double head);
 // Head of tank record `tank` holding volume `volume`.

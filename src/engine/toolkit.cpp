@@ -1,5 +1,7 @@
 #include "toolkit.h"
 
+#include "numtext.h"
+
 namespace zarvo::engine {
 namespace {
 
@@ -15,23 +17,33 @@ double emitterbasis(const EngineProject* project)
 double userminorloss(const LinkRecord& link)
 {
     const double d = link.diameter;
-    return link.minorLoss * d * d * d * d / minorLossFactor;
+    return readbackvalue(link.minorLoss, link.minorLoss * std::pow(d, 4.0) / minorLossFactor,
+                         [d](double k) { return minorlossinternal(k, d); });
 }
 
 double emitteruser(const EngineProject* project, double stored)
 {
     if (stored <= 0.0) return 0.0;
     const double exponent = project->hydraulics.emitterHeadExponent;
-    return unitfactor(project, Quantity::Flow)
-         / std::pow(stored * emitterbasis(project), 1.0 / exponent);
+    const double user = unitfactor(project, Quantity::Flow) / std::pow(stored * emitterbasis(project), 1.0 / exponent);
+    return readbackvalue(stored, user, [project](double value) { return emitterinternal(project, value); });
+}
+
+double emitterexponentuser(double headExponent)
+{
+    return readbackvalue(headExponent, 1.0 / headExponent, [](double value) { return 1.0 / value; });
+}
+
+double demanduser(const EngineProject* project, double base)
+{
+    const double factor = unitfactor(project, Quantity::Demand);
+    return readbackvalue(base, base * factor, [factor](double value) { return value / factor; });
 }
 
 double emitterstored(const EngineProject* project, double user)
 {
     if (user <= 0.0) return 0.0;
-    const double exponent = project->hydraulics.emitterHeadExponent;
-    return std::pow(unitfactor(project, Quantity::Flow) / user, exponent)
-         / emitterbasis(project);
+    return emitterinternal(project, user);
 }
 
 } // namespace zarvo::engine

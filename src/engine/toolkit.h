@@ -66,12 +66,20 @@ inline bool isvalvetype(int type)
     return type >= LinkType::Prv;
 }
 
+// User values of stored ones are the shortest numbers that the reader and
+// the setters take back to the stored value, where one exists: a value read
+// and set again stays as it was.
 // The minor-loss coefficient K of a stored K * 0.02517 / d^4.
 double userminorloss(const LinkRecord& link);
+
+// A base demand in the user's flow units.
+double demanduser(const EngineProject* project, double base);
 
 // The user's emitter coefficient of a stored one and back (the basis is a
 // fixed pressure unit of the unit system, not the pressure units option).
 double emitteruser(const EngineProject* project, double stored);
 double emitterstored(const EngineProject* project, double user);
+// The emitter exponent of the stored head exponent, its inverse.
+double emitterexponentuser(double headExponent);
 
 } // namespace zarvo::engine

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include <cmath>
 #include <iterator>
 
 namespace zarvo::engine {
@@ -59,6 +60,19 @@ double settingunitfactor(const EngineProject* project, int linkType)
     case LinkType::Fcv: return project->unitFactors[Quantity::Flow];
     default: return 1.0;
     }
+}
+
+double minorlossinternal(double k, double diameter)
+{
+    return minorLossFactor * k / std::pow(diameter, 4.0);
+}
+
+double emitterinternal(const EngineProject* project, double coefficient)
+{
+    const double e = project->hydraulics.emitterHeadExponent;
+    const double b = project->reader.unitSystem == UnitSystem::Si
+                         ? metresPerFoot : psiPerFoot * project->hydraulics.specificGravity;
+    return std::pow(project->unitFactors[Quantity::Flow], e) / (b * std::pow(coefficient, e));
 }
 
 namespace {

@@ -23,4 +23,12 @@ double pressurefactor(int pressureUnits, double specificGravity);
 // PBV, flow for FCV, none (1) for the others.
 double settingunitfactor(const EngineProject* project, int linkType);
 
+// The reader's conversions of a file's number into the internal value; the
+// toolkit's setters use them too, so a value set by a call is held as the
+// same value read from a file.
+// Minor loss coefficient k of a link of internal diameter.
+double minorlossinternal(double k, double diameter);
+// Emitter coefficient in user flow units per pressure unit to the exponent.
+double emitterinternal(const EngineProject* project, double coefficient);
+
 } // namespace zarvo::engine

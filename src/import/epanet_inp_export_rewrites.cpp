@@ -1,10 +1,10 @@
 #include "import/epanet_inp_export_rewrites.h"
 
+#include "simulation/adapter/epanet_exact_number.h"
 #include "simulation/adapter/epanet_single_line_text.h"
 #include "import/epanet_inp_source_text.h"
 
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -68,15 +68,6 @@ QString joinLines(const QStringList& lines)
 QString number(double value, int digits)
 {
     return QString::number(value, 'g', digits);
-}
-
-// The shortest text that reads back as the same double, plain decimals unless
-// the magnitude is very small or large, as the engine's writer prints numbers.
-QString exactNumber(double value)
-{
-    const double magnitude = std::fabs(value);
-    const bool plain = magnitude == 0.0 || (magnitude >= 1e-5 && magnitude < 1e15);
-    return QString::number(value, plain ? 'f' : 'g', QLocale::FloatingPointShortest);
 }
 
 // The longest line the engine's reader takes whole, line feed excluded.
@@ -192,7 +183,7 @@ QStringList demandLines(const NetworkHydraulic& network, QList<HydraulicSimulati
                                         : constantName;
             QString line =
                 QStringLiteral(" %1\t%2\t%3")
-                    .arg(junction.id, exactNumber(demand.baseDemandM3PerH), pattern);
+                    .arg(junction.id, epanetExactNumber(demand.baseDemandM3PerH), pattern);
             if (!demand.categoryName.isEmpty()) {
                 line += QStringLiteral("\t;");
                 line += fitLine(line, epanetSingleLineText(demand.categoryName), QString(),
@@ -254,9 +245,9 @@ QStringList frictionLines(const FrictionField& field)
     if (field.precision)
         lines.append(keyword + QStringLiteral(" PRECISION %1").arg(*field.precision));
     if (field.below)
-        lines.append(keyword + QStringLiteral(" BELOW %1").arg(number(*field.below, 17)));
+        lines.append(keyword + QStringLiteral(" BELOW %1").arg(epanetExactNumber(*field.below)));
     if (field.above)
-        lines.append(keyword + QStringLiteral(" ABOVE %1").arg(number(*field.above, 17)));
+        lines.append(keyword + QStringLiteral(" ABOVE %1").arg(epanetExactNumber(*field.above)));
     return lines;
 }
 
@@ -281,17 +272,17 @@ void removeSection(QStringList& lines, const QString& header)
 QStringList reactionLines(const NetworkHydraulic& network)
 {
     QStringList lines{QStringLiteral("[REACTIONS]"),
-                      QStringLiteral(" ORDER BULK %1").arg(exactNumber(network.reactionBulkOrder)),
-                      QStringLiteral(" ORDER WALL %1").arg(exactNumber(network.reactionWallOrder)),
-                      QStringLiteral(" ORDER TANK %1").arg(exactNumber(network.reactionTankOrder)),
-                      QStringLiteral(" GLOBAL BULK %1").arg(exactNumber(network.reactionGlobalBulkCoefficient)),
-                      QStringLiteral(" GLOBAL WALL %1").arg(exactNumber(network.reactionGlobalWallCoefficient))};
+                      QStringLiteral(" ORDER BULK %1").arg(epanetExactNumber(network.reactionBulkOrder)),
+                      QStringLiteral(" ORDER WALL %1").arg(epanetExactNumber(network.reactionWallOrder)),
+                      QStringLiteral(" ORDER TANK %1").arg(epanetExactNumber(network.reactionTankOrder)),
+                      QStringLiteral(" GLOBAL BULK %1").arg(epanetExactNumber(network.reactionGlobalBulkCoefficient)),
+                      QStringLiteral(" GLOBAL WALL %1").arg(epanetExactNumber(network.reactionGlobalWallCoefficient))};
     if (network.reactionLimitingConcentrationMgPerL > 0.0)
-        lines.append(QStringLiteral(" LIMITING POTENTIAL %1").arg(exactNumber(network.reactionLimitingConcentrationMgPerL)));
+        lines.append(QStringLiteral(" LIMITING POTENTIAL %1").arg(epanetExactNumber(network.reactionLimitingConcentrationMgPerL)));
     if (network.reactionRoughnessCorrelation != 0.0)
-        lines.append(QStringLiteral(" ROUGHNESS CORRELATION %1").arg(exactNumber(network.reactionRoughnessCorrelation)));
+        lines.append(QStringLiteral(" ROUGHNESS CORRELATION %1").arg(epanetExactNumber(network.reactionRoughnessCorrelation)));
     const auto line = [&lines](const char* kind, const QString& id, double value) {
-        lines.append(QStringLiteral(" %1\t%2\t%3").arg(QLatin1String(kind), id, exactNumber(value)));
+        lines.append(QStringLiteral(" %1\t%2\t%3").arg(QLatin1String(kind), id, epanetExactNumber(value)));
     };
     for (const HydraulicLinkPipe& pipe : network.pipes) {
         if (pipe.overrideBulkReaction)
@@ -383,19 +374,47 @@ void addVertices(const RecordList<Link>& links, QHash<QString, QList<HydraulicLi
         vertices.insert(link.id, link.vertices);
 }
 
-// Rewrites the data lines of a section whose first token the lookup knows.
-template <typename Lookup>
-void rewriteSection(QStringList& lines, const QString& header, Lookup lookup)
+// Rewrites in place the data lines of a section: rewrite gets each line's
+// first token, its ID, and the line, which it may change.
+template <typename Rewrite>
+void rewriteSection(QStringList& lines, const QString& header, Rewrite rewrite)
 {
     const Section section = findSection(lines, header);
     for (qsizetype i = section.first; section.header >= 0 && i < section.end; ++i) {
         const QString judged = lines.at(i).trimmed();
         if (judged.isEmpty() || judged.startsWith(QLatin1Char(';')))
             continue;
-        const QString id = simplifiedTokens(judged).first();
-        if (const std::optional<CoordinateWGS84> position = lookup(id))
-            lines[i] = coordinateLine(id, *position);
+        rewrite(simplifiedTokens(judged).first(), lines[i]);
     }
+}
+
+// A coordinate line written again where the lookup has a position for its ID.
+template <typename Lookup>
+auto coordinateRewrite(Lookup lookup)
+{
+    return [lookup](const QString& id, QString& line) mutable {
+        if (const std::optional<CoordinateWGS84> position = lookup(id))
+            line = coordinateLine(id, *position);
+    };
+}
+
+// The same for the columns of the engine's writer, which separates them by
+// tabs and ends a line with its comment.
+template <typename Rewrite>
+QString rewriteSectionColumns(const QString& text, const QString& header, Rewrite rewrite)
+{
+    QStringList lines = splitLines(text);
+    rewriteSection(lines, header, [&rewrite](const QString& id, QString& line) {
+        QStringList columns = line.split(QLatin1Char('\t'));
+        if (rewrite(id, columns))
+            line = columns.join(QLatin1Char('\t'));
+    });
+    return joinLines(lines);
+}
+
+QString column(double value)
+{
+    return epanetExactNumber(value).leftJustified(12);
 }
 
 } // namespace
@@ -412,22 +431,22 @@ QString preciseMapCoordinates(const QString& text, const NetworkHydraulic& netwo
     addVertices(network.valves, vertices);
     QStringList lines = splitLines(text);
     rewriteSection(lines, QStringLiteral("[COORDINATES]"),
-                   [&](const QString& id) -> std::optional<CoordinateWGS84> {
+                   coordinateRewrite([&](const QString& id) -> std::optional<CoordinateWGS84> {
                        if (!positions.contains(id))
                            return std::nullopt;
                        return positions.value(id);
-                   });
+                   }));
     // The k-th vertex line of a link is its k-th vertex.
     QHash<QString, qsizetype> written;
     rewriteSection(lines, QStringLiteral("[VERTICES]"),
-                   [&](const QString& id) -> std::optional<CoordinateWGS84> {
+                   coordinateRewrite([&](const QString& id) -> std::optional<CoordinateWGS84> {
                        const qsizetype k = written.value(id, 0);
                        written.insert(id, k + 1);
                        const QList<HydraulicLinkVertex> list = vertices.value(id);
                        if (k >= list.size())
                            return std::nullopt;
                        return list.at(k).coordinate;
-                   });
+                   }));
     return joinLines(lines);
 }
 
@@ -537,6 +556,53 @@ QString preserveReactions(const QString& text, const NetworkHydraulic& network)
         return text;
     removeSection(lines, QStringLiteral("[REACTIONS]"));
     return joinLines(replaceLines(lines, at, at, reactionLines(network)));
+}
+
+QString preserveTankValues(const QString& text, const NetworkHydraulic& network)
+{
+    QHash<QString, const HydraulicNodeTank*> tanks;
+    for (const HydraulicNodeTank& tank : network.tanks)
+        tanks.insert(tank.id, &tank);
+    // ID, elevation, initial, minimum and maximum level, diameter, minimum volume.
+    return rewriteSectionColumns(text, QStringLiteral("[TANKS]"), [&tanks](const QString& id, QStringList& columns) {
+        const HydraulicNodeTank* tank = tanks.value(id);
+        if (tank == nullptr || columns.size() < 7)
+            return false;
+        columns[2] = column(tank->waterLevelInitialM);
+        columns[3] = column(tank->waterLevelMinimumM);
+        columns[4] = column(tank->waterLevelMaximumM);
+        // A diameter from an area or a volume is the engine's own.
+        if (tank->geometryInputType == HydraulicNodeTankGeometryInputType::Cylindrical
+            || tank->geometryInputType == HydraulicNodeTankGeometryInputType::VolumeCurve)
+            columns[5] = column(tank->diameterM);
+        columns[6] = column(tank->minimumVolumeM3);
+        return true;
+    });
+}
+
+QString preserveClosedPumpSpeeds(const QString& text, const NetworkHydraulic& network)
+{
+    QHash<QString, double> speeds;
+    for (const HydraulicLinkPump& pump : network.pumps) {
+        if (pump.initialStatus == HydraulicLinkPumpInitialStatus::Off)
+            speeds.insert(pump.id, pump.initialSpeed);
+    }
+    // The engine holds a closed pump at speed 0 and writes that speed.
+    return rewriteSectionColumns(text, QStringLiteral("[PUMPS]"), [&speeds](const QString& id, QStringList& columns) {
+        if (!speeds.contains(id))
+            return false;
+        columns.removeIf([](const QString& column) {
+            return column.trimmed().startsWith(QLatin1String("SPEED "), Qt::CaseInsensitive);
+        });
+        const double speed = speeds.value(id);
+        if (speed != 1.0) {
+            qsizetype at = columns.size();
+            if (at > 1 && columns.last().startsWith(QLatin1Char(';')))
+                --at;
+            columns.insert(at, QStringLiteral("SPEED ") + epanetExactNumber(speed));
+        }
+        return true;
+    });
 }
 
 QString preserveMapLayoutSections(const QString& text, const NetworkHydraulic& network,

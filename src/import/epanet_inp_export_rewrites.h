@@ -31,6 +31,13 @@ QString preserveDemandCategories(const QString& text, const NetworkHydraulic& ne
 // [REACTIONS] written from the model's global coefficients and overrides.
 QString preserveReactions(const QString& text, const NetworkHydraulic& network);
 
+// [TANKS] levels, diameters and minimum volumes as the model holds them; the
+// engine's writer prints what it converted them to.
+QString preserveTankValues(const QString& text, const NetworkHydraulic& network);
+
+// Closed pumps keep their speed in [PUMPS]; [STATUS] says they are closed.
+QString preserveClosedPumpSpeeds(const QString& text, const NetworkHydraulic& network);
+
 // A PATTERN line naming the sentinel first in [OPTIONS].
 QString insertDefaultPatternSentinel(const QString& text, const QString& sentinel);
 

@@ -163,6 +163,8 @@ HydraulicSimulationStatus prepareProject(EpanetProject& project, const QString& 
     if (status.ok)
         status = readSourceDemandJunctionIds(path, references.demandJunctionIds);
     if (status.ok)
+        status = readSourceTankValues(path, units.flowUnits, references.tankValues);
+    if (status.ok)
         status = normalizeUnits(project);
     if (status.ok)
         status = normalizePumpPower(project, units.flowUnits);

@@ -168,12 +168,15 @@ HydraulicSimulationStatus importTank(const EpanetProject& project, EpanetResultI
     tank.id = id;
     tank.uuid = uuid;
     tank.bottomElevationM = values[0];
-    tank.waterLevelInitialM = values[1];
-    tank.waterLevelMinimumM = values[2];
-    tank.waterLevelMaximumM = values[3];
-    tank.diameterM = values[4];
+    // The file's own numbers where its line has them: the engine's give
+    // them back through its internal feet, a few ulps off.
+    const SourceTankValues source = references.tankValues.value(id);
+    tank.waterLevelInitialM = source[0].value_or(values[1]);
+    tank.waterLevelMinimumM = source[1].value_or(values[2]);
+    tank.waterLevelMaximumM = source[2].value_or(values[3]);
+    tank.diameterM = source[3].value_or(values[4]);
     tank.crossSectionAreaM2 = std::numbers::pi * tank.diameterM * tank.diameterM * 0.25;
-    tank.minimumVolumeM3 = values[5];
+    tank.minimumVolumeM3 = source[4].value_or(values[5]);
     tank.volumeAtMaximumLevelM3 = values[6];
     tank.canOverflow = roundHalfAway(values[8]) == 1;
     const int curve = roundHalfAway(values[7]);

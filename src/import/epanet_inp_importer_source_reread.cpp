@@ -1,5 +1,6 @@
 #include "import/epanet_inp_importer_steps.h"
 #include "import/epanet_inp_source_text.h"
+#include "import/epanet_inp_source_units.h"
 
 #include "simulation/adapter/epanet_status_helpers.h"
 
@@ -122,6 +123,38 @@ HydraulicSimulationStatus readSourceDemandJunctionIds(const QString& path, QSet<
         if ((section == QLatin1String("JUNCTIONS") && tokens.size() >= 3)
             || section == QLatin1String("DEMANDS"))
             ids.insert(tokens.at(0));
+    }
+    return makeEpanetSuccess();
+}
+
+HydraulicSimulationStatus readSourceTankValues(const QString& path, int flowUnits,
+                                               QHash<QString, SourceTankValues>& tanks)
+{
+    QString errorText;
+    const std::optional<QStringList> lines = readInpSourceLines(path, errorText);
+    if (!lines) {
+        return importFailure(
+            EntityType::Tank, QString(), QUuid(),
+            QStringLiteral("Could not read the source INP [TANKS] section: %1").arg(errorText));
+    }
+    // One multiplication from the file's number: going through the engine's
+    // feet and back loses the last digits.
+    const bool metric = isMetricEpanetFlowUnits(flowUnits);
+    const double length = metric ? 1.0 : 0.3048;         // m per ft
+    const double volume = metric ? 1.0 : 0.028316846592; // m3 per ft3
+    const double factors[] = {length, length, length, length, volume};
+    for (const QString& line : inpSectionLines(*lines, QStringLiteral("[TANKS]"))) {
+        const QStringList tokens = inpLineTokens(line);
+        SourceTankValues values;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            // ID and elevation come first.
+            const qsizetype column = 2 + qsizetype(i);
+            if (column >= tokens.size())
+                break;
+            if (const std::optional<double> number = parseFiniteInpNumber(tokens.at(column)))
+                values[i] = *number * factors[i];
+        }
+        tanks.insert(tokens.at(0), values);
     }
     return makeEpanetSuccess();
 }

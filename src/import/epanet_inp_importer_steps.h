@@ -22,6 +22,8 @@ HydraulicSimulationStatus checkBuildableIds(const EpanetProject& project, const 
 // Raw text re-reads, made before the engine project's units are switched.
 HydraulicSimulationStatus readSourcePumpSpeeds(const QString& path, QHash<QString, double>& speeds);
 HydraulicSimulationStatus readSourceDemandJunctionIds(const QString& path, QSet<QString>& ids);
+HydraulicSimulationStatus readSourceTankValues(const QString& path, int flowUnits,
+                                               QHash<QString, SourceTankValues>& tanks);
 
 HydraulicSimulationStatus importTimes(EpanetProject& project, NetworkHydraulic& network);
 HydraulicSimulationStatus importPatterns(EpanetProject& project, EpanetResultImport& result,

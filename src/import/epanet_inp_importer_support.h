@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <array>
 #include <cstddef>
 #include <optional>
 
@@ -18,6 +19,11 @@ class EpanetProject;
 // Shared by the steps of one input-file import; nothing outside the importer
 // uses it.
 namespace epanet_inp_import {
+
+// A tank's initial, minimum and maximum level, diameter and minimum volume
+// as its [TANKS] line gives them, in m and m3; a column the line lacks or
+// that is no number has none.
+using SourceTankValues = std::array<std::optional<double>, 5>;
 
 // Engine indices of what was imported, for the later steps. An index that
 // is not in a map has no imported object.
@@ -32,6 +38,8 @@ struct ImportReferences {
     QHash<QString, double> pumpSpeeds;
     // IDs that carry a demand in the raw text.
     QSet<QString> demandJunctionIds;
+    // Tank ID as written in the file -> its values from the raw text.
+    QHash<QString, SourceTankValues> tankValues;
 };
 
 // Engine ID and name buffers: 31 characters and the terminator.

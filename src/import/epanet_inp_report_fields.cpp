@@ -144,7 +144,9 @@ double canonicalThreshold(ReportField field, double value, const EpanetInpSource
     case ReportField::Flow: {
         const bool known = units.flowUnits >= 0 && units.flowUnits <= 10;
         const double perCfs = known ? flowUnitsPerCfs[std::size_t(units.flowUnits)] : cmhPerCfs;
-        return value * cmhPerCfs / perCfs;
+        // One factor, which is 1 for a file in m3/h, so the thresholds of an
+        // exported file read back unchanged.
+        return value * (cmhPerCfs / perCfs);
     }
     case ReportField::Pressure: return value * pressureFactor(units);
     default: return value;

@@ -1,5 +1,6 @@
 #include "epanet_report_configuration.h"
 
+#include "simulation/adapter/epanet_exact_number.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 #include "simulation/adapter/epanet_report_file_command.h"
 
@@ -115,10 +116,6 @@ QString yesNo(bool flag)
     return flag ? QStringLiteral("YES") : QStringLiteral("NO");
 }
 
-QString threshold(double value)
-{
-    return QString::asprintf("%.17g", value);
-}
 
 void appendReportFieldCommands(QStringList& commands, const QString& fieldName, bool enabled,
                                const std::optional<int>& precision, const std::optional<double>& below,
@@ -130,9 +127,9 @@ void appendReportFieldCommands(QStringList& commands, const QString& fieldName, 
     if (precision)
         commands.append(fieldName + QStringLiteral(" PRECISION %1").arg(*precision));
     if (below)
-        commands.append(fieldName + QStringLiteral(" BELOW ") + threshold(*below));
+        commands.append(fieldName + QStringLiteral(" BELOW ") + epanetExactNumber(*below));
     if (above)
-        commands.append(fieldName + QStringLiteral(" ABOVE ") + threshold(*above));
+        commands.append(fieldName + QStringLiteral(" ABOVE ") + epanetExactNumber(*above));
 }
 
 void appendField(QStringList& commands, const QString& name, const HydraulicSimulationReportField& field)

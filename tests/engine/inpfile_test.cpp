@@ -7,6 +7,8 @@
 
 #include "test_support.h"
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -262,6 +264,68 @@ TEST(InputFileRoundTrip, LabelsAndBackdropAreCopiedFromTheFileRead)
     EXPECT_NE(text.find("\"Source\"", labels), std::string::npos);
     EXPECT_NE(text.find("UNITS", backdrop), std::string::npos);
     EXPECT_LT(backdrop, text.find("[END]"));
+}
+
+// Values the reader converts with a factor, a power or a circle's area: in
+// every flow unit the writer prints the file's own number again, and the
+// file read back holds the same internal values.
+TEST(InputFileRoundTrip, ConvertedValuesAreWrittenAsTheNumbersRead)
+{
+    const std::string network = R"([JUNCTIONS]
+ J1 10
+ J2 12
+[RESERVOIRS]
+ R1 60
+[TANKS]
+ T1 101.5 5.2 0.3 5.5 13.73 12.3
+[PIPES]
+ P1 R1 J1 100 150 120 0.35
+ P2 J1 J2 100 200 120 0
+ P3 J2 T1 100 200 120 0
+[VALVES]
+ V1 J1 J2 100 TCV 2.5 0.45
+[EMITTERS]
+ J2 0.8
+[REACTIONS]
+ GLOBAL BULK -0.37
+ GLOBAL WALL -0.11
+ BULK P2 -0.3
+ TANK T1 -0.7
+[OPTIONS]
+ QUALITY AGE
+ UNITS )";
+    const std::pair<const char*, const char*> expected[] = {
+        {"T1", "13.73"}, {"T1", "12.3"}, {"P1", "0.35"}, {"V1", "0.45"}, {"J2", "0.8"},
+        {"GLOBAL BULK", "-0.37"}, {"GLOBAL WALL", "-0.11"}, {"BULK P2", "-0.3"}, {"TANK T1", "-0.7"}};
+    for (const char* units : {"CFS", "GPM", "MGD", "IMGD", "AFD", "LPS", "LPM", "MLD", "CMH", "CMD", "CMS"}) {
+        SCOPED_TRACE(units);
+        TemporaryDirectory directory;
+        const auto source = directory.file("source.inp");
+        zarvo::test::writeTextFile(source, network + units + "\n[END]\n");
+        ToolkitProject first;
+        ASSERT_EQ(EN_open(first, source.c_str(), directory.file("first.rpt").c_str(), ""), 0);
+        const auto written = directory.file("written.inp");
+        ASSERT_EQ(EN_saveinpfile(first, written.c_str()), 0);
+        const std::vector<std::string> lines = linesof(zarvo::test::readTextFile(written));
+        for (const auto& [key, number] : expected) {
+            const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                std::istringstream tokens(line);
+                std::vector<std::string> words{std::istream_iterator<std::string>(tokens), {}};
+                const std::string joined = words.size() > 1 ? words[0] + " " + words[1] : "";
+                return (words.size() > 0 && (words[0] == key || joined == key))
+                       && std::find(words.begin(), words.end(), number) != words.end();
+            });
+            EXPECT_TRUE(found) << key << " " << number;
+        }
+        ToolkitProject second;
+        ASSERT_EQ(EN_open(second, written.c_str(), directory.file("second.rpt").c_str(), ""), 0);
+        for (const auto& [id, code] : {std::pair{"T1", EN_TANKDIAM}, {"T1", EN_MINVOLUME}, {"T1", EN_TANKLEVEL},
+                                       {"J2", EN_EMITTER}, {"T1", EN_TANK_KBULK}})
+            EXPECT_EQ(second.nodeValue(id, code), first.nodeValue(id, code)) << id << " " << code;
+        for (const auto& [id, code] : {std::pair{"P1", EN_MINORLOSS}, {"V1", EN_MINORLOSS}, {"P2", EN_KBULK},
+                                       {"P2", EN_KWALL}})
+            EXPECT_EQ(second.linkValue(id, code), first.linkValue(id, code)) << id << " " << code;
+    }
 }
 
 } // namespace

@@ -162,6 +162,50 @@ TEST_F(Toolkit, NodeValuesOfEachKind)
     EXPECT_NEAR(project.nodeValue("T", EN_TANKDIAM), std::sqrt(4.0 * (5000.0 / 30.0) / M_PI), 1e-9);
 }
 
+// A tank set by a call holds what reading the same numbers from a file
+// gives, to the last bit: levels, diameter and volumes, with and without a
+// volume curve, in SI and US units.
+TEST(TankData, SetByACallAsReadFromAFile)
+{
+    struct Tank {
+        const char* line;
+        double values[6];
+        const char* curve;
+    };
+    const Tank tanks[] = {
+        {" T 101.5 5.2 0 5.5 8.33 0", {101.5, 5.2, 0, 5.5, 8.33, 0}, ""},
+        {" T 112.9 3 0.25 6.75 13.73 12.3", {112.9, 3, 0.25, 6.75, 13.73, 12.3}, ""},
+        {" T 132.5 2.5 0.1 4.7 11.64 0 VC", {132.5, 2.5, 0.1, 4.7, 11.64, 0}, "VC"},
+    };
+    const std::string curve = "[CURVES]\n VC 0 0\n VC 3.3 147.1\n VC 7 310.7\n";
+    for (const char* units : {"LPS", "GPM"}) {
+        for (const Tank& tank : tanks) {
+            SCOPED_TRACE(std::string(units) + tank.line);
+            zarvo::test::TemporaryDirectory directory;
+            const auto file = directory.file("tank.inp");
+            zarvo::test::writeTextFile(file, std::string("[JUNCTIONS]\n J 10\n[TANKS]\n") + tank.line
+                                                 + "\n[PIPES]\n P J T 100 100 100\n" + curve
+                                                 + "[OPTIONS]\n UNITS " + units + "\n[END]\n");
+            ToolkitProject read;
+            ASSERT_EQ(EN_open(read, file.c_str(), directory.file("tank.rpt").c_str(), ""), 0);
+
+            ToolkitProject set;
+            ASSERT_EQ(EN_init(set, "", "", std::string(units) == "LPS" ? EN_LPS : EN_GPM, EN_HW), 0);
+            ASSERT_EQ(EN_addcurve(set, "VC"), 0);
+            const double levels[] = {0, 3.3, 7};
+            const double volumes[] = {0, 147.1, 310.7};
+            ASSERT_EQ(EN_setcurve(set, 1, levels, volumes, 3), 0);
+            const int index = set.addNode("T", EN_TANK);
+            const double* v = tank.values;
+            ASSERT_EQ(EN_settankdata(set, index, v[0], v[1], v[2], v[3], v[4], v[5], tank.curve), 0);
+
+            for (int code : {EN_ELEVATION, EN_TANKLEVEL, EN_MINLEVEL, EN_MAXLEVEL, EN_TANKDIAM, EN_MINVOLUME,
+                             EN_INITVOLUME, EN_MAXVOLUME})
+                EXPECT_EQ(set.nodeValue("T", code), read.nodeValue("T", code)) << "code " << code;
+        }
+    }
+}
+
 TEST_F(Toolkit, SettingManyNodeValuesUndoesThemOnAFailure)
 {
     for (const char* id : {"A", "B", "C"}) project.addNode(id, EN_JUNCTION);

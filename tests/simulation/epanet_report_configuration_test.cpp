@@ -82,7 +82,7 @@ TEST(EpanetReportConfiguration, StatusLevelsSelectionsPrecisionsLimitsAndBackend
                             "PRESSURE BELOW 20", "QUALITY YES", "QUALITY PRECISION 4", "LENGTH YES", "DIAMETER YES",
                             "FLOW YES", "VELOCITY YES"}));
     EXPECT_EQ(commands.mid(19, 3),
-              (QStringList {"VELOCITY ABOVE 0.10000000000000001", "HEADLOSS YES", "HEADLOSS BELOW 1.0000000000000001e-05"}));
+              (QStringList {"VELOCITY ABOVE 0.1", "HEADLOSS YES", "HEADLOSS BELOW 0.00001"}));
     // Lines naming a report file stay out, whatever their case or quotes;
     // the rest follow the fields in stored order.
     EXPECT_EQ(commands.mid(commands.indexOf(QStringLiteral("F-FACTOR NO"))), (QStringList {"F-FACTOR NO", "PROFILE x", "TRIALS NO", "; FILE comment", "NOTFILE x"}));

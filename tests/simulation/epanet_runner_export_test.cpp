@@ -1,6 +1,8 @@
 #include "simulation/epanet_runner.h"
 
+#include "hydraulic_run_fixture.h"
 #include "quality_network_fixture.h"
+#include "test_support.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <vector>
 
 using namespace HydraulicSimulationStatusEnums;
 using quality_network_fixture::chemical;
@@ -423,4 +427,162 @@ TEST(EpanetRunnerExport, ATwoHourStepSurvivesRunExportAndImport)
     EXPECT_EQ(back.network.hydraulicTimestepS, 7200u);
     EXPECT_EQ(back.network.patternTimestepS, 7200u);
     EXPECT_EQ(back.network.reportTimestepS, 7200u);
+}
+
+namespace {
+
+EpanetResultImport importText(const std::string& text)
+{
+    return reimport(QString::fromStdString(text));
+}
+
+QString exportedText(const NetworkHydraulic& network, const QList<WaterQualitySolverOptions>& qualityRuns = {})
+{
+    EpanetRunRequest request;
+    request.network = network;
+    request.qualityRuns = qualityRuns;
+    const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
+    EXPECT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    return exported.inpText;
+}
+
+} // namespace
+
+// A tank's levels, diameter and minimum volume are the file's numbers,
+// converted once into metres, and an export read back gives the same doubles.
+TEST(EpanetRunnerExport, TankValuesSurviveImportExportAndImportBitForBit)
+{
+    struct Case {
+        const char* units;
+        const char* line;
+        double values[5]; // initial, minimum, maximum level, diameter, minimum volume
+    };
+    const double ft = 0.3048;
+    const double ft3 = 0.028316846592;
+    const Case cases[] = {
+        {"LPS", " T1 101.5 5.2 0 5.5 8.33 0", {5.2, 0, 5.5, 8.33, 0}},
+        {"LPS", " T1 112.9 3 0.1 6.75 13.73 0", {3, 0.1, 6.75, 13.73, 0}},
+        {"CMH", " T1 132.5 2.5 0.3 4.7 8 12.3", {2.5, 0.3, 4.7, 8, 12.3}},
+        {"GPM", " T1 330 17.06 1.1 18.04 27.33 0", {17.06 * ft, 1.1 * ft, 18.04 * ft, 27.33 * ft, 0}},
+        {"CFS", " T1 330 9.7 0.7 21.3 45.1 310.5", {9.7 * ft, 0.7 * ft, 21.3 * ft, 45.1 * ft, 310.5 * ft3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.units) + c.line);
+        const std::string file = std::string("[RESERVOIRS]\n R1 400\n[JUNCTIONS]\n J1 100 1\n[TANKS]\n") + c.line
+                               + "\n[PIPES]\n P1 R1 J1 1000 300 100\n P2 J1 T1 1000 300 100\n[OPTIONS]\n UNITS "
+                               + c.units + "\n[END]\n";
+        const EpanetResultImport first = importText(file);
+        ASSERT_TRUE(first.status.ok) << first.status.message.toStdString();
+        const EpanetResultImport second = reimport(exportedText(first.network));
+        ASSERT_TRUE(second.status.ok) << second.status.message.toStdString();
+        for (const EpanetResultImport* imported : {&first, &second}) {
+            const HydraulicNodeTank& tank = imported->network.tanks.first();
+            EXPECT_EQ(tank.waterLevelInitialM, c.values[0]);
+            EXPECT_EQ(tank.waterLevelMinimumM, c.values[1]);
+            EXPECT_EQ(tank.waterLevelMaximumM, c.values[2]);
+            EXPECT_EQ(tank.diameterM, c.values[3]);
+            EXPECT_EQ(tank.minimumVolumeM3, c.values[4]);
+        }
+    }
+}
+
+// A closed pump is written closed with the speed it runs at once opened:
+// c-town's closed pumps come back with speed 1, a closed pump of speed 0.8
+// with 0.8.
+TEST(EpanetRunnerExport, AClosedPumpKeepsItsSpeed)
+{
+    NetworkHydraulic network = hydraulic_run_fixture::importNetwork(zarvo::test::networkFile("ctown-batadal.inp"));
+    const auto closed = [](const HydraulicLinkPump& pump) {
+        return pump.initialStatus == HydraulicLinkPumpInitialStatus::Off;
+    };
+    ASSERT_EQ(std::count_if(network.pumps.begin(), network.pumps.end(), closed), 10);
+    network.pumps[0].initialStatus = HydraulicLinkPumpInitialStatus::Off;
+    network.pumps[0].initialSpeed = 0.8;
+    const EpanetResultImport back = reimport(exportedText(network));
+    ASSERT_TRUE(back.status.ok) << back.status.message.toStdString();
+    ASSERT_EQ(back.network.pumps.size(), network.pumps.size());
+    for (qsizetype i = 0; i < network.pumps.size(); ++i) {
+        SCOPED_TRACE(network.pumps[i].id.toStdString());
+        EXPECT_EQ(back.network.pumps[i].initialStatus, network.pumps[i].initialStatus);
+        EXPECT_EQ(back.network.pumps[i].initialSpeed, network.pumps[i].initialSpeed);
+    }
+}
+
+// Values whose last digits drifted from one round to the next: a tank
+// diameter of 8 m, a flow threshold of 50 L/s, an emitter coefficient of 0.8
+// in L/s and a base demand of 27.2549648448 m3/h.
+constexpr const char* driftingValues = R"([RESERVOIRS]
+ R1 60
+[JUNCTIONS]
+ J1 10 1
+ J2 12 2
+[TANKS]
+ T1 40 2 0 5 8 0
+[PIPES]
+ P1 R1 J1 1000 300 100
+ P2 J1 J2 1000 300 100
+ P3 J2 T1 1000 300 100
+[EMITTERS]
+ J2 0.8
+[REPORT]
+ FLOW ABOVE 50
+[OPTIONS]
+ UNITS LPS
+[END]
+)";
+
+constexpr const char* cubicMetresDemand = R"([RESERVOIRS]
+ R1 60
+[JUNCTIONS]
+ J1 10 27.2549648448
+[PIPES]
+ P1 R1 J1 1000 300 100
+[OPTIONS]
+ UNITS CMH
+[END]
+)";
+
+// A base demand in the model's own unit comes in as the file gives it.
+TEST(EpanetRunnerExport, ADemandInCubicMetresPerHourIsImportedAsWritten)
+{
+    const EpanetResultImport imported = importText(cubicMetresDemand);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EXPECT_EQ(imported.network.junctions.first().demands.first().baseDemandM3PerH, 27.2549648448);
+}
+
+// Exporting what an export imports to gives the same text: no number drifts
+// in its last digits from one round to the next.
+TEST(EpanetRunnerExport, ExportImportExportGivesTheSameText)
+{
+    const zarvo::test::TemporaryDirectory directory;
+    std::vector<std::filesystem::path> files{directory.file("drifting.inp"), directory.file("cmh.inp")};
+    zarvo::test::writeTextFile(files[0], driftingValues);
+    zarvo::test::writeTextFile(files[1], cubicMetresDemand);
+    for (const auto& folder : {std::filesystem::path(ZARVO_ENGINE_TEST_DATA_DIR),
+                               zarvo::test::networkFile("c-town.inp").parent_path()}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".inp")
+                files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    int compared = 0;
+    for (const std::filesystem::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(file.string()));
+        if (!imported.status.ok)
+            continue; // fixtures of refused files
+        // The model exports with its quality analysis, as the user does.
+        EpanetRunRequest request;
+        request.network = imported.network;
+        request.qualityRuns = imported.qualityAnalyses.mid(0, 1);
+        const EpanetResultInp first = EpanetRunner().retrieveInp(request);
+        if (!first.status.ok)
+            continue; // networks a run refuses cannot be exported either
+        const EpanetResultImport again = reimport(first.inpText);
+        ASSERT_TRUE(again.status.ok) << again.status.message.toStdString();
+        const QString second = exportedText(again.network, again.qualityAnalyses.mid(0, 1));
+        EXPECT_EQ(second.toStdString(), first.inpText.toStdString());
+        ++compared;
+    }
+    EXPECT_GE(compared, 12);
 }

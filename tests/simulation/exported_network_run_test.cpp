@@ -12,12 +12,6 @@ using hydraulic_run_fixture::HydraulicRun;
 
 namespace {
 
-// c-town's closed pumps and valves join zones only through the solver's tiny
-// conductance of a closed link, so a last-bit difference of an input (a tank
-// level the importer takes as head minus elevation) moves heads by some
-// 1e-5 m. A level control firing a step apart moves them by metres.
-constexpr double kReadBackHeadToleranceM = 1e-4;
-
 std::vector<int> readBackNodeIndices(EN_Project from, EN_Project to)
 {
     int count = 0;
@@ -33,14 +27,32 @@ std::vector<int> readBackNodeIndices(EN_Project from, EN_Project to)
     return indices;
 }
 
+struct ExportedFile {
+    std::string name;
+    // 0 runs the file's own duration.
+    qint64 durationS;
+    int minimumSteps;
+};
+
+std::string exportedFileName(const testing::TestParamInfo<ExportedFile>& info)
+{
+    std::string name = info.param.name.substr(0, info.param.name.find('.'));
+    std::erase(name, '-');
+    return name;
+}
+
+class ExportedNetworkRun : public testing::TestWithParam<ExportedFile> {};
+
 } // namespace
 
 // The exported file of a network, read back, runs as the network did: its
-// level controls fire at the same times, so the steps and heads agree.
-TEST(ExportedNetworkRun, CTownReadBackTakesTheModelStepsAndHeadsOverTwoDays)
+// tank values are the model's to the last bit, so level controls fire at the
+// same times and the steps and heads agree.
+TEST_P(ExportedNetworkRun, ReadBackTakesTheModelStepsAndHeads)
 {
-    NetworkHydraulic network = hydraulic_run_fixture::importNetwork(zarvo::test::networkFile("c-town.inp"));
-    network.durationS = 48 * 3600;
+    NetworkHydraulic network = hydraulic_run_fixture::importNetwork(zarvo::test::networkFile(GetParam().name));
+    if (GetParam().durationS > 0)
+        network.durationS = GetParam().durationS;
     EpanetRunRequest request;
     request.network = network;
     const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
@@ -69,12 +81,20 @@ TEST(ExportedNetworkRun, CTownReadBackTakesTheModelStepsAndHeadsOverTwoDays)
             double headB = 0.0;
             ASSERT_EQ(EN_getnodevalue(a, int(k) + 1, EN_HEAD, &headA), 0);
             ASSERT_EQ(EN_getnodevalue(b, indices[k], EN_HEAD, &headB), 0);
-            ASSERT_NEAR(headB, headA, kReadBackHeadToleranceM) << "node " << k + 1 << " at " << timeA << " s";
+            ASSERT_NEAR(headB, headA, 1e-6) << "node " << k + 1 << " at " << timeA << " s";
         }
         ASSERT_EQ(EN_nextH(a, &stepA), 0);
         ASSERT_EQ(EN_nextH(b, &stepB), 0);
         ASSERT_EQ(stepB, stepA) << "after " << timeA << " s";
         ++steps;
     } while (stepA > 0);
-    EXPECT_GT(steps, 48 * 12);
+    EXPECT_GT(steps, GetParam().minimumSteps);
 }
+
+INSTANTIATE_TEST_SUITE_P(Networks, ExportedNetworkRun,
+                         testing::Values(ExportedFile{"c-town.inp", 48 * 3600, 48 * 12},
+                                         ExportedFile{"ctown-batadal.inp", 0, 336},
+                                         // In m3/h Richmond's pumps cannot be balanced at
+                                         // 1:43:51 and its run halts, as UNBALANCED STOP asks.
+                                         ExportedFile{"richmond.inp", 0, 3}),
+                         exportedFileName);

@@ -198,14 +198,31 @@ double modelMeanQuality(const WaterQualitySimulationResultTimeline& timeline,
     return sum / double(count);
 }
 
+// The file as the engine writes it in m3/h and metres, the units the model
+// runs in. Pump curves compiled from m3/h points differ from those of the
+// file's litres per second in the last bits, which moves c-town's mean trace
+// by some 1e-3 percent in the engine's own runs.
+std::string fileInCubicMetresPerHour(const std::string& file, const zarvo::test::TemporaryDirectory& directory)
+{
+    EpanetProject original;
+    EXPECT_TRUE(original.openInput(QString::fromStdString(file)).ok);
+    EXPECT_EQ(EN_setflowunits(original.handle(), EN_CMH), 0);
+    EXPECT_EQ(EN_setoption(original.handle(), EN_PRESS_UNITS, EN_METERS), 0);
+    const std::string written = directory.file("cmh.inp").string();
+    EXPECT_EQ(EN_saveinpfile(original.handle(), written.c_str()), 0);
+    return written;
+}
+
 // Water age and a source trace through the model, read at every report time
 // from the start to the end of the day, average as in the engine's own run
-// of the file.
+// of the file in the model's units.
 TEST(ImportedNetworkQuality, CTownMeanAgeAndTraceAreTheEngines)
 {
-    const std::string file = zarvo::test::networkFile("c-town.inp").string();
+    const zarvo::test::TemporaryDirectory directory;
+    const std::string source = zarvo::test::networkFile("c-town.inp").string();
+    const std::string file = fileInCubicMetresPerHour(source, directory);
     EpanetRunRequest request;
-    request.network = hydraulic_run_fixture::importNetwork(file);
+    request.network = hydraulic_run_fixture::importNetwork(source);
     WaterQualitySolverOptions age;
     age.analysisType = WaterQualityAnalysisType::WaterAge;
     WaterQualitySolverOptions trace;
@@ -216,12 +233,13 @@ TEST(ImportedNetworkQuality, CTownMeanAgeAndTraceAreTheEngines)
     ASSERT_TRUE(run.status.ok) << run.status.message.toStdString();
     ASSERT_EQ(run.qualityResults[0].timeline.results.last().timeS, qint64(request.network.durationS));
 
-    const QByteArray source = request.network.reservoirs.first().id.toUtf8();
+    const QByteArray reservoir = request.network.reservoirs.first().id.toUtf8();
     EXPECT_NEAR(modelMeanQuality(run.qualityResults[0].timeline, &WaterQualitySimulationResultNode::waterAgeH),
-                engineMeanQuality(file, EN_AGE, ""), 1e-3);
+                engineMeanQuality(file, EN_AGE, ""), 1e-9);
     EXPECT_NEAR(modelMeanQuality(run.qualityResults[1].timeline,
                                  &WaterQualitySimulationResultNode::sourceTracePercent),
-                engineMeanQuality(file, EN_TRACE, source.constData()), 1e-3);
+                engineMeanQuality(file, EN_TRACE, reservoir.constData()), 1e-9);
 }
 
 } // namespace
+
