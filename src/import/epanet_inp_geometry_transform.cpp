@@ -170,7 +170,8 @@ bool chooseReference(const SourceMapMetadata& metadata, const PointSets& points,
     return true;
 }
 
-void applyFallback(EpanetImportMapUnits units, GeometryTransform& transform,
+// `unreferencedIsLossy`: a guessed placement counts as an import issue.
+void applyFallback(EpanetImportMapUnits units, bool unreferencedIsLossy, GeometryTransform& transform,
                    EpanetResultImport& result)
 {
     transform.kind = GeometryTransform::Kind::LocalMetric;
@@ -193,7 +194,7 @@ void applyFallback(EpanetImportMapUnits units, GeometryTransform& transform,
                                  QStringLiteral("EPANET map geometry has no usable coordinate "
                                                 "reference; ZARVO interpreted one map unit as one "
                                                 "metre and centered the network at WGS84 0°,0°."),
-                                 {}, false);
+                                 {}, unreferencedIsLossy);
     }
 }
 
@@ -258,8 +259,11 @@ GeometryTransform makeGeometryTransform(EpanetImportMapUnits units,
         transform.originX = origin.x;
         transform.originY = origin.y;
     }
+    // Coordinates without a UNITS line may be anything, longitudes and
+    // latitudes included, which then shrink to a dot: the user is told.
+    const bool guessed = !metadata.unitsDeclared && !points.all.isEmpty();
     if (!chooseReference(metadata, points, transform, result))
-        applyFallback(units, transform, result);
+        applyFallback(units, guessed, transform, result);
     return transform;
 }
 

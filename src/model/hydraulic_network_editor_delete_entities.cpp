@@ -289,6 +289,8 @@ void HydraulicNetworkEditor::removeDemandPoints(HydraulicEntityDeletion& removed
         return;
     RecordList<HydraulicDemandPoint>& points = network_.demandPoints;
     const std::vector<qsizetype> positions = firstPositionsOf(index_, std::as_const(points), uuids);
+    removedPositions.demandPointUuidsRepeat =
+        index_.of(std::as_const(points)).hasRepeats(std::as_const(points));
     DemandPointAttachmentTable& table = index_.attachments();
     bool following = table.follows(points);
     if (detaching) {

@@ -22,4 +22,6 @@ struct NetworkRemovalPositions {
     List valves;
     // Demand points that stay but lost their attachment, ascending.
     std::vector<qsizetype> detachedDemandPoints;
+    // Some UUID was held by more than one demand point before the deletion.
+    bool demandPointUuidsRepeat = false;
 };

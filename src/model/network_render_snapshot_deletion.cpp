@@ -131,6 +131,33 @@ Positions attachmentPositions(const QList<NetworkRenderDemandPointAttachment>& a
     return positions;
 }
 
+// The attachment records of the demand points that went or lost their
+// attachment, by UUID. None where one of those UUIDs is held by more than
+// one demand point: the records then all name the first of them, not their
+// own point.
+std::optional<Positions> attachmentPositionsByUuid(const NetworkRenderSnapshot& snapshot,
+                                                   const HydraulicEntityDeletion& removed)
+{
+    const QSet<QUuid> unattached = removed.detachedDemandPoints + removed.demandPoints;
+    if (unattached.isEmpty())
+        return Positions();
+    const UuidLookupSet lookup(unattached);
+    qsizetype holders = 0;
+    for (const NetworkRenderNode& node : snapshot.nodes) {
+        if (node.entityType == InfrastructureEntity::DemandPoint && lookup.contains(node.uuid))
+            ++holders;
+    }
+    if (holders != unattached.size())
+        return std::nullopt;
+    Positions positions;
+    const QList<NetworkRenderDemandPointAttachment>& records = snapshot.demandPointAttachments;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (lookup.contains(records.at(i).demandPointUuid))
+            positions.push_back(i);
+    }
+    return positions;
+}
+
 } // namespace
 
 bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
@@ -149,8 +176,9 @@ bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
                                              {positions->valves, removed.valves}})
         : std::nullopt;
     // Mirroring the model's lists, the snapshot holds no link the model did
-    // not keep, so no remaining link can end at a removed node.
-    const bool mirrored = nodes && links;
+    // not keep, so no remaining link can end at a removed node. Attachment
+    // records rise with their points only while no demand-point UUID repeats.
+    const bool mirrored = nodes && links && !positions->demandPointUuidsRepeat;
     if (!nodes)
         nodes = searchedPositions(snapshot.nodes, removed.nodes() + removed.demandPoints);
     if (!links)
@@ -162,7 +190,7 @@ bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
         return false;
     // An attachment goes with its demand point or with the attachment the
     // point lost.
-    Positions attachments;
+    std::optional<Positions> attachments;
     if (mirrored) {
         const RenderIndices detached = detachedIndices(snapshot.nodes, *positions);
         RenderIndices gonePoints;
@@ -172,17 +200,12 @@ bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
         gonePoints.erase(std::unique(gonePoints.begin(), gonePoints.end()), gonePoints.end());
         attachments = attachmentPositions(snapshot.demandPointAttachments, gonePoints);
     } else {
-        UuidLookupSet unattached(removed.detachedDemandPoints);
-        for (const QUuid& uuid : removed.demandPoints)
-            unattached.insert(uuid);
-        const QList<NetworkRenderDemandPointAttachment>& records = snapshot.demandPointAttachments;
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            if (unattached.contains(records.at(i).demandPointUuid))
-                attachments.push_back(i);
-        }
+        attachments = attachmentPositionsByUuid(snapshot, removed);
+        if (!attachments)
+            return false;
     }
     removePositionsInOrder(snapshot.nodes, *nodes);
     removePositionsInOrder(snapshot.links, *links);
-    removePositionsInOrder(snapshot.demandPointAttachments, attachments);
+    removePositionsInOrder(snapshot.demandPointAttachments, *attachments);
     return true;
 }

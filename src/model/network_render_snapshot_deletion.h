@@ -10,8 +10,9 @@
 // its render index, so nothing behind a removed entry is rewritten and the
 // indices, still rising along each list, may leave gaps; otherwise the
 // result equals a full rebuild. False, with the snapshot unchanged, when
-// the snapshot did not hold exactly one entry per removed entity or kept a
-// link to a removed node; the caller then rebuilds. Revisions are left
+// the snapshot did not hold exactly one entry per removed entity, kept a
+// link to a removed node, or holds the UUID of a demand point that went or
+// lost its attachment twice; the caller then rebuilds. Revisions are left
 // alone. With the positions the deletion removed, a snapshot that mirrors
 // the network's lists drops those positions without looking up each of its
 // entries.

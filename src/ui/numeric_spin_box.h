@@ -9,7 +9,9 @@
 #include "config/unit_conversion.h"
 #include "config/unit_display_text.h"
 #include "config/unit_presentation_context.h"
+#include "ui/refused_input_mark.h"
 
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -195,6 +197,7 @@ public:
         presentation_ = p;
         if (binding_.state != EditState::Idle)
             return true;
+        refusedMark_.clear(this);
         std::optional<double> display;
         const std::optional<double> model = binding_.readModel();
         if (model && std::isfinite(*model))
@@ -226,6 +229,7 @@ public:
         }
         if (binding_.state == EditState::Pending && !binding_.pendingModelValue) {
             lastCommitResult_ = CommitResult::PendingInvalid;
+            markRefused();
             return lastCommitResult_;
         }
         finishCommit(commitOutcome());
@@ -237,6 +241,7 @@ public:
         if (binding_.state != EditState::Committing)
             binding_.clear();
         pendingText_.reset();
+        refusedMark_.clear(this);
         if (!this->isReadOnly())
             refresh(presentation_);
     }
@@ -449,6 +454,18 @@ private:
             binding_.userEdited(this->valueFromText(text));
         else
             binding_.markPendingInvalid();
+        if (binding_.state == EditState::Editing || binding_.pendingModelValue)
+            refusedMark_.clear(this); // corrected
+    }
+
+    // A refused value stays in the box, marked, with the range it must
+    // keep to.
+    void markRefused()
+    {
+        const QString range = QCoreApplication::translate("NumericSpinBox", "Allowed range: %1 to %2")
+                                  .arg(this->textFromValue(this->minimum()) + this->suffix(),
+                                      this->textFromValue(this->maximum()) + this->suffix());
+        refusedMark_.show(this, range);
     }
 
     void onEditingFinished()
@@ -486,6 +503,7 @@ private:
     std::string shownUnit_;
     double shownValue_ = 0.0;
     CommitResult lastCommitResult_ = CommitResult::NothingToCommit;
+    RefusedInputMark refusedMark_;
 };
 
 // Writes numbers without trailing zero decimals.

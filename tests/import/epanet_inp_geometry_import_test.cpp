@@ -211,6 +211,34 @@ TEST(EpanetInpGeometryImport, DegreesOutOfRangeAndUnknownCodesFallBack)
     EXPECT_TRUE(degrees.clean);
 }
 
+// Coordinates without a UNITS line, longitudes and latitudes here, keep
+// their placement (one unit a metre around 0 deg, 0 deg) but the guess is an
+// import issue the user is shown; declared units or no coordinates at all
+// leave the import clean.
+TEST(EpanetInpGeometryImport, CoordinatesWithoutUnitsArePlacedAsMetresAndReported)
+{
+    struct Case {
+        const char* name;
+        std::string extra;
+        bool clean;
+    };
+    const std::string lonLat = "[COORDINATES]\n R1 8.53 47.37\n J1 8.545 47.376\n";
+    for (const Case& c : {Case {"longitudes and latitudes", lonLat, false},
+                          Case {"declared metres", lonLat + "\n[BACKDROP]\n UNITS METERS\n", true},
+                          Case {"no coordinates", "", true}}) {
+        SCOPED_TRACE(c.name);
+        const EpanetResultImport result = importInpText(chainNetwork(1, c.extra));
+        ASSERT_IMPORTED(result);
+        EXPECT_EQ(result.clean, c.clean) << messagesOf(result);
+        if (c.extra.empty())
+            continue;
+        const auto [east, north] = localOffset(byId(result.network.reservoirs, "R1").coordinate,
+                                               byId(result.network.junctions, "J1").coordinate);
+        EXPECT_NEAR(east, 0.015, 1e-6);
+        EXPECT_NEAR(north, 0.006, 1e-6);
+    }
+}
+
 TEST(EpanetInpGeometryImport, LabelsVerticesAndBackdrop)
 {
     const EpanetResultImport result = importInpText(chainNetwork(

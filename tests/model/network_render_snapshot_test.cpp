@@ -293,3 +293,73 @@ TEST(NetworkRenderSnapshot, DeletionLeavesWhatARebuildWouldBuild)
         }
     }
 }
+
+namespace {
+
+// Each attachment line as drawn: the ID of the demand point it starts at and
+// the point it ends at.
+std::vector<std::string> attachmentLines(const NetworkRenderSnapshot& snapshot)
+{
+    QHash<int, QString> ids;
+    for (const NetworkRenderNode& node : snapshot.nodes)
+        ids.insert(node.renderIndex, node.id);
+    std::vector<std::string> lines;
+    for (const NetworkRenderDemandPointAttachment& record : snapshot.demandPointAttachments) {
+        const CoordinateWGS84& end = record.attachmentCoordinate;
+        lines.push_back(QStringLiteral("%1 to %2, %3")
+                            .arg(ids.value(int(record.demandPointRenderIndex), QStringLiteral("?")))
+                            .arg(end.longitude)
+                            .arg(end.latitude)
+                            .toStdString());
+    }
+    return lines;
+}
+
+} // namespace
+
+// A demand-point UUID held twice: the records of both points name the
+// first, so they neither rise with the points nor tell them apart. A
+// deletion that takes such a point or its attachment leaves the lines a
+// rebuild draws, updated in place or rebuilt by the caller.
+TEST(NetworkRenderSnapshot, DeletionWithARepeatedDemandPointUuidLeavesTheLinesOfARebuild)
+{
+    struct Case {
+        const char* name;
+        bool firstAttached;
+        bool deletePoint; // else the second pipe
+    };
+    for (const Case& c : {Case {"second point's pipe deleted", true, false},
+                          Case {"unattached first point deleted", false, true}}) {
+        for (const bool withPositions : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", positions " << withPositions);
+            NetworkHydraulic network;
+            const QUuid j1 = addJunction(network, at(0.0), 0.0);
+            const QUuid j2 = addJunction(network, at(0.01), 0.0);
+            const QUuid j3 = addJunction(network, at(0.02), 0.0);
+            const QUuid x = addPipe(network, j1, j2);
+            const QUuid y = addPipe(network, j2, j3);
+            const QUuid repeated = addPointOnPipe(network, x, 0.5);
+            addPointOnPipe(network, x, 0.25);
+            addPointOnPipe(network, y, 0.5);
+            network.demandPoints[2].uuid = repeated;
+            if (!c.firstAttached)
+                network.demandPoints[0].attachmentType = HydraulicDemandPointAttachmentType::None;
+            for (qsizetype i = 0; i < network.demandPoints.size(); ++i)
+                network.demandPoints[i].id = QStringLiteral("D%1").arg(i + 1);
+            HydraulicNetworkEditor editor(network);
+            NetworkRenderSnapshot snapshot = buildNetworkRenderSnapshot(network, 1, 1);
+
+            HydraulicEntityDeletion request;
+            if (c.deletePoint)
+                request.demandPoints = {repeated};
+            else
+                request.pipes = {y};
+            NetworkRemovalPositions positions;
+            const HydraulicEntityDeletion removed = editor.deleteEntities(request, nullptr, &positions);
+            ASSERT_FALSE(removed.isEmpty());
+            if (!removeFromNetworkRenderSnapshot(snapshot, removed, withPositions ? &positions : nullptr))
+                snapshot = buildNetworkRenderSnapshot(network, 1, 1);
+            EXPECT_EQ(attachmentLines(snapshot), attachmentLines(buildNetworkRenderSnapshot(network, 1, 1)));
+        }
+    }
+}

@@ -26,7 +26,7 @@ inline QByteArray smallNetworkInp(const QString& extra = {})
                           "[PIPES]\nP1 R1 J1 1000 300 100 0 Open\n"
                           "[TIMES]\nDuration 2:00\nHydraulic Timestep 1:00\nReport Timestep 1:00\n"
                           "[OPTIONS]\nUnits LPS\nHeadloss H-W\n"
-                          "[COORDINATES]\nR1 0 0\nJ1 1 0\n%1"
+                          "[COORDINATES]\nR1 0 0\nJ1 1 0\n[BACKDROP]\nUNITS METERS\n%1"
                           "[END]\n")
         .arg(extra)
         .toUtf8();

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -388,6 +389,32 @@ TEST_F(SimulationManagerTest, TheWarningsOfAPickedFileOutliveTheFileDialog)
     const QList<MessageBoxText> boxes = takeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, "Project imported with warnings");
+}
+
+// Longitudes and latitudes without a UNITS line are placed as metres around
+// 0 deg, 0 deg, a network a few centimetres wide: the import says so.
+TEST_F(SimulationManagerTest, CoordinatesWithoutUnitsAreReportedWithTheImport)
+{
+    QByteArray lonLat = smallNetworkInp();
+    lonLat.replace("R1 0 0\nJ1 1 0\n[BACKDROP]\nUNITS METERS\n", "R1 8.53 47.37\nJ1 8.545 47.376\n");
+    const zarvo::test::TemporaryDirectory folder;
+    zarvo::test::writeTextFile(folder.file("town.inp"), lonLat.toStdString());
+    window.show();
+    manager->importNetworkProject();
+    ASSERT_TRUE(pickInFileDialog(QString::fromStdString(folder.file("town.inp").string())));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !fileDialogOpen(); }));
+    QTest::qWait(1);
+
+    EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
+    const auto& junctions = data.networkHydraulic().junctions;
+    ASSERT_EQ(junctions.size(), 1);
+    EXPECT_LT(std::abs(junctions.first().coordinate.longitude), 1e-6) << "placed at 0 deg, 0 deg";
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Project imported with warnings");
+    EXPECT_TRUE(boxes[0].details.contains("EPANET map geometry has no usable coordinate reference; ZARVO "
+                                          "interpreted one map unit as one metre"))
+        << boxes[0].details.toStdString();
 }
 
 // Projects that once opened without a word and then could not run or be

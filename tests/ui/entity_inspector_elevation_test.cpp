@@ -170,6 +170,69 @@ TEST(EntityInspectorPositionTest, ValuesTypedPastTheirRangeWriteNothingAndStay)
     }
 }
 
+// Typed one key at a time, the event loop turning in between.
+void typeSlowly(QWidget& box, const QString& text)
+{
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    for (const QChar c : text) {
+        QTest::keyClick(&box, c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+}
+
+// A value past the range is kept and not written; the box shows that it was
+// refused, and the range it must keep to, until it is corrected or dropped.
+TEST(EntityInspectorPositionTest, ARefusedValueIsMarkedUntilCorrectedOrEscaped)
+{
+    NodeFixture f(InfrastructureEntity::Junction, {8.25, 47.5, std::nullopt});
+    GroupsInspector inspector(&f.data, InfrastructureEntity::Junction, f.uuid);
+    showInputTab(inspector);
+    GroupBoxCollapsible* position = ui_test::groupTitled(inspector.layoutConfiguration(), "Position");
+    auto* latitude = ui_test::gridCell<CoordinateNumericSpinBox>(position, 0, 1);
+    QLineEdit* field = ui_test::lineEditOf(*latitude);
+    const QColor normalBase = field->palette().color(QPalette::Base);
+    const QString normalTip = latitude->toolTip();
+    const auto marked = [&] {
+        return field->palette().color(QPalette::Base) != normalBase
+            && latitude->toolTip().contains(QStringLiteral("-90 \u00b0 to 90 \u00b0"));
+    };
+    const auto unmarked = [&] {
+        return field->palette().color(QPalette::Base) == normalBase && latitude->toolTip() == normalTip;
+    };
+    latitude->setFocus();
+
+    typeSlowly(*latitude, QStringLiteral("95"));
+    EXPECT_TRUE(unmarked()) << "nothing refused yet";
+    QTest::keyClick(latitude, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(marked()) << latitude->toolTip().toStdString();
+    EXPECT_EQ(ui_test::shownText(*latitude), QStringLiteral("95 \u00b0"));
+
+    // Refused again below the range; corrected, it is unmarked before Enter.
+    typeSlowly(*latitude, QStringLiteral("-91"));
+    QTest::keyClick(latitude, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(marked());
+    typeSlowly(*latitude, QStringLiteral("45"));
+    EXPECT_TRUE(unmarked());
+    QTest::keyClick(latitude, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(f.data.junction(f.uuid)->coordinate.latitude, 45.0);
+    EXPECT_TRUE(unmarked());
+
+    // Refused as focus leaves, dropped with Escape.
+    typeSlowly(*latitude, QStringLiteral("95"));
+    ui_test::sendFocusOut(*latitude);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(marked());
+    QTest::keyClick(latitude, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(unmarked());
+    EXPECT_EQ(ui_test::shownText(*latitude), QStringLiteral("45 \u00b0"));
+    EXPECT_DOUBLE_EQ(f.data.junction(f.uuid)->coordinate.latitude, 45.0);
+}
+
 TEST(EntityInspectorElevationTest, DirectValueModeHidesTheTerrainRows)
 {
     NodeFixture f;

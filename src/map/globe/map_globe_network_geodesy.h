@@ -52,6 +52,9 @@ public:
 
     // The pieces granted to a step that wants `wanted` of them, at least 1.
     int grant(int wanted);
+    // Extra pieces that went out of use and may be granted again.
+    void giveBack(qsizetype extraPieces) { m_remaining += extraPieces; }
+    qsizetype remaining() const { return m_remaining; }
     // True once, after the first step that got fewer pieces than it wanted.
     bool takeFirstCut();
 

@@ -220,6 +220,9 @@ private:
     void appendLinkPieces(const NetworkRenderLink& link, const PlacedPoint& from,
                           const PlacedPoint& to, LinkPath* path);
     void appendLinkIconMarker(const LinkPath& path);
+    // Warns once per budget, naming the first link it cut short.
+    void warnOnFirstCut(MapGlobeChordBudget& budget, const NetworkRenderLink& link,
+                        const char* layer) const;
     void appendAttachmentLines(const QHash<quint32, QVector3D>& drapedPositions);
     QPointF declutterOffset(int renderIndex) const;
     // Calls step(previous, current) for every two adjacent valid vertices of
@@ -267,9 +270,12 @@ private:
                                       const QVector3D& start, const QVector3D& end);
 
     MapRetainedNetworkScene m_retainedScene;
-    // Spent by the link ribbons, then afresh by the x-ray runs.
+    // The extra chord pieces each layer of a network may have: the link
+    // ribbons spend theirs at every rebuild, the x-ray runs theirs from the
+    // rebuild on, through every refresh.
     qsizetype m_extraChordPieceLimit = kMapGlobeMaxExtraChordPieces;
     MapGlobeChordBudget m_chordBudget;
+    MapGlobeChordBudget m_undergroundChordBudget;
     QSet<QUuid> m_hiddenEntityUuids;
     QList<MapNetworkLinkVertex> m_linkVertices;
     QList<MapNetworkNodeVertex> m_nodeVertices;
@@ -315,6 +321,8 @@ private:
     // Per render link, where its x-ray pieces start, and one more entry at
     // the end; and the longitude and latitude bounds of its vertices.
     QList<qsizetype> m_undergroundLinkStarts;
+    // Per render link, the extra chord pieces its x-ray runs hold.
+    QList<qsizetype> m_undergroundLinkExtraPieces;
     QList<QRectF> m_linkBounds;
     QList<MapGlobeJunctionInstance> m_undergroundJunctionInstances;
 };

@@ -294,17 +294,24 @@ void MapGlobeNetworkScene::appendLinks()
         forEachLinkStep(link, [&](const PlacedPoint& from, const PlacedPoint& to) {
             appendLinkPieces(link, from, to, &path);
         });
-        if (m_chordBudget.takeFirstCut())
-            qWarning().noquote() << QStringLiteral(
-                "Globe geometry: link %1 needs more geodesic pieces than a network may have "
-                "(%2 beyond one per step); its long steps and those of later links are drawn "
-                "straight").arg(link.id).arg(m_extraChordPieceLimit);
+        warnOnFirstCut(m_chordBudget, link, "Globe geometry");
         m_entityKeyByUuid.insert(link.uuid, entityKey(link.entityType, path.renderIndex));
         if (path.segments.isEmpty())
             continue;
         appendLinkIconMarker(path);
         m_linkPaths.append(path);
     }
+}
+
+void MapGlobeNetworkScene::warnOnFirstCut(MapGlobeChordBudget& budget, const NetworkRenderLink& link,
+                                          const char* layer) const
+{
+    if (budget.takeFirstCut())
+        qWarning().noquote() << QStringLiteral(
+            "%1: link %2 needs more geodesic pieces than a network may have (%3 beyond one per "
+            "step); its long steps and those of later links are drawn straight")
+                                    .arg(QLatin1String(layer), link.id)
+                                    .arg(m_extraChordPieceLimit);
 }
 
 void MapGlobeNetworkScene::appendLinkPieces(const NetworkRenderLink& link, const PlacedPoint& from,

@@ -59,7 +59,6 @@ bool MapGlobeNetworkScene::refreshUndergroundXRayGeometry(const QList<QRectF>& a
         return true;
     }
     const QList<MapNetworkLinkVertex> links = std::exchange(m_undergroundLinkVertices, {});
-    m_chordBudget = MapGlobeChordBudget(m_extraChordPieceLimit);
     const QList<MapGlobeJunctionInstance> junctions = std::exchange(m_undergroundJunctionInstances, {});
     appendUndergroundLinks(areas, links);
     if (!m_junctionInstances.isEmpty())
@@ -72,10 +71,13 @@ void MapGlobeNetworkScene::rebuildUndergroundXRayGeometry()
     m_undergroundLinkVertices.clear();
     m_undergroundJunctionInstances.clear();
     m_undergroundLinkStarts.clear();
+    m_undergroundLinkExtraPieces.clear();
     if (!m_undergroundXRayEnabled || !m_terrainElevationResolver)
         return;
     computeLinkBounds();
-    m_chordBudget = MapGlobeChordBudget(m_extraChordPieceLimit);
+    // One budget for the network's x-ray runs, kept across the refreshes.
+    m_undergroundChordBudget = MapGlobeChordBudget(m_extraChordPieceLimit);
+    m_undergroundLinkExtraPieces.fill(0, m_retainedScene.renderLinks.size());
     appendUndergroundLinks({kEverywhere}, {});
     if (!m_junctionInstances.isEmpty())
         appendUndergroundJunctions({kEverywhere}, {});
@@ -152,11 +154,17 @@ void MapGlobeNetworkScene::appendUndergroundLinks(const QList<QRectF>& areas,
                                              previous.constBegin() + previousStarts[i + 1]);
             continue;
         }
+        // The link's earlier pieces go, and with them their share of the
+        // budget.
+        m_undergroundChordBudget.giveBack(std::exchange(m_undergroundLinkExtraPieces[i], 0));
+        const qsizetype remaining = m_undergroundChordBudget.remaining();
         forEachLinkStep(link, [&](const PlacedPoint& from, const PlacedPoint& to) {
             appendUndergroundSubdivisions(link.entityType, quint32(link.renderIndex),
                                           from.coordinate, from.heightM, from.position,
                                           to.coordinate, to.heightM, to.position);
         });
+        m_undergroundLinkExtraPieces[i] = remaining - m_undergroundChordBudget.remaining();
+        warnOnFirstCut(m_undergroundChordBudget, link, "Globe x-ray");
     }
     m_undergroundLinkStarts.append(m_undergroundLinkVertices.size());
 }
@@ -256,7 +264,7 @@ void MapGlobeNetworkScene::appendUndergroundCurvedRun(
 {
     GeodesicSpan span;
     const bool spanValid = geodesicSpanBetween(from, to, &span);
-    const int pieces = m_chordBudget.grant(geodesicChordPieces(spanValid, span));
+    const int pieces = m_undergroundChordBudget.grant(geodesicChordPieces(spanValid, span));
     QVector3D pieceStart = fromPosition;
     for (int i = 1; i <= pieces; ++i) {
         const QVector3D pieceEnd = geodesicPieceEnd(from, fromHeight, fromPosition, toHeight,

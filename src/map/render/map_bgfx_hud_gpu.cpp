@@ -103,7 +103,7 @@ void MapBgfxHudGpu::createAtlasTexture(const QImage& atlas)
 }
 
 void MapBgfxHudGpu::draw(zgfx::ViewId viewId, const MapBgfxHudCanvas& canvas, const QSizeF& viewportSize,
-                         const QPointF& translation)
+                         const QPointF& translation, const Reserve& reserve)
 {
     if (!ready() || !zgfx::isValid(atlasTexture) || canvas.indices.isEmpty())
         return;
@@ -118,7 +118,7 @@ void MapBgfxHudGpu::draw(zgfx::ViewId viewId, const MapBgfxHudCanvas& canvas, co
             first += 3;
             continue;
         }
-        if (!submitRun(viewId, canvas, run, first, viewport, translation))
+        if (!submitRun(viewId, canvas, run, first, viewport, translation, reserve))
             return;
         first = run.endIndex;
     }
@@ -139,13 +139,14 @@ MapBgfxHudGpu::Run MapBgfxHudGpu::nextRun(const MapBgfxHudCanvas& canvas, qsizet
 }
 
 bool MapBgfxHudGpu::submitRun(zgfx::ViewId viewId, const MapBgfxHudCanvas& canvas, const Run& run,
-                              qsizetype firstIndex, const float viewport[4], const QPointF& translation)
+                              qsizetype firstIndex, const float viewport[4], const QPointF& translation,
+                              const Reserve& reserve)
 {
     const auto vertexCount = uint32_t(run.highestVertex - run.lowestVertex + 1);
     const auto indexCount = uint32_t(run.endIndex - firstIndex);
     zgfx::TransientVertexBuffer vertices;
     zgfx::TransientIndexBuffer indices;
-    if (!allocateTransient(vertexCount, indexCount, &vertices, &indices))
+    if (!allocateTransient(vertexCount, indexCount, reserve, &vertices, &indices))
         return false;
 
     auto* moved = reinterpret_cast<MapBgfxHudVertex*>(vertices.data);
@@ -170,11 +171,13 @@ bool MapBgfxHudGpu::submitRun(zgfx::ViewId viewId, const MapBgfxHudCanvas& canva
 }
 
 // Warns the first time the frame's transient space is too short.
-bool MapBgfxHudGpu::allocateTransient(uint32_t vertexCount, uint32_t indexCount,
+bool MapBgfxHudGpu::allocateTransient(uint32_t vertexCount, uint32_t indexCount, const Reserve& reserve,
                                       zgfx::TransientVertexBuffer* vertices, zgfx::TransientIndexBuffer* indices)
 {
-    const bool fits = zgfx::getAvailTransientVertexBuffer(vertexCount, layout) >= vertexCount
-        && zgfx::getAvailTransientIndexBuffer(indexCount, true) >= indexCount
+    const uint32_t withVertexReserve = vertexCount + reserve.vertices;
+    const uint32_t withIndexReserve = indexCount + reserve.indices;
+    const bool fits = zgfx::getAvailTransientVertexBuffer(withVertexReserve, layout) >= withVertexReserve
+        && zgfx::getAvailTransientIndexBuffer(withIndexReserve, true) >= withIndexReserve
         && zgfx::allocTransientBuffers(vertices, layout, vertexCount, indices, indexCount, true);
     if (!fits && !overflowWarned) {
         overflowWarned = true;

@@ -246,7 +246,7 @@ private:
     MapBgfxLabels::Inputs labelInputs(const QSizeF& viewport, const MapBgfx2d::Camera& camera,
                                       const MapBgfx2dSymbology::Sizes& sizes, const QSet<quint64>* hiddenKeys);
     void drawCanvas(MapBgfxHudGpu& gpu, MapBgfxHudTextCache* cache, const MapBgfxHudCanvas& canvas,
-                    const QSizeF& logical, const QPointF& offset);
+                    const QSizeF& logical, const QPointF& offset, const MapBgfxHudGpu::Reserve& reserve = {});
     void prepareTextCache(MapBgfxHudTextCache* cache) const;
     MapBgfxHud::Globe hudGlobeState() const;
     // Entity keys of the hidden entities the scene holds.

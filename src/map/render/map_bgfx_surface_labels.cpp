@@ -15,6 +15,10 @@
 
 namespace {
 
+// What the editor overlay leaves of the frame's transient space for the
+// labels (a few thousand sprites at most) and the HUD drawn after it.
+constexpr MapBgfxHudGpu::Reserve kLabelAndHudReserve{1u << 16, 1u << 17};
+
 bool sameFormat(const MapBgfxLabelValueFormat& a, const MapBgfxLabelValueFormat& b)
 {
     return a.valid == b.valid && a.scale == b.scale && a.offset == b.offset;
@@ -100,10 +104,10 @@ void MapBgfxSurface::prepareTextCache(MapBgfxHudTextCache* cache) const
 }
 
 void MapBgfxSurface::drawCanvas(MapBgfxHudGpu& gpu, MapBgfxHudTextCache* cache, const MapBgfxHudCanvas& canvas,
-                                const QSizeF& logical, const QPointF& offset)
+                                const QSizeF& logical, const QPointF& offset, const MapBgfxHudGpu::Reserve& reserve)
 {
     gpu.uploadAtlas(cache);
-    gpu.draw(0, canvas, logical, offset);
+    gpu.draw(0, canvas, logical, offset, reserve);
 }
 
 void MapBgfxSurface::renderOverlay(const QSizeF& logical, const MapBgfx2d::Camera& camera)
@@ -112,7 +116,7 @@ void MapBgfxSurface::renderOverlay(const QSizeF& logical, const MapBgfx2d::Camer
         return;
     prepareTextCache(&overlayTextCache);
     const QPointF translation = overlayBuilder(&overlayCanvas, &overlayTextCache, camera, logical);
-    drawCanvas(overlayGpu, &overlayTextCache, overlayCanvas, logical, translation);
+    drawCanvas(overlayGpu, &overlayTextCache, overlayCanvas, logical, translation, kLabelAndHudReserve);
 }
 
 void MapBgfxSurface::renderLabels(const QSizeF& logical, const MapBgfx2d::Camera& camera,

@@ -1,4 +1,5 @@
 #include "map_globe_network_scene_fixture.h"
+#include "warning_catcher.h"
 
 #include <gtest/gtest.h>
 
@@ -187,4 +188,46 @@ TEST(MapGlobeNetworkSceneXRay, RefreshTestsOnlyWhereTheTerrainChanged)
     ASSERT_EQ(scene.undergroundLinkVertices().size(), refreshed.size());
     for (qsizetype i = 0; i < refreshed.size(); ++i)
         EXPECT_EQ(scene.undergroundLinkVertices().at(i).position, refreshed.at(i).position) << i;
+}
+
+// Terrain arriving after the build tests the links again: the x-ray runs of
+// the whole network still share one limit of extra pieces, and the first
+// link it cuts short is named once.
+TEST(MapGlobeNetworkSceneXRay, TheExtraPieceLimitHoldsAcrossRefreshes)
+{
+    // Every step between the two points goes over a pole and wants about
+    // 3500 to 4000 pieces; each zigzag has 200 steps.
+    const auto zigzag = [](int index, double latitude) {
+        QList<CoordinateWGS84> vertices;
+        for (int i = 0; i <= 200; ++i)
+            vertices.append(at(i % 2 == 0 ? 0.0 : 180.0, latitude));
+        return link(index, InfrastructureEntity::Pipe, 1, 1, vertices);
+    };
+    NetworkRenderSnapshot s;
+    s.geometryRevision = 1;
+    s.nodes = {node(1, InfrastructureEntity::Junction, at(0.0, 0.0))};
+    s.links = {link(1, InfrastructureEntity::Pipe, 1, 1, {at(8.0, 47.0), at(8.1, 47.0)}),
+               zigzag(2, 0.0), zigzag(3, 10.0)};
+    FlatTerrain terrain;
+    terrain.heightM = 1000.0;
+    MapGlobeNetworkScene scene;
+    Access::setExtraChordPieceLimit(scene, 5000);
+    scene.setTerrainElevationResolver(terrain.resolver());
+    scene.setNetworkSnapshot(s);
+    zarvo::test::WarningCatcher warnings;
+    scene.setUndergroundXRayEnabled(true);
+    constexpr int kLimited = 1 + 2 * 200 + 5000;
+    EXPECT_EQ(segmentCount(scene.undergroundLinkVertices()), kLimited);
+    EXPECT_EQ(warnings.lines.size(), 1);
+    EXPECT_TRUE(warnings.lines.value(0).startsWith(QStringLiteral("Globe x-ray: link L2 ")))
+        << warnings.lines.value(0).toStdString();
+
+    // Terrain over the third link, over the second (which gives back what
+    // it held before taking it again), then everywhere.
+    for (const QRectF& area : {QRectF(-1.0, 9.0, 182.0, 2.0), QRectF(-1.0, -1.0, 182.0, 2.0),
+                               MapGlobeNetworkScene::kEverywhere}) {
+        EXPECT_TRUE(scene.refreshUndergroundXRayGeometry({area}));
+        EXPECT_EQ(segmentCount(scene.undergroundLinkVertices()), kLimited) << area.y();
+    }
+    EXPECT_EQ(warnings.lines.size(), 1);
 }

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 struct MapBgfxSurfaceHudTestAccess {
@@ -22,6 +23,8 @@ struct MapBgfxSurfaceHudTestAccess {
         return surface.labelPanMargin(size, camera, dpr);
     }
     void frame() { surface.renderFrameAt(1.0 / 60.0); }
+    uint16_t hudProgram() const { return surface.hudGpu.program.idx; }
+    uint16_t overlayProgram() const { return surface.overlayGpu.program.idx; }
 
     MapBgfxSurface& surface;
 };
@@ -298,6 +301,37 @@ TEST_F(MapBgfxSurfaceHud, OverlayBuilderFillsItsCanvasEveryTwoDimensionalFrame)
     model.setViewMode(MapViewMode::Globe, QSize(800, 600));
     access->frame();
     EXPECT_EQ(calls, 1);
+}
+
+// An overlay of some 11,600 selected bent pipes in view filled the frame's
+// transient space, and the zoom buttons, legends, scale bar and labels drawn
+// after it were left out for as long as the view stayed.
+TEST_F(MapBgfxSurfaceHud, ALargeOverlayLeavesRoomForTheHud)
+{
+    // All but 60 of the 838,860 vertices that the frame's 16 MiB hold.
+    constexpr int kRects = 209700;
+    surface->setOverlayBuilder([](MapBgfxHudCanvas* canvas, MapBgfxHudTextCache* cache, const MapBgfx2d::Camera&,
+                                  const QSizeF&) {
+        canvas->clear();
+        canvas->whiteUv = cache->whiteUv;
+        for (int i = 0; i < kRects; ++i)
+            canvas->fillRect({double(i % 700), double(i / 700 % 500), 1.0, 1.0}, 0xFF00BEFF);
+        return QPointF();
+    });
+    access->frame();
+
+    const zgfx::RecordedFrame& frame = zgfx::recordedFrames().back();
+    const auto drawsOf = [&](uint16_t program) {
+        return std::count_if(frame.draws.cbegin(), frame.draws.cend(),
+                             [&](const zgfx::RecordedDraw& draw) { return draw.program == program; });
+    };
+    EXPECT_GE(drawsOf(access->overlayProgram()), 1);
+    ASSERT_EQ(drawsOf(access->hudProgram()), 1);
+    EXPECT_GT(std::find_if(frame.draws.cbegin(), frame.draws.cend(),
+                           [&](const zgfx::RecordedDraw& draw) { return draw.program == access->hudProgram(); })
+                  ->streams[0]
+                  .numVertices,
+              60u);
 }
 
 TEST_F(MapBgfxSurfaceHud, NoLabelKindMeansNoLabelTextCache)
