@@ -280,7 +280,9 @@ TEST(CraftedInputFiles, AVertexTooSmallForADoubleStandsAtZero)
     const EpanetResultImport zero = importText(directory, "zero.inp", craftedNetwork("[VERTICES]\n P2 0 5\n"));
     ASSERT_TRUE(tiny.status.ok) << failureText(tiny);
     ASSERT_TRUE(zero.status.ok) << failureText(zero);
-    EXPECT_TRUE(tiny.clean) << failureText(tiny);
+    // The file's lack of map units is said for both; the vertex itself is not.
+    EXPECT_EQ(failureText(tiny), failureText(zero));
+    EXPECT_EQ(tiny.clean, zero.clean);
     ASSERT_EQ(tiny.network.pipes.value(1).vertices.size(), 1);
     ASSERT_EQ(zero.network.pipes.value(1).vertices.size(), 1);
     const CoordinateWGS84 kept = tiny.network.pipes.value(1).vertices[0].coordinate;
