@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -33,7 +34,8 @@ constexpr double kSpacingM = 30.0;
 constexpr double kDistantM = 60000.0;
 
 // A k x k grid of junctions, fed by a reservoir at its corner, and with
-// `distant` one more junction 60 km east of its last one, joined by a pipe.
+// `distant` one more junction 60 km north-east of its last one, joined by
+// a pipe.
 void writeTown(std::ostream& out, int k, bool distant)
 {
     out << "[JUNCTIONS]\n";
@@ -54,7 +56,8 @@ void writeTown(std::ostream& out, int k, bool distant)
             out << junction(r, c) << " " << c * kSpacingM << " " << r * kSpacingM << "\n";
     }
     if (distant)
-        out << "FAR " << (k - 1) * kSpacingM + kDistantM << " " << (k - 1) * kSpacingM << "\n";
+        out << "FAR " << (k - 1) * kSpacingM + kDistantM / std::sqrt(2.0) << " "
+            << (k - 1) * kSpacingM + kDistantM / std::sqrt(2.0) << "\n";
     out << "[BACKDROP]\nUNITS METERS\n[OPTIONS]\nUNITS LPS\n[END]\n";
 }
 

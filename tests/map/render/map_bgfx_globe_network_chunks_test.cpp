@@ -207,8 +207,10 @@ TEST(GlobeNetworkChunks, ATownWithOneDistantJunctionStillComesInChunks)
         }
     }
     const qsizetype townSegments = n.links.size() / 6;
-    n.junction({60000, 0, 0});
-    n.segment({30.0f * (side - 1), 0, 0}, {60000, 0, 0});
+    // 60 km away to the north-east: the extent grows both ways.
+    const QVector3D distant(42000, 42000, 0);
+    n.junction(distant);
+    n.segment({30.0f * (side - 1), 30.0f * (side - 1), 0}, distant);
     const Chunks chunks = n.chunks();
     EXPECT_GT(chunks.chunkCount(), 8);
     const Chunks::Draws corner = chunks.draws(chunkViewAbove({0, 0, 0}, 300.0, 0.0));
@@ -217,6 +219,6 @@ TEST(GlobeNetworkChunks, ATownWithOneDistantJunctionStillComesInChunks)
     EXPECT_GT(rangeTotal(corner.junctions), 0u);
     // Every junction and segment is still in some chunk.
     EXPECT_EQ(chunks.junctionOrder().size(), side * side + 1);
-    const Chunks::Draws all = chunks.draws(chunkViewAbove({30000, 0, 0}, 200000.0, 0.0));
+    const Chunks::Draws all = chunks.draws(chunkViewAbove({21000, 21000, 0}, 200000.0, 0.0));
     EXPECT_EQ(rangeTotal(all.links), quint32(n.links.size()));
 }
