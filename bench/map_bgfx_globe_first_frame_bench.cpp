@@ -10,8 +10,10 @@
 #include "grid_network.h"
 
 #include "import/epanet_inp_importer.h"
+#include "map/globe/map_globe_terrain_navigation.h"
 #include "map/map_globe_camera.h"
 #include "map/map_model.h"
+#include "map/map_terrain_repository.h"
 #include "map/render/map_bgfx_globe_network.h"
 #include "model/hydraulic_data.h"
 
@@ -126,13 +128,31 @@ MapGlobeCamera cameraOverTown(const NetworkRenderSnapshot& snapshot, int k, doub
     return camera;
 }
 
+// The terrain as the map surface asks it, on a machine without internet:
+// nothing cached.
+struct OfflineTerrain {
+    OfflineTerrain() { navigation.setTerrainRepository(&repository); }
+    MapModel model;
+    MapTerrainRepository repository;
+    MapGlobeTerrainNavigation navigation {&model};
+};
+
+// The renderer as the map surface sets it up: the terrain's questions
+// wired, underground pipes in the default X-ray.
 bool startNetwork(benchmark::State& state, MapBgfxGlobeNetwork& network)
 {
     if (!gfxRendererReady()) {
         state.SkipWithError("no OpenGL renderer under Xvfb");
         return false;
     }
-    network.setUndergroundMode(MapUndergroundMode::Hide);
+    static OfflineTerrain terrain;
+    network.setTerrainElevationResolver(
+        [](const CoordinateWGS84& coordinate, double* elevationM, double* resolutionM) {
+            return terrain.navigation.terrainElevationAtCoordinate(coordinate, elevationM, resolutionM);
+        });
+    network.setSurfaceHeightResolver([](const CoordinateWGS84& coordinate, double* heightM) {
+        return terrain.navigation.drawnSurfaceHeightAtCoordinate(coordinate, heightM);
+    });
     if (!network.initialize()) {
         state.SkipWithError("globe network renderer did not start");
         return false;
