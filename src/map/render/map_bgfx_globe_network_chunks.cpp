@@ -14,11 +14,11 @@
 namespace {
 
 constexpr int kGridCells = 8;
-// A cell of the grid over the network's extent that holds more than this
-// share of the segments and junctions, and more than kMinSplitItems, splits
-// in four, again and again: a town with one node far away still comes in
-// many chunks, and no chunk holds more than a share of the network.
-constexpr qsizetype kMaxShareOfItems = 32;
+// A cell of the grid over the network's extent that holds more than one in
+// kMaxShareOfItems of the segments and junctions, and more than
+// kMinSplitItems, splits in four, again and again: a town with one node far
+// away still comes in as many chunks as an even network.
+constexpr qsizetype kMaxShareOfItems = 64;
 constexpr qsizetype kMinSplitItems = 1024;
 constexpr int kMaxSplits = 12;
 constexpr float kFar = std::numeric_limits<float>::infinity();
