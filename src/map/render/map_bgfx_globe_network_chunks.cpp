@@ -140,7 +140,8 @@ public:
         QVector2D out;
         for (int axis = 0; axis < 2; ++axis) {
             const float span = m_max[axis] - m_min[axis];
-            out[axis] = span > 0.0f ? std::clamp((g[axis] - m_min[axis]) / span, 0.0f, 1.0f) : 0.0f;
+            const float t = span > 0.0f ? (g[axis] - m_min[axis]) / span : 0.0f;
+            out[axis] = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
         }
         return out;
     }
@@ -204,7 +205,8 @@ QList<std::pair<qsizetype, qsizetype>> chunkItems(std::vector<Item>* items)
     const auto cellOf = [](const Item& item) {
         int cell = 0;
         for (int axis = 0; axis < 2; ++axis)
-            cell = cell * kGridCells + std::min(int(item.place[axis] * kGridCells), kGridCells - 1);
+            cell = cell * kGridCells
+                + std::clamp(int(item.place[axis] * kGridCells), 0, kGridCells - 1);
         return cell;
     };
     std::stable_sort(items->begin(), items->end(),
