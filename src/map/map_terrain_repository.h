@@ -41,6 +41,8 @@ public:
     // recently used entry.
     const MapTerrainTile* tile(const QString& key) const;
     const MapTerrainTile* tile(const QString& datasetId, int zoom, unsigned x, unsigned y) const;
+    // No tile cached: nothing to look up, as on a machine without internet.
+    bool isEmpty() const { return cache.isEmpty(); }
     void requestTile(const QString& datasetId, int zoom, unsigned x, unsigned y);
     void requestUpstreamActivity();
     void cancelUpstreamDownloads();

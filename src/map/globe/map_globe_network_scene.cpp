@@ -123,7 +123,8 @@ void MapGlobeNetworkScene::appendNode(InfrastructureEntity kind, quint32 renderI
 {
     if (kind == InfrastructureEntity::Junction)
         return;
-    QList<int>& indices = m_nodeVertexIndices[entityKey(kind, renderIndex)];
+    extendRun(&m_nodeVertexIndices, entityKey(kind, renderIndex), int(m_nodeVertices.size()),
+              int(kMapCentredQuadCorners.size()));
     for (const auto& corner : kMapCentredQuadCorners) {
         MapNetworkNodeVertex vertex;
         vertex.position = position;
@@ -131,7 +132,6 @@ void MapGlobeNetworkScene::appendNode(InfrastructureEntity kind, quint32 renderI
         vertex.renderIndex = renderIndex;
         vertex.entityKind = quint8(kind);
         applyNodeColor(&vertex);
-        indices.append(int(m_nodeVertices.size()));
         m_nodeVertices.append(vertex);
     }
 }
@@ -156,8 +156,18 @@ void MapGlobeNetworkScene::appendLinkSegment(InfrastructureEntity kind, quint32 
                                              const QVector3D& start, const QVector3D& end)
 {
     const MapNetworkLinkVertex prototype = linkSegmentPrototype(kind, renderIndex, start, end);
-    QList<int>& indices = m_linkVertexIndices[entityKey(kind, renderIndex)];
-    for (int i = 0; i < int(kMapLinkQuadCorners.size()); ++i)
-        indices.append(int(m_linkVertices.size()) + i);
+    extendRun(&m_linkVertexIndices, entityKey(kind, renderIndex), int(m_linkVertices.size()),
+              int(kMapLinkQuadCorners.size()));
     appendMapLinkQuad(m_linkVertices, prototype);
+}
+
+void MapGlobeNetworkScene::extendRun(QHash<quint64, VertexRun>* runs, quint64 key, int first,
+                                     int count)
+{
+    VertexRun& run = (*runs)[key];
+    if (run.count == 0)
+        run.first = first;
+    // Only a run that goes on; a key met again elsewhere keeps its first run.
+    if (run.first + run.count == first)
+        run.count += count;
 }

@@ -203,6 +203,15 @@ private:
 
     // Geometry rebuild, layer by layer.
     struct PreparedNode;
+    // An entity's vertices in a stream: they are appended together, so
+    // they follow each other.
+    struct VertexRun {
+        int first = 0;
+        int count = 0;
+        bool operator==(const VertexRun&) const = default;
+    };
+    // Records that the next `count` vertices from `first` belong to the key.
+    static void extendRun(QHash<quint64, VertexRun>* runs, quint64 key, int first, int count);
     // A point of a link where it is drawn.
     struct PlacedPoint {
         CoordinateWGS84 coordinate;
@@ -297,8 +306,8 @@ private:
     QHash<QUuid, InfrastructureEntity> m_simulationErrorEntities;
     QSet<QUuid> m_simulationErrorUuids;
     QHash<QUuid, quint64> m_entityKeyByUuid;
-    QHash<quint64, QList<int>> m_linkVertexIndices;
-    QHash<quint64, QList<int>> m_nodeVertexIndices;
+    QHash<quint64, VertexRun> m_linkVertexIndices;
+    QHash<quint64, VertexRun> m_nodeVertexIndices;
     quint64 m_geometryRevision = 0;
     GeoWgs84Ellipsoid::EcefPositionD m_renderOrigin;
     bool m_renderOriginSet = false;

@@ -15,14 +15,14 @@ QVector4D rgbaOf(const QColor& colour)
                      float(colour.alphaF()));
 }
 
-// Copies the listed vertices with the highlight's colour and size change;
+// Copies the run's vertices with the highlight's colour and size change;
 // indices outside the stream are skipped.
 template <typename Vertex, typename Adjust>
-void appendVertexCopies(const QList<int>& indices, const QList<Vertex>& source, Adjust adjust,
+void appendVertexCopies(int first, int count, const QList<Vertex>& source, Adjust adjust,
                         QList<Vertex>* out)
 {
-    out->reserve(out->size() + indices.size());
-    for (int index : indices) {
+    out->reserve(out->size() + count);
+    for (int index = first; index < first + count; ++index) {
         if (index < 0 || index >= source.size())
             continue;
         Vertex copy = source.at(index);
@@ -57,7 +57,8 @@ void MapGlobeNetworkScene::appendEntityHighlight(InfrastructureEntity kind, quin
     const quint64 key = entityKey(kind, renderIndex);
     const QVector4D rgba = rgbaOf(colour);
     if (linkOut) {
-        appendVertexCopies(m_linkVertexIndices.value(key), m_linkVertices,
+        const VertexRun run = m_linkVertexIndices.value(key);
+        appendVertexCopies(run.first, run.count, m_linkVertices,
                            [&](MapNetworkLinkVertex* v) {
                                v->color = rgba;
                                v->halfWidthAdjustmentPx = halfWidthAdjustmentPx;
@@ -65,7 +66,8 @@ void MapGlobeNetworkScene::appendEntityHighlight(InfrastructureEntity kind, quin
                            linkOut);
     }
     if (nodeOut && (kind != InfrastructureEntity::Junction || m_symbology.nodesVisible)) {
-        appendVertexCopies(m_nodeVertexIndices.value(key), m_nodeVertices,
+        const VertexRun run = m_nodeVertexIndices.value(key);
+        appendVertexCopies(run.first, run.count, m_nodeVertices,
                            [&](MapNetworkNodeVertex* v) {
                                v->color = rgba;
                                v->radiusAdjustmentPx = haloPx;

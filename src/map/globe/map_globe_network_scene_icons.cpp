@@ -258,13 +258,14 @@ void MapGlobeNetworkScene::moveDemandPoint(quint32 renderIndex, int iconMarkerIn
                                            const QVector3D& position)
 {
     const quint64 key = entityKey(InfrastructureEntity::DemandPoint, renderIndex);
-    for (int index : m_nodeVertexIndices.value(key))
+    const VertexRun nodeRun = m_nodeVertexIndices.value(key);
+    for (int index = nodeRun.first; index < nodeRun.first + nodeRun.count; ++index)
         m_nodeVertices[index].position = position;
-    const QList<int> lineVertices = m_linkVertexIndices.value(key);
-    if (!lineVertices.isEmpty()) {
+    const VertexRun lineRun = m_linkVertexIndices.value(key);
+    if (lineRun.count > 0) {
         const QVector3D widthDirection =
-            linkWidthDirection(position, m_linkVertices.at(lineVertices.constFirst()).segmentEnd);
-        for (int index : lineVertices) {
+            linkWidthDirection(position, m_linkVertices.at(lineRun.first).segmentEnd);
+        for (int index = lineRun.first; index < lineRun.first + lineRun.count; ++index) {
             m_linkVertices[index].position = position;
             m_linkVertices[index].widthDirection = widthDirection;
         }

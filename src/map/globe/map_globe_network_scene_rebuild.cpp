@@ -317,9 +317,13 @@ void MapGlobeNetworkScene::warnOnFirstCut(MapGlobeChordBudget& budget, const Net
 void MapGlobeNetworkScene::appendLinkPieces(const NetworkRenderLink& link, const PlacedPoint& from,
                                             const PlacedPoint& to, LinkPath* path)
 {
+    // A step far shorter than a chord is one piece whatever its heights, so
+    // it is not measured on the ellipsoid.
+    const bool shortStep = (to.position - from.position).length() < kMapGlobeMaxChordM / 4.0;
     GeodesicSpan span;
-    const bool spanValid = geodesicSpanBetween(from.coordinate, to.coordinate, &span);
-    const int pieces = m_chordBudget.grant(geodesicChordPieces(spanValid, span));
+    const bool spanValid =
+        !shortStep && geodesicSpanBetween(from.coordinate, to.coordinate, &span);
+    const int pieces = m_chordBudget.grant(shortStep ? 1 : geodesicChordPieces(spanValid, span));
     QVector3D pieceStart = from.position;
     for (int k = 1; k <= pieces; ++k) {
         const QVector3D pieceEnd = geodesicPieceEnd(from.coordinate, from.heightM, from.position,

@@ -119,7 +119,9 @@ bool MapGlobeTerrainNavigation::searchCachedElevation(const CoordinateWGS84& coo
                                                       double* elevationM,
                                                       double* resolutionM) const
 {
-    if (!repository_ || !finiteCoordinate(coordinate))
+    // The globe's network asks for every few metres of its pipes: without a
+    // tile cached it is told so at once, not after a look-up per zoom.
+    if (!repository_ || repository_->isEmpty() || !finiteCoordinate(coordinate))
         return false;
     *resolutionM = 0.0;
     int drawnZoom = -1;

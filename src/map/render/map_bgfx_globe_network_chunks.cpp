@@ -14,6 +14,13 @@
 namespace {
 
 constexpr int kGridCells = 8;
+// A cell of the grid over the network's extent that holds more than one in
+// kMaxShareOfItems of the segments and junctions, and more than
+// kMinSplitItems, splits in four, again and again: a town with one node far
+// away still comes in as many chunks as an even network.
+constexpr qsizetype kMaxShareOfItems = 64;
+constexpr qsizetype kMinSplitItems = 1024;
+constexpr int kMaxSplits = 12;
 constexpr float kFar = std::numeric_limits<float>::infinity();
 // Pixels a covered segment keeps inside a sphere's silhouette: the
 // ribbon's own pixel of antialiasing, the sphere's antialiased rim and half
@@ -125,18 +132,18 @@ public:
     bool isEmpty() const { return m_min.x() > m_max.x(); }
     const QVector3D& east() const { return m_east; }
     const QVector3D& north() const { return m_north; }
-    float spanM() const { return std::max(m_max.x() - m_min.x(), m_max.y() - m_min.y()); }
 
-    int cell(const QVector3D& p) const
+    // Where p lies across the extent, each coordinate 0 to 1.
+    QVector2D place(const QVector3D& p) const
     {
         const QVector2D g = across(p);
-        int cell = 0;
+        QVector2D out;
         for (int axis = 0; axis < 2; ++axis) {
             const float span = m_max[axis] - m_min[axis];
-            const int c = span > 0.0f ? int((g[axis] - m_min[axis]) / span * kGridCells) : 0;
-            cell = cell * kGridCells + std::clamp(c, 0, kGridCells - 1);
+            const float t = span > 0.0f ? (g[axis] - m_min[axis]) / span : 0.0f;
+            out[axis] = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
         }
-        return cell;
+        return out;
     }
 
 private:
@@ -150,6 +157,74 @@ private:
     QVector2D m_min{1e30f, 1e30f};
     QVector2D m_max{-1e30f, -1e30f};
 };
+
+// A segment (by its middle) or a drawn junction, placed across the extent.
+struct Item {
+    QVector2D place;
+    quint32 index;
+    bool junction;
+};
+
+// A square of the extent: its corner and side, each 0 to 1.
+struct Square {
+    float x;
+    float y;
+    float side;
+};
+
+// Splits the square's items into quarters while they are more than `most`,
+// keeping their order within each; appends the ranges that are chunks.
+void splitSquare(std::vector<Item>::iterator begin, std::vector<Item>::iterator end,
+                 const Square& square, qsizetype most, int splits,
+                 QList<std::pair<qsizetype, qsizetype>>* chunks, qsizetype offset)
+{
+    if (begin == end)
+        return;
+    if (end - begin <= most || splits == kMaxSplits) {
+        chunks->append({offset, end - begin});
+        return;
+    }
+    const float half = square.side / 2.0f;
+    const auto below = [&](float limit, int axis) {
+        return [=](const Item& item) { return item.place[axis] < limit; };
+    };
+    const auto lower = std::stable_partition(begin, end, below(square.y + half, 1));
+    const std::array<std::vector<Item>::iterator, 5> bounds = {
+        begin, std::stable_partition(begin, lower, below(square.x + half, 0)), lower,
+        std::stable_partition(lower, end, below(square.x + half, 0)), end};
+    for (int quarter = 0; quarter < 4; ++quarter)
+        splitSquare(bounds[quarter], bounds[quarter + 1],
+                    {square.x + (quarter & 1) * half, square.y + (quarter >> 1) * half, half},
+                    most, splits + 1, chunks, offset + (bounds[quarter] - begin));
+}
+
+// The items of each chunk, as ranges of the reordered items: the cells of
+// an even grid over the extent, in turn, those that crowd split further.
+QList<std::pair<qsizetype, qsizetype>> chunkItems(std::vector<Item>* items)
+{
+    const auto cellOf = [](const Item& item) {
+        int cell = 0;
+        for (int axis = 0; axis < 2; ++axis)
+            cell = cell * kGridCells
+                + std::clamp(int(item.place[axis] * kGridCells), 0, kGridCells - 1);
+        return cell;
+    };
+    std::stable_sort(items->begin(), items->end(),
+                     [&](const Item& a, const Item& b) { return cellOf(a) < cellOf(b); });
+    const qsizetype most =
+        std::max<qsizetype>(qsizetype(items->size()) / kMaxShareOfItems, kMinSplitItems);
+    QList<std::pair<qsizetype, qsizetype>> chunks;
+    for (auto begin = items->begin(); begin != items->end();) {
+        const int cell = cellOf(*begin);
+        const auto end = std::find_if(begin, items->end(),
+                                      [&](const Item& item) { return cellOf(item) != cell; });
+        const float side = 1.0f / kGridCells;
+        splitSquare(begin, end, {(cell / kGridCells) * side, (cell % kGridCells) * side, side},
+                    most, 0, &chunks, begin - items->begin());
+        begin = end;
+    }
+    return chunks;
+}
 
 // How far a segment reaches from the opaque junction centres nearest to its
 // ends. Attachment lines have widths of their own: they reach everywhere.
@@ -222,11 +297,12 @@ void MapBgfxGlobeNetworkChunks::build(const QList<MapNetworkLinkVertex>& links,
     const qsizetype segments = links.size() / 6;
     AreaGrid grid(up);
     QList<QVector3D> opaqueCentres;
+    QList<qsizetype> drawnJunctions;
     for (qsizetype j = 0; j < junctions.size() && j < drawn.size(); ++j) {
         if (drawn[j] == JunctionDrawn::No)
             continue;
         grid.add(junctions[j].position);
-        m_junctionOrder.append(j);
+        drawnJunctions.append(j);
         if (drawn[j] == JunctionDrawn::Opaque)
             opaqueCentres.append(junctions[j].position);
     }
@@ -235,51 +311,48 @@ void MapBgfxGlobeNetworkChunks::build(const QList<MapNetworkLinkVertex>& links,
     if (grid.isEmpty())
         return;
 
-    const CentreGrid centres(opaqueCentres, std::max(grid.spanM() / 512.0f, 16.0f));
-    std::array<QList<Segment>, kGridCells * kGridCells> segmentsOfCell;
-    for (qsizetype s = 0; s < segments; ++s) {
-        const MapNetworkLinkVertex& v = links[6 * s];
-        segmentsOfCell[grid.cell((v.position + v.segmentEnd) * 0.5f)].append(
-            {quint32(s), segmentReach(v, centres)});
-    }
-    std::array<int, kGridCells * kGridCells> chunkOfCell;
-    chunkOfCell.fill(-1);
-    const auto chunkFor = [&](int cell) -> Chunk& {
-        if (chunkOfCell[cell] < 0) {
-            chunkOfCell[cell] = int(m_chunks.size());
-            m_chunks.append(Chunk());
-        }
-        return m_chunks[chunkOfCell[cell]];
-    };
-    // Every chunk's whole level first, so that whole chunks in view draw as one.
-    m_linkIndices.reserve(6 * segments);
-    for (int cell = 0; cell < kGridCells * kGridCells; ++cell) {
-        if (segmentsOfCell[cell].isEmpty())
-            continue;
-        Chunk& chunk = chunkFor(cell);
-        for (const Segment& segment : segmentsOfCell[cell]) {
-            chunk.linkBox.add(links[6 * segment.index].position);
-            chunk.linkBox.add(links[6 * segment.index].segmentEnd);
-        }
-        appendLevel(&chunk, segmentsOfCell[cell], -kFar);
-    }
-    for (int cell = 0; cell < kGridCells * kGridCells; ++cell) {
-        if (!segmentsOfCell[cell].isEmpty())
-            appendLevels(&m_chunks[chunkOfCell[cell]], segmentsOfCell[cell]);
-    }
+    std::vector<Item> items;
+    items.reserve(size_t(segments + drawnJunctions.size()));
+    for (qsizetype s = 0; s < segments; ++s)
+        items.push_back({grid.place((links[6 * s].position + links[6 * s].segmentEnd) * 0.5f),
+                         quint32(s), false});
+    for (qsizetype j : drawnJunctions)
+        items.push_back({grid.place(junctions[j].position), quint32(j), true});
+    const QList<std::pair<qsizetype, qsizetype>> ranges = chunkItems(&items);
 
-    std::stable_sort(m_junctionOrder.begin(), m_junctionOrder.end(), [&](qsizetype a, qsizetype b) {
-        return grid.cell(junctions[a].position) < grid.cell(junctions[b].position);
-    });
+    // Nearest centres are looked for within a few of their spacings.
+    const float spacing = mapGlobePointSpacing(opaqueCentres, grid.east(), grid.north());
+    const CentreGrid centres(opaqueCentres, std::max(spacing * 0.5f, 16.0f));
+    QList<QList<Segment>> segmentsOfChunk(ranges.size());
     QList<QVector3D> orderedCentres;
-    orderedCentres.reserve(m_junctionOrder.size());
-    for (qsizetype i = 0; i < m_junctionOrder.size(); ++i) {
-        const QVector3D& centre = junctions[m_junctionOrder[i]].position;
-        orderedCentres.append(centre);
-        Chunk& chunk = chunkFor(grid.cell(centre));
-        if (chunk.junctionCount++ == 0)
-            chunk.firstJunction = quint32(i);
-        chunk.junctionBox.add(centre);
+    orderedCentres.reserve(drawnJunctions.size());
+    m_linkIndices.reserve(6 * segments);
+    for (qsizetype c = 0; c < ranges.size(); ++c) {
+        Chunk chunk;
+        for (qsizetype i = ranges[c].first; i < ranges[c].first + ranges[c].second; ++i) {
+            const Item& item = items[size_t(i)];
+            if (item.junction) {
+                const QVector3D& centre = junctions[item.index].position;
+                if (chunk.junctionCount++ == 0)
+                    chunk.firstJunction = quint32(m_junctionOrder.size());
+                chunk.junctionBox.add(centre);
+                m_junctionOrder.append(item.index);
+                orderedCentres.append(centre);
+                continue;
+            }
+            const MapNetworkLinkVertex& v = links[6 * item.index];
+            chunk.linkBox.add(v.position);
+            chunk.linkBox.add(v.segmentEnd);
+            segmentsOfChunk[c].append({item.index, segmentReach(v, centres)});
+        }
+        // Every chunk's whole level first, so that whole chunks in view draw as one.
+        if (!segmentsOfChunk[c].isEmpty())
+            appendLevel(&chunk, segmentsOfChunk[c], -kFar);
+        m_chunks.append(chunk);
+    }
+    for (qsizetype c = 0; c < ranges.size(); ++c) {
+        if (!segmentsOfChunk[c].isEmpty())
+            appendLevels(&m_chunks[c], segmentsOfChunk[c]);
     }
     m_junctionNeighbours =
         mapGlobeJunctionNeighbours(orderedCentres, opaqueCentres, grid.east(), grid.north());

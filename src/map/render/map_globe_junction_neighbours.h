@@ -18,7 +18,14 @@ inline constexpr int kJunctionNeighbours = 4;
 using JunctionNeighbours = std::array<QVector3D, kJunctionNeighbours>;
 
 // centres: the drawn junctions; opaque: the centres of the opaque ones;
-// east and north span the plane the network lies across.
+// east and north span the plane the network lies across. candidatesVisited,
+// when given, receives how many centres were looked at in all.
 QList<JunctionNeighbours> mapGlobeJunctionNeighbours(const QList<QVector3D>& centres,
                                                      const QList<QVector3D>& opaque,
-                                                     const QVector3D& east, const QVector3D& north);
+                                                     const QVector3D& east, const QVector3D& north,
+                                                     qsizetype* candidatesVisited = nullptr);
+
+// A cell side across the plane at which the points lie a few to a cell where
+// they are densest, whatever the extent they span.
+float mapGlobePointSpacing(const QList<QVector3D>& points, const QVector3D& east,
+                           const QVector3D& north);

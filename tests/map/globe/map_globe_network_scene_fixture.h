@@ -25,7 +25,8 @@ struct MapGlobeNetworkSceneTestAccess {
     {
         return s.m_entityKeyByUuid;
     }
-    static const QHash<quint64, QList<int>>& nodeVertexIndices(const MapGlobeNetworkScene& s)
+    static const QHash<quint64, MapGlobeNetworkScene::VertexRun>& nodeVertexIndices(
+        const MapGlobeNetworkScene& s)
     {
         return s.m_nodeVertexIndices;
     }

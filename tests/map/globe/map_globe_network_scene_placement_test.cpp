@@ -112,7 +112,9 @@ TEST(MapGlobeNetworkScenePlacement, NodesAreIndexedByEntityKeyAndJunctionsHaveNo
     ASSERT_EQ(scene.nodeVertices().size(), 6);
     const auto& indices = Access::nodeVertexIndices(scene);
     EXPECT_FALSE(indices.contains(MapGlobeNetworkScene::entityKey(InfrastructureEntity::Junction, 1)));
-    EXPECT_EQ(indices.value((quint64(3) << 32) | 2), QList<int>({0, 1, 2, 3, 4, 5}));
+    const auto tankVertices = indices.value((quint64(3) << 32) | 2);
+    EXPECT_EQ(tankVertices.first, 0);
+    EXPECT_EQ(tankVertices.count, 6);
     const QList<QVector2D> corners = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(scene.nodeVertices().at(i).corner, corners.at(i));

@@ -188,3 +188,37 @@ TEST(GlobeNetworkChunks, LeavesOutOnlySegmentsThatOpaqueSpheresCover)
         EXPECT_EQ(chunkSegmentsDrawn(n.chunks(), view), c.expected) << c.name;
     }
 }
+
+// One junction far from a town, joined to it by a long pipe, stretches the
+// extent: the town still comes in chunks of its own, so that a close view
+// over one corner draws only that corner's.
+TEST(GlobeNetworkChunks, ATownWithOneDistantJunctionStillComesInChunks)
+{
+    ChunkTestNetwork n;
+    const int side = 60;
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) {
+            const QVector3D p(30.0f * c, 30.0f * r, 0.0f);
+            n.junction(p);
+            if (c + 1 < side)
+                n.segment(p, p + QVector3D(30, 0, 0));
+            if (r + 1 < side)
+                n.segment(p, p + QVector3D(0, 30, 0));
+        }
+    }
+    const qsizetype townSegments = n.links.size() / 6;
+    // 60 km away to the north-east: the extent grows both ways.
+    const QVector3D distant(42000, 42000, 0);
+    n.junction(distant);
+    n.segment({30.0f * (side - 1), 30.0f * (side - 1), 0}, distant);
+    const Chunks chunks = n.chunks();
+    EXPECT_GT(chunks.chunkCount(), 8);
+    const Chunks::Draws corner = chunks.draws(chunkViewAbove({0, 0, 0}, 300.0, 0.0));
+    EXPECT_LT(rangeTotal(corner.links), 6 * townSegments / 4);
+    EXPECT_LT(rangeTotal(corner.junctions), 6 * side * side / 4);
+    EXPECT_GT(rangeTotal(corner.junctions), 0u);
+    // Every junction and segment is still in some chunk.
+    EXPECT_EQ(chunks.junctionOrder().size(), side * side + 1);
+    const Chunks::Draws all = chunks.draws(chunkViewAbove({21000, 21000, 0}, 200000.0, 0.0));
+    EXPECT_EQ(rangeTotal(all.links), quint32(n.links.size()));
+}

@@ -78,3 +78,25 @@ TEST(MapGlobeJunctionNeighbours, OnlyOpaqueSpheresWithNeighboursAllRoundHide)
     EXPECT_TRUE(used(neighbours[10]).contains(QVector3D(50, 0, 0)));
     EXPECT_TRUE(used(neighbours[17]).contains(QVector3D(-50, 0, 0)));
 }
+
+// A junction far from the rest (a remote intake, a mistyped coordinate)
+// stretches the network's extent: the choice still looks at as few centres
+// per junction as for the town alone, and finds the same neighbours there.
+TEST(MapGlobeJunctionNeighbours, ADistantJunctionLeavesTheTownsChoiceAsItWas)
+{
+    const int side = 100;
+    const QList<QVector3D> town = gridCentres(side);
+    qsizetype townVisited = 0;
+    const QList<JunctionNeighbours> alone =
+        mapGlobeJunctionNeighbours(town, town, kEast, kNorth, &townVisited);
+    const QVector3D distant[] = {{60000, 0, 0}, {-70000, 70000, 0}, {2500, 100000, 0}};
+    for (const QVector3D& far : distant) {
+        QList<QVector3D> centres = town;
+        centres.append(far);
+        qsizetype visited = 0;
+        const QList<JunctionNeighbours> neighbours =
+            mapGlobeJunctionNeighbours(centres, centres, kEast, kNorth, &visited);
+        EXPECT_LE(visited, townVisited * 3 / 2 + 100) << far.x() << " " << far.y();
+        EXPECT_EQ(neighbours.mid(0, town.size()), alone) << far.x() << " " << far.y();
+    }
+}
