@@ -103,13 +103,13 @@ void MapBgfxSurface::setTileRepository(MapTileRepository* repository)
         return;
     connect(repository, &MapTileRepository::signalTileRetryReady, this, [this](const QString&) {
         globeSurface->requestAgain();
-        // The globe asks for its tiles while it draws; the 2D map asks at once.
-        if (lastViewMode == MapViewMode::Globe) {
-            imageryRequestsAllowed = true;
-            redrawRequested = true;
-        } else {
+        imageryRequestsAllowed = true;
+        // A shown 2D map asks at once, without a frame; the globe asks while
+        // it draws, and a hidden map when it is shown again.
+        if (lastViewMode == MapViewMode::Map2d && backendRunning && isVisible())
             requestMissingImagery();
-        }
+        else
+            redrawRequested = true;
     });
     connect(repository, &MapTileRepository::signalTileAvailable, this,
             [this](const QString&) { redrawRequested = true; });

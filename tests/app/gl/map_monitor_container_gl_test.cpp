@@ -173,6 +173,12 @@ TEST(MapMonitorPageGl, OfflineAndIdleTheMapDrawsNoFramesWhileTilesAreRetried)
         EXPECT_GT(tileRequests(), requestsBefore) << "the retry after " << delayMs << " ms asks again";
     }
     EXPECT_EQ(access.framesPresented(), framesAfterFailures);
+
+    page.hide();
+    const qsizetype requestsWhileShown = tileRequests();
+    clock.advance(16000);
+    idle(300);
+    EXPECT_EQ(tileRequests(), requestsWhileShown) << "a hidden map asks once it is shown again";
 }
 
 // The HUD under a real mouse: clicks on the map's native window, the page
