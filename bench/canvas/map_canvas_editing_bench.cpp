@@ -96,7 +96,8 @@ BENCHMARK(BM_EditorPlacingMove)->Arg(5000)->Arg(40000)->Unit(benchmark::kMicrose
 
 // A rectangle around 1,000 junctions in the middle of the grid takes them,
 // the pipes between them and their demand points; Delete Selected removes
-// them with every pipe that reached them.
+// them with every pipe that reached them. Both are what the user triggers,
+// so both are timed.
 void BM_EditorDeleteSelected(benchmark::State& state)
 {
     Editor editor(int(state.range(0)));
@@ -118,11 +119,11 @@ void BM_EditorDeleteSelected(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         editor.load();
-        editor.entities()->onRectangleSelect(QRectF(topLeft, bottomRight).toAlignedRect(),
-                                             RectangleSelectMode::Replace);
         const qint64 before = entityCount(editor.data.networkHydraulic());
         state.ResumeTiming();
-        // What the confirmation runs on Yes.
+        // The drag's release selects; the confirmation runs the deletion on Yes.
+        editor.entities()->onRectangleSelect(QRectF(topLeft, bottomRight).toAlignedRect(),
+                                             RectangleSelectMode::Replace);
         editor.entities()->onMarkerSelectedDeleteRequested();
         state.PauseTiming();
         deleted += before - entityCount(editor.data.networkHydraulic());

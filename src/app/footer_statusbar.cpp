@@ -5,6 +5,7 @@
 #include "config/unit_profile_manager.h"
 
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
@@ -76,15 +77,34 @@ void FooterStatusBar::addWidgets()
         statusBar_->addWidget(widget, 0);
     gpsStatusLabel_->setObjectName(QStringLiteral("gpsStatus"));
     gpsStatusLabel_->setTextFormat(Qt::PlainText);
+    gpsStatusLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Asks for no room of its own; the stretch gives it what is left.
+    gpsStatusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    gpsStatusLabel_->installEventFilter(this);
     gpsStatusLabel_->setVisible(false);
-    statusBar_->addPermanentWidget(gpsStatusLabel_, 0);
+    statusBar_->addPermanentWidget(gpsStatusLabel_, 1);
     statusBar_->addPermanentWidget(buildLabel_, 0);
 }
 
 void FooterStatusBar::setGpsStatus(const QString& message)
 {
-    gpsStatusLabel_->setText(message);
+    gpsStatus_ = message;
+    gpsStatusLabel_->setToolTip(message);
+    elideGpsStatus();
     gpsStatusLabel_->setVisible(true);
+}
+
+bool FooterStatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == gpsStatusLabel_ && event->type() == QEvent::Resize)
+        elideGpsStatus();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FooterStatusBar::elideGpsStatus()
+{
+    gpsStatusLabel_->setText(gpsStatusLabel_->fontMetrics().elidedText(
+        gpsStatus_, Qt::ElideRight, gpsStatusLabel_->contentsRect().width()));
 }
 
 void FooterStatusBar::setMapZoom(double zoom)

@@ -43,7 +43,8 @@ public:
     // The pointer left the map.
     void clearMapCoordinates();
     // The last message of the GPS provider, beside the build label; hidden
-    // until the first one, so that a program without GPS shows nothing.
+    // until the first one, so that a program without GPS shows nothing. It
+    // takes only the room the read-outs leave, elided, whole in its tooltip.
     void setGpsStatus(const QString& message);
     void statusUpdateServerMap(int code);
     void refreshAltitudeDisplay();
@@ -51,10 +52,14 @@ public:
 signals:
     void zoomEdited(double zoom);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void addWidgets();
     void scheduleDisplay();
     void applyPendingDisplay();
+    void elideGpsStatus();
 
     QTimer* displayTimer_ = nullptr;
     bool zoomPending_ = false;
@@ -70,6 +75,7 @@ private:
     QLabel* eastingLabel_ = nullptr;
     QLabel* northingLabel_ = nullptr;
     QLabel* gpsStatusLabel_ = nullptr;
+    QString gpsStatus_;
     QLabel* buildLabel_ = nullptr;
     std::optional<double> altitude_;
 };

@@ -42,6 +42,14 @@ UpstreamFailureLog::UpstreamFailureLog(Clock clock)
 {
 }
 
+UpstreamFailureLog::~UpstreamFailureLog()
+{
+    for (const Group& group : std::as_const(groups_)) {
+        if (group.unreported > 0)
+            reportCount(group);
+    }
+}
+
 bool UpstreamFailureLog::admit(const QString& heading, const QString& host, const QString& error)
 {
     const qint64 now = clock_();
@@ -51,17 +59,23 @@ bool UpstreamFailureLog::admit(const QString& heading, const QString& host, cons
     const QString groupKey = heading + QChar(0) + named + QChar(0) + reason;
     const auto found = groups_.find(groupKey);
     if (found == groups_.end()) {
-        groups_.insert(groupKey, Group {now, 0});
+        groups_.insert(groupKey, Group {heading, named, reason, now, 0});
         return true;
     }
     ++found->unreported;
-    if (now - found->lastLineMs < summaryIntervalMs)
-        return false;
-    qWarning().noquote() << heading
-                         << QStringLiteral("%1 more like this from %2 since the last report: %3")
-                                .arg(found->unreported)
-                                .arg(named.isEmpty() ? QStringLiteral("the server") : named, reason);
-    found->lastLineMs = now;
-    found->unreported = 0;
+    if (now - found->lastLineMs >= summaryIntervalMs) {
+        reportCount(*found);
+        found->lastLineMs = now;
+        found->unreported = 0;
+    }
     return false;
+}
+
+void UpstreamFailureLog::reportCount(const Group& group)
+{
+    qWarning().noquote() << group.heading
+                         << QStringLiteral("%1 more like this from %2 since the last report: %3")
+                                .arg(group.unreported)
+                                .arg(group.host.isEmpty() ? QStringLiteral("the server") : group.host,
+                                     group.reason);
 }

@@ -15,6 +15,11 @@ public:
     static constexpr qint64 summaryIntervalMs = 60000;
 
     explicit UpstreamFailureLog(Clock clock = {});
+    // Logs the counts not yet reported, so that a session's last failures
+    // are not lost when it closes.
+    ~UpstreamFailureLog();
+    UpstreamFailureLog(const UpstreamFailureLog&) = delete;
+    UpstreamFailureLog& operator=(const UpstreamFailureLog&) = delete;
 
     // True when the caller is to log this failure in full. The reason is
     // the error text with each URL in it cut to its host, so that the
@@ -26,9 +31,14 @@ public:
 
 private:
     struct Group {
+        QString heading;
+        QString host;
+        QString reason;
         qint64 lastLineMs = 0;
         int unreported = 0;
     };
+
+    static void reportCount(const Group& group);
 
     Clock clock_;
     QHash<QString, Group> groups_;

@@ -119,8 +119,11 @@ TEST_F(FooterStatusBarTest, GpsStatusAppearsWithTheFirstMessageBesideTheBuildLab
     EXPECT_FALSE(gps->isVisible());
     footer->setGpsStatus("gpsd error: <b>Connection refused</b>");
     EXPECT_TRUE(gps->isVisible());
+    // The label takes the room the read-outs leave, as across a window.
+    footer->resize(1600, footer->height());
+    QCoreApplication::processEvents();
     EXPECT_EQ(gps->textFormat(), Qt::PlainText);
-    EXPECT_EQ(gps->text(), "gpsd error: <b>Connection refused</b>");
+    EXPECT_EQ(gps->text(), "gpsd error: <b>Connection refused</b>") << "whole where it fits";
     EXPECT_LT(gps->geometry().right(), build->geometry().left()) << "before the build label";
     footer->setMapCoordinatesWGS84(position(8.5, 47.25));
     EXPECT_TRUE(latitude->isVisible()) << "the read-outs stay";

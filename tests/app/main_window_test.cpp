@@ -1,6 +1,7 @@
 #include "main_window_test_support.h"
 
 #include "config/gui_shortcut_registry.h"
+#include "map/gps_provider.h"
 #include "map/map_model.h"
 #include "map/map_widget.h"
 #include "qstring_printer.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -219,6 +221,33 @@ TEST_F(MainWindowTest, TheStatusBarFollowsBothMapsAndATypedZoomMovesTheMapShown)
     parts().navigation()->setCurrentIndex(1);
     zoom->setValue(9.0);
     EXPECT_NEAR(editor->model()->view2dContinuousZoom(), 9.0, 1e-9);
+}
+
+// At the window's default width a long GPS message gives way: the pointer
+// read-outs and the build label keep the room their texts need.
+TEST_F(MainWindowTest, TheGpsStatusLeavesThePointerReadOutsTheirRoom)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_EQ(window->width(), 1222);
+    MapWidget* monitor = parts().monitor()->getMap();
+    emit monitor->signalCoordsChangedWgs84(CoordinateWGS84{-98.6074, -39.41540, 1234.5});
+    emit monitor->signalCoordsChangedUTM(CoordinateUTM{533796.30, 5637050.81, 14, false});
+    const QString message = "GPS receiver found on ttyACM0, but could not open it: Permission denied";
+    emit window->findChild<GpsProvider*>()->statusMessage(message);
+    QCoreApplication::processEvents();
+
+    QLabel* gps = window->statusBar()->findChild<QLabel*>("gpsStatus");
+    ASSERT_TRUE(gps && gps->isVisible());
+    EXPECT_EQ(gps->toolTip(), message) << "the whole message stays at hand";
+    int readOuts = 0;
+    for (QLabel* label : window->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label == gps)
+            continue;
+        ++readOuts;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(label->text());
+    }
+    EXPECT_EQ(readOuts, 6) << "five read-outs and the build label";
 }
 
 TEST_F(MainWindowTest, ARunFromTheBarShowsTheRunAndItsOneTimePoint)

@@ -6,6 +6,7 @@
 #include "loopback_http_server.h"
 #include "spin_until.h"
 #include "terrain_tile_files.h"
+#include "warning_catcher.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -118,6 +119,24 @@ TEST_F(StandaloneBackEndTest, MapTilesAreAnsweredOncePerRequest)
     backEnd->requestTile("/openstreetmap/12/2200/1343.png", "again", 2200, 1343);
     ASSERT_TRUE(spinUntil([&] { return data.size() == 4; }));
     EXPECT_EQ(tileServer.requestCount(), downloads + 1); // fetched anew after the deletion
+}
+
+// The repeats of a failure that no later failure reported are counted in
+// the log when the back end closes with the program.
+TEST_F(StandaloneBackEndTest, ClosingLogsTheCountOfRepeatedFailures)
+{
+    start();
+    QSignalSpy failed(backEnd.get(), &InterfaceServerMap::signalTileFailed);
+    zarvo::test::WarningCatcher warnings;
+    for (int y = 1; y <= 3; ++y)
+        backEnd->requestTile(QStringLiteral("/openstreetmap/12/9/%1.png").arg(y), QString::number(y), 9, y);
+    ASSERT_TRUE(spinUntil([&] { return failed.size() == 3; }));
+    EXPECT_EQ(warnings.lines.size(), 1) << "the first failure in full";
+
+    backEnd.reset();
+    ASSERT_EQ(warnings.lines.size(), 2);
+    EXPECT_EQ(warnings.lines.last(), "Tile request failed: 2 more like this from 127.0.0.1 since the "
+                                     "last report: Tile server returned HTTP 500");
 }
 
 TEST_F(StandaloneBackEndTest, ARepeatedRequestDuringTheDownloadGetsTheOneAnswer)

@@ -61,4 +61,27 @@ TEST(UpstreamFailureLog, UrlsInTheTextCountAsTheirHost)
                           "Host not found"});
 }
 
+TEST(UpstreamFailureLog, CountsNotYetReportedAreLoggedWhenTheLogCloses)
+{
+    qint64 now = 0;
+    WarningCatcher warnings;
+    const QString failed = QStringLiteral("Tile request failed:");
+    {
+        UpstreamFailureLog log([&now] { return now; });
+        EXPECT_TRUE(log.admit(failed, "a.example", "Host a.example not found"));
+        EXPECT_TRUE(log.admit(failed, "b.example", "Host b.example not found"));
+        EXPECT_TRUE(log.admit(failed, "c.example", "Connection refused"));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(log.admit(failed, "a.example", "Host a.example not found"));
+        now = UpstreamFailureLog::summaryIntervalMs;
+        EXPECT_FALSE(log.admit(failed, "b.example", "Host b.example not found"));
+        EXPECT_EQ(warnings.lines.size(), 1) << "b's count, once its minute had passed";
+        warnings.lines.clear();
+    }
+    // b's count was reported and c never repeated: only a's three remain.
+    EXPECT_EQ(warnings.lines,
+              QStringList{"Tile request failed: 3 more like this from a.example since the last "
+                          "report: Host a.example not found"});
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "config/geo_web_mercator.h"
 #include "map/canvas/map_canvas_devicelinks.h"
+#include "map/canvas/map_canvas_geometry.h"
 #include "map/canvas/map_canvas_markers.h"
 #include "map/canvas/map_canvas_pipes.h"
 
@@ -107,14 +108,26 @@ std::optional<InfrastructureEntityReference> MapCanvasSelection::togglePipe(cons
     return pipesLayer ? pipesLayer->togglePipe(pipeUuid) : std::nullopt;
 }
 
+// A longitude and latitude window a little larger than the area: markers
+// outside it are passed over without projecting them to the screen.
+std::optional<MapCanvasGeometry::GeoWindow> MapCanvasSelection::geoWindowAround(const QRectF& area) const
+{
+    if (!mapModel || !canvasWidget)
+        return std::nullopt;
+    return MapCanvasGeometry::geoWindowAround(*mapModel, canvasWidget->size(), area.center(),
+                                              std::max(area.width(), area.height()) / 2.0 + 1.0);
+}
+
 void MapCanvasSelection::addPointMarkersInRectangle(const QRect& rect,
                                                     const QList<MapEntityMarker>& markers)
 {
     if (!markersLayer)
         return;
     const QRectF area = floatingRect(rect);
+    const std::optional<MapCanvasGeometry::GeoWindow> window = geoWindowAround(area);
     for (const MapEntityMarker& marker : markers) {
-        if (area.contains(markersLayer->markerAnchorPosition(marker)))
+        if ((!window || window->contains(marker.coordinate))
+            && area.contains(markersLayer->markerAnchorPosition(marker)))
             addMarker(marker);
     }
 }
@@ -125,8 +138,10 @@ void MapCanvasSelection::addDeviceMarkersInRectangle(const QRect& rect,
     if (!deviceLinksLayer)
         return;
     const QRectF area = floatingRect(rect);
+    const std::optional<MapCanvasGeometry::GeoWindow> window = geoWindowAround(area);
     for (const MapEntityMarker& marker : deviceMarkers) {
-        if (area.contains(deviceLinksLayer->markerCenterPosition(marker)))
+        if ((!window || window->contains(marker.coordinate))
+            && area.contains(deviceLinksLayer->markerCenterPosition(marker)))
             addMarker(marker);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/canvas/map_canvas_geometry.h"
 #include "map/canvas/map_entity_marker.h"
 
 #include <QList>
@@ -47,6 +48,7 @@ public:
 
     // The rectangle has inclusive integer corners; a marker counts by its
     // screen position, never by its icon.
+    std::optional<MapCanvasGeometry::GeoWindow> geoWindowAround(const QRectF& area) const;
     void addPointMarkersInRectangle(const QRect& rect, const QList<MapEntityMarker>& markers);
     void addDeviceMarkersInRectangle(const QRect& rect,
                                      const QList<MapEntityMarker>& deviceMarkers);

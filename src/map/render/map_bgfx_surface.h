@@ -44,6 +44,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class MapModel;
 class MapTerrainRepository;
@@ -215,6 +216,7 @@ private:
 
     // Content passes of the frame.
     void renderImagery(const QSizeF& logical);
+    void requestMissingImagery();
     void renderOverlay(const QSizeF& logical, const MapBgfx2d::Camera& camera);
     void renderLabels(const QSizeF& logical, const MapBgfx2d::Camera& camera,
                       const MapBgfx2dSymbology::Sizes& sizes);
@@ -303,6 +305,15 @@ private:
     quint64 imageryRequestSignature = 0;
     quint64 imageryBatch = 0;
     bool imageryRequestsAllowed = true;
+    // The tiles the 2D view lacked when it last asked for them.
+    struct ImageryRequest {
+        QString endpoint;
+        QString key;
+        int x = 0;
+        int y = 0;
+        int priority = 0;
+    };
+    std::vector<ImageryRequest> imageryMissing;
     int imageryZoom = 0;
     int imageryTileCount = 0;
     int backgroundOpacity = 0;

@@ -41,6 +41,8 @@ void MapBgfxSurface::renderImagery(const QSizeF& logical)
             imageryRequestsAllowed = true;
         }
         imageryGpu.markUsed(layout);
+        if (imageryRequestsAllowed)
+            imageryMissing.clear();
         int uploads = 0;
         for (const MapBgfx2dImagery::Request& request : layout.requests) {
             const MapBgfx2dImagery::TileId& tile = request.tile;
@@ -51,10 +53,12 @@ void MapBgfxSurface::renderImagery(const QSizeF& logical)
                 else if (imageryGpu.uploadTexture(tile, *image))
                     ++uploads;
             } else if (imageryRequestsAllowed) {
-                tileRepository->requestTile(model->tileEndpoint(tile.x, tile.y, tile.z), key, tile.x, tile.y,
-                                            request.priority, imageryBatch, true);
+                imageryMissing.push_back(
+                    {model->tileEndpoint(tile.x, tile.y, tile.z), key, tile.x, tile.y, request.priority});
             }
         }
+        if (imageryRequestsAllowed)
+            requestMissingImagery();
         imageryRequestsAllowed = false;
         if (uploads > 0)
             layout = MapBgfx2dImagery::buildLayout(camera, kMinTileLevel, kMaxTileLevel, resident);
@@ -64,6 +68,17 @@ void MapBgfxSurface::renderImagery(const QSizeF& logical)
     imageryGpu.draw(0, layout, logical.width(), logical.height(),
                     palette().brush(QPalette::Current, QPalette::Window).color(), backgroundOpacity / 100.0);
     imageryGpu.endFrame();
+}
+
+// Also what a retry asks for: the tiles the view lacked when it last asked,
+// without a frame of its own, so that an offline map rests between retries.
+void MapBgfxSurface::requestMissingImagery()
+{
+    if (!tileRepository)
+        return;
+    for (const ImageryRequest& request : imageryMissing)
+        tileRepository->requestTile(request.endpoint, request.key, request.x, request.y, request.priority,
+                                    imageryBatch, true);
 }
 
 void MapBgfxSurface::setBackgroundOpacity(int percent)
@@ -82,13 +97,19 @@ void MapBgfxSurface::setTileRepository(MapTileRepository* repository)
     tileRepository = repository;
     imageryRequestSignature = 0;
     imageryRequestsAllowed = true;
+    imageryMissing.clear();
     globeSurface->setTileRepository(repository);
     if (!repository)
         return;
     connect(repository, &MapTileRepository::signalTileRetryReady, this, [this](const QString&) {
-        imageryRequestsAllowed = true;
         globeSurface->requestAgain();
-        redrawRequested = true;
+        imageryRequestsAllowed = true;
+        // A shown 2D map asks at once, without a frame; the globe asks while
+        // it draws, and a hidden map when it is shown again.
+        if (lastViewMode == MapViewMode::Map2d && backendRunning && isVisible())
+            requestMissingImagery();
+        else
+            redrawRequested = true;
     });
     connect(repository, &MapTileRepository::signalTileAvailable, this,
             [this](const QString&) { redrawRequested = true; });

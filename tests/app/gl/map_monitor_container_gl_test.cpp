@@ -1,14 +1,18 @@
 #include "app/map_monitor_container.h"
 
+#include "manual_retry_clock.h"
 #include "map/map_model.h"
+#include "map/map_tile_repository.h"
 #include "map/map_widget.h"
 #include "map/render/gfx/zgfx.h"
 #include "map_bgfx_surface_fixture.h"
 #include "model/hydraulic_data.h"
 #include "monitor_test_network.h"
 #include "private_configuration.h"
+#include "recording_map_server.h"
 #include "spin_until.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -105,6 +109,76 @@ TEST(MapMonitorPageGl, ReadyQuietlyAndAJunctionTakesTheColourOfItsStep)
     }, 20000));
     // The values swapped, so the colours did.
     EXPECT_EQ(*lowAtSecond, *highAtFirst);
+}
+
+// A map back end without a network: every tile fails at once and nothing
+// is ever downloading.
+class OfflineMapServer : public RecordingMapServer {
+public:
+    using RecordingMapServer::RecordingMapServer;
+
+    void requestTile(const QString& endpoint, const QString& key, int x, int y) override
+    {
+        RecordingMapServer::requestTile(endpoint, key, x, y);
+        QMetaObject::invokeMethod(this, [this, key] { emit signalTileFailed(key); }, Qt::QueuedConnection);
+    }
+    void requestMapTileUpstreamActivity() override { emit signalMapTileUpstreamActivity({}); }
+};
+
+// Runs the event loop for a while.
+void idle(int ms)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    spinUntil([&] { return elapsed.elapsed() >= ms; }, ms + 1000);
+}
+
+// Offline with a network loaded and no input: once the tiles have failed,
+// their retries ask the back end again without drawing a frame.
+TEST(MapMonitorPageGl, OfflineAndIdleTheMapDrawsNoFramesWhileTilesAreRetried)
+{
+    zarvo::test::usePrivateConfigurationFolder();
+    ManualRetryClock clock;
+    OfflineMapServer* server = nullptr;
+    MapRepositoryServices services;
+    services.clock = &clock;
+    services.serverFactory = [&server](MapServerMode, QObject* parent) {
+        return server = new OfflineMapServer(parent);
+    };
+    MapTileRepository tiles(nullptr, services);
+    ASSERT_TRUE(server);
+    const auto tileRequests = [server] { return server->tileCalls.size(); };
+    MapModel model;
+    HydraulicData data;
+    MapMonitorContainer page(&model, &tiles, nullptr, &data, nullptr, nullptr);
+    page.resize(520, 320);
+    page.show();
+    ASSERT_TRUE(spinUntil([&] { return page.isRendererReady(); }, 20000));
+    auto* surface = page.findChild<MapBgfxSurface*>();
+    ASSERT_TRUE(surface);
+    MapBgfxSurfaceTestAccess access(*surface);
+    const MapWidget* map = page.getMap();
+    model.setCenter(8.5, 47.4, map->size());
+    model.setView2dContinuousZoom(16.0, map->size());
+    loadJunctionsAt(data, model, map->size(), {QPoint(map->width() / 2, map->height() / 2)});
+    ASSERT_TRUE(spinUntil([&] { return tileRequests() > 0 && !access.redrawRequested(); }, 20000));
+    idle(500);
+
+    const quint64 framesAfterFailures = access.framesPresented();
+    // Retries after 1, 2, 4 and 8 s, each failing again.
+    for (const int delayMs : {1000, 2000, 4000, 8000}) {
+        const qsizetype requestsBefore = tileRequests();
+        clock.advance(delayMs);
+        idle(300);
+        EXPECT_GT(tileRequests(), requestsBefore) << "the retry after " << delayMs << " ms asks again";
+    }
+    EXPECT_EQ(access.framesPresented(), framesAfterFailures);
+
+    page.hide();
+    const qsizetype requestsWhileShown = tileRequests();
+    clock.advance(16000);
+    idle(300);
+    EXPECT_EQ(tileRequests(), requestsWhileShown) << "a hidden map asks once it is shown again";
 }
 
 // The HUD under a real mouse: clicks on the map's native window, the page
