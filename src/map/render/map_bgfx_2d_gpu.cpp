@@ -138,7 +138,7 @@ bool MapBgfx2dGpu::loadPrograms()
 {
     pointProgram = MapBgfxBackend::loadProgram("vs_network_2d", "fs_marker_2d");
     lineProgram = MapBgfxBackend::loadProgram("vs_line_2d", "fs_network_2d");
-    lineStampProgram = MapBgfxBackend::loadProgram("vs_line_stamp_2d", "fs_line_stamp_2d");
+    loadStampProgram();
     linePairProgram = MapBgfxBackend::loadProgram("vs_line_pair_2d", "fs_line_pair_2d");
     iconProgram = MapBgfxBackend::loadProgram("vs_icon_2d", "fs_icon_2d");
     flowProgram = MapBgfxBackend::loadProgram("vs_flow_2d", "fs_flow_2d");
@@ -153,6 +153,18 @@ bool MapBgfx2dGpu::loadPrograms()
     return false;
 }
 
+void MapBgfx2dGpu::loadStampProgram()
+{
+    const zgfx::Caps* caps = zgfx::getCaps();
+    if (!caps || caps->msaaX4.count != 4)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        samplePositions[2 * i] = caps->msaaX4.positions[i][0];
+        samplePositions[2 * i + 1] = caps->msaaX4.positions[i][1];
+    }
+    lineStampProgram = MapBgfxBackend::loadProgram("vs_line_stamp_2d", "fs_line_stamp_2d");
+}
+
 bool MapBgfx2dGpu::createUniforms()
 {
     const auto vec4 = [](const char* name) { return zgfx::createUniform(name, zgfx::UniformType::Vec4, 1); };
@@ -165,9 +177,11 @@ bool MapBgfx2dGpu::createUniforms()
     flowLimitsUniform = vec4("u_flow_limits");
     heatmapStyleUniform = vec4("u_heatmap_style");
     iconAtlasSampler = zgfx::createUniform("s_icon_atlas", zgfx::UniformType::Sampler, 1);
+    samplePositionsUniform = zgfx::createUniform("u_sample_positions", zgfx::UniformType::Vec4, 2);
     return zgfx::isValid(cameraUniform) && zgfx::isValid(pixelUniform) && zgfx::isValid(lineStyleUniform)
         && zgfx::isValid(markerStyleUniform) && zgfx::isValid(iconStyleUniform) && zgfx::isValid(flowStyleUniform)
-        && zgfx::isValid(flowLimitsUniform) && zgfx::isValid(heatmapStyleUniform) && zgfx::isValid(iconAtlasSampler);
+        && zgfx::isValid(flowLimitsUniform) && zgfx::isValid(heatmapStyleUniform) && zgfx::isValid(iconAtlasSampler)
+        && zgfx::isValid(samplePositionsUniform);
 }
 
 bool MapBgfx2dGpu::createIconAtlas(const QImage& image)
@@ -314,7 +328,8 @@ void MapBgfx2dGpu::release()
     mapBgfxDestroyHandle(iconAtlas);
     mapBgfxDestroyHandle(iconAtlasSampler);
     for (zgfx::UniformHandle* h : {&cameraUniform, &pixelUniform, &lineStyleUniform, &markerStyleUniform,
-                                   &iconStyleUniform, &flowStyleUniform, &flowLimitsUniform, &heatmapStyleUniform})
+                                   &iconStyleUniform, &flowStyleUniform, &flowLimitsUniform, &heatmapStyleUniform,
+                                   &samplePositionsUniform})
         mapBgfxDestroyHandle(*h);
     for (zgfx::ProgramHandle* h :
          {&pointProgram, &lineProgram, &lineStampProgram, &linePairProgram, &iconProgram, &flowProgram, &heatmapProgram})

@@ -79,6 +79,8 @@ public:
     zgfx::ProgramHandle pointProgram;
     zgfx::ProgramHandle lineProgram;
     // Optional: without it every link segment is drawn as two triangles.
+    // Not loaded when the driver's 4x multisampling has another number of
+    // samples, as the stamps' masks cover four.
     zgfx::ProgramHandle lineStampProgram;
     // Optional: without it pairs are stamped one segment at a time.
     zgfx::ProgramHandle linePairProgram;
@@ -95,6 +97,9 @@ public:
     zgfx::UniformHandle flowLimitsUniform;
     zgfx::UniformHandle heatmapStyleUniform;
     zgfx::UniformHandle iconAtlasSampler;
+    // The driver's four sample positions, for the stamps' coverage masks.
+    zgfx::UniformHandle samplePositionsUniform;
+    float samplePositions[8] = {};
 
     zgfx::TextureHandle iconAtlas;
 
@@ -142,6 +147,7 @@ public:
 private:
     void buildLayouts();
     bool loadPrograms();
+    void loadStampProgram();
     bool createUniforms();
     void setStyle(zgfx::UniformHandle uniform, float x, float y = 0.0f, float z = 0.0f, float w = 0.0f) const;
 };

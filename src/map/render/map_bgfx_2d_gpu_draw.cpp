@@ -246,6 +246,7 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
                      [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) { return linkDraws(*this, b, chunk, camera, linkHalf); },
                      [&] {
                          setStyle(lineStyleUniform, linkHalf, linkHalf, float(pixelRatioX), float(pixelRatioY));
+                         zgfx::setUniform(samplePositionsUniform, samplePositions, 2);
                      }, stats);
     if (style.flowArrowSize > 0.0) {
         const auto threshold = float(std::log2(MapBgfx2dMesh::kChevronSpacingPx / (MapBgfx2dMesh::kChevronBase * camera.scale)));

@@ -276,6 +276,51 @@ TEST_F(RecordedNetworkGpu, ShortSegmentsWellInsideTheViewAreStamps)
     }
 }
 
+// Stamps build their coverage masks from the sample positions the driver
+// reports, in its numbering; with another number of samples than four they
+// cannot, and short segments stay triangles.
+TEST_F(RecordedNetworkGpu, StampsTakeTheDriversSamplePositions)
+{
+    struct Case {
+        const char* name;
+        zgfx::SamplePattern pattern;
+        bool stamp;
+    };
+    const Case cases[] = {
+        {"renumbered", {4, {{0.375f, -0.125f}, {-0.125f, -0.375f}, {0.125f, 0.375f}, {-0.375f, 0.125f}}}, true},
+        {"asymmetric", {4, {{-0.25f, -0.25f}, {0.25f, -0.3f}, {-0.1f, 0.2f}, {0.3f, 0.35f}}}, true},
+        {"eight samples", {8, {}}, false},
+    };
+    const double pixel = 1.0 / camera.scale;
+    for (const Case& c : cases) {
+        gpu.release();
+        zgfx::shutdown();
+        zgfx::RecorderSettings settings;
+        settings.reportAs = zgfx::RendererType::OpenGL;
+        settings.msaaX4 = c.pattern;
+        zgfx::installRecorder(settings);
+        ASSERT_TRUE(zgfx::init());
+        ASSERT_TRUE(gpu.initialize(QImage(8, 8, QImage::Format_ARGB32_Premultiplied)));
+        ASSERT_NO_FATAL_FAILURE(startWithLinks(
+            {MapBgfx2dPolyline{1, InfrastructureEntity::Pipe, {{camera.centerX, 0.5}, {camera.centerX + 2 * pixel, 0.5}}}},
+            0xFF));
+        const zgfx::RecordedFrame& frame = drawFrame(linksOnlyStyle());
+        ASSERT_EQ(frame.draws.size(), 1u) << c.name;
+        const zgfx::RecordedDraw& draw = frame.draws[0];
+        if (!c.stamp) {
+            EXPECT_FALSE(zgfx::isValid(gpu.lineStampProgram)) << c.name;
+            EXPECT_EQ(draw.program, gpu.lineProgram.idx) << c.name;
+            continue;
+        }
+        EXPECT_EQ(draw.program, gpu.lineStampProgram.idx) << c.name;
+        const zgfx::RecordedUniform* positions = draw.uniform("u_sample_positions");
+        ASSERT_NE(positions, nullptr) << c.name;
+        ASSERT_EQ(positions->values.size(), 8u) << c.name;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(positions->values[i], c.pattern.positions[i / 2][i % 2]) << c.name << " value " << i;
+    }
+}
+
 // Unblended stamps of segments that follow each other in a chunk go two to a
 // point when every pair fits the square; an odd last segment is stamped alone.
 TEST_F(RecordedNetworkGpu, ShortSegmentsPairUpIntoOnePoint)

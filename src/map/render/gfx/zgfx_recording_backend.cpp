@@ -55,6 +55,7 @@ public:
         caps.limits.transientIbSize = settings_.transientIbSize ? settings_.transientIbSize : init.limits.transientIbSize;
         caps.formats[TextureFormat::RGBA8] = CAPS_FORMAT_TEXTURE_2D | CAPS_FORMAT_TEXTURE_FRAMEBUFFER;
         caps.formats[TextureFormat::D24S8] = CAPS_FORMAT_TEXTURE_2D | CAPS_FORMAT_TEXTURE_FRAMEBUFFER;
+        caps.msaaX4 = settings_.msaaX4;
         return true;
     }
 
