@@ -35,6 +35,10 @@ public:
         zgfx::IndexBufferHandle chevronIndexBuffer;
         quint32 chevronIndexCount = 0;
         zgfx::DynamicVertexBufferHandle lineColorBuffer;
+        // The line colours with every segment hidden under its two end
+        // markers made transparent, and how many segments are left.
+        zgfx::DynamicVertexBufferHandle lineUncoveredColorBuffer;
+        quint32 lineUncoveredCount = 0;
         zgfx::DynamicVertexBufferHandle attachmentColorBuffer;
         zgfx::DynamicVertexBufferHandle markerColorBuffer;
         zgfx::DynamicVertexBufferHandle iconColorBuffer;
@@ -75,6 +79,10 @@ public:
     zgfx::VertexLayout lineStampColorLayout;
     zgfx::VertexLayout linePairLayout;
     zgfx::VertexLayout linePairColorLayout;
+    // The first of the six vertices of every marker and its colour: markers
+    // drawn as stamps read one vertex each.
+    zgfx::VertexLayout markerStampLayout;
+    zgfx::VertexLayout markerStampColorLayout;
 
     zgfx::ProgramHandle pointProgram;
     zgfx::ProgramHandle lineProgram;
@@ -84,6 +92,8 @@ public:
     zgfx::ProgramHandle lineStampProgram;
     // Optional: without it pairs are stamped one segment at a time.
     zgfx::ProgramHandle linePairProgram;
+    // Optional: without it every marker is drawn as two triangles.
+    zgfx::ProgramHandle markerStampProgram;
     zgfx::ProgramHandle iconProgram;
     zgfx::ProgramHandle flowProgram;
     zgfx::ProgramHandle heatmapProgram;
@@ -110,6 +120,10 @@ public:
     // Likewise for stamps of two segments that follow each other, whose
     // square holds both; larger squares shade more samples than they save.
     double maxPairSide = 12.0;
+    // Markers of a chunk well inside the view are drawn as one point each
+    // while their square's side in framebuffer pixels is at most this; 0
+    // never does.
+    double maxMarkerStampSide = 64.0;
     // Framebuffer pixels per camera pixel, across and down: stamps are
     // sized in the former. The surface sets them each frame.
     double pixelRatioX = 1.0;

@@ -51,6 +51,7 @@ public:
         caps.homogeneousDepth = settings_.homogeneousDepth;
         caps.originBottomLeft = settings_.originBottomLeft;
         caps.limits.maxTextureSize = settings_.maxTextureSize;
+        caps.limits.maxPointSize = settings_.maxPointSize;
         caps.limits.transientVbSize = settings_.transientVbSize ? settings_.transientVbSize : init.limits.transientVbSize;
         caps.limits.transientIbSize = settings_.transientIbSize ? settings_.transientIbSize : init.limits.transientIbSize;
         caps.formats[TextureFormat::RGBA8] = CAPS_FORMAT_TEXTURE_2D | CAPS_FORMAT_TEXTURE_FRAMEBUFFER;
