@@ -52,6 +52,32 @@ void updateDynamic(zgfx::DynamicVertexBufferHandle handle, const QList<T>& list)
     zgfx::update(handle, 0, zgfx::copy(list.constData(), uint32_t(list.size() * sizeof(T))));
 }
 
+bool opaque(quint32 abgr)
+{
+    return abgr >> 24 == 0xFF;
+}
+
+// The chunk's line colours with the segments whose two ends are opaque
+// markers made transparent: those markers, drawn later, hide them whole
+// while the segments are short enough. Counts the segments left.
+QList<quint32> uncoveredLineColors(const MapBgfx2dMeshChunk& chunk, const QList<MapBgfx2dChunkColors>& colors,
+                                   qsizetype number, quint32& left)
+{
+    const auto opaqueMarker = [&](quint64 end) {
+        return end != MapBgfx2dMesh::kNoMarker && opaque(colors[qsizetype(end >> 32)].markerColors[6 * qsizetype(quint32(end))]);
+    };
+    QList<quint32> result = colors[number].lineColors;
+    const bool ends = chunk.lineEndMarkers.size() == 2 * chunk.lineIds.size();
+    left = 0;
+    for (qsizetype i = 0; i < chunk.lineIds.size(); ++i) {
+        if (ends && opaqueMarker(chunk.lineEndMarkers[2 * i]) && opaqueMarker(chunk.lineEndMarkers[2 * i + 1]))
+            std::fill_n(result.begin() + 4 * i, 4, 0u);
+        else
+            ++left;
+    }
+    return result;
+}
+
 bool opaqueOrHidden(const QList<quint32>& colors)
 {
     return std::all_of(colors.cbegin(), colors.cend(), [](quint32 abgr) {
@@ -65,7 +91,8 @@ bool complete(const MapBgfx2dMeshChunk& chunk, const MapBgfx2dGpu::ChunkBuffers&
 {
     const auto needs = [](bool used, bool valid) { return !used || valid; };
     return needs(!chunk.lineVertices.isEmpty(), zgfx::isValid(b.lineBuffer) && zgfx::isValid(b.lineIndexBuffer)
-                                                    && zgfx::isValid(b.lineColorBuffer))
+                                                    && zgfx::isValid(b.lineColorBuffer)
+                                                    && zgfx::isValid(b.lineUncoveredColorBuffer))
         && needs(!chunk.attachmentVertices.isEmpty(), zgfx::isValid(b.attachmentBuffer)
                                                           && zgfx::isValid(b.attachmentIndexBuffer)
                                                           && zgfx::isValid(b.attachmentColorBuffer))
@@ -128,6 +155,15 @@ void MapBgfx2dGpu::buildLayouts()
     colour(lineStampColorLayout.begin(), Attrib::Color0).end();
     ends(ends(linePairLayout.begin(), Attrib::Position, Attrib::TexCoord0), Attrib::TexCoord1, Attrib::TexCoord2).end();
     colour(colour(linePairColorLayout.begin(), Attrib::Color0), Attrib::Color1).end();
+    constexpr int kMarkerVertices = 6;
+    markerStampLayout.begin()
+        .add(Attrib::Position, 2, AttribType::Float)
+        .skip(uint8_t(kMarkerVertices * markerLayout.getStride() - 8))
+        .end();
+    markerStampColorLayout.begin()
+        .add(Attrib::Color0, 4, AttribType::Uint8, true)
+        .skip(uint8_t(kMarkerVertices * colorLayout.getStride() - 4))
+        .end();
     chevronAttributeLayout.begin()
         .add(Attrib::Color0, 4, AttribType::Uint8, true)
         .add(Attrib::TexCoord3, 2, AttribType::Float)
@@ -138,8 +174,9 @@ bool MapBgfx2dGpu::loadPrograms()
 {
     pointProgram = MapBgfxBackend::loadProgram("vs_network_2d", "fs_marker_2d");
     lineProgram = MapBgfxBackend::loadProgram("vs_line_2d", "fs_network_2d");
-    lineStampProgram = MapBgfxBackend::loadProgram("vs_line_stamp_2d", "fs_line_stamp_2d");
+    loadStampProgram();
     linePairProgram = MapBgfxBackend::loadProgram("vs_line_pair_2d", "fs_line_pair_2d");
+    markerStampProgram = MapBgfxBackend::loadProgram("vs_marker_stamp_2d", "fs_marker_stamp_2d");
     iconProgram = MapBgfxBackend::loadProgram("vs_icon_2d", "fs_icon_2d");
     flowProgram = MapBgfxBackend::loadProgram("vs_flow_2d", "fs_flow_2d");
     heatmapProgram = MapBgfxBackend::loadProgram("vs_network_2d", "fs_heatmap_2d");
@@ -151,6 +188,18 @@ bool MapBgfx2dGpu::loadPrograms()
     qWarning() << "bgfx network programs: point" << point << "line" << line << "icon" << icon << "flow" << flow
                << "heatmap" << heatmap;
     return false;
+}
+
+void MapBgfx2dGpu::loadStampProgram()
+{
+    const zgfx::Caps* caps = zgfx::getCaps();
+    if (!caps || caps->msaaX4.count != 4)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        samplePositions[2 * i] = caps->msaaX4.positions[i][0];
+        samplePositions[2 * i + 1] = caps->msaaX4.positions[i][1];
+    }
+    lineStampProgram = MapBgfxBackend::loadProgram("vs_line_stamp_2d", "fs_line_stamp_2d");
 }
 
 bool MapBgfx2dGpu::createUniforms()
@@ -165,9 +214,11 @@ bool MapBgfx2dGpu::createUniforms()
     flowLimitsUniform = vec4("u_flow_limits");
     heatmapStyleUniform = vec4("u_heatmap_style");
     iconAtlasSampler = zgfx::createUniform("s_icon_atlas", zgfx::UniformType::Sampler, 1);
+    samplePositionsUniform = zgfx::createUniform("u_sample_positions", zgfx::UniformType::Vec4, 2);
     return zgfx::isValid(cameraUniform) && zgfx::isValid(pixelUniform) && zgfx::isValid(lineStyleUniform)
         && zgfx::isValid(markerStyleUniform) && zgfx::isValid(iconStyleUniform) && zgfx::isValid(flowStyleUniform)
-        && zgfx::isValid(flowLimitsUniform) && zgfx::isValid(heatmapStyleUniform) && zgfx::isValid(iconAtlasSampler);
+        && zgfx::isValid(flowLimitsUniform) && zgfx::isValid(heatmapStyleUniform) && zgfx::isValid(iconAtlasSampler)
+        && zgfx::isValid(samplePositionsUniform);
 }
 
 bool MapBgfx2dGpu::createIconAtlas(const QImage& image)
@@ -213,6 +264,7 @@ bool MapBgfx2dGpu::uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& 
         b.chevronIndexBuffer = staticIndices(chunk.chevronIndices, bytes);
         b.chevronIndexCount = quint32(chunk.chevronIndices.size());
         b.lineColorBuffer = dynamicVertices(chunk.lineVertices.size(), colorLayout);
+        b.lineUncoveredColorBuffer = dynamicVertices(chunk.lineVertices.size(), colorLayout);
         b.attachmentColorBuffer = dynamicVertices(chunk.attachmentVertices.size(), colorLayout);
         b.markerColorBuffer = dynamicVertices(chunk.markerVertices.size(), colorLayout);
         b.iconColorBuffer = dynamicVertices(chunk.iconVertices.size(), colorLayout);
@@ -244,6 +296,7 @@ bool MapBgfx2dGpu::updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuff
         ChunkBuffers& b = buffers[i];
         const MapBgfx2dChunkColors& c = colors[i];
         updateDynamic(b.lineColorBuffer, c.lineColors);
+        updateDynamic(b.lineUncoveredColorBuffer, uncoveredLineColors(source.chunks[i], colors, i, b.lineUncoveredCount));
         b.lineColorsOpaqueOrHidden = opaqueOrHidden(c.lineColors);
         updateDynamic(b.attachmentColorBuffer, c.attachmentColors);
         updateDynamic(b.markerColorBuffer, c.markerColors);
@@ -289,7 +342,8 @@ void MapBgfx2dGpu::releaseBuffers(QList<ChunkBuffers>& buffers)
         for (zgfx::IndexBufferHandle* h :
              {&b.lineIndexBuffer, &b.attachmentIndexBuffer, &b.chevronIndexBuffer})
             mapBgfxDestroyHandle(*h);
-        for (zgfx::DynamicVertexBufferHandle* h : {&b.lineColorBuffer, &b.attachmentColorBuffer, &b.markerColorBuffer,
+        for (zgfx::DynamicVertexBufferHandle* h : {&b.lineColorBuffer, &b.lineUncoveredColorBuffer,
+                                                   &b.attachmentColorBuffer, &b.markerColorBuffer,
                                                    &b.iconColorBuffer, &b.chevronAttributeBuffer,
                                                    &b.heatmapColorBuffer})
             mapBgfxDestroyHandle(*h);
@@ -314,10 +368,12 @@ void MapBgfx2dGpu::release()
     mapBgfxDestroyHandle(iconAtlas);
     mapBgfxDestroyHandle(iconAtlasSampler);
     for (zgfx::UniformHandle* h : {&cameraUniform, &pixelUniform, &lineStyleUniform, &markerStyleUniform,
-                                   &iconStyleUniform, &flowStyleUniform, &flowLimitsUniform, &heatmapStyleUniform})
+                                   &iconStyleUniform, &flowStyleUniform, &flowLimitsUniform, &heatmapStyleUniform,
+                                   &samplePositionsUniform})
         mapBgfxDestroyHandle(*h);
     for (zgfx::ProgramHandle* h :
-         {&pointProgram, &lineProgram, &lineStampProgram, &linePairProgram, &iconProgram, &flowProgram, &heatmapProgram})
+         {&pointProgram, &lineProgram, &lineStampProgram, &linePairProgram, &markerStampProgram, &iconProgram,
+          &flowProgram, &heatmapProgram})
         mapBgfxDestroyHandle(*h);
 }
 

@@ -35,6 +35,10 @@ public:
         zgfx::IndexBufferHandle chevronIndexBuffer;
         quint32 chevronIndexCount = 0;
         zgfx::DynamicVertexBufferHandle lineColorBuffer;
+        // The line colours with every segment hidden under its two end
+        // markers made transparent, and how many segments are left.
+        zgfx::DynamicVertexBufferHandle lineUncoveredColorBuffer;
+        quint32 lineUncoveredCount = 0;
         zgfx::DynamicVertexBufferHandle attachmentColorBuffer;
         zgfx::DynamicVertexBufferHandle markerColorBuffer;
         zgfx::DynamicVertexBufferHandle iconColorBuffer;
@@ -75,13 +79,21 @@ public:
     zgfx::VertexLayout lineStampColorLayout;
     zgfx::VertexLayout linePairLayout;
     zgfx::VertexLayout linePairColorLayout;
+    // The first of the six vertices of every marker and its colour: markers
+    // drawn as stamps read one vertex each.
+    zgfx::VertexLayout markerStampLayout;
+    zgfx::VertexLayout markerStampColorLayout;
 
     zgfx::ProgramHandle pointProgram;
     zgfx::ProgramHandle lineProgram;
     // Optional: without it every link segment is drawn as two triangles.
+    // Not loaded when the driver's 4x multisampling has another number of
+    // samples, as the stamps' masks cover four.
     zgfx::ProgramHandle lineStampProgram;
     // Optional: without it pairs are stamped one segment at a time.
     zgfx::ProgramHandle linePairProgram;
+    // Optional: without it every marker is drawn as two triangles.
+    zgfx::ProgramHandle markerStampProgram;
     zgfx::ProgramHandle iconProgram;
     zgfx::ProgramHandle flowProgram;
     zgfx::ProgramHandle heatmapProgram;
@@ -95,6 +107,9 @@ public:
     zgfx::UniformHandle flowLimitsUniform;
     zgfx::UniformHandle heatmapStyleUniform;
     zgfx::UniformHandle iconAtlasSampler;
+    // The driver's four sample positions, for the stamps' coverage masks.
+    zgfx::UniformHandle samplePositionsUniform;
+    float samplePositions[8] = {};
 
     zgfx::TextureHandle iconAtlas;
 
@@ -105,6 +120,10 @@ public:
     // Likewise for stamps of two segments that follow each other, whose
     // square holds both; larger squares shade more samples than they save.
     double maxPairSide = 12.0;
+    // Markers of a chunk well inside the view are drawn as one point each
+    // while their square's side in framebuffer pixels is at most this; 0
+    // never does.
+    double maxMarkerStampSide = 64.0;
     // Framebuffer pixels per camera pixel, across and down: stamps are
     // sized in the former. The surface sets them each frame.
     double pixelRatioX = 1.0;
@@ -142,6 +161,7 @@ public:
 private:
     void buildLayouts();
     bool loadPrograms();
+    void loadStampProgram();
     bool createUniforms();
     void setStyle(zgfx::UniformHandle uniform, float x, float y = 0.0f, float z = 0.0f, float w = 0.0f) const;
 };

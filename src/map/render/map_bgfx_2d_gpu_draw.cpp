@@ -54,17 +54,24 @@ quint32 linkSegments(const Buffers& b)
 {
     return b.lineIndexCount / 6;
 }
-// One point per segment from the given one on, read from its first vertex.
-ChunkStreams lineStampStreams(const MapBgfx2dGpu& gpu, const Buffers& b, quint32 first = 0)
+// One point per segment from the given one on, read from its first vertex;
+// with the colours that leave out what the markers hide, when they do.
+ChunkStreams lineStampStreams(const MapBgfx2dGpu& gpu, const Buffers& b, zgfx::DynamicVertexBufferHandle colors,
+                              quint32 first = 0)
 {
-    return {b.lineBuffer, b.lineColorBuffer, {}, linkSegments(b) - first, false, &gpu.lineStampLayout,
-            &gpu.lineStampColorLayout, first};
+    return {b.lineBuffer, colors, {}, linkSegments(b) - first, false, &gpu.lineStampLayout, &gpu.lineStampColorLayout,
+            first};
 }
 // One point per two segments that follow each other.
-ChunkStreams linePairStreams(const MapBgfx2dGpu& gpu, const Buffers& b)
+ChunkStreams linePairStreams(const MapBgfx2dGpu& gpu, const Buffers& b, zgfx::DynamicVertexBufferHandle colors)
 {
-    return {b.lineBuffer, b.lineColorBuffer, {}, linkSegments(b) / 2, false, &gpu.linePairLayout,
-            &gpu.linePairColorLayout};
+    return {b.lineBuffer, colors, {}, linkSegments(b) / 2, false, &gpu.linePairLayout, &gpu.linePairColorLayout};
+}
+// One point per marker, read from its first vertex.
+ChunkStreams markerStampStreams(const MapBgfx2dGpu& gpu, const Buffers& b)
+{
+    return {b.markerBuffer, b.markerColorBuffer, {}, b.markerVertexCount / 6, false, &gpu.markerStampLayout,
+            &gpu.markerStampColorLayout};
 }
 // Only the chevrons that can show at the frame's scale; they come first.
 ChunkStreams chevronStreams(const Buffers& b, const MapBgfx2dMeshChunk& chunk, double scale)
@@ -147,19 +154,53 @@ bool pairsFit(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChun
 // Short segments as stamps where they can be: one point primitive each
 // instead of two triangles, which software rasterisers draw at about half
 // the cost. Only chunks well inside the view, as points whose centre leaves
-// the view may be dropped whole.
+// the view may be dropped whole. Segments no longer than the limit in
+// pixels are left out where both their end markers are opaque.
 ChunkDraws linkDraws(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChunk& chunk,
-                     const MapBgfx2d::Camera& camera, float halfWidth)
+                     const MapBgfx2d::Camera& camera, float halfWidth, double coveredLimit)
 {
     const double side = stampSide(gpu, chunk.longestLine, camera, halfWidth);
     if (!zgfx::isValid(gpu.lineStampProgram) || side > gpu.maxStampSide || !chunkInside(chunk, camera, 0.5 * side + 1.0))
         return {ChunkDraw{lineStreams(b), gpu.lineProgram, kAlphaBlend}};
+    const bool covered = chunk.longestLine * camera.scale <= coveredLimit;
+    if (covered && b.lineUncoveredCount == 0)
+        return {};
+    const zgfx::DynamicVertexBufferHandle colors = covered ? b.lineUncoveredColorBuffer : b.lineColorBuffer;
     const uint64_t state = (b.lineColorsOpaqueOrHidden ? kDrawState : kAlphaBlend) | zgfx::STATE_PT_POINTS;
     if (!pairsFit(gpu, b, chunk, camera, halfWidth))
-        return {ChunkDraw{lineStampStreams(gpu, b), gpu.lineStampProgram, state}};
+        return {ChunkDraw{lineStampStreams(gpu, b, colors), gpu.lineStampProgram, state}};
     // An odd last segment is stamped alone.
-    return {ChunkDraw{linePairStreams(gpu, b), gpu.linePairProgram, state},
-            ChunkDraw{lineStampStreams(gpu, b, linkSegments(b) & ~1u), gpu.lineStampProgram, state}};
+    return {ChunkDraw{linePairStreams(gpu, b, colors), gpu.linePairProgram, state},
+            ChunkDraw{lineStampStreams(gpu, b, colors, linkSegments(b) & ~1u), gpu.lineStampProgram, state}};
+}
+
+// The longest link segment in pixels that two opaque markers of the style's
+// radius at its ends hide whole, or below 0 when none: every sample the
+// segment's rectangle covers lies in a pixel whose centre is within the
+// solid part of a marker (radius less one pixel, the soft edge).
+double coveredLineLimit(const MapBgfx2dGpu& gpu, const MapBgfx2dGpu::Style& style, float halfWidth)
+{
+    const double solid = style.nodeRadius - 1.0 - 0.05;
+    // Half the rectangle's width, and a pixel's centre to its farthest sample.
+    const double reach = halfWidth + 0.75 / std::min(gpu.pixelRatioX, gpu.pixelRatioY);
+    if (std::sqrt(2.0) * reach > solid)
+        return -1.0;
+    return 2.0 * std::sqrt(solid * solid - reach * reach);
+}
+
+// Markers as stamps in chunks well inside the view, one point each instead
+// of two triangles; square framebuffer pixels only, as a point is square.
+ChunkDraws markerDraws(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChunk& chunk,
+                       const MapBgfx2d::Camera& camera, double radius)
+{
+    const double side = 2.0 * radius * gpu.pixelRatioX;
+    const zgfx::Caps* caps = zgfx::getCaps();
+    const bool stamps = zgfx::isValid(gpu.markerStampProgram) && gpu.pixelRatioX == gpu.pixelRatioY && caps
+        && side <= std::min<double>(gpu.maxMarkerStampSide, caps->limits.maxPointSize)
+        && chunkInside(chunk, camera, radius + 1.0);
+    if (!stamps)
+        return {ChunkDraw{markerStreams(b), gpu.pointProgram, kAlphaBlend}};
+    return {ChunkDraw{markerStampStreams(gpu, b), gpu.markerStampProgram, kAlphaBlend | zgfx::STATE_PT_POINTS}};
 }
 
 // Submits one pass for the listed chunks, or, without a list, for every
@@ -242,10 +283,14 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
     pass(whole<attachmentStreams>, lineProgram,
          [&] { setStyle(lineStyleUniform, attachmentHalf, attachmentHalf); });
     const auto linkHalf = float(std::max(0.5 * style.linkWidth, 0.5));
+    const double coveredLimit = coveredLineLimit(*this, style, linkHalf);
     submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
-                     [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) { return linkDraws(*this, b, chunk, camera, linkHalf); },
+                     [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
+                         return linkDraws(*this, b, chunk, camera, linkHalf, coveredLimit);
+                     },
                      [&] {
                          setStyle(lineStyleUniform, linkHalf, linkHalf, float(pixelRatioX), float(pixelRatioY));
+                         zgfx::setUniform(samplePositionsUniform, samplePositions, 2);
                      }, stats);
     if (style.flowArrowSize > 0.0) {
         const auto threshold = float(std::log2(MapBgfx2dMesh::kChevronSpacingPx / (MapBgfx2dMesh::kChevronBase * camera.scale)));
@@ -260,7 +305,11 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
     }
     drawHighlightLines(selectionLayer, camera, selectionHalfWidth, stats);
     drawHighlightLines(errorLayer, camera, errorHalfWidth, stats);
-    pass(whole<markerStreams>, pointProgram, [&] { setStyle(markerStyleUniform, float(style.nodeRadius)); });
+    submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
+                     [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
+                         return markerDraws(*this, b, chunk, camera, style.nodeRadius);
+                     },
+                     [&] { setStyle(markerStyleUniform, float(style.nodeRadius), float(pixelRatioX)); }, stats);
     drawHighlightNodes(selectionLayer, camera, selectionRadius, stats);
     drawHighlightNodes(errorLayer, camera, errorRadius, stats);
     pass(whole<iconStreams>, iconProgram, [&] {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -104,21 +105,56 @@ bool MapBgfx2dMesh::prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpri
             appendIcon(*middle, sprite, polyline.index, polyline.kind, true);
     }
     sortChevrons();
+    linkLineEnds(scene);
     for (const MapBgfx2dSegment& segment : scene.segments)
         appendLine({segment.ax, segment.ay}, {segment.bx, segment.by}, segment.index, true);
+    QList<quint64> markerOfPoint;
+    markerOfPoint.reserve(scene.points.size());
     for (const MapBgfx2dPoint& point : scene.points) {
-        appendMarker(point);
+        markerOfPoint.append(appendMarker(point));
         if (point.kind == InfrastructureEntity::Junction || !iconSprite)
             continue;
         const MapBgfx2dIconSprite sprite = iconSprite(point.kind);
         if (sprite.valid)
             appendIcon({point.x, point.y}, sprite, point.index, point.kind, false);
     }
+    resolveLineEnds(markerOfPoint);
     sourceRevision = scene.sourceRevision;
     preparationId = scene.preparationId;
     ++revision;
     prepared = true;
     return true;
+}
+
+void MapBgfx2dMesh::linkLineEnds(const MapBgfx2dScene& scene)
+{
+    QHash<std::pair<double, double>, quint64> pointAt;
+    pointAt.reserve(scene.points.size());
+    for (qsizetype i = 0; i < scene.points.size(); ++i)
+        pointAt.insert({scene.points[i].x, scene.points[i].y}, quint64(i));
+    for (const MapBgfx2dPolyline& polyline : scene.polylines) {
+        for (qsizetype i = 1; i < polyline.points.size(); ++i) {
+            // The segment's chunk, found as appendLine found it.
+            MapBgfx2d::WorldPoint a = polyline.points[i - 1], b = polyline.points[i];
+            b.x += std::round(a.x - b.x);
+            const qsizetype number = &chunkFor(0.5 * (a.x + b.x), 0.5 * (a.y + b.y)) - chunks.constData();
+            QList<quint64>& ends = chunks[number].lineEndMarkers;
+            if (ends.isEmpty())
+                ends.reserve(2 * chunks[number].lineIds.size());
+            ends.append(pointAt.value({polyline.points[i - 1].x, polyline.points[i - 1].y}, kNoMarker));
+            ends.append(pointAt.value({polyline.points[i].x, polyline.points[i].y}, kNoMarker));
+        }
+    }
+}
+
+void MapBgfx2dMesh::resolveLineEnds(const QList<quint64>& markerOfPoint)
+{
+    for (MapBgfx2dMeshChunk& chunk : chunks) {
+        for (quint64& end : chunk.lineEndMarkers) {
+            if (end != kNoMarker)
+                end = markerOfPoint[qsizetype(end)];
+        }
+    }
 }
 
 void MapBgfx2dMesh::clear()
@@ -231,15 +267,17 @@ void MapBgfx2dMesh::appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b,
     (attachment ? chunk.attachmentIds : chunk.lineIds).append(id);
 }
 
-void MapBgfx2dMesh::appendMarker(const MapBgfx2dPoint& point)
+quint64 MapBgfx2dMesh::appendMarker(const MapBgfx2dPoint& point)
 {
     MapBgfx2d::WorldPoint p{point.x, point.y};
     MapBgfx2dMeshChunk& chunk = place(p);
+    const auto where = (quint64(&chunk - chunks.constData()) << 32) | quint64(chunk.markerIds.size());
     const float x = offsetOf(p.x, chunk.originX), y = offsetOf(p.y, chunk.originY);
     for (const auto& corner : kCorners)
         chunk.markerVertices.append(MapBgfx2dGpuVertex{{x, y}, {corner[0], corner[1]}});
     chunk.markerIds.append(point.index);
     chunk.markerKinds.append(point.kind);
+    return where;
 }
 
 void MapBgfx2dMesh::appendIcon(MapBgfx2d::WorldPoint anchor, const MapBgfx2dIconSprite& sprite, quint32 id,

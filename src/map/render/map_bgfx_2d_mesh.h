@@ -74,6 +74,10 @@ struct MapBgfx2dMeshChunk {
     QList<MapBgfx2dIconVertex> iconVertices;
     QList<MapBgfx2dChevronVertex> chevronVertices;
     QList<quint32> chevronIndices;
+    // Two entries per link segment, its first end then its second: the
+    // marker anchored exactly there as (chunk number << 32) | marker number
+    // in that chunk, or kNoMarker.
+    QList<quint64> lineEndMarkers;
     // One entry per primitive, parallel to the vertex lists.
     QList<quint32> lineIds;
     QList<quint32> attachmentIds;
@@ -119,6 +123,7 @@ public:
     static constexpr double kMinChevronLinkPx = 18.0;
     // The level of the centre arrow: always shown.
     static constexpr float kAlwaysShown = 1000000.0f;
+    static constexpr quint64 kNoMarker = ~quint64(0);
 
     QList<MapBgfx2dMeshChunk> chunks;
     QHash<quint64, int> chunkIndex;
@@ -140,7 +145,8 @@ public:
 
     MapBgfx2dMeshChunk& chunkFor(double x, double y);
     void appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment);
-    void appendMarker(const MapBgfx2dPoint& point);
+    // Returns where the marker went, as in lineEndMarkers.
+    quint64 appendMarker(const MapBgfx2dPoint& point);
     void appendIcon(MapBgfx2d::WorldPoint anchor, const MapBgfx2dIconSprite& sprite, quint32 id,
                     InfrastructureEntity kind, bool onLink);
     void appendChevrons(const MapBgfx2dPolyline& polyline);
@@ -148,6 +154,10 @@ public:
     void sortChevrons();
 
 private:
+    // Fills lineEndMarkers, which hold positions in the scene's points until
+    // the markers are placed.
+    void linkLineEnds(const MapBgfx2dScene& scene);
+    void resolveLineEnds(const QList<quint64>& markerOfPoint);
     // Moves p into the chunk's world copy and grows its bounds.
     MapBgfx2dMeshChunk& place(MapBgfx2d::WorldPoint& p);
 };

@@ -309,5 +309,124 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{crossingLinks, true, 2.0, false}, StampCase{crossingLinks, true, 2.0, true},
                       StampCase{crossingLinks, false, 1.0, false}, StampCase{crossingLinks, true, 1.0, false, 2.0}));
 
+// A grid of junctions with the given spacing in pixels, off the pixel grid,
+// each joined to its right and lower neighbour by a pipe; two junctions
+// hidden, and one pipe ending beside its junction instead of on it.
+MapBgfx2dScene junctionGrid(double spacing)
+{
+    constexpr int kSide = 7;
+    QList<MapBgfx2dPoint> points;
+    QList<MapBgfx2dPolyline> polylines;
+    const double first = 0.5 * (kStampSide - (kSide - 1) * spacing) + 0.37;
+    const auto at = [&](int row, int column) { return worldAt(first + column * spacing, first + 0.9 * row * spacing); };
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) {
+            const MapBgfx2d::WorldPoint p = at(row, column);
+            points.append(MapBgfx2dPoint{p.x, p.y, quint32(row * kSide + column + 1), InfrastructureEntity::Junction});
+        }
+    }
+    quint32 id = 1;
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) {
+            if (column + 1 < kSide)
+                polylines.append(MapBgfx2dPolyline{id++, InfrastructureEntity::Pipe, {at(row, column), at(row, column + 1)}});
+            if (row + 1 < kSide)
+                polylines.append(MapBgfx2dPolyline{id++, InfrastructureEntity::Pipe, {at(row, column), at(row + 1, column)}});
+        }
+    }
+    MapBgfx2d::WorldPoint beside = at(3, 3);
+    beside.y += 0.4 / kScale;
+    polylines[20].points.last() = beside;
+    return sceneOf(polylines, points);
+}
+
+// Every link and junction a colour of its own; junctions 17 and 30 hidden.
+quint32 gridColour(MapBgfx2dPrimitive primitive, quint32 id, InfrastructureEntity)
+{
+    if (primitive == MapBgfx2dPrimitive::NodeMarker)
+        return id == 17 || id == 30 ? 0u : 0xFF000000u | (id * 37u % 256u) << 16 | 0x40u << 8 | (255u - id * 5u);
+    return 0xFF000000u | (id * 11u % 256u) << 8 | 0xC0u;
+}
+
+struct JunctionGridCase {
+    double spacing;
+    bool multisample;
+    double pixelRatio = 1.0;
+};
+
+// Markers as stamps, and links left out under opaque markers, give the
+// picture of markers and links drawn as triangles.
+class JunctionGrids : public ::testing::TestWithParam<JunctionGridCase> {
+protected:
+    void SetUp() override
+    {
+        zgfx::Init init;
+        init.type = zgfx::RendererType::OpenGL;
+        init.resolution.width = kStampSide;
+        init.resolution.height = kStampSide;
+        init.resolution.reset = GetParam().multisample ? zgfx::RESET_MSAA_X4 : zgfx::RESET_NONE;
+        ASSERT_TRUE(zgfx::init(init));
+        ASSERT_TRUE(gpu.initialize(QImage(4, 4, QImage::Format_ARGB32_Premultiplied)));
+        ASSERT_TRUE(zgfx::isValid(gpu.markerStampProgram));
+        ASSERT_TRUE(gpu.synchronize(junctionGrid(GetParam().spacing), {}));
+        ASSERT_TRUE(gpu.updateColors(gridColour, {}));
+    }
+
+    void TearDown() override
+    {
+        gpu.release();
+        zgfx::shutdown();
+    }
+
+    QImage drawFrame(bool stamps)
+    {
+        // Squares large enough for the longest segments the markers hide.
+        gpu.maxStampSide = stamps ? 16.0 : 0.0;
+        gpu.maxPairSide = stamps ? 16.0 : 0.0;
+        gpu.maxMarkerStampSide = stamps ? 64.0 : 0.0;
+        const double ratio = GetParam().pixelRatio;
+        gpu.pixelRatioX = gpu.pixelRatioY = ratio;
+        MapBgfx2dGpu::Style style;
+        style.linkWidth = 3;
+        style.nodeRadius = 6;
+        zgfx::setViewRect(0, 0, 0, kStampSide, kStampSide);
+        zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x16324aff);
+        zgfx::touch(0);
+        gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, kScale / ratio, kStampSide / ratio, kStampSide / ratio}, style);
+        zgfx::frame();
+        return zgfx::readBackBuffer();
+    }
+
+    MapBgfx2dGpu gpu;
+};
+
+TEST_P(JunctionGrids, MatchMarkersAndLinksAsTriangles)
+{
+    const QImage triangles = drawFrame(false);
+    const QImage stamps = drawFrame(true);
+    ASSERT_EQ(triangles.size(), stamps.size());
+    int drawn = 0;
+    int differing = 0;
+    for (int y = 0; y < kStampSide; ++y) {
+        for (int x = 0; x < kStampSide; ++x) {
+            const QColor a = triangles.pixelColor(x, y);
+            const QColor b = stamps.pixelColor(x, y);
+            drawn += a != triangles.pixelColor(0, 0);
+            const int difference = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                             std::abs(a.blue() - b.blue())});
+            differing += difference > 2;
+            EXPECT_LE(difference, 64) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(drawn, 800);
+    EXPECT_LE(differing, 2) << "of " << drawn;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpacingsAndSamples, JunctionGrids,
+    ::testing::Values(JunctionGridCase{3.3, true}, JunctionGridCase{3.3, false}, JunctionGridCase{5.5, true},
+                      JunctionGridCase{7.9, true}, JunctionGridCase{8.7, true}, JunctionGridCase{8.7, false},
+                      JunctionGridCase{13.0, true}, JunctionGridCase{3.3, true, 2.0}));
+
 } // namespace
 } // namespace zarvo::test

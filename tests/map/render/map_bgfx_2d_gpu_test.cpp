@@ -77,6 +77,18 @@ protected:
         zgfx::removeRecorder();
     }
 
+    // Starts the recording back end again, reporting a driver of these
+    // settings as OpenGL, and the renderer on it.
+    void restart(zgfx::RecorderSettings settings)
+    {
+        gpu.release();
+        zgfx::shutdown();
+        settings.reportAs = zgfx::RendererType::OpenGL;
+        zgfx::installRecorder(settings);
+        ASSERT_TRUE(zgfx::init());
+        ASSERT_TRUE(gpu.initialize(QImage(8, 8, QImage::Format_ARGB32_Premultiplied)));
+    }
+
     const zgfx::RecordedFrame& drawFrame(const MapBgfx2dGpu::Style& style, MapBgfx2dGpu::FrameStats* stats = nullptr)
     {
         zgfx::touch(0);
@@ -273,6 +285,157 @@ TEST_F(RecordedNetworkGpu, ShortSegmentsWellInsideTheViewAreStamps)
             EXPECT_EQ(draw.indices.numIndices, 6u) << c.name;
             EXPECT_EQ(draw.state, base | zgfx::STATE_BLEND_ALPHA) << c.name;
         }
+    }
+}
+
+// Markers of a chunk well inside the view are one point each, read from the
+// first of their six vertices; at the edge, with stamps off or with pixels
+// that are not square they stay triangles.
+TEST_F(RecordedNetworkGpu, MarkersWellInsideTheViewAreStamps)
+{
+    const double pixel = 1.0 / camera.scale;
+    struct Case {
+        const char* name;
+        double shiftPx;
+        double ratioX;
+        double ratioY;
+        double maxSide;
+        bool stamp;
+    };
+    const Case cases[] = {
+        {"inside", 0, 1, 1, 64, true},      {"dense framebuffer", 0, 2, 2, 64, true},
+        {"at the edge", 28, 1, 1, 64, false}, {"stamps off", 0, 1, 1, 0, false},
+        {"too large", 0, 1, 1, 7, false},   {"larger than the driver's points", 0, 3, 3, 64, false},
+        {"pixels not square", 0, 1, 2, 64, false},
+    };
+    zgfx::RecorderSettings settings;
+    settings.maxPointSize = 16.0f;
+    ASSERT_NO_FATAL_FAILURE(restart(settings));
+    ASSERT_TRUE(zgfx::isValid(gpu.markerStampProgram));
+    const MapBgfx2dGpu::Style style = linksOnlyStyle();
+    for (const Case& c : cases) {
+        const double x = camera.centerX + c.shiftPx * pixel;
+        scene = sceneOf({}, {MapBgfx2dPoint{x, 0.5, 1, InfrastructureEntity::Junction},
+                             MapBgfx2dPoint{x + pixel, 0.5, 2, InfrastructureEntity::Junction}});
+        ASSERT_TRUE(gpu.synchronize(scene, {}));
+        ASSERT_TRUE(gpu.updateColors(opaqueRed, {}));
+        gpu.pixelRatioX = c.ratioX;
+        gpu.pixelRatioY = c.ratioY;
+        gpu.maxMarkerStampSide = c.maxSide;
+        const zgfx::RecordedFrame& frame = drawFrame(style);
+        ASSERT_EQ(frame.draws.size(), 1u) << c.name;
+        const zgfx::RecordedDraw& draw = frame.draws[0];
+        if (!c.stamp) {
+            EXPECT_EQ(draw.program, gpu.pointProgram.idx) << c.name;
+            EXPECT_EQ(draw.streams[0].numVertices, 12u) << c.name;
+            continue;
+        }
+        EXPECT_EQ(draw.program, gpu.markerStampProgram.idx) << c.name;
+        EXPECT_EQ(draw.streams[0].numVertices, 2u) << c.name;
+        EXPECT_EQ(draw.streams[0].stride, 6 * sizeof(MapBgfx2dGpuVertex)) << c.name;
+        EXPECT_EQ(draw.streams[1].numVertices, 2u) << c.name;
+        EXPECT_EQ(draw.streams[1].stride, 6 * sizeof(quint32)) << c.name;
+        EXPECT_NE(draw.state & zgfx::STATE_PT_POINTS, 0u) << c.name;
+        const zgfx::RecordedUniform* markerStyle = draw.uniform("u_marker_style");
+        ASSERT_NE(markerStyle, nullptr) << c.name;
+        EXPECT_EQ(markerStyle->values.at(0), float(style.nodeRadius)) << c.name;
+        EXPECT_EQ(markerStyle->values.at(1), float(c.ratioX)) << c.name;
+    }
+}
+
+// A short link segment whose two ends are opaque markers is hidden by them
+// and left out: the chunk's link pass goes when none is left, and reads the
+// colours without the hidden ones when some are. Segments too long for the
+// markers, or with an end beside a marker or under a hidden one, stay.
+TEST_F(RecordedNetworkGpu, LinksUnderTheirOpaqueEndMarkersAreLeftOut)
+{
+    const double pixel = 1.0 / camera.scale;
+    struct Case {
+        const char* name;
+        double lengthPx;
+        double endOffPx;
+        bool secondHidden;
+        double radius;
+        bool linkDrawn;
+    };
+    // Radius 6 and width 3 hide segments up to about 8.8 px.
+    const Case cases[] = {
+        {"hidden", 3, 0, false, 6, false},         {"near the limit", 8.6, 0, false, 6, false},
+        {"too long", 9.2, 0, false, 6, true},      {"end beside the marker", 3, 0.01, false, 6, true},
+        {"one marker hidden", 3, 0, true, 6, true}, {"small markers", 3, 0, false, 2, true},
+    };
+    ASSERT_TRUE(gpu.initialize(QImage(8, 8, QImage::Format_ARGB32_Premultiplied)));
+    MapBgfx2dGpu::Style style = linksOnlyStyle();
+    style.linkWidth = 3;
+    gpu.maxStampSide = 32;
+    for (const Case& c : cases) {
+        const double x = camera.centerX - 0.5 * c.lengthPx * pixel;
+        const MapBgfx2d::WorldPoint a{x, 0.5}, b{x + c.lengthPx * pixel, 0.5};
+        scene = sceneOf({MapBgfx2dPolyline{1, InfrastructureEntity::Pipe, {a, {b.x, b.y + c.endOffPx * pixel}}}},
+                        {MapBgfx2dPoint{a.x, a.y, 1, InfrastructureEntity::Junction},
+                         MapBgfx2dPoint{b.x, b.y, 2, InfrastructureEntity::Junction}});
+        ASSERT_TRUE(gpu.synchronize(scene, {}));
+        const bool hideSecond = c.secondHidden;
+        ASSERT_TRUE(gpu.updateColors(
+            [hideSecond](MapBgfx2dPrimitive primitive, quint32 id, InfrastructureEntity) {
+                return primitive == MapBgfx2dPrimitive::NodeMarker && id == 2 && hideSecond ? 0u : 0xFF0000FFu;
+            },
+            {}));
+        style.nodeRadius = c.radius;
+        const zgfx::RecordedFrame& frame = drawFrame(style);
+        ASSERT_EQ(frame.draws.size(), c.linkDrawn ? 2u : 1u) << c.name;
+        if (!c.linkDrawn)
+            continue;
+        const zgfx::RecordedDraw& link = frame.draws.front();
+        EXPECT_EQ(link.program, gpu.lineStampProgram.idx) << c.name;
+        // Where the markers are small enough to hide it, the colours
+        // without the hidden segments are read.
+        const bool shortEnough = c.lengthPx < 8.8 && c.radius == 6;
+        const MapBgfx2dGpu::ChunkBuffers& buffers = gpu.chunkBuffers.front();
+        EXPECT_EQ(link.streams[1].handle,
+                  shortEnough ? buffers.lineUncoveredColorBuffer.idx : buffers.lineColorBuffer.idx)
+            << c.name;
+        EXPECT_EQ(buffers.lineUncoveredCount, c.endOffPx > 0 || c.secondHidden ? 1u : 0u) << c.name;
+    }
+}
+
+// Stamps build their coverage masks from the sample positions the driver
+// reports, in its numbering; with another number of samples than four they
+// cannot, and short segments stay triangles.
+TEST_F(RecordedNetworkGpu, StampsTakeTheDriversSamplePositions)
+{
+    struct Case {
+        const char* name;
+        zgfx::SamplePattern pattern;
+        bool stamp;
+    };
+    const Case cases[] = {
+        {"renumbered", {4, {{0.375f, -0.125f}, {-0.125f, -0.375f}, {0.125f, 0.375f}, {-0.375f, 0.125f}}}, true},
+        {"asymmetric", {4, {{-0.25f, -0.25f}, {0.25f, -0.3f}, {-0.1f, 0.2f}, {0.3f, 0.35f}}}, true},
+        {"eight samples", {8, {}}, false},
+    };
+    const double pixel = 1.0 / camera.scale;
+    for (const Case& c : cases) {
+        zgfx::RecorderSettings settings;
+        settings.msaaX4 = c.pattern;
+        ASSERT_NO_FATAL_FAILURE(restart(settings));
+        ASSERT_NO_FATAL_FAILURE(startWithLinks(
+            {MapBgfx2dPolyline{1, InfrastructureEntity::Pipe, {{camera.centerX, 0.5}, {camera.centerX + 2 * pixel, 0.5}}}},
+            0xFF));
+        const zgfx::RecordedFrame& frame = drawFrame(linksOnlyStyle());
+        ASSERT_EQ(frame.draws.size(), 1u) << c.name;
+        const zgfx::RecordedDraw& draw = frame.draws[0];
+        if (!c.stamp) {
+            EXPECT_FALSE(zgfx::isValid(gpu.lineStampProgram)) << c.name;
+            EXPECT_EQ(draw.program, gpu.lineProgram.idx) << c.name;
+            continue;
+        }
+        EXPECT_EQ(draw.program, gpu.lineStampProgram.idx) << c.name;
+        const zgfx::RecordedUniform* positions = draw.uniform("u_sample_positions");
+        ASSERT_NE(positions, nullptr) << c.name;
+        ASSERT_EQ(positions->values.size(), 8u) << c.name;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(positions->values[i], c.pattern.positions[i / 2][i % 2]) << c.name << " value " << i;
     }
 }
 

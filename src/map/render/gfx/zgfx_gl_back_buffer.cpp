@@ -2,6 +2,7 @@
 
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zgfx::detail {
@@ -86,6 +87,32 @@ QImage GlBackBuffer::read()
     gl.glReadPixels(0, 0, GLsizei(width_), GLsizei(height_), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
     gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     return image.mirrored();
+}
+
+SamplePattern GlBackBuffer::msaaX4Pattern()
+{
+    auto& gl = context_.gl();
+    GLuint framebuffer = context_.genFramebuffer();
+    GLuint color = context_.genRenderbuffer();
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, color);
+    gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, 1, 1);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    SamplePattern pattern;
+    GLint samples = 0;
+    if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        gl.glGetIntegerv(GL_SAMPLES, &samples);
+    pattern.count = uint8_t(std::clamp<GLint>(samples, 0, SamplePattern::kMaxSamples));
+    for (GLuint i = 0; i < pattern.count; ++i) {
+        GLfloat at[2] = {0.5f, 0.5f};
+        gl.glGetMultisamplefv(GL_SAMPLE_POSITION, i, at);
+        pattern.positions[i][0] = at[0] - 0.5f;
+        pattern.positions[i][1] = at[1] - 0.5f;
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    context_.deleteFramebuffer(framebuffer);
+    context_.deleteRenderbuffer(color);
+    return pattern;
 }
 
 } // namespace zgfx::detail

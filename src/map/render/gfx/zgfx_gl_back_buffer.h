@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/render/gfx/zgfx_gl_context.h"
+#include "map/render/gfx/zgfx_types.h"
 
 #include <QImage>
 
@@ -21,6 +22,8 @@ public:
     void resolve();
     void present();
     QImage read();
+    // The driver's sample positions for a 4x multisampled target like ours.
+    SamplePattern msaaX4Pattern();
 
 private:
     struct Target {

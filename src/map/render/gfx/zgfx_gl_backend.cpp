@@ -32,6 +32,7 @@ public:
         caps.formats[TextureFormat::RGBA8] = CAPS_FORMAT_TEXTURE_2D | CAPS_FORMAT_TEXTURE_FRAMEBUFFER
             | CAPS_FORMAT_TEXTURE_MSAA | CAPS_FORMAT_TEXTURE_MIP_AUTOGEN;
         caps.formats[TextureFormat::D24S8] = CAPS_FORMAT_TEXTURE_2D | CAPS_FORMAT_TEXTURE_FRAMEBUFFER;
+        caps.msaaX4 = backBuffer_.msaaX4Pattern();
         renderer_.create();
         backBuffer_.create(std::max(init.resolution.width, 1u), std::max(init.resolution.height, 1u),
                            (init.resolution.reset & RESET_MSAA_X4) != 0);

@@ -24,6 +24,10 @@ struct RecorderSettings {
     bool homogeneousDepth = true;
     bool originBottomLeft = true;
     uint16_t maxTextureSize = 8192;
+    // Points of one pixel only, unless a test asks for more.
+    float maxPointSize = 1.0f;
+    // What the recorder reports as the driver's 4x pattern: the usual one.
+    SamplePattern msaaX4{4, {{-0.125f, -0.375f}, {0.375f, -0.125f}, {-0.375f, 0.125f}, {0.125f, 0.375f}}};
 };
 
 void installRecorder(const RecorderSettings& settings = RecorderSettings());

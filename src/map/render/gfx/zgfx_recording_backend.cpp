@@ -51,10 +51,12 @@ public:
         caps.homogeneousDepth = settings_.homogeneousDepth;
         caps.originBottomLeft = settings_.originBottomLeft;
         caps.limits.maxTextureSize = settings_.maxTextureSize;
+        caps.limits.maxPointSize = settings_.maxPointSize;
         caps.limits.transientVbSize = settings_.transientVbSize ? settings_.transientVbSize : init.limits.transientVbSize;
         caps.limits.transientIbSize = settings_.transientIbSize ? settings_.transientIbSize : init.limits.transientIbSize;
         caps.formats[TextureFormat::RGBA8] = CAPS_FORMAT_TEXTURE_2D | CAPS_FORMAT_TEXTURE_FRAMEBUFFER;
         caps.formats[TextureFormat::D24S8] = CAPS_FORMAT_TEXTURE_2D | CAPS_FORMAT_TEXTURE_FRAMEBUFFER;
+        caps.msaaX4 = settings_.msaaX4;
         return true;
     }
 

@@ -240,6 +240,14 @@ struct Init {
     PlatformData platformData;
 };
 
+// Where the samples of one pixel lie, in the driver's numbering (bit i of a
+// sample mask is sample i): offsets from the pixel's centre in pixels, y up.
+struct SamplePattern {
+    static constexpr uint8_t kMaxSamples = 16;
+    uint8_t count = 0;
+    float positions[kMaxSamples][2] = {};
+};
+
 struct Caps {
     struct Limits {
         uint32_t maxTextureSize = 0;
@@ -259,6 +267,9 @@ struct Caps {
     bool originBottomLeft = true;
     Limits limits;
     uint16_t formats[TextureFormat::Count] = {};
+    // The pattern of a back buffer made with RESET_MSAA_X4, asked of the
+    // driver once at init; count 0 when it has none.
+    SamplePattern msaaX4;
 };
 
 } // namespace zgfx

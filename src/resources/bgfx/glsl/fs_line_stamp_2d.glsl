@@ -4,12 +4,20 @@
 // The samples of the pixel that lie in the segment's rectangle, so that the
 // stamp covers what the two triangles of the line program would.
 uniform vec4 u_line_style;
+// Offsets of the four samples from the pixel centre, in framebuffer pixels:
+// the first two in [0], the last two in [1].
+uniform vec4 u_sample_positions[2];
 flat in uvec4 v_texcoord0;
 out vec4 fragColor;
 const float kMaxHalfLength = 64.0;
 bool inside(vec2 p, vec2 halfSize)
 {
     return all(lessThanEqual(abs(p), halfSize));
+}
+// The sample at this offset from the pixel centre lies in the rectangle.
+bool covers(vec2 p, vec2 offset, vec2 along, vec2 across, vec2 halfSize)
+{
+    return inside(p + vec2(dot(offset, along), dot(offset, across)), halfSize);
 }
 void main()
 {
@@ -24,14 +32,11 @@ void main()
     vec2 p = vec2(dot(d, along), dot(d, across));
     int mask;
     if (gl_NumSamples == 4) {
-        // The standard pattern of four samples lies symmetric about the
-        // pixel centre: the third and fourth are the second and first negated.
-        vec2 first = vec2(-0.125, -0.375);
-        vec2 second = vec2(0.375, -0.125);
-        vec2 a = vec2(dot(first, along), dot(first, across));
-        vec2 b = vec2(dot(second, along), dot(second, across));
-        mask = (inside(p + a, halfSize) ? 1 : 0) | (inside(p + b, halfSize) ? 2 : 0)
-            | (inside(p - b, halfSize) ? 4 : 0) | (inside(p - a, halfSize) ? 8 : 0);
+        // The driver's own sample positions, in its numbering.
+        vec4 s01 = u_sample_positions[0];
+        vec4 s23 = u_sample_positions[1];
+        mask = (covers(p, s01.xy, along, across, halfSize) ? 1 : 0) | (covers(p, s01.zw, along, across, halfSize) ? 2 : 0)
+            | (covers(p, s23.xy, along, across, halfSize) ? 4 : 0) | (covers(p, s23.zw, along, across, halfSize) ? 8 : 0);
     } else {
         mask = inside(p, halfSize) ? -1 : 0;
     }
