@@ -170,10 +170,13 @@ QList<MapEntityMarker> MapCanvasMarkers::markers()
     return markers_;
 }
 
-QList<MapEntityMarker> MapCanvasMarkers::markersNear(const MapCanvasGeometry::GeoWindow& window) const
+QList<MapEntityMarker> MapCanvasMarkers::markersNear(const MapCanvasGeometry::GeoWindow& window)
 {
+    const std::optional<std::vector<std::int32_t>> positions = cells.positionsNear(window);
+    if (!positions)
+        return markers();
     QList<MapEntityMarker> result;
-    for (const std::int32_t position : cells.positionsNear(window))
+    for (const std::int32_t position : *positions)
         result.append(markers_.at(position));
     return result;
 }

@@ -54,7 +54,7 @@ public:
     void clear();
     QList<MapEntityMarker> markers();
     // In list order, every marker inside the window and a few near its edges.
-    QList<MapEntityMarker> markersNear(const MapCanvasGeometry::GeoWindow& window) const;
+    QList<MapEntityMarker> markersNear(const MapCanvasGeometry::GeoWindow& window);
     // Valid until the list next changes.
     const MapEntityMarker* findMarker(const QUuid& uuid) const;
     // Starts loading what findMarker will read for the UUID a little later.

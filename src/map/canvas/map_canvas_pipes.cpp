@@ -283,6 +283,17 @@ const QList<QUuid>& MapCanvasPipes::selectedPipes() const
 
 void MapCanvasPipes::selectPipesWithSelectedEndpoints(const QSet<QUuid>& nodeUuids)
 {
+    // With about as many nodes as pipes, one pass in list order is cheaper.
+    if (nodeUuids.size() * 2 >= items_.size()) {
+        for (PipeCanvasItem& item : items_) {
+            if (!item.selected && nodeUuids.contains(item.geometry.startNode.uuid)
+                && nodeUuids.contains(item.geometry.endNode.uuid)) {
+                item.selected = true;
+                selectionChanged();
+            }
+        }
+        return;
+    }
     std::vector<qsizetype> added;
     for (const QUuid& node : nodeUuids) {
         for (const QUuid& pipeUuid : pipesAtNode.value(node)) {

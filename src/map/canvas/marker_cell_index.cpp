@@ -76,37 +76,21 @@ MarkerCellIndex::Range MarkerCellIndex::columnsOf(const MapCanvasGeometry::GeoWi
     return {first, first + std::min(span, kColumns - 1)};
 }
 
-bool MarkerCellIndex::columnIn(std::int64_t column, const Range& columns)
-{
-    return column >= columns.first ? column <= columns.last : column + kColumns <= columns.last;
-}
-
-std::vector<std::int32_t>
+std::optional<std::vector<std::int32_t>>
 MarkerCellIndex::positionsNear(const MapCanvasGeometry::GeoWindow& window) const
 {
     const Range rows = rowsOf(window);
     const Range columns = columnsOf(window);
-    std::vector<std::int32_t> result;
-    const auto take = [&](const std::vector<std::int32_t>& positions) {
-        result.insert(result.end(), positions.begin(), positions.end());
-    };
     const double windowCells =
         double(rows.last - rows.first + 1) * double(columns.last - columns.first + 1);
-    if (windowCells > double(cells.size())) {
-        // A window larger than the occupied cells: read those that meet it.
-        for (auto cell = cells.cbegin(); cell != cells.cend(); ++cell) {
-            const std::int64_t row = std::int64_t(cell.key()) / kColumns;
-            const std::int64_t column = std::int64_t(cell.key()) % kColumns;
-            if (row >= rows.first && row <= rows.last && columnIn(column, columns))
-                take(cell.value());
-        }
-    } else {
-        for (std::int64_t row = rows.first; row <= rows.last; ++row) {
-            for (std::int64_t column = columns.first; column <= columns.last; ++column) {
-                const auto cell = cells.constFind(std::uint64_t(row * kColumns + column % kColumns));
-                if (cell != cells.cend())
-                    take(cell.value());
-            }
+    if (windowCells > double(cells.size()))
+        return std::nullopt;
+    std::vector<std::int32_t> result;
+    for (std::int64_t row = rows.first; row <= rows.last; ++row) {
+        for (std::int64_t column = columns.first; column <= columns.last; ++column) {
+            const auto cell = cells.constFind(std::uint64_t(row * kColumns + column % kColumns));
+            if (cell != cells.cend())
+                result.insert(result.end(), cell->begin(), cell->end());
         }
     }
     std::sort(result.begin(), result.end());

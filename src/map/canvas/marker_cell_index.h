@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // List positions of markers by cells of a fixed longitude and latitude size,
@@ -17,8 +18,11 @@ public:
     void insert(const CoordinateWGS84& coordinate, std::int32_t position);
     void remove(const CoordinateWGS84& coordinate, std::int32_t position);
     // Ascending positions of the markers in the cells the window meets: every
-    // marker inside the window, and those near its edges.
-    std::vector<std::int32_t> positionsNear(const MapCanvasGeometry::GeoWindow& window) const;
+    // marker inside the window, and those near its edges. None when the window
+    // meets more cells than hold markers: reading every marker is then as
+    // cheap, and reads the list in order.
+    std::optional<std::vector<std::int32_t>>
+    positionsNear(const MapCanvasGeometry::GeoWindow& window) const;
 
 private:
     struct Range {
@@ -28,7 +32,6 @@ private:
     static bool cellOf(const CoordinateWGS84& coordinate, std::uint64_t& key);
     static Range rowsOf(const MapCanvasGeometry::GeoWindow& window);
     static Range columnsOf(const MapCanvasGeometry::GeoWindow& window);
-    static bool columnIn(std::int64_t column, const Range& columns);
 
     QHash<std::uint64_t, std::vector<std::int32_t>> cells;
 };

@@ -342,6 +342,9 @@ TEST_F(PipesTest, NodeIndexFollowsAddSplitAndRemoval)
     const PipeGeometry rightEnds = *pipes.geometryByUuid(right.uuid);
     const InfrastructureEntityReference middle = reference(InfrastructureEntity::Pipe);
     ASSERT_TRUE(pipes.addPipe(middle, leftEnds.endNode, rightEnds.startNode, {}));
+    // Pipes elsewhere, so that the few selected nodes find theirs by the index.
+    for (int i = 0; i < 8; ++i)
+        addPipe({100 + 20 * i, 500}, {110 + 20 * i, 520});
     EXPECT_EQ(sorted(pipes.pipesAt(leftEnds.endNode.uuid)), sorted({left.uuid, middle.uuid}));
 
     const InfrastructureEntityReference bend = reference(InfrastructureEntity::Junction);
