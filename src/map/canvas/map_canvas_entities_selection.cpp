@@ -114,8 +114,7 @@ void MapCanvasEntities::onRectangleSelect(QRect rect, RectangleSelectMode mode)
     // Called on every pointer move of a drag: a steady rectangle stays quiet.
     const QList<QUuid> markersBefore = selection->selectedMarkerUuids();
     const QList<QUuid> pipesBefore = pipes->selectedPipeUuids();
-    selection->selectInRectangle(rect, markers->markers(), deviceLinks->markers(),
-                                 mode == RectangleSelectMode::Replace);
+    selection->selectInRectangle(rect, deviceLinks->markers(), mode == RectangleSelectMode::Replace);
     if (selection->selectedMarkerUuids() == markersBefore
         && pipes->selectedPipeUuids() == pipesBefore)
         return;

@@ -60,6 +60,7 @@ MapEntityMarker MapCanvasMarkers::addMarker(const InfrastructureEntityReference&
     markers_.append(MapEntityMarker{reference, coordinate, pixmapPath});
     gapAt_.push_back(false);
     indexMarker(reference.uuid, markers_.size() - 1);
+    cells.insert(coordinate, std::int32_t(markers_.size() - 1));
     longitudeSum_.add(coordinate.longitude);
     ++revision_;
     return markers_.last();
@@ -92,6 +93,7 @@ qsizetype MapCanvasMarkers::removeMarkers(const QSet<QUuid>& uuids)
             if (position == UuidIndexTable::npos)
                 return true;
             longitudeSum_.remove(markers_.at(position).coordinate.longitude);
+            cells.remove(markers_.at(position).coordinate, position);
             markers_[position] = MapEntityMarker();
             gapAt_[std::size_t(position)] = true;
             uuidIndex.remove(uuid);
@@ -142,8 +144,11 @@ void MapCanvasMarkers::closeGaps()
     uuidIndex.clear();
     uuidIndex.reserve(std::size_t(markers_.size()));
     repeatedUuids = false;
-    for (qsizetype i = 0; i < markers_.size(); ++i)
+    cells.clear();
+    for (qsizetype i = 0; i < markers_.size(); ++i) {
         indexMarker(markers_.at(i).reference.uuid, i);
+        cells.insert(markers_.at(i).coordinate, std::int32_t(i));
+    }
 }
 
 void MapCanvasMarkers::clear()
@@ -153,6 +158,7 @@ void MapCanvasMarkers::clear()
     gaps_ = 0;
     uuidIndex.clear();
     repeatedUuids = false;
+    cells.clear();
     longitudeSum_.clear();
     ++revision_;
 }
@@ -162,6 +168,17 @@ QList<MapEntityMarker> MapCanvasMarkers::markers()
     if (gaps_ > 0)
         closeGaps();
     return markers_;
+}
+
+QList<MapEntityMarker> MapCanvasMarkers::markersNear(const MapCanvasGeometry::GeoWindow& window)
+{
+    const std::optional<std::vector<std::int32_t>> positions = cells.positionsNear(window);
+    if (!positions)
+        return markers();
+    QList<MapEntityMarker> result;
+    for (const std::int32_t position : *positions)
+        result.append(markers_.at(position));
+    return result;
 }
 
 MapEntityMarker* MapCanvasMarkers::markerForWriting(const QUuid& uuid)
@@ -199,11 +216,20 @@ bool MapCanvasMarkers::setCoordinate(const QUuid& uuid, const CoordinateWGS84& c
     MapEntityMarker* marker = markerForWriting(uuid);
     if (!marker)
         return false;
-    longitudeSum_.remove(marker->coordinate.longitude);
-    marker->coordinate = coordinate;
+    setMarkerCoordinate(*marker, coordinate);
+    return true;
+}
+
+void MapCanvasMarkers::setMarkerCoordinate(MapEntityMarker& marker,
+                                           const CoordinateWGS84& coordinate)
+{
+    const std::int32_t position = std::int32_t(&marker - markers_.data());
+    longitudeSum_.remove(marker.coordinate.longitude);
+    cells.remove(marker.coordinate, position);
+    marker.coordinate = coordinate;
+    cells.insert(coordinate, position);
     longitudeSum_.add(coordinate.longitude);
     ++revision_;
-    return true;
 }
 
 bool MapCanvasMarkers::moveByDelta(const QUuid& uuid, double deltaLongitude, double deltaLatitude)
@@ -211,11 +237,8 @@ bool MapCanvasMarkers::moveByDelta(const QUuid& uuid, double deltaLongitude, dou
     MapEntityMarker* marker = markerForWriting(uuid);
     if (!marker)
         return false;
-    longitudeSum_.remove(marker->coordinate.longitude);
-    marker->coordinate =
-        MapCanvasGeometry::shifted(marker->coordinate, deltaLongitude, deltaLatitude);
-    longitudeSum_.add(marker->coordinate.longitude);
-    ++revision_;
+    setMarkerCoordinate(*marker,
+                        MapCanvasGeometry::shifted(marker->coordinate, deltaLongitude, deltaLatitude));
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "map/canvas/longitude_circular_sum.h"
+#include "map/canvas/map_canvas_geometry.h"
+#include "map/canvas/marker_cell_index.h"
 #include "map/canvas/map_entity_marker.h"
 #include "model/uuid_index_table.h"
 
@@ -51,6 +53,8 @@ public:
     qsizetype removeMarkers(const QSet<QUuid>& uuids);
     void clear();
     QList<MapEntityMarker> markers();
+    // In list order, every marker inside the window and a few near its edges.
+    QList<MapEntityMarker> markersNear(const MapCanvasGeometry::GeoWindow& window);
     // Valid until the list next changes.
     const MapEntityMarker* findMarker(const QUuid& uuid) const;
     // Starts loading what findMarker will read for the UUID a little later.
@@ -78,6 +82,7 @@ public:
 
 private:
     MapEntityMarker* markerForWriting(const QUuid& uuid);
+    void setMarkerCoordinate(MapEntityMarker& marker, const CoordinateWGS84& coordinate);
     qsizetype removeFirstMarkers(const QSet<QUuid>& uuids);
     void closeGaps();
     void indexMarker(const QUuid& uuid, qsizetype position);
@@ -96,6 +101,7 @@ private:
     qsizetype gaps_ = 0;
     // The last marker of each UUID.
     UuidIndexTable uuidIndex;
+    MarkerCellIndex cells;
     bool repeatedUuids = false;
     LongitudeCircularSum longitudeSum_;
     quint64 revision_ = 0;

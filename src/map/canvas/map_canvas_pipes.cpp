@@ -39,6 +39,7 @@ void MapCanvasPipes::clear()
     endVertexMove();
     items_.clear();
     uuidIndex.clear();
+    pipesAtNode.clear();
     selectionChanged();
     geometryChanged();
     emit signalCanvasUpdateRequested();
@@ -58,6 +59,7 @@ bool MapCanvasPipes::addPipe(const InfrastructureEntityReference& pipe,
         return false;
     items_.append(PipeCanvasItem{pipe, PipeGeometry{startNode, endNode, vertices}, false});
     uuidIndex.append(pipe.uuid, items_.size() - 1);
+    indexEnds(items_.constLast());
     geometryChanged();
     emit signalCanvasUpdateRequested();
     return true;
@@ -114,6 +116,7 @@ QSet<QUuid> MapCanvasPipes::removeAt(const std::vector<qsizetype>& positions)
     for (const qsizetype position : positions) {
         const PipeCanvasItem& item = items_.at(position);
         endVertexMoveOn(item.pipe.uuid);
+        unindexEnds(item);
         removed.append(item.pipe.uuid);
         selectedGone = selectedGone || item.selected;
     }
@@ -280,12 +283,62 @@ const QList<QUuid>& MapCanvasPipes::selectedPipes() const
 
 void MapCanvasPipes::selectPipesWithSelectedEndpoints(const QSet<QUuid>& nodeUuids)
 {
-    for (PipeCanvasItem& item : items_) {
-        if (!item.selected && nodeUuids.contains(item.geometry.startNode.uuid)
-            && nodeUuids.contains(item.geometry.endNode.uuid)) {
-            item.selected = true;
-            selectionChanged();
+    // With about as many nodes as pipes, one pass in list order is cheaper.
+    if (nodeUuids.size() * 2 >= items_.size()) {
+        for (PipeCanvasItem& item : items_) {
+            if (!item.selected && nodeUuids.contains(item.geometry.startNode.uuid)
+                && nodeUuids.contains(item.geometry.endNode.uuid)) {
+                item.selected = true;
+                selectionChanged();
+            }
         }
+        return;
+    }
+    std::vector<qsizetype> added;
+    for (const QUuid& node : nodeUuids) {
+        for (const QUuid& pipeUuid : pipesAtNode.value(node)) {
+            const qsizetype position = uuidIndex.position(pipeUuid);
+            PipeCanvasItem& item = items_[position];
+            const QUuid& other = item.geometry.startNode.uuid == node ? item.geometry.endNode.uuid
+                                                                      : item.geometry.startNode.uuid;
+            if (!item.selected && nodeUuids.contains(other)) {
+                item.selected = true;
+                added.push_back(position);
+            }
+        }
+    }
+    if (!added.empty())
+        selectionGrew(std::move(added));
+}
+
+void MapCanvasPipes::selectionGrew(std::vector<qsizetype> positions)
+{
+    if (!selectedCacheValid)
+        return;
+    for (const QUuid& uuid : std::as_const(selectedCache))
+        positions.push_back(uuidIndex.position(uuid));
+    std::sort(positions.begin(), positions.end());
+    selectedCache.clear();
+    selectedCache.reserve(qsizetype(positions.size()));
+    for (const qsizetype position : positions)
+        selectedCache.append(items_.at(position).pipe.uuid);
+}
+
+void MapCanvasPipes::indexEnds(const PipeCanvasItem& item)
+{
+    pipesAtNode[item.geometry.startNode.uuid].append(item.pipe.uuid);
+    pipesAtNode[item.geometry.endNode.uuid].append(item.pipe.uuid);
+}
+
+void MapCanvasPipes::unindexEnds(const PipeCanvasItem& item)
+{
+    for (const QUuid& node : {item.geometry.startNode.uuid, item.geometry.endNode.uuid}) {
+        const auto found = pipesAtNode.find(node);
+        if (found == pipesAtNode.end())
+            continue;
+        found->removeOne(item.pipe.uuid);
+        if (found->isEmpty())
+            pipesAtNode.erase(found);
     }
 }
 
@@ -386,8 +439,11 @@ bool MapCanvasPipes::splitPipeAtVertex(const QUuid& pipeUuid, int vertexIndex,
                                 PipeGeometry{junction, original.geometry.endNode,
                                              vertices.sliced(vertexIndex + 1)},
                                 false};
+    unindexEnds(original);
     items_[index] = first;
     items_.insert(index + 1, second);
+    indexEnds(first);
+    indexEnds(second);
     rebuildUuidIndex();
     selectionChanged();
     geometryChanged();

@@ -83,6 +83,8 @@ public:
     const PipeCanvasItem* pipeByUuid(const QUuid& pipeUuid) const;
     QList<PipeCanvasItem> items() const { return items_; }
     QList<QUuid> connectedPipeUuids(const QSet<QUuid>& nodeUuids) const;
+    // The pipes that start or end at the node, in no particular order.
+    QList<QUuid> pipesAt(const QUuid& nodeUuid) const { return pipesAtNode.value(nodeUuid); }
     // Changes whenever a pipe is added, removed or bent.
     quint64 revision() const { return revision_; }
     void rebuildUuidIndex();
@@ -167,6 +169,11 @@ private:
     // After a pipe's flag changed or selected pipes may have gone.
     void selectionChanged() { selectedCacheValid = false; }
     const QList<QUuid>& selectedPipes() const;
+    // Keeps the selected pipes in list order when pipes at these positions
+    // join the selection.
+    void selectionGrew(std::vector<qsizetype> positions);
+    void indexEnds(const PipeCanvasItem& item);
+    void unindexEnds(const PipeCanvasItem& item);
     // Removes the pipes at the positions (ascending, distinct); returns
     // their UUIDs.
     QSet<QUuid> removeAt(const std::vector<qsizetype>& positions);
@@ -181,6 +188,9 @@ private:
     double wrapReferenceLongitude = 0.0;
     QList<PipeCanvasItem> items_;
     UuidListIndex uuidIndex;
+    // The pipes at each node, so that the pipes of a few nodes are found
+    // without reading every pipe.
+    QHash<QUuid, QList<QUuid>> pipesAtNode;
     quint64 revision_ = 0;
     QUuid placementStartNodeUuid;
     QList<CoordinateWGS84> placementVertices;

@@ -118,13 +118,14 @@ std::optional<MapCanvasGeometry::GeoWindow> MapCanvasSelection::geoWindowAround(
                                               std::max(area.width(), area.height()) / 2.0 + 1.0);
 }
 
-void MapCanvasSelection::addPointMarkersInRectangle(const QRect& rect,
-                                                    const QList<MapEntityMarker>& markers)
+void MapCanvasSelection::addPointMarkersInRectangle(const QRect& rect)
 {
     if (!markersLayer)
         return;
     const QRectF area = floatingRect(rect);
     const std::optional<MapCanvasGeometry::GeoWindow> window = geoWindowAround(area);
+    const QList<MapEntityMarker> markers =
+        window ? markersLayer->markersNear(*window) : markersLayer->markers();
     for (const MapEntityMarker& marker : markers) {
         if ((!window || window->contains(marker.coordinate))
             && area.contains(markersLayer->markerAnchorPosition(marker)))
@@ -147,13 +148,12 @@ void MapCanvasSelection::addDeviceMarkersInRectangle(const QRect& rect,
 }
 
 void MapCanvasSelection::selectInRectangle(const QRect& rect,
-                                           const QList<MapEntityMarker>& pointMarkers,
                                            const QList<MapEntityMarker>& deviceMarkers,
                                            bool replace)
 {
     if (replace)
         clear();
-    addPointMarkersInRectangle(rect, pointMarkers);
+    addPointMarkersInRectangle(rect);
     addDeviceMarkersInRectangle(rect, deviceMarkers);
     if (pipesLayer)
         pipesLayer->selectPipesWithSelectedEndpoints(selectedMarkerSet);

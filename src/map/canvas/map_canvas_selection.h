@@ -49,12 +49,13 @@ public:
     // The rectangle has inclusive integer corners; a marker counts by its
     // screen position, never by its icon.
     std::optional<MapCanvasGeometry::GeoWindow> geoWindowAround(const QRectF& area) const;
-    void addPointMarkersInRectangle(const QRect& rect, const QList<MapEntityMarker>& markers);
+    // Reads the point markers near the rectangle only.
+    void addPointMarkersInRectangle(const QRect& rect);
     void addDeviceMarkersInRectangle(const QRect& rect,
                                      const QList<MapEntityMarker>& deviceMarkers);
     // Pipes join when both their end nodes are selected.
-    void selectInRectangle(const QRect& rect, const QList<MapEntityMarker>& pointMarkers,
-                           const QList<MapEntityMarker>& deviceMarkers, bool replace);
+    void selectInRectangle(const QRect& rect, const QList<MapEntityMarker>& deviceMarkers,
+                           bool replace);
     void moveSelected(const CoordinateWGS84& from, const CoordinateWGS84& to,
                       const QList<QUuid>& pipeUuids);
     QList<MapEntityMarker> selectedMarkers() const;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -325,6 +326,50 @@ TEST_F(PipesTest, SelectionOfPipesBetweenSelectedNodes)
     EXPECT_EQ(pipes.togglePipe(pipe.uuid), pipe);
     EXPECT_FALSE(pipes.hasSelection());
     EXPECT_FALSE(pipes.selectPipe(QUuid::createUuid()));
+}
+
+// The selection finds the pipes of the selected nodes through an index kept
+// with every add, split and removal; the selected list stays in list order.
+TEST_F(PipesTest, NodeIndexFollowsAddSplitAndRemoval)
+{
+    const auto sorted = [](QList<QUuid> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const InfrastructureEntityReference left = addPipe({300, 300}, {400, 300}, {{350, 310}});
+    const InfrastructureEntityReference right = addPipe({400, 350}, {500, 350});
+    const PipeGeometry leftEnds = *pipes.geometryByUuid(left.uuid);
+    const PipeGeometry rightEnds = *pipes.geometryByUuid(right.uuid);
+    const InfrastructureEntityReference middle = reference(InfrastructureEntity::Pipe);
+    ASSERT_TRUE(pipes.addPipe(middle, leftEnds.endNode, rightEnds.startNode, {}));
+    // Pipes elsewhere, so that the few selected nodes find theirs by the index.
+    for (int i = 0; i < 8; ++i)
+        addPipe({100 + 20 * i, 500}, {110 + 20 * i, 520});
+    EXPECT_EQ(sorted(pipes.pipesAt(leftEnds.endNode.uuid)), sorted({left.uuid, middle.uuid}));
+
+    const InfrastructureEntityReference bend = reference(InfrastructureEntity::Junction);
+    const InfrastructureEntityReference tail = reference(InfrastructureEntity::Pipe);
+    ASSERT_TRUE(pipes.splitPipeAtVertex(left.uuid, 0, bend, tail));
+    EXPECT_EQ(pipes.pipesAt(leftEnds.startNode.uuid), QList<QUuid>{left.uuid});
+    EXPECT_EQ(sorted(pipes.pipesAt(bend.uuid)), sorted({left.uuid, tail.uuid}));
+    EXPECT_EQ(sorted(pipes.pipesAt(leftEnds.endNode.uuid)), sorted({tail.uuid, middle.uuid}));
+
+    // Selected in the order of the list, whatever order the nodes come in.
+    pipes.selectPipesWithSelectedEndpoints({rightEnds.endNode.uuid, rightEnds.startNode.uuid,
+                                            leftEnds.endNode.uuid, bend.uuid,
+                                            leftEnds.startNode.uuid});
+    EXPECT_EQ(pipes.selectedPipeUuids(), (QList<QUuid>{left.uuid, tail.uuid, right.uuid, middle.uuid}));
+
+    pipes.removePipes({middle.uuid}, {});
+    EXPECT_EQ(pipes.pipesAt(leftEnds.endNode.uuid), QList<QUuid>{tail.uuid});
+    EXPECT_EQ(pipes.selectedPipeUuids(), (QList<QUuid>{left.uuid, tail.uuid, right.uuid}));
+    pipes.removeConnectedToUuid(bend.uuid);
+    EXPECT_TRUE(pipes.pipesAt(bend.uuid).isEmpty());
+    EXPECT_TRUE(pipes.pipesAt(leftEnds.startNode.uuid).isEmpty());
+    pipes.clear();
+    EXPECT_TRUE(pipes.pipesAt(rightEnds.startNode.uuid).isEmpty());
+    pipes.selectPipesWithSelectedEndpoints({rightEnds.startNode.uuid, rightEnds.endNode.uuid});
+    EXPECT_FALSE(pipes.hasSelection());
 }
 
 } // namespace

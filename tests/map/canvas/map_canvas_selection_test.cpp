@@ -52,16 +52,13 @@ TEST_F(SelectionTest, RectangleCountsPositionsNotIcons)
                                                      {0.0, 0.0, std::nullopt},
                                                      QStringLiteral(":/icon/junction.png"), 20);
     // Inclusive integer corners: right 399 reaches 400.0.
-    selection.selectInRectangle(QRect(QPoint(390, 290), QPoint(399, 310)), markers.markers(), {},
-                                true);
+    selection.selectInRectangle(QRect(QPoint(390, 290), QPoint(399, 310)), {}, true);
     EXPECT_TRUE(selection.isMarkerSelected(centre.reference.uuid));
-    selection.selectInRectangle(QRect(QPoint(390, 290), QPoint(398, 310)), markers.markers(), {},
-                                true);
+    selection.selectInRectangle(QRect(QPoint(390, 290), QPoint(398, 310)), {}, true);
     EXPECT_FALSE(selection.hasSelection());
     // The icon rises right of the position into this rectangle.
     ASSERT_TRUE(markers.markerRect(centre).intersects(QRectF(405, 285, 10, 10)));
-    selection.selectInRectangle(QRect(QPoint(405, 285), QPoint(415, 295)), markers.markers(), {},
-                                true);
+    selection.selectInRectangle(QRect(QPoint(405, 285), QPoint(415, 295)), {}, true);
     EXPECT_FALSE(selection.hasSelection());
 }
 
@@ -77,17 +74,15 @@ TEST_F(SelectionTest, RectanglePicksPipesBetweenSelectedNodes)
                                       QStringLiteral(":/icon/pump.png"), 10));
 
     const QRect area(QPoint(280, 280), QPoint(360, 320));
-    selection.selectInRectangle(area, markers.markers(), devices.markers(), true);
+    selection.selectInRectangle(area, devices.markers(), true);
     EXPECT_EQ(selection.selectedMarkerUuids(), (QList<QUuid>{a.reference.uuid, b.reference.uuid,
                                                              pump.uuid}));
     EXPECT_EQ(pipes.selectedPipeUuids(), QList<QUuid>{inner.uuid});
 
     pipes.selectPipe(crossing.uuid);
-    selection.selectInRectangle(QRect(QPoint(0, 0), QPoint(5, 5)), markers.markers(),
-                                devices.markers(), false);
+    selection.selectInRectangle(QRect(QPoint(0, 0), QPoint(5, 5)), devices.markers(), false);
     EXPECT_EQ(pipes.selectedPipeUuids(), (QList<QUuid>{inner.uuid, crossing.uuid}));
-    selection.selectInRectangle(QRect(QPoint(0, 0), QPoint(5, 5)), markers.markers(),
-                                devices.markers(), true);
+    selection.selectInRectangle(QRect(QPoint(0, 0), QPoint(5, 5)), devices.markers(), true);
     EXPECT_FALSE(selection.hasSelection());
 }
 
@@ -136,6 +131,51 @@ TEST_F(SelectionTest, SelectedMarkersSkipDeletedEntities)
     selection.replaceWithMarker(a);
     EXPECT_FALSE(pipes.hasSelection());
     EXPECT_EQ(selection.selectedMarkerUuids(), uuids({a}));
+}
+
+} // namespace
+
+namespace {
+
+// A rectangle reads the markers near it only, yet takes what reading every
+// marker takes, in list order, after moves and removals too.
+TEST_F(SelectionTest, RectangleTakesWhatAFullScanTakes)
+{
+    QList<MapEntityMarker> grid;
+    for (int y = 10; y < 600; y += 40) {
+        for (int x = 10; x < 800; x += 40)
+            grid.append(addNode(InfrastructureEntity::Junction, {x, y}));
+    }
+    markers.removeMarkers({grid.at(5).reference.uuid, grid.at(47).reference.uuid});
+    ASSERT_TRUE(markers.setCoordinate(grid.at(3).reference.uuid, at({612, 444})));
+    const CoordinateWGS84 from = grid.at(100).coordinate;
+    const CoordinateWGS84 to = at({95, 505});
+    ASSERT_TRUE(markers.moveByDelta(grid.at(100).reference.uuid, to.longitude - from.longitude,
+                                    to.latitude - from.latitude));
+    const auto fullScan = [&](const QRect& rect) {
+        const QRectF area(rect.left(), rect.top(), rect.width(), rect.height());
+        QList<QUuid> result;
+        for (const MapEntityMarker& marker : markers.markers()) {
+            if (area.contains(markers.markerAnchorPosition(marker)))
+                result.append(marker.reference.uuid);
+        }
+        return result;
+    };
+    const QList<QRect> rectangles{
+        QRect(QPoint(15, 15), QPoint(45, 45)),     // between markers: none
+        QRect(QPoint(0, 0), QPoint(799, 599)),     // the whole view
+        QRect(QPoint(-5000, -5000), QPoint(5000, 5000)),
+        QRect(QPoint(600, 430), QPoint(620, 450)), // the marker set afresh
+        QRect(QPoint(120, 0), QPoint(300, 60)),    // where two were removed
+        QRect(QPoint(80, 480), QPoint(140, 520)),  // the moved marker and its neighbours
+        QRect(QPoint(200, 200), QPoint(200, 200)), // one pixel
+    };
+    for (const QRect& rect : rectangles) {
+        selection.selectInRectangle(rect, {}, true);
+        EXPECT_EQ(selection.selectedMarkerUuids(), fullScan(rect)) << rect.x() << ", " << rect.y();
+    }
+    selection.selectInRectangle(QRect(QPoint(0, 0), QPoint(799, 599)), {}, true);
+    EXPECT_EQ(selection.selectedMarkerCount(), grid.size() - 2);
 }
 
 } // namespace
