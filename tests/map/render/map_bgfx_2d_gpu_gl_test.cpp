@@ -152,6 +152,17 @@ TEST_F(GlNetworkGpu, IconTakesTheEntityColourOnlyOnColouredTexels)
 
 constexpr int kStampSide = 96;
 
+// The square OpenGL target the stamp pictures are drawn into.
+bool initStampTarget(bool multisample)
+{
+    zgfx::Init init;
+    init.type = zgfx::RendererType::OpenGL;
+    init.resolution.width = kStampSide;
+    init.resolution.height = kStampSide;
+    init.resolution.reset = multisample ? zgfx::RESET_MSAA_X4 : zgfx::RESET_NONE;
+    return zgfx::init(init);
+}
+
 MapBgfx2d::WorldPoint worldAt(double x, double y)
 {
     return {kCentre + (x - 0.5 * kStampSide) / kScale, kCentre + (y - 0.5 * kStampSide) / kScale};
@@ -226,12 +237,7 @@ class LinkStamps : public ::testing::TestWithParam<StampCase> {
 protected:
     void SetUp() override
     {
-        zgfx::Init init;
-        init.type = zgfx::RendererType::OpenGL;
-        init.resolution.width = kStampSide;
-        init.resolution.height = kStampSide;
-        init.resolution.reset = GetParam().multisample ? zgfx::RESET_MSAA_X4 : zgfx::RESET_NONE;
-        ASSERT_TRUE(zgfx::init(init));
+        ASSERT_TRUE(initStampTarget(GetParam().multisample));
         ASSERT_TRUE(gpu.initialize(QImage(4, 4, QImage::Format_ARGB32_Premultiplied)));
         ASSERT_TRUE(zgfx::isValid(gpu.lineStampProgram));
         ASSERT_TRUE(zgfx::isValid(gpu.linePairProgram));
@@ -360,12 +366,7 @@ class JunctionGrids : public ::testing::TestWithParam<JunctionGridCase> {
 protected:
     void SetUp() override
     {
-        zgfx::Init init;
-        init.type = zgfx::RendererType::OpenGL;
-        init.resolution.width = kStampSide;
-        init.resolution.height = kStampSide;
-        init.resolution.reset = GetParam().multisample ? zgfx::RESET_MSAA_X4 : zgfx::RESET_NONE;
-        ASSERT_TRUE(zgfx::init(init));
+        ASSERT_TRUE(initStampTarget(GetParam().multisample));
         ASSERT_TRUE(gpu.initialize(QImage(4, 4, QImage::Format_ARGB32_Premultiplied)));
         ASSERT_TRUE(zgfx::isValid(gpu.markerStampProgram));
         ASSERT_TRUE(gpu.synchronize(junctionGrid(GetParam().spacing), {}));
