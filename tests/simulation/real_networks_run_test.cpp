@@ -7,12 +7,78 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using hydraulic_run_fixture::HydraulicRun;
+
+namespace {
+
+using OwnedEngineProject = std::unique_ptr<std::remove_pointer_t<EN_Project>, int (*)(EN_Project)>;
+
+OwnedEngineProject openedFile(const std::string& path)
+{
+    EN_Project project = nullptr;
+    EN_createproject(&project);
+    OwnedEngineProject owned(project, &EN_deleteproject);
+    // Its report goes nowhere: an empty name would be standard output.
+    const QByteArray nowhere = QFile::encodeName(QProcess::nullDevice());
+    EXPECT_EQ(EN_open(project, path.c_str(), nowhere.constData(), ""), 0);
+    return owned;
+}
+
+// The file's numbers for what a network held in m3/h cannot carry to the
+// last bit: base demands and pump head curves, given in the file's own flow
+// units so that the engine converts them as its reader did.
+void giveFileFlows(EN_Project model, EN_Project file)
+{
+    int units = 0;
+    ASSERT_EQ(EN_getflowunits(file, &units), 0);
+    ASSERT_EQ(EN_setflowunits(model, units), 0);
+    int nodes = 0;
+    EN_getcount(file, EN_NODECOUNT, &nodes);
+    for (int i = 1; i <= nodes; ++i) {
+        char id[EN_MAXID + 1] = {};
+        EN_getnodeid(file, i, id);
+        int index = 0;
+        ASSERT_EQ(EN_getnodeindex(model, id, &index), 0) << id;
+        int count = 0;
+        EN_getnumdemands(file, i, &count);
+        for (int k = 1; k <= count; ++k) {
+            double base = 0.0;
+            ASSERT_EQ(EN_getbasedemand(file, i, k, &base), 0);
+            ASSERT_EQ(EN_setbasedemand(model, index, k, base), 0) << id;
+        }
+    }
+    int links = 0;
+    EN_getcount(file, EN_LINKCOUNT, &links);
+    for (int i = 1; i <= links; ++i) {
+        int curve = 0;
+        if (EN_getheadcurveindex(file, i, &curve) != 0 || curve == 0)
+            continue;
+        char id[EN_MAXID + 1] = {};
+        EN_getlinkid(file, i, id);
+        int link = 0;
+        int modelCurve = 0;
+        ASSERT_EQ(EN_getlinkindex(model, id, &link), 0) << id;
+        ASSERT_EQ(EN_getheadcurveindex(model, link, &modelCurve), 0) << id;
+        int points = 0;
+        EN_getcurvelen(file, curve, &points);
+        std::vector<double> x(points);
+        std::vector<double> y(points);
+        char curveId[EN_MAXID + 1] = {};
+        ASSERT_EQ(EN_getcurve(file, curve, curveId, &points, x.data(), y.data()), 0);
+        ASSERT_EQ(EN_setcurve(model, modelCurve, x.data(), y.data(), points), 0) << curveId;
+    }
+}
+
+} // namespace
 
 TEST(RealNetworkRuns, BothPublicNetworksRunCompleteWithAClosingFlowBalance)
 {
@@ -94,4 +160,58 @@ TEST(RealNetworkRuns, RichmondHaltedAtTheStartIsReportedAsHalted)
     for (const HydraulicSimulationDiagnostic& diagnostic : run.diagnostics)
         EXPECT_NE(diagnostic.stage, HydraulicSimulationStatusEnums::Stage::GenerateReport)
             << diagnostic.message.toStdString();
+}
+
+// Richmond through the model is on the edge of what 40 trials balance. The
+// model holds flows in m3/h, and some of the file's litres per second have no
+// m3/h double that converts to the engine's value of them; given those numbers
+// as the file states them, the network the model builds runs the file's own
+// steps to the last one, so nothing else of it differs.
+TEST(RealNetworkRuns, RichmondThroughTheModelDiffersFromTheFileOnlyInFlowsM3PerHourCannotCarry)
+{
+    const std::string path = zarvo::test::networkFile("richmond.inp").string();
+    HydraulicRun model(hydraulic_run_fixture::importNetwork(path));
+    const EN_Project a = model.prepared.project().handle();
+    const OwnedEngineProject file = openedFile(path);
+    const EN_Project b = file.get();
+    giveFileFlows(a, b);
+    ASSERT_FALSE(HasFatalFailure());
+
+    int nodes = 0;
+    EN_getcount(b, EN_NODECOUNT, &nodes);
+    std::vector<int> indices;
+    for (int i = 1; i <= nodes; ++i) {
+        char id[EN_MAXID + 1] = {};
+        EN_getnodeid(b, i, id);
+        int index = 0;
+        EN_getnodeindex(a, id, &index);
+        indices.push_back(index);
+    }
+    long duration = 0;
+    EN_gettimeparam(b, EN_DURATION, &duration);
+    ASSERT_EQ(EN_openH(a), 0);
+    ASSERT_EQ(EN_initH(a, EN_NOSAVE), 0);
+    ASSERT_EQ(EN_openH(b), 0);
+    ASSERT_EQ(EN_initH(b, EN_NOSAVE), 0);
+    long stepA = 0;
+    long stepB = 0;
+    long timeB = 0;
+    int steps = 0;
+    do {
+        long timeA = 0;
+        ASSERT_EQ(EN_runH(a, &timeA), EN_runH(b, &timeB)) << "step " << steps;
+        ASSERT_EQ(timeA, timeB) << "step " << steps;
+        for (int k = 1; k <= nodes; ++k) {
+            double headA = 0.0;
+            double headB = 0.0;
+            EN_getnodevalue(a, indices[k - 1], EN_HEAD, &headA);
+            EN_getnodevalue(b, k, EN_HEAD, &headB);
+            ASSERT_EQ(headA, headB) << "node " << k << " at " << timeB << " s";
+        }
+        ASSERT_EQ(EN_nextH(a, &stepA), EN_nextH(b, &stepB));
+        ASSERT_EQ(stepA, stepB) << "after " << timeB << " s";
+        ++steps;
+    } while (stepB > 0);
+    EXPECT_EQ(timeB, duration) << "the file's run reaches its end";
+    EXPECT_GT(steps, 24);
 }
