@@ -117,6 +117,13 @@ void FooterStatusBar::setMapZoom(double zoom)
     scheduleDisplay();
 }
 
+void FooterStatusBar::setMapZoomMaximum(double zoom)
+{
+    // A narrower range clamps the shown value; that is no zoom typed.
+    const QSignalBlocker blocker(zoomBox_);
+    zoomBox_->setMaximum(zoom);
+}
+
 void FooterStatusBar::setMapCoordinatesWGS84(const CoordinateWGS84& coordinate)
 {
     pendingWgs84_ = coordinate;

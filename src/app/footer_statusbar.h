@@ -38,6 +38,8 @@ public:
     QStatusBar* statusBar() const { return statusBar_; }
 
     void setMapZoom(double zoom);
+    // The highest zoom the box offers: the map's ceiling.
+    void setMapZoomMaximum(double zoom);
     void setMapCoordinatesWGS84(const CoordinateWGS84& coordinate);
     void setMapCoordinatesUTM(const CoordinateUTM& coordinate);
     // The pointer left the map.

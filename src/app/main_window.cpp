@@ -278,6 +278,7 @@ void MainWindow::connectStatusBar()
 void MainWindow::connectMapToStatusBar(MapWidget* map)
 {
     connect(map, &MapWidget::signalZoomLevelChanged, footer, &FooterStatusBar::setMapZoom);
+    connect(map->model(), &MapModel::view2dMaxZoomChanged, footer, &FooterStatusBar::setMapZoomMaximum);
     connect(map, &MapWidget::signalCoordsChangedWgs84, footer, &FooterStatusBar::setMapCoordinatesWGS84);
     connect(map, &MapWidget::signalCoordsChangedUTM, footer, &FooterStatusBar::setMapCoordinatesUTM);
     connect(map, &MapWidget::signalCoordsUnavailable, footer, &FooterStatusBar::clearMapCoordinates);

@@ -4,6 +4,7 @@
 #include "app/tab_map_editor_container.h"
 #include "map/map_model.h"
 #include "map/map_navigation_widget.h"
+#include "map/map_view_limits.h"
 #include "map/map_widget.h"
 #include "model/hydraulic_data.h"
 
@@ -18,6 +19,10 @@ MainWindowMapSync::MainWindowMapSync(HydraulicData* model, MapMonitorContainer* 
     connectEditorModel();
     connectMonitorModel();
     connectStrips();
+    // A new network starts from the usual ceiling; framing it raises it again
+    // where the network is that small.
+    if (data_)
+        connect(data_, &HydraulicData::signalNetworkLoaded, this, &MainWindowMapSync::resetZoomCeilings);
 
     lastMonitorViewMode_ = monitorModel_->viewMode();
     saveBothCentres();
@@ -170,6 +175,17 @@ void MainWindowMapSync::fitMapsToNetwork()
         editorMap_->fitViewToBounds(minimum, maximum, lowest, highest);
     if (monitorMap_)
         monitorMap_->fitViewToBounds(minimum, maximum, lowest, highest);
+    syncing_ = wasSyncing;
+}
+
+void MainWindowMapSync::resetZoomCeilings()
+{
+    const bool wasSyncing = syncing_;
+    syncing_ = true;
+    for (MapWidget* map : {editorMap_.data(), monitorMap_.data()}) {
+        if (map && map->model())
+            map->model()->setView2dMaxZoom(MapViewLimits::kMaxZoom, map->size());
+    }
     syncing_ = wasSyncing;
 }
 

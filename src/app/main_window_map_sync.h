@@ -34,7 +34,7 @@ public:
     // Keeps the monitor's inactive view mode at the zoom of its active one.
     void syncMonitorViewModesFromActive();
     // Fits each map to the network in its own viewport; the fits do not
-    // propagate to each other.
+    // propagate to each other. Each map's zoom ceiling follows its fit.
     void fitMapsToNetwork();
 
 private:
@@ -49,6 +49,7 @@ private:
     void connectStrips();
     void onSyncStateChanged(bool on, MapNavigationWidget* mirror, MapWidget* source,
                             MapWidget* target);
+    void resetZoomCeilings();
     void saveBothCentres();
     bool monitorOnGlobe() const;
 

@@ -61,11 +61,17 @@ PixelBox fitPixelBox(const CoordinateWGS84& sw, const CoordinateWGS84& ne)
             {std::max(a.x(), b.x()), std::max(a.y(), b.y())}};
 }
 
-double fitScale(double spanX, double spanY, double usableWidth, double usableHeight)
+// A box under the smallest framed extent is framed as if grown about its
+// centre to that extent, so that any box ends at a finite, exact zoom.
+double fitScale(double spanX, double spanY, double usableWidth, double usableHeight,
+                double smallestSpanPx)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    const double scale = std::min(spanX > kFitMinSpanPx ? usableWidth / spanX : inf,
-                                  spanY > kFitMinSpanPx ? usableHeight / spanY : inf);
+    double scale = std::min(spanX > kFitMinSpanPx ? usableWidth / spanX : inf,
+                            spanY > kFitMinSpanPx ? usableHeight / spanY : inf);
+    const double larger = std::max(spanX, spanY);
+    if (larger > kFitMinSpanPx && larger < smallestSpanPx)
+        scale *= larger / smallestSpanPx;
     // Nothing to fit, or nothing sensible: one zoom level in from the fit zoom.
     return std::isfinite(scale) && scale > 0.0 ? scale : 2.0;
 }
@@ -145,7 +151,7 @@ void MapModel::setView(double lon, double lat, double zoom, QSize size)
     const double oldZoom = view2dContinuousZoom_;
     const double oldLon = centerLon_;
     const double oldLat = centerLat_;
-    view2dContinuousZoom_ = std::clamp(zoom, MapViewLimits::kMinZoom, MapViewLimits::kMaxZoom);
+    view2dContinuousZoom_ = clampedZoom(zoom);
     centerLon_ = GeoWebMercator::normalizeLongitude(lon);
     centerLat_ = std::clamp(lat, -latitudeLimit(), latitudeLimit());
     if (size.isValid())
@@ -156,6 +162,31 @@ void MapModel::setView(double lon, double lat, double zoom, QSize size)
     }
     if (changed(oldLon, centerLon_) || changed(oldLat, centerLat_))
         emitCenterChanged();
+}
+
+void MapModel::setView2dMaxZoom(double zoom, QSize size)
+{
+    if (!storeView2dMaxZoom(zoom))
+        return;
+    emit view2dMaxZoomChanged(view2dMaxZoom_);
+    if (view2dContinuousZoom_ > view2dMaxZoom_)
+        setView(centerLon_, centerLat_, view2dMaxZoom_, size);
+}
+
+bool MapModel::storeView2dMaxZoom(double zoom)
+{
+    if (!std::isfinite(zoom))
+        return false;
+    const double value = std::clamp(zoom, MapViewLimits::kMaxZoom, MapViewLimits::kDeepestZoom);
+    if (!changed(view2dMaxZoom_, value))
+        return false;
+    view2dMaxZoom_ = value;
+    return true;
+}
+
+double MapModel::clampedZoom(double zoom) const
+{
+    return std::clamp(zoom, MapViewLimits::kMinZoom, view2dMaxZoom_);
 }
 
 double MapModel::latitudeLimit() const
@@ -183,8 +214,7 @@ void MapModel::zoomByAt(double delta, QPointF anchor, QSize size)
 {
     if (!size.isValid() || !std::isfinite(delta) || std::abs(delta) <= 1e-12)
         return;
-    const double zoom =
-        std::clamp(view2dContinuousZoom_ + delta, MapViewLimits::kMinZoom, MapViewLimits::kMaxZoom);
+    const double zoom = clampedZoom(view2dContinuousZoom_ + delta);
     if (!changed(view2dContinuousZoom_, zoom))
         return;
     const double oldScale = view2dWorldSizePx();
@@ -222,14 +252,18 @@ void MapModel::fitViewToBounds(const CoordinateWGS84& southWest,
     const double spanY = box.max.y() - box.min.y();
     const CoordinateWGS84 centre = GeoWebMercator::worldPixelToLonLat(
         (box.min.x() + box.max.x()) / 2.0, (box.min.y() + box.max.y()) / 2.0, kFitZoom);
-    const double zoom = std::clamp(kFitZoom + std::log2(fitScale(spanX, spanY, usableWidth,
-                                                                 usableHeight)),
-                                   MapViewLimits::kMinZoom, MapViewLimits::kMaxZoom);
+    const double metersPerPixel = GeoWebMercator::metersPerPixel(centre.latitude, kFitZoom);
+    const double zoom =
+        kFitZoom + std::log2(fitScale(spanX, spanY, usableWidth, usableHeight,
+                                      MapViewLimits::kSmallestFramedExtentM / metersPerPixel));
+    // The ceiling moves first, unclamped against the old view: the view step
+    // that follows moves the view and announces it.
+    if (storeView2dMaxZoom(zoom))
+        emit view2dMaxZoomChanged(view2dMaxZoom_);
     setView(centre.longitude, centre.latitude, zoom, viewport);
     if (viewMode_ != MapViewMode::Globe)
         return;
 
-    const double metersPerPixel = GeoWebMercator::metersPerPixel(centre.latitude, kFitZoom);
     if (!std::isfinite(metersPerPixel) || metersPerPixel <= 0.0)
         return;
     const double diagonalPx = std::hypot(std::max(spanX, 1.0), std::max(spanY, 1.0));

@@ -26,6 +26,8 @@ public:
     explicit MapModel(QObject* parent = nullptr);
 
     double view2dContinuousZoom() const { return view2dContinuousZoom_; }
+    // The 2D zoom's ceiling: 19, or as deep as framing the network needed.
+    double view2dMaxZoom() const { return view2dMaxZoom_; }
     double centerLon() const { return centerLon_; }
     double centerLat() const { return centerLat_; }
     MapProvider provider() const { return provider_; }
@@ -51,7 +53,11 @@ public:
     void setView3dNetworkGroundOffsetM(double meters);
     void setView3dVerticalExaggeration(double factor);
 
-    // The view step: zoom clamped to 1..19, longitude wrapped, latitude
+    // Clamped to 19 .. deepest zoom; a view deeper than the new ceiling is
+    // brought up to it.
+    void setView2dMaxZoom(double zoom, QSize size);
+
+    // The view step: zoom clamped to 1..ceiling, longitude wrapped, latitude
     // limited to the mode's range, then in 2D the centre kept such that the
     // map covers the viewport. Non-finite input changes nothing.
     void setCenter(double lon, double lat, QSize size);
@@ -63,7 +69,8 @@ public:
     // Moves the content by delta pixels (positive: right and down).
     void panByPixels(QPoint delta, QSize size);
     // Fits the view to the box; on the globe also to the height range
-    // (non-finite heights count as no range).
+    // (non-finite heights count as no range). The 2D ceiling becomes what
+    // the fit needs, at least 19; a box under a millimetre frames as one.
     void fitViewToBounds(const CoordinateWGS84& southWest, const CoordinateWGS84& northEast,
                          QSize size, double minHeightM, double maxHeightM);
 
@@ -126,6 +133,7 @@ public:
 
 signals:
     void view2dContinuousZoomChanged(double zoom);
+    void view2dMaxZoomChanged(double zoom);
     void centerChangedWGS84(CoordinateWGS84 center);
     void centerChangedUTM(CoordinateUTM center);
     void providerChanged(MapProvider provider);
@@ -138,6 +146,8 @@ signals:
 
 private:
     double latitudeLimit() const;
+    bool storeView2dMaxZoom(double zoom);
+    double clampedZoom(double zoom) const;
     void clampCenterToViewport(QSize size);
     double viewportHeightForZoomConversion(QSize size) const;
     void setNavigationState(MapView3dNavigationState state);
@@ -145,6 +155,7 @@ private:
     bool globeRadiusUnderScreenCentre(QSize size, double* radiusM) const;
 
     double view2dContinuousZoom_ = 18.0;
+    double view2dMaxZoom_ = 19.0;
     double centerLon_ = 18.19331;
     double centerLat_ = 11.98119;
     MapProvider provider_ = MapProvider::Satellite;

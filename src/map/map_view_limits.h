@@ -6,7 +6,12 @@
 namespace MapViewLimits {
 
 inline constexpr double kMinZoom = 1.0;
+// The usual ceiling of the 2D zoom; framing a smaller network raises it as
+// far as the framing needs, never beyond the deepest zoom.
 inline constexpr double kMaxZoom = 19.0;
+inline constexpr double kDeepestZoom = 40.0;
+// Framing treats a network smaller than this as this large.
+inline constexpr double kSmallestFramedExtentM = 1e-3;
 inline constexpr double kGlobeLatitudeLimit = 90.0;
 inline constexpr double kGlobeMinDistanceM = 360.42;
 inline constexpr double kGlobeMaxDistanceM = 11810260.0;

@@ -115,7 +115,7 @@ void MapWidget::prepareZoomMotion()
         zoomMaximum_ = globeMotionValue(MapViewLimits::kGlobeMinDistanceM);
     } else {
         zoomMinimum_ = MapViewLimits::kMinZoom;
-        zoomMaximum_ = MapViewLimits::kMaxZoom;
+        zoomMaximum_ = model_->view2dMaxZoom();
     }
     zoomTarget_ = clampZoomMotion(zoomTarget_);
 }

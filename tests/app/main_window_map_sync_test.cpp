@@ -240,4 +240,25 @@ TEST_F(MainWindowMapSyncTest, NetworkFitsEachMapInItsOwnViewport)
     expectCentre(monitorModel, editorModel.centerLon(), editorModel.centerLat());
 }
 
+// A town 5 cm across at 0 deg, 0 deg: each map's ceiling rises as far as its
+// own frame needs, and both go back to 19 with the next network.
+TEST_F(MainWindowMapSyncTest, ATinyNetworkRaisesEachCeilingUntilTheNextNetwork)
+{
+    const double degreesPerMetre = 360.0 / 40075016.68557849;
+    ASSERT_FALSE(data.addJunction({0.0, 0.0, std::nullopt}).isNull());
+    ASSERT_FALSE(data.addJunction({0.05 * degreesPerMetre, 0.03 * degreesPerMetre, std::nullopt}).isNull());
+
+    sync->fitMapsToNetwork();
+    EXPECT_GT(monitorModel.view2dMaxZoom(), 30.0);
+    EXPECT_GT(editorModel.view2dMaxZoom(), 30.0);
+    EXPECT_GT(monitorModel.view2dMaxZoom(), editorModel.view2dMaxZoom()) << "each in its own viewport";
+    EXPECT_DOUBLE_EQ(monitorModel.view2dContinuousZoom(), monitorModel.view2dMaxZoom());
+
+    data.replaceNetworkHydraulic(NetworkHydraulic{}, {});
+    for (const MapModel* model : {&monitorModel, &editorModel}) {
+        EXPECT_EQ(model->view2dMaxZoom(), 19.0);
+        EXPECT_EQ(model->view2dContinuousZoom(), 19.0);
+    }
+}
+
 } // namespace

@@ -239,6 +239,61 @@ TEST(MapModelFit, FitsTheBoxIntoTheUsableViewport)
     EXPECT_NEAR(model.centerLat(), 47.2, 1e-9);
 }
 
+// A town read as metres at 0 deg, 0 deg: 5 cm by 3 cm. Framing it raises the
+// zoom's ceiling exactly as far as the frame needs; zooming stops there and
+// zooms back out; framing an ordinary network brings the ceiling back to 19.
+TEST(MapModelFit, ASmallNetworkRaisesTheCeilingAsFarAsItsFrameNeeds)
+{
+    constexpr double kEquatorM = 40075016.68557849;
+    const double degreesPerMetre = 360.0 / kEquatorM;
+    // Zoom at which metres at the equator fill the usable pixels.
+    const auto zoomFilling = [&](double pixels, double metres) {
+        return std::log2(pixels / metres * kEquatorM / 256.0);
+    };
+    MapModel model;
+    QSignalSpy ceilingSpy(&model, &MapModel::view2dMaxZoomChanged);
+    model.fitViewToBounds(lonLat(0.0, 0.0), lonLat(0.05 * degreesPerMetre, 0.03 * degreesPerMetre), kView, kNaN,
+                          kNaN);
+    // 640 px for 5 cm, 480 px for 3 cm: the width governs.
+    const double framed = zoomFilling(640.0, 0.05);
+    EXPECT_NEAR(model.view2dContinuousZoom(), framed, 1e-6);
+    EXPECT_NEAR(model.view2dMaxZoom(), framed, 1e-6);
+    ASSERT_EQ(ceilingSpy.count(), 1);
+    EXPECT_NEAR(ceilingSpy.at(0).at(0).toDouble(), framed, 1e-6);
+    EXPECT_NEAR(model.screenFromWgs84(0.05 * degreesPerMetre, 0.0, kView).x(), 720.0, 1e-3);
+
+    model.zoomByAt(1.0, QPointF(100, 100), kView);
+    EXPECT_NEAR(model.view2dContinuousZoom(), framed, 1e-6) << "no deeper than the ceiling";
+    model.zoomByAt(-20.0, QPointF(400, 300), kView);
+    EXPECT_NEAR(model.view2dContinuousZoom(), framed - 20.0, 1e-6);
+
+    // A tenth of a millimetre by a twentieth frames as 1 mm by half of one.
+    model.fitViewToBounds(lonLat(0.0, 0.0), lonLat(1e-4 * degreesPerMetre, 5e-5 * degreesPerMetre), kView, kNaN,
+                          kNaN);
+    EXPECT_NEAR(model.view2dContinuousZoom(), zoomFilling(640.0, 1e-3), 1e-6);
+
+    model.fitViewToBounds(lonLat(8.0, 47.0), lonLat(8.1, 47.1), kView, kNaN, kNaN);
+    EXPECT_EQ(model.view2dMaxZoom(), 19.0);
+    EXPECT_LT(model.view2dContinuousZoom(), 13.0);
+    EXPECT_EQ(ceilingSpy.count(), 3);
+    model.setView2dContinuousZoom(25.0, kView);
+    EXPECT_EQ(model.view2dContinuousZoom(), 19.0);
+}
+
+TEST(MapModelFit, LoweringTheCeilingBringsTheViewUpToIt)
+{
+    MapModel model;
+    model.setView2dMaxZoom(30.0, kView);
+    model.setView(0.0, 0.0, 28.0, kView);
+    model.setView2dMaxZoom(50.0, kView);
+    EXPECT_EQ(model.view2dMaxZoom(), 40.0) << "the deepest zoom";
+    QSignalSpy zoomSpy(&model, &MapModel::view2dContinuousZoomChanged);
+    model.setView2dMaxZoom(3.0, kView);
+    EXPECT_EQ(model.view2dMaxZoom(), 19.0);
+    EXPECT_EQ(model.view2dContinuousZoom(), 19.0);
+    EXPECT_EQ(zoomSpy.count(), 1);
+}
+
 TEST(MapModelFit, BoxAcrossTheAntimeridianFitsItsNarrowSide)
 {
     MapModel model;

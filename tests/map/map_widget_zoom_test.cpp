@@ -75,18 +75,28 @@ TEST_F(MapWidgetZoomTest, ZoomInKeyTapZoomsByTheLead)
     EXPECT_NEAR(model.viewGlobeDistanceM(), 100000.0, 1e-6);
 }
 
+// The usual ceiling, and one raised by framing a network of a few
+// centimetres: zooming stops there, and the zoom-out button steps back one
+// level from there.
 TEST_F(MapWidgetZoomTest, HeldZoomStopsAtTheLimitWithoutOvershoot)
 {
-    model.setView2dContinuousZoom(18.9, widget.size());
-    QSignalSpy zoomSpy(&widget, &MapWidget::signalZoomLevelChanged);
-    press(Qt::Key_E);
-    frames(3 * 64);
-    for (const QList<QVariant>& emitted : zoomSpy)
-        EXPECT_LE(emitted.first().toDouble(), 19.0);
-    EXPECT_NEAR(model.view2dContinuousZoom(), 19.0, 1e-9);
-    release(Qt::Key_E);
-    ASSERT_TRUE(settle());
-    EXPECT_NEAR(model.view2dContinuousZoom(), 19.0, 1e-12);
+    for (const double ceiling : {19.0, 31.4}) {
+        SCOPED_TRACE(ceiling);
+        model.setView2dMaxZoom(ceiling, widget.size());
+        model.setView2dContinuousZoom(ceiling - 0.1, widget.size());
+        QSignalSpy zoomSpy(&widget, &MapWidget::signalZoomLevelChanged);
+        press(Qt::Key_E);
+        frames(3 * 64);
+        for (const QList<QVariant>& emitted : zoomSpy)
+            EXPECT_LE(emitted.first().toDouble(), ceiling);
+        EXPECT_NEAR(model.view2dContinuousZoom(), ceiling, 1e-9);
+        release(Qt::Key_E);
+        ASSERT_TRUE(settle());
+        EXPECT_NEAR(model.view2dContinuousZoom(), ceiling, 1e-12);
+        widget.zoomOut();
+        ASSERT_TRUE(settle());
+        EXPECT_NEAR(model.view2dContinuousZoom(), ceiling - 1.0, 1e-5);
+    }
 }
 
 TEST_F(MapWidgetZoomTest, HeldZoomMovesAtTheHoldRate)

@@ -18,7 +18,8 @@ struct MapGlobeNetworkScene::PreparedNode {
 
 namespace {
 
-// Nodes closer than this are spread apart on the globe.
+// Nodes closer than this are spread apart on the globe, in networks of a
+// kilometre or more.
 constexpr double kNodeDeclutterSeparationM = 1.0;
 
 bool finiteEcef(const GeoWgs84Ellipsoid::EcefPositionD& p)
@@ -226,7 +227,8 @@ void MapGlobeNetworkScene::computeDeclutterOffsets(const QList<PreparedNode>& no
                        frame.east.x() * dx + frame.east.y() * dy + frame.east.z() * dz,
                        frame.north.x() * dx + frame.north.y() * dy + frame.north.z() * dz});
     }
-    m_nodeDeclutterOffsets = computeNodeDeclutterOffsets(inputs, kNodeDeclutterSeparationM);
+    m_nodeDeclutterOffsets =
+        computeNodeDeclutterOffsets(inputs, nodeDeclutterSeparation(inputs, kNodeDeclutterSeparationM));
 }
 
 QPointF MapGlobeNetworkScene::declutterOffset(int renderIndex) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <numeric>
 #include <span>
@@ -267,4 +268,21 @@ QHash<unsigned int, QPointF> computeNodeDeclutterOffsets(const QList<MapNodeDecl
         group = groupEnd;
     }
     return offsets;
+}
+
+double nodeDeclutterSeparation(const QList<MapNodeDeclutterInput>& nodes, double separation)
+{
+    constexpr double kSeparationsPerNetwork = 1000.0;
+    double minX = std::numeric_limits<double>::infinity(), minY = minX;
+    double maxX = -minX, maxY = -minX;
+    for (const MapNodeDeclutterInput& node : nodes) {
+        if (!std::isfinite(node.x) || !std::isfinite(node.y))
+            continue;
+        minX = std::min(minX, node.x);
+        maxX = std::max(maxX, node.x);
+        minY = std::min(minY, node.y);
+        maxY = std::max(maxY, node.y);
+    }
+    const double side = std::max(maxX - minX, maxY - minY);
+    return side > 0.0 ? std::min(separation, side / kSeparationsPerNetwork) : separation;
 }

@@ -18,3 +18,9 @@ struct MapNodeDeclutterInput {
 // separation that is not a positive number. Pure; any thread.
 QHash<unsigned int, QPointF> computeNodeDeclutterOffsets(const QList<MapNodeDeclutterInput>& nodes,
                                                          double separation);
+
+// The separation for a whole network: the given one, but at most a thousandth
+// of the network's larger side, so that a network smaller than a thousand
+// separations (coordinates read at a tiny scale) keeps its shape instead of
+// becoming one circle of nodes.
+double nodeDeclutterSeparation(const QList<MapNodeDeclutterInput>& nodes, double separation);

@@ -4,6 +4,8 @@
 // longitude -180 eastwards to 1 one world further, y from 0 at the northern
 // limit of the projection to 1 at the southern one.
 
+#include "map/map_view_limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -28,7 +30,8 @@ struct ScreenPoint {
 struct Camera {
     double centerX = 0.0;
     double centerY = 0.0;
-    // Logical pixels per world unit: 256 * 2^zoom, zoom clamped to -4..24.
+    // Logical pixels per world unit: 256 * 2^zoom, zoom clamped to -4 .. the
+    // deepest map zoom.
     double scale = 256.0;
     // At least 1 each.
     double viewportWidth = 1.0;
@@ -46,6 +49,14 @@ inline WorldPoint worldFromWgs84(double longitude, double latitude)
     const double s = std::sin(clampedLatitude * std::numbers::pi / 180.0);
     const double y = 0.5 - std::log((1.0 + s) / (1.0 - s)) / (4.0 * std::numbers::pi);
     return WorldPoint{wrapped / 360.0, std::clamp(y, 0.0, 1.0)};
+}
+
+// The camera of a view centre, zoom and viewport in logical pixels.
+inline Camera cameraAt(double longitude, double latitude, double zoom, double viewportWidth, double viewportHeight)
+{
+    const WorldPoint centre = worldFromWgs84(longitude, latitude);
+    return Camera{centre.x, centre.y, 256.0 * std::exp2(std::clamp(zoom, -4.0, MapViewLimits::kDeepestZoom)),
+                  std::max(1.0, viewportWidth), std::max(1.0, viewportHeight)};
 }
 
 // Uses the copy of the world nearest the camera centre, so a point just

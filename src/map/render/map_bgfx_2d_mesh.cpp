@@ -219,8 +219,12 @@ MapBgfx2dMeshChunk& MapBgfx2dMesh::chunkFor(double x, double y)
         return chunks[*found];
     constexpr double inf = std::numeric_limits<double>::infinity();
     MapBgfx2dMeshChunk chunk;
-    chunk.originX = (double(column) + 0.5) / kGrid;
-    chunk.originY = (double(row) + 0.5) / kGrid;
+    // The first point of the chunk, in the chunk's copy of the world: offsets
+    // from a point of the network stay exact however close the network's
+    // points lie, where offsets from the cell centre would round to a
+    // fraction of a millimetre.
+    chunk.originX = x + std::round((double(column) + 0.5) / kGrid - x);
+    chunk.originY = y;
     chunk.minX = inf;
     chunk.minY = inf;
     chunk.maxX = -inf;

@@ -2,7 +2,7 @@
 
 // The 2D network as vertex and index streams, grouped in chunks of a
 // 4096 x 4096 grid over the world so that whole chunks can be culled and
-// positions, stored relative to the chunk centre, fit 32-bit floats.
+// positions, stored relative to the chunk's first point, fit 32-bit floats.
 // Geometry and colours are separate streams: colours are rebuilt from
 // callbacks without touching geometry.
 
@@ -53,7 +53,7 @@ struct MapBgfx2dChevronVertex {
 static_assert(sizeof(MapBgfx2dChevronVertex) == 32);
 
 struct MapBgfx2dMeshChunk {
-    // Cell centre.
+    // The point the chunk was made for, in the chunk's copy of the world.
     double originX = 0.0;
     double originY = 0.0;
     // Anchors placed in the chunk, in the chunk's copy of the world.

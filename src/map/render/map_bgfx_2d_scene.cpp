@@ -44,7 +44,8 @@ Offsets appendNodes(const MapRetainedNetworkScene& retained, bool declutter, QLi
     }
     if (!declutter)
         return {};
-    const Offsets offsets = computeNodeDeclutterOffsets(inputs, MapBgfx2dSymbology::worldUnitsPerMetre(referenceLatitude));
+    const Offsets offsets = computeNodeDeclutterOffsets(
+        inputs, nodeDeclutterSeparation(inputs, MapBgfx2dSymbology::worldUnitsPerMetre(referenceLatitude)));
     for (MapBgfx2dPoint& point : points) {
         const MapBgfx2d::WorldPoint moved = offsetBy({point.x, point.y}, offsets, point.index);
         point.x = moved.x;

@@ -15,9 +15,6 @@ namespace {
 constexpr uint32_t kMapClearColor = 0x16324AFF;
 constexpr uint32_t kGlobeClearColor = 0x05050DFF;
 constexpr int kLargestViewSide = 65535;
-constexpr double kMinZoom = -4.0;
-constexpr double kMaxZoom = 24.0;
-constexpr double kPixelsPerWorldUnitAtZoom0 = 256.0;
 
 bool centreOrModeDiffers(const MapCameraViewState& a, const MapCameraViewState& b)
 {
@@ -162,15 +159,8 @@ void MapBgfxSurface::prepareView(const QSize& physical, bool globeActive)
 
 MapBgfx2d::Camera MapBgfxSurface::camera2d(const QSizeF& logical) const
 {
-    MapBgfx2d::Camera camera;
-    const MapBgfx2d::WorldPoint centre = MapBgfx2d::worldFromWgs84(cameraState.centerLon, cameraState.centerLat);
-    camera.centerX = centre.x;
-    camera.centerY = centre.y;
-    camera.scale =
-        kPixelsPerWorldUnitAtZoom0 * std::exp2(std::clamp(cameraState.view2dContinuousZoom, kMinZoom, kMaxZoom));
-    camera.viewportWidth = std::max(1.0, logical.width());
-    camera.viewportHeight = std::max(1.0, logical.height());
-    return camera;
+    return MapBgfx2d::cameraAt(cameraState.centerLon, cameraState.centerLat, cameraState.view2dContinuousZoom,
+                               logical.width(), logical.height());
 }
 
 // Imagery, network, editor overlay and labels; false when the network

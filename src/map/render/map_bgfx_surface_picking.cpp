@@ -40,10 +40,8 @@ MapBgfxEntityHit MapBgfxSurface::hitTest(const QPointF& logicalPoint) const
     }
     if (state.viewMode != MapViewMode::Map2d)
         return {};
-    const MapBgfx2d::WorldPoint centre = MapBgfx2d::worldFromWgs84(state.centerLon, state.centerLat);
-    const double zoom = std::clamp(state.view2dContinuousZoom, -4.0, 24.0);
-    const MapBgfx2d::Camera camera{centre.x, centre.y, 256.0 * std::exp2(zoom), std::max(logical.width(), 1.0),
-                                   std::max(logical.height(), 1.0)};
+    const MapBgfx2d::Camera camera = MapBgfx2d::cameraAt(state.centerLon, state.centerLat, state.view2dContinuousZoom,
+                                                         logical.width(), logical.height());
     const MapBgfx2dSymbology::Sizes sizes =
         MapBgfx2dSymbology::sizes(symbology, state.centerLat, state.view2dContinuousZoom);
     const MapBgfx2dPicking::Options options{sizes.iconSize, sizes.nodeRadius, sizes.linkWidth, symbology.iconsVisible,

@@ -112,8 +112,10 @@ TEST(MapGlobeNetworkSceneRebuild, CloseNodesAreSpreadAndTheirLinksFollow)
     const CoordinateWGS84 a = at(8.0, 47.0);
     NetworkRenderSnapshot s;
     s.geometryRevision = 1;
+    // Two tanks 0.4 m apart in a network two kilometres across.
     s.nodes = {node(1, InfrastructureEntity::Tank, a, 10.0),
-               node(2, InfrastructureEntity::Tank, along(a, 90.0, 0.4), 10.0)};
+               node(2, InfrastructureEntity::Tank, along(a, 90.0, 0.4), 10.0),
+               node(3, InfrastructureEntity::Junction, along(a, 0.0, 2000.0), 10.0)};
     s.links = {link(1, InfrastructureEntity::Pipe, 1, 2,
                     {s.nodes.at(0).coordinate, s.nodes.at(1).coordinate}, {10.0, 10.0})};
     MapGlobeNetworkScene scene;

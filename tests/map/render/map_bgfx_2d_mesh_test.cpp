@@ -131,7 +131,7 @@ TEST(MapBgfx2dMeshTest, SegmentAcrossTheAntimeridianLandsInColumnZero)
                              {}));
     ASSERT_EQ(mesh.chunks.size(), 1);
     const MapBgfx2dMeshChunk& chunk = mesh.chunks[0];
-    EXPECT_DOUBLE_EQ(chunk.originX, 0.5 / 4096);
+    EXPECT_NEAR(chunk.originX, 0.0, 1e-12) << "the segment's midpoint, wrapped";
     EXPECT_TRUE(mesh.chunkIndex.contains(quint64(2048)));
     ASSERT_EQ(chunk.lineVertices.size(), 4);
     EXPECT_NEAR(chunk.originX + chunk.lineVertices[0].position[0], -0.0001, 1e-9);
@@ -141,6 +141,48 @@ TEST(MapBgfx2dMeshTest, SegmentAcrossTheAntimeridianLandsInColumnZero)
     EXPECT_EQ(chunk.lineIndices, (QList<quint32>{0, 1, 2, 0, 2, 3}));
     EXPECT_EQ(chunk.lineVertices[2].side, 1.0f);
     EXPECT_EQ(chunk.lineVertices[2].position[0], chunk.lineVertices[0].otherEnd[0]);
+}
+
+// A network a few hundredths of a millimetre across, on the corner of four
+// cells at 0 deg, 0 deg and inside a cell far from it: every stored
+// position, read back as the shader does from its chunk origin, is where the
+// scene put it to a tiny fraction of the spacing, so the deepest zoom draws
+// it where picking finds it.
+TEST(MapBgfx2dMeshTest, PositionsOfATinyNetworkKeepTheirPlace)
+{
+    const double step = 1e-12;  // world units, 0.04 mm
+    for (const MapBgfx2d::WorldPoint centre : {MapBgfx2d::WorldPoint{0.5, 0.5}, MapBgfx2d::WorldPoint{0.97231, 0.21174}}) {
+        SCOPED_TRACE(centre.x);
+        QList<MapBgfx2dPoint> points;
+        QList<MapBgfx2dPolyline> links;
+        for (int i = 0; i < 4; ++i) {
+            const double x = centre.x + (i - 1.5) * step, y = centre.y + (i % 2 - 0.5) * step;
+            points.append(MapBgfx2dPoint{x, y, quint32(i + 1), InfrastructureEntity::Junction});
+            if (i > 0)
+                links.append(MapBgfx2dPolyline{quint32(10 + i), InfrastructureEntity::Pipe,
+                                               {{points[i - 1].x, points[i - 1].y}, {x, y}}});
+        }
+        MapBgfx2dMesh mesh;
+        mesh.chevronsEnabled = false;
+        ASSERT_TRUE(mesh.prepare(sceneOf(links, points), {}));
+        const double tolerance = 1e-4 * step;
+        int markers = 0;
+        for (const MapBgfx2dMeshChunk& chunk : mesh.chunks) {
+            for (qsizetype m = 0; m < chunk.markerIds.size(); ++m, ++markers) {
+                const MapBgfx2dPoint& p = points[chunk.markerIds[m] - 1];
+                const MapBgfx2dGpuVertex& v = chunk.markerVertices[6 * m];
+                EXPECT_NEAR(chunk.originX + v.position[0], p.x, tolerance) << chunk.markerIds[m];
+                EXPECT_NEAR(chunk.originY + v.position[1], p.y, tolerance) << chunk.markerIds[m];
+            }
+            for (qsizetype l = 0; l < chunk.lineIds.size(); ++l) {
+                const MapBgfx2dLineVertex& v = chunk.lineVertices[4 * l];
+                const MapBgfx2dPolyline& link = links[chunk.lineIds[l] - 11];
+                EXPECT_NEAR(chunk.originX + v.position[0], link.points[0].x, tolerance) << chunk.lineIds[l];
+                EXPECT_NEAR(chunk.originY + v.otherEnd[1], link.points[1].y, tolerance) << chunk.lineIds[l];
+            }
+        }
+        EXPECT_EQ(markers, 4);
+    }
 }
 
 TEST(MapBgfx2dMeshTest, NodesGetMarkersAndIconsByKind)

@@ -202,11 +202,12 @@ TEST(MapBgfx2dSceneTest, PrepareRebuildsOnlyForNewGeometryOrDeclutterChange)
 TEST(MapBgfx2dSceneTest, CoincidentJunctionsPartSymmetricallyAndCarryLinkEnds)
 {
     MapRetainedNetworkScene source = retained();
+    // A network over a kilometre across, where the separation is 1 m.
     source.renderNodes = {node(1, InfrastructureEntity::Junction, 10, 50),
                           node(2, InfrastructureEntity::Junction, 10, 50),
-                          node(3, InfrastructureEntity::Junction, 10.01, 50)};
-    source.renderLinks = {link(1, 1, 3, {at(10, 50), at(10.005, 50.001), at(10.01, 50)}),
-                          link(2, 3, 2, {at(10.01, 50), at(10, 50)})};
+                          node(3, InfrastructureEntity::Junction, 10.02, 50)};
+    source.renderLinks = {link(1, 1, 3, {at(10, 50), at(10.005, 50.001), at(10.02, 50)}),
+                          link(2, 3, 2, {at(10.02, 50), at(10, 50)})};
     const MapBgfx2d::WorldPoint home = MapBgfx2d::worldFromWgs84(10, 50);
     const MapBgfx2d::WorldPoint interior = MapBgfx2d::worldFromWgs84(10.005, 50.001);
     const double metre = MapBgfx2dSymbology::worldUnitsPerMetre(50);
@@ -220,7 +221,7 @@ TEST(MapBgfx2dSceneTest, CoincidentJunctionsPartSymmetricallyAndCarryLinkEnds)
     EXPECT_NEAR(a.y + b.y, 2 * home.y, 1e-15);
     EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y), metre, metre * 1e-6);
     // The lone node stays.
-    EXPECT_EQ(on.points[2].x, MapBgfx2d::worldFromWgs84(10.01, 50).x);
+    EXPECT_EQ(on.points[2].x, MapBgfx2d::worldFromWgs84(10.02, 50).x);
     ASSERT_EQ(on.polylines.size(), 2);
     EXPECT_EQ(on.polylines[0].points[0].x, a.x);
     EXPECT_EQ(on.polylines[0].points[0].y, a.y);
