@@ -19,7 +19,7 @@ struct MapGlobeNetworkScene::PreparedNode {
 namespace {
 
 // Nodes closer than this are spread apart on the globe, in networks of a
-// kilometre or more.
+// hundred metres or more.
 constexpr double kNodeDeclutterSeparationM = 1.0;
 
 bool finiteEcef(const GeoWgs84Ellipsoid::EcefPositionD& p)

@@ -272,7 +272,7 @@ QHash<unsigned int, QPointF> computeNodeDeclutterOffsets(const QList<MapNodeDecl
 
 double nodeDeclutterSeparation(const QList<MapNodeDeclutterInput>& nodes, double separation)
 {
-    constexpr double kSeparationsPerNetwork = 1000.0;
+    constexpr double kSeparationsPerNetwork = 100.0;
     double minX = std::numeric_limits<double>::infinity(), minY = minX;
     double maxX = -minX, maxY = -minX;
     for (const MapNodeDeclutterInput& node : nodes) {

@@ -19,8 +19,8 @@ struct MapNodeDeclutterInput {
 QHash<unsigned int, QPointF> computeNodeDeclutterOffsets(const QList<MapNodeDeclutterInput>& nodes,
                                                          double separation);
 
-// The separation for a whole network: the given one, but at most a thousandth
-// of the network's larger side, so that a network smaller than a thousand
+// The separation for a whole network: the given one, but at most a hundredth
+// of the network's larger side, so that a network smaller than a hundred
 // separations (coordinates read at a tiny scale) keeps its shape instead of
 // becoming one circle of nodes.
 double nodeDeclutterSeparation(const QList<MapNodeDeclutterInput>& nodes, double separation);

@@ -151,19 +151,20 @@ TEST(NodeDeclutter, GroupsMatchAllPairsComparison)
     EXPECT_EQ(offsets.size(), grouped);
 }
 
-// A network smaller than a thousand separations declutters at a thousandth
-// of its larger side: a town 5 cm by 3 cm keeps its shape, and only nodes a
+// A network smaller than a hundred separations declutters at a hundredth of
+// its larger side: a town 5 cm by 3 cm keeps its shape, and only nodes a
 // hair apart for that town are spread.
-TEST(NodeDeclutter, SeparationShrinksWithANetworkSmallerThanAThousandOfThem)
+TEST(NodeDeclutter, SeparationShrinksWithANetworkSmallerThanAHundredOfThem)
 {
     struct Case {
         QList<MapNodeDeclutterInput> nodes;
         double expected;
     };
     const Case cases[] = {
-        {{{1, 0, 0}, {2, 2000, 10}}, 1.0},
-        {{{1, 0, 0}, {2, 0.05, 0.03}}, 5e-5},
-        {{{1, 0, 0}, {2, kNaN, 5.0}, {3, 0.02, 0.03}}, 3e-5},
+        {{{1, 0, 0}, {2, 200, 10}}, 1.0},
+        {{{1, 0, 0}, {2, 50, 10}}, 0.5},
+        {{{1, 0, 0}, {2, 0.05, 0.03}}, 5e-4},
+        {{{1, 0, 0}, {2, kNaN, 5.0}, {3, 0.02, 0.03}}, 3e-4},
         {{{1, 4, 4}, {2, 4, 4}}, 1.0},
         {{}, 1.0},
     };
@@ -173,5 +174,5 @@ TEST(NodeDeclutter, SeparationShrinksWithANetworkSmallerThanAThousandOfThem)
     const QList<MapNodeDeclutterInput> town{{1, 0, 0}, {2, 0.05, 0.01}, {3, 0.02, 0.03}, {4, 0.02, 0.03 + 1e-6}};
     const QHash<unsigned int, QPointF> offsets = computeNodeDeclutterOffsets(town, nodeDeclutterSeparation(town, 1.0));
     EXPECT_EQ(offsets.keys().size(), 2) << "only the pair a micrometre apart";
-    EXPECT_NEAR(distance(moved(town[2], offsets), moved(town[3], offsets)), 5e-5, 1e-12);
+    EXPECT_NEAR(distance(moved(town[2], offsets), moved(town[3], offsets)), 5e-4, 1e-12);
 }
