@@ -3,6 +3,7 @@
 #include "simulation/epanet_runner.h"
 
 #include "hydraulic_run_fixture.h"
+#include "lockstep_hydraulics.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -177,41 +178,10 @@ TEST(RealNetworkRuns, RichmondThroughTheModelDiffersFromTheFileOnlyInFlowsM3PerH
     giveFileFlows(a, b);
     ASSERT_FALSE(HasFatalFailure());
 
-    int nodes = 0;
-    EN_getcount(b, EN_NODECOUNT, &nodes);
-    std::vector<int> indices;
-    for (int i = 1; i <= nodes; ++i) {
-        char id[EN_MAXID + 1] = {};
-        EN_getnodeid(b, i, id);
-        int index = 0;
-        EN_getnodeindex(a, id, &index);
-        indices.push_back(index);
-    }
     long duration = 0;
     EN_gettimeparam(b, EN_DURATION, &duration);
-    ASSERT_EQ(EN_openH(a), 0);
-    ASSERT_EQ(EN_initH(a, EN_NOSAVE), 0);
-    ASSERT_EQ(EN_openH(b), 0);
-    ASSERT_EQ(EN_initH(b, EN_NOSAVE), 0);
-    long stepA = 0;
-    long stepB = 0;
-    long timeB = 0;
-    int steps = 0;
-    do {
-        long timeA = 0;
-        ASSERT_EQ(EN_runH(a, &timeA), EN_runH(b, &timeB)) << "step " << steps;
-        ASSERT_EQ(timeA, timeB) << "step " << steps;
-        for (int k = 1; k <= nodes; ++k) {
-            double headA = 0.0;
-            double headB = 0.0;
-            EN_getnodevalue(a, indices[k - 1], EN_HEAD, &headA);
-            EN_getnodevalue(b, k, EN_HEAD, &headB);
-            ASSERT_EQ(headA, headB) << "node " << k << " at " << timeB << " s";
-        }
-        ASSERT_EQ(EN_nextH(a, &stepA), EN_nextH(b, &stepB));
-        ASSERT_EQ(stepA, stepB) << "after " << timeB << " s";
-        ++steps;
-    } while (stepB > 0);
-    EXPECT_EQ(timeB, duration) << "the file's run reaches its end";
-    EXPECT_GT(steps, 24);
+    const lockstep_hydraulics::Outcome outcome = lockstep_hydraulics::run(a, b, 0.0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(outcome.lastTimeS, duration) << "the file's run reaches its end";
+    EXPECT_GT(outcome.steps, 24);
 }
