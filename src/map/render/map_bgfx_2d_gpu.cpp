@@ -78,6 +78,25 @@ QList<quint32> uncoveredLineColors(const MapBgfx2dMeshChunk& chunk, const QList<
     return result;
 }
 
+// One colour per marker from one per marker vertex.
+QList<quint32> everySixth(const QList<quint32>& vertexColors)
+{
+    QList<quint32> result;
+    result.reserve(vertexColors.size() / 6);
+    for (qsizetype i = 0; i < vertexColors.size(); i += 6)
+        result.append(vertexColors[i]);
+    return result;
+}
+
+QList<MapBgfx2dMarkerStamp> wholeStamps(const QList<quint32>& markerColors)
+{
+    QList<MapBgfx2dMarkerStamp> stamps;
+    stamps.reserve(markerColors.size());
+    for (quint32 colour : markerColors)
+        stamps.append(MapBgfx2dMarkerStamp{colour, {}});
+    return stamps;
+}
+
 bool opaqueOrHidden(const QList<quint32>& colors)
 {
     return std::all_of(colors.cbegin(), colors.cend(), [](quint32 abgr) {
@@ -160,9 +179,9 @@ void MapBgfx2dGpu::buildLayouts()
         .add(Attrib::Position, 2, AttribType::Float)
         .skip(uint8_t(kMarkerVertices * markerLayout.getStride() - 8))
         .end();
-    markerStampColorLayout.begin()
+    markerStampAttributeLayout.begin()
         .add(Attrib::Color0, 4, AttribType::Uint8, true)
-        .skip(uint8_t(kMarkerVertices * colorLayout.getStride() - 4))
+        .add(Attrib::TexCoord1, 3, AttribType::Float)
         .end();
     chevronAttributeLayout.begin()
         .add(Attrib::Color0, 4, AttribType::Uint8, true)
@@ -267,6 +286,7 @@ bool MapBgfx2dGpu::uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& 
         b.lineUncoveredColorBuffer = dynamicVertices(chunk.lineVertices.size(), colorLayout);
         b.attachmentColorBuffer = dynamicVertices(chunk.attachmentVertices.size(), colorLayout);
         b.markerColorBuffer = dynamicVertices(chunk.markerVertices.size(), colorLayout);
+        b.markerStampBuffer = dynamicVertices(chunk.markerIds.size(), markerStampAttributeLayout);
         b.iconColorBuffer = dynamicVertices(chunk.iconVertices.size(), colorLayout);
         b.chevronAttributeBuffer = dynamicVertices(chunk.chevronVertices.size(), chevronAttributeLayout);
         b.heatmapColorBuffer = dynamicVertices(chunk.markerVertices.size(), colorLayout);
@@ -281,6 +301,7 @@ bool MapBgfx2dGpu::updateColors(const MapBgfx2dColorFn& colour, const MapBgfx2dF
 {
     if (!updateMeshColors(mesh, chunkBuffers, colour, flow))
         return false;
+    markerWindowView.reset();
     ++colorUploads;
     colorsPending = false;
     return true;
@@ -300,6 +321,8 @@ bool MapBgfx2dGpu::updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuff
         b.lineColorsOpaqueOrHidden = opaqueOrHidden(c.lineColors);
         updateDynamic(b.attachmentColorBuffer, c.attachmentColors);
         updateDynamic(b.markerColorBuffer, c.markerColors);
+        b.markerColors = everySixth(c.markerColors);
+        updateDynamic(b.markerStampBuffer, wholeStamps(b.markerColors));
         updateDynamic(b.iconColorBuffer, c.iconColors);
         updateDynamic(b.chevronAttributeBuffer, c.chevronAttributes);
         updateDynamic(b.heatmapColorBuffer, c.heatmapColors);
@@ -343,7 +366,7 @@ void MapBgfx2dGpu::releaseBuffers(QList<ChunkBuffers>& buffers)
              {&b.lineIndexBuffer, &b.attachmentIndexBuffer, &b.chevronIndexBuffer})
             mapBgfxDestroyHandle(*h);
         for (zgfx::DynamicVertexBufferHandle* h : {&b.lineColorBuffer, &b.lineUncoveredColorBuffer,
-                                                   &b.attachmentColorBuffer, &b.markerColorBuffer,
+                                                   &b.attachmentColorBuffer, &b.markerColorBuffer, &b.markerStampBuffer,
                                                    &b.iconColorBuffer, &b.chevronAttributeBuffer,
                                                    &b.heatmapColorBuffer})
             mapBgfxDestroyHandle(*h);
@@ -355,6 +378,7 @@ void MapBgfx2dGpu::releaseChunks()
 {
     releaseBuffers(chunkBuffers);
     colorsPending = true;
+    markerWindowView.reset();
 }
 
 void MapBgfx2dGpu::release()

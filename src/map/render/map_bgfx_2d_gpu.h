@@ -6,12 +6,22 @@
 // colours changed, setHighlights on changes, then draw into view 0.
 
 #include "map/render/gfx/zgfx.h"
+#include "map/render/map_bgfx_2d_marker_windows.h"
 #include "map/render/map_bgfx_2d_mesh.h"
 #include "map/render/map_bgfx_2d_symbology.h"
 
 #include <QList>
 
+#include <optional>
+
 class QImage;
+
+// What a marker drawn as a stamp reads: its colour and its window.
+struct MapBgfx2dMarkerStamp {
+    quint32 color = 0;
+    MapBgfx2dMarkerWindow window;
+};
+static_assert(sizeof(MapBgfx2dMarkerStamp) == 16);
 
 class MapBgfx2dGpu {
 public:
@@ -41,6 +51,10 @@ public:
         quint32 lineUncoveredCount = 0;
         zgfx::DynamicVertexBufferHandle attachmentColorBuffer;
         zgfx::DynamicVertexBufferHandle markerColorBuffer;
+        // One MapBgfx2dMarkerStamp per marker, and the marker colours it
+        // was made from.
+        zgfx::DynamicVertexBufferHandle markerStampBuffer;
+        QList<quint32> markerColors;
         zgfx::DynamicVertexBufferHandle iconColorBuffer;
         zgfx::DynamicVertexBufferHandle chevronAttributeBuffer;
         zgfx::DynamicVertexBufferHandle heatmapColorBuffer;
@@ -79,10 +93,10 @@ public:
     zgfx::VertexLayout lineStampColorLayout;
     zgfx::VertexLayout linePairLayout;
     zgfx::VertexLayout linePairColorLayout;
-    // The first of the six vertices of every marker and its colour: markers
-    // drawn as stamps read one vertex each.
+    // The first of the six vertices of every marker: markers drawn as
+    // stamps read one vertex each, and one MapBgfx2dMarkerStamp.
     zgfx::VertexLayout markerStampLayout;
-    zgfx::VertexLayout markerStampColorLayout;
+    zgfx::VertexLayout markerStampAttributeLayout;
 
     zgfx::ProgramHandle pointProgram;
     zgfx::ProgramHandle lineProgram;
@@ -157,8 +171,25 @@ public:
     void drawHighlightNodes(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float radius,
                             FrameStats& stats) const;
     void setCameraUniforms(const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera) const;
+    // Fits the marker stamps of the visible chunks to what later markers
+    // leave of them, unless they already fit this view.
+    void fitMarkerStamps(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera, double radius) const;
 
 private:
+    // The view the stamps' windows were fitted to; none: whole squares.
+    struct MarkerWindowView {
+        double scale = 0.0;
+        double radius = 0.0;
+        double pixelRatio = 0.0;
+        QList<qsizetype> chunks;
+        // Whole worlds each chunk is moved by.
+        QList<double> shifts;
+        bool operator==(const MarkerWindowView&) const = default;
+    };
+    // The windows are derived from the view and the colours; a frame fits
+    // them when its view differs.
+    mutable std::optional<MarkerWindowView> markerWindowView;
+
     void buildLayouts();
     bool loadPrograms();
     void loadStampProgram();

@@ -334,7 +334,7 @@ TEST_F(RecordedNetworkGpu, MarkersWellInsideTheViewAreStamps)
         EXPECT_EQ(draw.streams[0].numVertices, 2u) << c.name;
         EXPECT_EQ(draw.streams[0].stride, 6 * sizeof(MapBgfx2dGpuVertex)) << c.name;
         EXPECT_EQ(draw.streams[1].numVertices, 2u) << c.name;
-        EXPECT_EQ(draw.streams[1].stride, 6 * sizeof(quint32)) << c.name;
+        EXPECT_EQ(draw.streams[1].stride, sizeof(MapBgfx2dMarkerStamp)) << c.name;
         EXPECT_NE(draw.state & zgfx::STATE_PT_POINTS, 0u) << c.name;
         const zgfx::RecordedUniform* markerStyle = draw.uniform("u_marker_style");
         ASSERT_NE(markerStyle, nullptr) << c.name;
