@@ -88,13 +88,18 @@ QList<quint32> everySixth(const QList<quint32>& vertexColors)
     return result;
 }
 
-QList<MapBgfx2dMarkerStamp> wholeStamps(const QList<quint32>& markerColors)
+// Whether every marker is drawn and opaque alike under both, one colour per
+// marker before and one per marker vertex after.
+bool sameCoverOf(const QList<quint32>& before, const QList<quint32>& vertexColors)
 {
-    QList<MapBgfx2dMarkerStamp> stamps;
-    stamps.reserve(markerColors.size());
-    for (quint32 colour : markerColors)
-        stamps.append(MapBgfx2dMarkerStamp{colour, {}});
-    return stamps;
+    if (6 * before.size() != vertexColors.size())
+        return false;
+    const auto cover = [](quint32 abgr) { return abgr >> 24 == 0 ? 0 : abgr >> 24 == 0xFF ? 2 : 1; };
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (cover(before[i]) != cover(vertexColors[6 * i]))
+            return false;
+    }
+    return true;
 }
 
 bool opaqueOrHidden(const QList<quint32>& colors)
@@ -301,7 +306,9 @@ bool MapBgfx2dGpu::updateColors(const MapBgfx2dColorFn& colour, const MapBgfx2dF
 {
     if (!updateMeshColors(mesh, chunkBuffers, colour, flow))
         return false;
-    markerWindowView.reset();
+    if (markerWindowView && std::any_of(markerWindowView->chunks.cbegin(), markerWindowView->chunks.cend(),
+                                        [&](qsizetype i) { return chunkBuffers[i].markerWindows.isEmpty(); }))
+        markerWindowView.reset();
     ++colorUploads;
     colorsPending = false;
     return true;
@@ -313,6 +320,10 @@ bool MapBgfx2dGpu::updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuff
     const QList<MapBgfx2dChunkColors> colors = source.buildColors(colour, flow);
     if (colors.size() != buffers.size())
         return false;
+    // Windows stay right while the same markers are drawn and opaque.
+    bool sameCover = true;
+    for (qsizetype i = 0; i < colors.size() && sameCover; ++i)
+        sameCover = sameCoverOf(buffers[i].markerColors, colors[i].markerColors);
     for (qsizetype i = 0; i < colors.size(); ++i) {
         ChunkBuffers& b = buffers[i];
         const MapBgfx2dChunkColors& c = colors[i];
@@ -322,7 +333,9 @@ bool MapBgfx2dGpu::updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuff
         updateDynamic(b.attachmentColorBuffer, c.attachmentColors);
         updateDynamic(b.markerColorBuffer, c.markerColors);
         b.markerColors = everySixth(c.markerColors);
-        updateDynamic(b.markerStampBuffer, wholeStamps(b.markerColors));
+        if (!sameCover)
+            b.markerWindows.clear();
+        uploadMarkerStamps(b);
         updateDynamic(b.iconColorBuffer, c.iconColors);
         updateDynamic(b.chevronAttributeBuffer, c.chevronAttributes);
         updateDynamic(b.heatmapColorBuffer, c.heatmapColors);

@@ -51,10 +51,11 @@ public:
         quint32 lineUncoveredCount = 0;
         zgfx::DynamicVertexBufferHandle attachmentColorBuffer;
         zgfx::DynamicVertexBufferHandle markerColorBuffer;
-        // One MapBgfx2dMarkerStamp per marker, and the marker colours it
-        // was made from.
+        // One MapBgfx2dMarkerStamp per marker, made from the marker colours
+        // and windows (none: whole squares).
         zgfx::DynamicVertexBufferHandle markerStampBuffer;
         QList<quint32> markerColors;
+        mutable QList<MapBgfx2dMarkerWindow> markerWindows;
         zgfx::DynamicVertexBufferHandle iconColorBuffer;
         zgfx::DynamicVertexBufferHandle chevronAttributeBuffer;
         zgfx::DynamicVertexBufferHandle heatmapColorBuffer;
@@ -165,6 +166,7 @@ public:
     static bool updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers,
                                  const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow);
     static void releaseBuffers(QList<ChunkBuffers>& buffers);
+    static void uploadMarkerStamps(const ChunkBuffers& b);
     bool setHighlightLayer(HighlightLayer& layer, const MapBgfx2dScene& scene, const MapBgfx2dColorFn& colour) const;
     void drawHighlightLines(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float halfWidth,
                             FrameStats& stats) const;
@@ -172,7 +174,7 @@ public:
                             FrameStats& stats) const;
     void setCameraUniforms(const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera) const;
     // Fits the marker stamps of the visible chunks to what later markers
-    // leave of them, unless they already fit this view.
+    // leave of them once the view rests; whole squares while it moves.
     void fitMarkerStamps(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera, double radius) const;
 
 private:
@@ -186,9 +188,11 @@ private:
         QList<double> shifts;
         bool operator==(const MarkerWindowView&) const = default;
     };
-    // The windows are derived from the view and the colours; a frame fits
-    // them when its view differs.
+    // The windows follow from the view and from which markers are drawn
+    // and opaque. Fitting them takes a while: a view is fitted once a frame
+    // finds it as the one before left it.
     mutable std::optional<MarkerWindowView> markerWindowView;
+    mutable std::optional<MarkerWindowView> previousMarkerView;
 
     void buildLayouts();
     bool loadPrograms();

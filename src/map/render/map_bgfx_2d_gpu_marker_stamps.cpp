@@ -3,6 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+void MapBgfx2dGpu::uploadMarkerStamps(const ChunkBuffers& b)
+{
+    if (!zgfx::isValid(b.markerStampBuffer) || b.markerColors.isEmpty())
+        return;
+    const bool windows = b.markerWindows.size() == b.markerColors.size();
+    QList<MapBgfx2dMarkerStamp> stamps;
+    stamps.reserve(b.markerColors.size());
+    for (qsizetype k = 0; k < b.markerColors.size(); ++k)
+        stamps.append(MapBgfx2dMarkerStamp{b.markerColors[k], windows ? b.markerWindows[k] : MapBgfx2dMarkerWindow{}});
+    zgfx::update(b.markerStampBuffer, 0,
+                 zgfx::copy(stamps.constData(), uint32_t(stamps.size() * sizeof(MapBgfx2dMarkerStamp))));
+}
+
 void MapBgfx2dGpu::fitMarkerStamps(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera,
                                    double radius) const
 {
@@ -11,11 +24,21 @@ void MapBgfx2dGpu::fitMarkerStamps(const QList<qsizetype>& visible, const MapBgf
     MarkerWindowView view{camera.scale, radius, pixelRatioX, visible, {}};
     for (qsizetype i : visible)
         view.shifts.append(std::round(camera.centerX - mesh.chunks[i].originX));
+    const bool resting = previousMarkerView == view;
+    previousMarkerView = view;
     if (markerWindowView == view)
         return;
+    if (markerWindowView) {
+        for (qsizetype i : markerWindowView->chunks) {
+            chunkBuffers[i].markerWindows.clear();
+            uploadMarkerStamps(chunkBuffers[i]);
+        }
+        markerWindowView.reset();
+    }
+    if (!resting)
+        return;
 
-    // The visible chunks' markers in drawing order, in framebuffer pixels:
-    // only drawn markers hide others.
+    // The visible chunks' markers in drawing order, in framebuffer pixels.
     const double perWorld = camera.scale * pixelRatioX;
     QList<MapBgfx2dMarkerWindows::Marker> markers;
     for (qsizetype n = 0; n < visible.size(); ++n) {
@@ -34,17 +57,12 @@ void MapBgfx2dGpu::fitMarkerStamps(const QList<qsizetype>& visible, const MapBgf
     const double pixels = radius * pixelRatioX;
     const QList<MapBgfx2dMarkerWindow> windows =
         MapBgfx2dMarkerWindows::compute(markers, pixels, pixels * (1.0 - 1.0 / std::max(radius, 1.0)));
-
-    qsizetype next = 0;
+    qsizetype first = 0;
     for (qsizetype i : visible) {
         const ChunkBuffers& b = chunkBuffers[i];
-        QList<MapBgfx2dMarkerStamp> stamps;
-        stamps.reserve(b.markerColors.size());
-        for (quint32 colour : b.markerColors)
-            stamps.append(MapBgfx2dMarkerStamp{colour, windows.value(next++)});
-        if (zgfx::isValid(b.markerStampBuffer) && !stamps.isEmpty())
-            zgfx::update(b.markerStampBuffer, 0,
-                         zgfx::copy(stamps.constData(), uint32_t(stamps.size() * sizeof(MapBgfx2dMarkerStamp))));
+        b.markerWindows = windows.mid(first, b.markerColors.size());
+        first += b.markerColors.size();
+        uploadMarkerStamps(b);
     }
     markerWindowView = view;
 }

@@ -10,7 +10,7 @@ namespace {
 // The cover map has at most this many cells a side: a larger extent gets
 // coarser cells, which only leaves the windows larger.
 constexpr double kMaxCells = 4096.0;
-constexpr double kFinestCell = 0.25;
+constexpr double kFinestCell = 0.5;
 // Room for the shaders' 32-bit arithmetic, in pixels.
 constexpr double kSlack = 0.02;
 
@@ -19,7 +19,8 @@ constexpr double kSlack = 0.02;
 class CoverMap {
 public:
     CoverMap(double x0, double y0, double cell, int columns, int rows)
-        : x0_(x0), y0_(y0), cell_(cell), columns_(columns), rows_(rows), words_((columns + 63) / 64),
+        : x0_(x0), y0_(y0), cell_(cell), perCell_(1.0 / cell), columns_(columns), rows_(rows),
+          words_((columns + 63) / 64),
           bits_(qsizetype(words_) * rows, 0)
     {
     }
@@ -28,8 +29,12 @@ public:
     int columns() const { return columns_; }
     double rowTop(int row) const { return y0_ + row * cell_; }
     double columnLeft(int column) const { return x0_ + column * cell_; }
-    int rowOf(double y) const { return std::clamp(int(std::floor((y - y0_) / cell_)), 0, rows_ - 1); }
-    int columnOf(double x) const { return std::clamp(int(std::floor((x - x0_) / cell_)), 0, columns_ - 1); }
+    // Cells lie at positive offsets: truncation floors.
+    int rowOf(double y) const { return std::clamp(int((y - y0_) * perCell_), 0, rows_ - 1); }
+    int columnOf(double x) const { return std::clamp(int((x - x0_) * perCell_), 0, columns_ - 1); }
+    // The first cell starting at or after x, and the last ending at or before it.
+    int columnFrom(double x) const { return int(std::ceil((x - x0_) * perCell_)); }
+    int columnBefore(double x) const { return int(std::floor((x - x0_) * perCell_)) - 1; }
 
     // The first and last cell of [c0, c1] in the row not covered yet.
     bool uncovered(int row, int c0, int c1, int& first, int& last) const
@@ -69,6 +74,7 @@ private:
     double x0_;
     double y0_;
     double cell_;
+    double perCell_;
     int columns_;
     int rows_;
     int words_;
@@ -122,8 +128,8 @@ Box uncoveredCells(const CoverMap& map, const MapBgfx2dMarkerWindows::Marker& m,
 void coverCells(CoverMap& map, const MapBgfx2dMarkerWindows::Marker& m, double radius)
 {
     rowsOfDisc(map, m, radius, false, [&](int row, double, double, double half) {
-        const int c0 = int(std::ceil((m.x - half - map.columnLeft(0)) / map.cell()));
-        const int c1 = int(std::floor((m.x + half - map.columnLeft(0)) / map.cell())) - 1;
+        const int c0 = map.columnFrom(m.x - half);
+        const int c1 = map.columnBefore(m.x + half);
         if (c0 <= c1)
             map.cover(row, std::max(c0, 0), std::min(c1, map.columns() - 1));
     });

@@ -402,31 +402,47 @@ protected:
         return zgfx::readBackBuffer();
     }
 
+    // A frame at another zoom, not read: the next one finds the view moved.
+    void nudgeView()
+    {
+        MapBgfx2dGpu::Style style;
+        style.nodeRadius = 6;
+        gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, 1.01 * kScale, kStampSide, kStampSide}, style);
+        zgfx::frame();
+    }
+
     MapBgfx2dGpu gpu;
 };
 
+// A moving view draws whole stamps; once it rests, its next frames draw them
+// cut down.
 TEST_P(JunctionGrids, MatchMarkersAndLinksAsTriangles)
 {
     const QImage triangles = drawFrame(false);
-    const QImage stamps = drawFrame(true);
-    ASSERT_EQ(triangles.size(), stamps.size());
-    int drawn = 0;
-    int differing = 0;
-    for (int y = 0; y < kStampSide; ++y) {
-        for (int x = 0; x < kStampSide; ++x) {
-            const QColor a = triangles.pixelColor(x, y);
-            const QColor b = stamps.pixelColor(x, y);
-            drawn += a != triangles.pixelColor(0, 0);
-            const int difference = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                             std::abs(a.blue() - b.blue())});
-            differing += difference > 2;
-            EXPECT_LE(difference, 64) << x << ", " << y;
+    for (const bool resting : {false, true}) {
+        SCOPED_TRACE(resting ? "view resting" : "view moving");
+        if (!resting)
+            nudgeView();
+        const QImage stamps = drawFrame(true);
+        ASSERT_EQ(triangles.size(), stamps.size());
+        int drawn = 0;
+        int differing = 0;
+        for (int y = 0; y < kStampSide; ++y) {
+            for (int x = 0; x < kStampSide; ++x) {
+                const QColor a = triangles.pixelColor(x, y);
+                const QColor b = stamps.pixelColor(x, y);
+                drawn += a != triangles.pixelColor(0, 0);
+                const int difference = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                                 std::abs(a.blue() - b.blue())});
+                differing += difference > 2;
+                EXPECT_LE(difference, 64) << x << ", " << y;
+            }
         }
+        // Most of the square round the grid's discs, where they fill it.
+        const double spacing = GetParam().spacing;
+        EXPECT_GT(drawn, std::min(800.0, 0.8 * (6.0 * spacing + 12.0) * (5.4 * spacing + 12.0)));
+        EXPECT_LE(differing, 2) << "of " << drawn;
     }
-    // Most of the square round the grid's discs, where they fill it.
-    const double spacing = GetParam().spacing;
-    EXPECT_GT(drawn, std::min(800.0, 0.8 * (6.0 * spacing + 12.0) * (5.4 * spacing + 12.0)));
-    EXPECT_LE(differing, 2) << "of " << drawn;
 }
 
 INSTANTIATE_TEST_SUITE_P(
