@@ -261,6 +261,7 @@ bool MapBgfx2dGpu::synchronize(const MapBgfx2dScene& scene, const MapBgfx2dIconS
     quint64 bytes = 0;
     const bool uploaded = uploadMesh(mesh, chunkBuffers, bytes);
     colorsPending = true;
+    markerWindowView.reset();
     if (!uploaded)
         return false;
     ++meshUploads;

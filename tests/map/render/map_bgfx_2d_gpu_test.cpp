@@ -388,6 +388,19 @@ TEST_F(RecordedNetworkGpu, MarkerStampsAreCutDownOnceTheViewRests)
     camera.scale *= 1.01;
     drawFrame(style);
     EXPECT_TRUE(windows().isEmpty()) << "zooming";
+    drawFrame(style);
+    ASSERT_EQ(windows().size(), 9);
+
+    // A new network, one junction moved to a chunk out of view: the view
+    // rests, its stamps are fitted to the new chunks.
+    points.last().x += 0.01;
+    ASSERT_TRUE(gpu.synchronize(sceneOf({}, points), {}));
+    ASSERT_TRUE(gpu.updateColors(opaqueRed, {}));
+    ASSERT_EQ(gpu.chunkBuffers.size(), 2);
+    EXPECT_TRUE(windows().isEmpty());
+    drawFrame(style);
+    EXPECT_EQ(windows().size(), 8);
+    EXPECT_TRUE(gpu.chunkBuffers[1].markerWindows.isEmpty());
 }
 
 TEST_F(RecordedNetworkGpu, LinksUnderTheirOpaqueEndMarkersAreLeftOut)
