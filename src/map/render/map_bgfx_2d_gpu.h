@@ -178,14 +178,17 @@ public:
     void fitMarkerStamps(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera, double radius) const;
 
 private:
-    // The view the stamps' windows were fitted to; none: whole squares.
+    // The view the stamps' windows were fitted to, to the pixel; none:
+    // whole squares.
     struct MarkerWindowView {
+        double centerX = 0.0;
+        double centerY = 0.0;
         double scale = 0.0;
+        double viewportWidth = 0.0;
+        double viewportHeight = 0.0;
         double radius = 0.0;
         double pixelRatio = 0.0;
         QList<qsizetype> chunks;
-        // Whole worlds each chunk is moved by.
-        QList<double> shifts;
         bool operator==(const MarkerWindowView&) const = default;
     };
     // The windows follow from the view and from which markers are drawn

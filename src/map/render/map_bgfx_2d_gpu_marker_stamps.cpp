@@ -21,9 +21,8 @@ void MapBgfx2dGpu::fitMarkerStamps(const QList<qsizetype>& visible, const MapBgf
 {
     if (!zgfx::isValid(markerStampProgram) || pixelRatioX != pixelRatioY || mesh.chunks.size() != chunkBuffers.size())
         return;
-    MarkerWindowView view{camera.scale, radius, pixelRatioX, visible, {}};
-    for (qsizetype i : visible)
-        view.shifts.append(std::round(camera.centerX - mesh.chunks[i].originX));
+    const MarkerWindowView view{camera.centerX,        camera.centerY, camera.scale, camera.viewportWidth,
+                                camera.viewportHeight, radius,         pixelRatioX,  visible};
     const bool resting = previousMarkerView == view;
     previousMarkerView = view;
     if (markerWindowView == view)
@@ -35,17 +34,22 @@ void MapBgfx2dGpu::fitMarkerStamps(const QList<qsizetype>& visible, const MapBgf
         }
         markerWindowView.reset();
     }
-    if (!resting)
+    // Fitted to the pixels of a framebuffer of whole pixels only.
+    const double width = camera.viewportWidth * pixelRatioX, height = camera.viewportHeight * pixelRatioX;
+    if (!resting || width != std::round(width) || height != std::round(height))
         return;
 
-    // The visible chunks' markers in drawing order, in framebuffer pixels.
+    // The visible chunks' markers in drawing order, in framebuffer pixels
+    // from the view's top left corner, each chunk at its world copy nearest
+    // the camera as drawn.
     const double perWorld = camera.scale * pixelRatioX;
     QList<MapBgfx2dMarkerWindows::Marker> markers;
-    for (qsizetype n = 0; n < visible.size(); ++n) {
-        const MapBgfx2dMeshChunk& chunk = mesh.chunks[visible[n]];
-        const ChunkBuffers& b = chunkBuffers[visible[n]];
-        const double x = (chunk.originX + view.shifts[n] - camera.centerX) * perWorld;
-        const double y = (chunk.originY - camera.centerY) * perWorld;
+    for (qsizetype i : visible) {
+        const MapBgfx2dMeshChunk& chunk = mesh.chunks[i];
+        const ChunkBuffers& b = chunkBuffers[i];
+        const double shift = std::round(camera.centerX - chunk.originX);
+        const double x = 0.5 * width + (chunk.originX + shift - camera.centerX) * perWorld;
+        const double y = 0.5 * height + (chunk.originY - camera.centerY) * perWorld;
         for (qsizetype k = 0; k < b.markerColors.size() && 6 * k < chunk.markerVertices.size(); ++k) {
             const float* p = chunk.markerVertices[6 * k].position;
             const quint32 alpha = b.markerColors[k] >> 24;
@@ -56,7 +60,8 @@ void MapBgfx2dGpu::fitMarkerStamps(const QList<qsizetype>& visible, const MapBgf
     // centre, as the stamp's fragment program computes it.
     const double pixels = radius * pixelRatioX;
     const QList<MapBgfx2dMarkerWindow> windows =
-        MapBgfx2dMarkerWindows::compute(markers, pixels, pixels * (1.0 - 1.0 / std::max(radius, 1.0)));
+        MapBgfx2dMarkerWindows::compute(markers, pixels, pixels * (1.0 - 1.0 / std::max(radius, 1.0)),
+                                        int(width), int(height));
     qsizetype first = 0;
     for (qsizetype i : visible) {
         const ChunkBuffers& b = chunkBuffers[i];

@@ -22,7 +22,8 @@ struct MapBgfx2dMarkerWindow {
 namespace MapBgfx2dMarkerWindows {
 
 struct Marker {
-    // Centre in framebuffer pixels, y down; any origin.
+    // Centre in framebuffer pixels from the view's top left corner, y down:
+    // pixel centres lie at whole numbers plus one half.
     double x = 0.0;
     double y = 0.0;
     // Drawn at all (not transparent), and with an opaque colour.
@@ -32,9 +33,11 @@ struct Marker {
 
 // Markers in drawing order, each a disc of the given radius in framebuffer
 // pixels whose pixels with a centre at most the solid radius away take its
-// colour whole (edge softened beyond); one window each, in the same order.
-// A pixel a later opaque marker covers solidly may be left out of a window,
-// every other pixel where the marker shows is inside it.
-QList<MapBgfx2dMarkerWindow> compute(const QList<Marker>& markers, double radius, double solidRadius);
+// colour whole (edge softened beyond), in a view of the given size; one
+// window each, in the same order. A window holds every pixel of the view
+// where its marker shows, as far as the marker's square reaches; it may
+// leave out the pixels that a later opaque marker covers solidly.
+QList<MapBgfx2dMarkerWindow> compute(const QList<Marker>& markers, double radius, double solidRadius, int width,
+                                     int height);
 
 } // namespace MapBgfx2dMarkerWindows

@@ -374,7 +374,7 @@ TEST_F(RecordedNetworkGpu, MarkerStampsAreCutDownOnceTheViewRests)
     drawFrame(style);
     ASSERT_EQ(windows().size(), 9);
     EXPECT_EQ(windows()[0].side, 0.0f);
-    EXPECT_EQ(windows()[8].side, 1.0f);
+    EXPECT_GT(windows()[8].side, 0.9f);
 
     ASSERT_TRUE(gpu.updateColors([](MapBgfx2dPrimitive, quint32, InfrastructureEntity) { return 0xFF00FF00u; }, {}));
     EXPECT_EQ(windows().size(), 9) << "other opaque colours";

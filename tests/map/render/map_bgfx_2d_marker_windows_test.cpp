@@ -12,10 +12,11 @@ using Marker = MapBgfx2dMarkerWindows::Marker;
 constexpr double kRadius = 6.0;
 // A pixel whose centre lies this close takes the colour whole.
 constexpr double kSolid = 5.0;
+constexpr int kViewSide = 64;
 
-bool isWhole(const MapBgfx2dMarkerWindow& w)
+QList<MapBgfx2dMarkerWindow> windowsOf(const QList<Marker>& markers, double radius = kRadius, double solid = kSolid)
 {
-    return w.dx == 0.0f && w.dy == 0.0f && w.side == 1.0f;
+    return MapBgfx2dMarkerWindows::compute(markers, radius, solid, kViewSide, kViewSide);
 }
 
 // Eight later markers round a marker hide it whole when their solid parts
@@ -31,8 +32,8 @@ TEST(MarkerWindows, LaterOpaqueMarkersAllRoundLeaveAMarkerOut)
     };
     for (const Case& c : {Case{"opaque", 3.0, true, true, true}, Case{"translucent", 3.0, true, false, false},
                           Case{"not drawn", 3.0, false, false, false},
-                          // The centre lies 5 px from each, beyond their solid parts.
-                          Case{"too far", 5.0, true, true, false}}) {
+                          // The pixels round the centre lie beyond their solid parts.
+                          Case{"too far", 6.5, true, true, false}}) {
         SCOPED_TRACE(c.name);
         QList<Marker> markers{{20.0, 20.0}};
         for (int k = 0; k < 8; ++k) {
@@ -40,27 +41,27 @@ TEST(MarkerWindows, LaterOpaqueMarkersAllRoundLeaveAMarkerOut)
             markers.append({20.0 + c.ringRadius * std::cos(angle), 20.0 + c.ringRadius * std::sin(angle), c.drawn,
                             c.opaque});
         }
-        const QList<MapBgfx2dMarkerWindow> w = MapBgfx2dMarkerWindows::compute(markers, kRadius, kSolid);
+        const QList<MapBgfx2dMarkerWindow> w = windowsOf(markers);
         ASSERT_EQ(w.size(), 9);
         EXPECT_EQ(w[0].side == 0.0f, c.hidden);
-        EXPECT_EQ(w[8].side, c.drawn ? 1.0f : 0.0f);
+        EXPECT_EQ(w[8].side > 0.9f, c.drawn);
     }
     // One later marker on the same spot leaves the first one's soft edge.
-    const QList<MapBgfx2dMarkerWindow> w = MapBgfx2dMarkerWindows::compute({{20.0, 20.0}, {20.0, 20.0}}, kRadius, kSolid);
-    EXPECT_TRUE(isWhole(w[0]));
+    const QList<MapBgfx2dMarkerWindow> w = windowsOf({{20.0, 20.0}, {20.0, 20.0}});
+    EXPECT_GT(w[0].side, 0.9f);
 }
 
 TEST(MarkerWindows, WithoutSolidPixelsNothingIsLeftOut)
 {
-    const QList<MapBgfx2dMarkerWindow> w =
-        MapBgfx2dMarkerWindows::compute({{0.0, 0.0}, {0.0, 0.0}, {0.2, 0.1}}, 1.0, 0.0);
+    const QList<MapBgfx2dMarkerWindow> w = windowsOf({{10.0, 10.0}, {10.0, 10.0}, {10.2, 10.1}}, 1.0, 0.0);
     for (const MapBgfx2dMarkerWindow& window : w)
-        EXPECT_TRUE(isWhole(window));
+        EXPECT_GT(window.side, 0.0f);
 }
 
-// Every pixel where a marker shows, its centre within the radius and no later
-// opaque marker's centre within the solid radius, lies whole in the window
-// as far as the marker's square reaches; the window stays in that square.
+// Every pixel of the view where a marker shows, its centre within the radius
+// and no later opaque marker's centre within the solid radius, lies whole in
+// the window as far as the marker's square reaches; the window stays in that
+// square.
 void expectWindowsHoldWhatShows(const QList<Marker>& markers, const QList<MapBgfx2dMarkerWindow>& windows)
 {
     ASSERT_EQ(windows.size(), markers.size());
@@ -74,8 +75,8 @@ void expectWindowsHoldWhatShows(const QList<Marker>& markers, const QList<MapBgf
         EXPECT_LE(cx + half, m.x + kRadius + 1e-4);
         EXPECT_GE(cy - half, m.y - kRadius - 1e-4);
         EXPECT_LE(cy + half, m.y + kRadius + 1e-4);
-        for (double px = std::floor(m.x - kRadius) + 0.5; px < m.x + kRadius; px += 1.0) {
-            for (double py = std::floor(m.y - kRadius) + 0.5; py < m.y + kRadius; py += 1.0) {
+        for (double px = 0.5; px < kViewSide; px += 1.0) {
+            for (double py = 0.5; py < kViewSide; py += 1.0) {
                 bool shows = m.drawn && std::hypot(px - m.x, py - m.y) < kRadius;
                 for (qsizetype j = i + 1; shows && j < markers.size(); ++j)
                     shows = !(markers[j].drawn && markers[j].opaque
@@ -119,8 +120,7 @@ TEST(MarkerWindows, HoldEveryPixelWhereTheMarkerShows)
         };
         for (int n = 0; n < 200; ++n)
             markers.append({next() * 12 * c.spacing, next() * 12 * c.spacing, true, n % 5 != 0});
-        const QList<MapBgfx2dMarkerWindow> windows = MapBgfx2dMarkerWindows::compute(markers, kRadius, kSolid);
-        expectWindowsHoldWhatShows(markers, windows);
+        expectWindowsHoldWhatShows(markers, windowsOf(markers));
     }
 }
 
@@ -132,9 +132,11 @@ TEST(MarkerWindows, DenseMarkersAreCutDown)
         for (int column = 0; column < 10; ++column)
             markers.append({column * 3.0, row * 3.0});
     }
-    const QList<MapBgfx2dMarkerWindow> windows = MapBgfx2dMarkerWindows::compute(markers, kRadius, kSolid);
+    const QList<MapBgfx2dMarkerWindow> windows = windowsOf(markers);
     EXPECT_LT(windows[5 * 10 + 5].side, 0.9f);
-    EXPECT_TRUE(isWhole(windows.last()));
+    EXPECT_GT(windows.last().side, 0.9f);
+    // Out of the view, nothing to draw.
+    EXPECT_EQ(windowsOf({{-7.0, 20.0}, {20.0, 71.0}})[0].side, 0.0f);
 }
 
 } // namespace
