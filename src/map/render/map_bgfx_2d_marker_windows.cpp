@@ -79,10 +79,35 @@ private:
     QList<quint64> bits_;
 };
 
+// Software rasterisers shade blocks of 4 x 4 pixels.
+constexpr double kBlock = 4.0;
+
+// Where a square of the side starts along one axis: holding [lo, hi],
+// within [min, max], over as few blocks (edges at phase + 4k) as it can.
+double startAlong(double lo, double hi, double side, double min, double max, double phase)
+{
+    const double from = std::max(hi - side, min), to = std::max(std::min(lo, max - side), from);
+    const auto blocks = [&](double start) {
+        return std::ceil((start + side - phase) / kBlock) - std::floor((start - phase) / kBlock);
+    };
+    double best = from;
+    const auto consider = [&](double start) {
+        if (start >= from && start <= to && blocks(start) < blocks(best))
+            best = start;
+    };
+    consider(to);
+    for (double edge = phase + kBlock * std::floor((from - phase) / kBlock); edge <= to + side; edge += kBlock) {
+        consider(edge);
+        consider(edge - side);
+    }
+    return best;
+}
+
 // The square within the marker's own that holds the pixels from (x0, y0) to
-// (x1, y1), edges included.
+// (x1, y1), edges included, over as few blocks as it can; blocks start at
+// whole multiples of 4 across and at `rowPhase` plus those down.
 MapBgfx2dMarkerWindow windowOver(const MapBgfx2dMarkerWindows::Marker& m, double radius, double x0, double y0,
-                                 double x1, double y1)
+                                 double x1, double y1, double rowPhase)
 {
     x0 = std::max(x0, m.x - radius);
     x1 = std::min(x1, m.x + radius);
@@ -92,14 +117,15 @@ MapBgfx2dMarkerWindow windowOver(const MapBgfx2dMarkerWindows::Marker& m, double
     if (side >= 2.0 * radius - kSlack)
         return {};
     const double half = 0.5 * side;
-    const double cx = std::clamp(0.5 * (x0 + x1), m.x - radius + half, m.x + radius - half);
-    const double cy = std::clamp(0.5 * (y0 + y1), m.y - radius + half, m.y + radius - half);
+    const double cx = startAlong(x0, x1, side, m.x - radius, m.x + radius, 0.0) + half;
+    const double cy = startAlong(y0, y1, side, m.y - radius, m.y + radius, rowPhase) + half;
     return {float((cx - m.x) / radius), float((cy - m.y) / radius), float(side / (2.0 * radius))};
 }
 
 // The window round the pixels where the marker may show that no later
 // marker covers; none (side 0) when there are none.
-MapBgfx2dMarkerWindow windowOf(const CoverMap& map, const MapBgfx2dMarkerWindows::Marker& m, double radius)
+MapBgfx2dMarkerWindow windowOf(const CoverMap& map, const MapBgfx2dMarkerWindows::Marker& m, double radius,
+                               double rowPhase)
 {
     int x0 = std::numeric_limits<int>::max(), y0 = x0, x1 = -1, y1 = -1;
     map.pixelsWithin(m.x, m.y, radius + kSlack, [&](int row, int c0, int c1) {
@@ -114,7 +140,7 @@ MapBgfx2dMarkerWindow windowOf(const CoverMap& map, const MapBgfx2dMarkerWindows
     });
     if (x1 < 0)
         return {0.0f, 0.0f, 0.0f};
-    return windowOver(m, radius, x0, y0, x1 + 1, y1 + 1);
+    return windowOver(m, radius, x0, y0, x1 + 1, y1 + 1, rowPhase);
 }
 
 } // namespace
@@ -128,10 +154,12 @@ QList<MapBgfx2dMarkerWindow> compute(const QList<Marker>& markers, double radius
     if (!(radius > 0.0) || !std::isfinite(radius) || width <= 0 || height <= 0)
         return windows;
     CoverMap map(width, height);
+    // The rasteriser's rows count from the view's bottom.
+    const double rowPhase = height % 4;
     const double solid = solidRadius - kSlack;
     for (qsizetype i = markers.size() - 1; i >= 0; --i) {
         const Marker& m = markers[i];
-        windows[i] = m.drawn ? windowOf(map, m, radius) : MapBgfx2dMarkerWindow{0.0f, 0.0f, 0.0f};
+        windows[i] = m.drawn ? windowOf(map, m, radius, rowPhase) : MapBgfx2dMarkerWindow{0.0f, 0.0f, 0.0f};
         if (m.drawn && m.opaque && solid > 0.0)
             map.pixelsWithin(m.x, m.y, solid, [&](int row, int c0, int c1) { map.cover(row, c0, c1); });
     }
