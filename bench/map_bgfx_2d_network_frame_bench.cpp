@@ -4,7 +4,9 @@
 // the junctions, flows on the pipes, flow arrows on), at 1024 x 768. Also the
 // same grid with one junction 60 km away joined by a pipe, which shrinks the
 // town to a few pixels. The frame time is given as a ratio to empty frames
-// timed between the network frames.
+// timed between the network frames. Zooming, every frame has a new scale,
+// so that the view never rests: marker stamps are drawn whole, not fitted
+// to what later markers leave of them.
 
 #include "gfx_bench_renderer.h"
 
@@ -140,7 +142,8 @@ void BM_MapBgfx2dNetworkFrame(benchmark::State& state)
         gpu.release();
         return;
     }
-    const MapBgfx2d::Camera camera = cameraOnWhole(scene);
+    MapBgfx2d::Camera camera = cameraOnWhole(scene);
+    const bool zooming = state.range(2) != 0;
     const double zoom = std::log2(camera.scale / 256.0);
     MapBgfx2dGpu::Style style = MapBgfx2dSymbology::sizes(symbology, kLatitude, zoom);
 
@@ -148,6 +151,8 @@ void BM_MapBgfx2dNetworkFrame(benchmark::State& state)
     double emptySeconds = 0;
     MapBgfx2dGpu::FrameStats stats;
     for (auto _ : state) {
+        if (zooming)
+            camera.scale *= state.iterations() % 2 ? 1.001 : 1.0 / 1.001;
         const auto start = std::chrono::steady_clock::now();
         beginGfxFrame();
         stats = gpu.draw(camera, style);
@@ -169,12 +174,14 @@ void BM_MapBgfx2dNetworkFrame(benchmark::State& state)
     zgfx::frame();
 }
 // Grid sides 71 (9,940 pipes) and 225 (100,800 pipes); second argument 1
-// adds the distant junction.
+// adds the distant junction; third argument 1 zooms.
 BENCHMARK(BM_MapBgfx2dNetworkFrame)
-    ->Args({71, 0})
-    ->Args({71, 1})
-    ->Args({225, 0})
-    ->Args({225, 1})
+    ->Args({71, 0, 0})
+    ->Args({71, 1, 0})
+    ->Args({225, 0, 0})
+    ->Args({225, 1, 0})
+    ->Args({225, 0, 1})
+    ->Args({225, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -78,6 +78,30 @@ QList<quint32> uncoveredLineColors(const MapBgfx2dMeshChunk& chunk, const QList<
     return result;
 }
 
+// One colour per marker from one per marker vertex.
+QList<quint32> everySixth(const QList<quint32>& vertexColors)
+{
+    QList<quint32> result;
+    result.reserve(vertexColors.size() / 6);
+    for (qsizetype i = 0; i < vertexColors.size(); i += 6)
+        result.append(vertexColors[i]);
+    return result;
+}
+
+// Whether every marker is drawn and opaque alike under both, one colour per
+// marker before and one per marker vertex after.
+bool sameCoverOf(const QList<quint32>& before, const QList<quint32>& vertexColors)
+{
+    if (6 * before.size() != vertexColors.size())
+        return false;
+    const auto cover = [](quint32 abgr) { return abgr >> 24 == 0 ? 0 : abgr >> 24 == 0xFF ? 2 : 1; };
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (cover(before[i]) != cover(vertexColors[6 * i]))
+            return false;
+    }
+    return true;
+}
+
 bool opaqueOrHidden(const QList<quint32>& colors)
 {
     return std::all_of(colors.cbegin(), colors.cend(), [](quint32 abgr) {
@@ -160,9 +184,9 @@ void MapBgfx2dGpu::buildLayouts()
         .add(Attrib::Position, 2, AttribType::Float)
         .skip(uint8_t(kMarkerVertices * markerLayout.getStride() - 8))
         .end();
-    markerStampColorLayout.begin()
+    markerStampAttributeLayout.begin()
         .add(Attrib::Color0, 4, AttribType::Uint8, true)
-        .skip(uint8_t(kMarkerVertices * colorLayout.getStride() - 4))
+        .add(Attrib::TexCoord1, 3, AttribType::Float)
         .end();
     chevronAttributeLayout.begin()
         .add(Attrib::Color0, 4, AttribType::Uint8, true)
@@ -237,6 +261,7 @@ bool MapBgfx2dGpu::synchronize(const MapBgfx2dScene& scene, const MapBgfx2dIconS
     quint64 bytes = 0;
     const bool uploaded = uploadMesh(mesh, chunkBuffers, bytes);
     colorsPending = true;
+    markerWindowView.reset();
     if (!uploaded)
         return false;
     ++meshUploads;
@@ -267,6 +292,7 @@ bool MapBgfx2dGpu::uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& 
         b.lineUncoveredColorBuffer = dynamicVertices(chunk.lineVertices.size(), colorLayout);
         b.attachmentColorBuffer = dynamicVertices(chunk.attachmentVertices.size(), colorLayout);
         b.markerColorBuffer = dynamicVertices(chunk.markerVertices.size(), colorLayout);
+        b.markerStampBuffer = dynamicVertices(chunk.markerIds.size(), markerStampAttributeLayout);
         b.iconColorBuffer = dynamicVertices(chunk.iconVertices.size(), colorLayout);
         b.chevronAttributeBuffer = dynamicVertices(chunk.chevronVertices.size(), chevronAttributeLayout);
         b.heatmapColorBuffer = dynamicVertices(chunk.markerVertices.size(), colorLayout);
@@ -281,6 +307,9 @@ bool MapBgfx2dGpu::updateColors(const MapBgfx2dColorFn& colour, const MapBgfx2dF
 {
     if (!updateMeshColors(mesh, chunkBuffers, colour, flow))
         return false;
+    if (markerWindowView && std::any_of(markerWindowView->chunks.cbegin(), markerWindowView->chunks.cend(),
+                                        [&](qsizetype i) { return chunkBuffers[i].markerWindows.isEmpty(); }))
+        markerWindowView.reset();
     ++colorUploads;
     colorsPending = false;
     return true;
@@ -292,6 +321,10 @@ bool MapBgfx2dGpu::updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuff
     const QList<MapBgfx2dChunkColors> colors = source.buildColors(colour, flow);
     if (colors.size() != buffers.size())
         return false;
+    // Windows stay right while the same markers are drawn and opaque.
+    bool sameCover = true;
+    for (qsizetype i = 0; i < colors.size() && sameCover; ++i)
+        sameCover = sameCoverOf(buffers[i].markerColors, colors[i].markerColors);
     for (qsizetype i = 0; i < colors.size(); ++i) {
         ChunkBuffers& b = buffers[i];
         const MapBgfx2dChunkColors& c = colors[i];
@@ -300,6 +333,10 @@ bool MapBgfx2dGpu::updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuff
         b.lineColorsOpaqueOrHidden = opaqueOrHidden(c.lineColors);
         updateDynamic(b.attachmentColorBuffer, c.attachmentColors);
         updateDynamic(b.markerColorBuffer, c.markerColors);
+        b.markerColors = everySixth(c.markerColors);
+        if (!sameCover)
+            b.markerWindows.clear();
+        uploadMarkerStamps(b);
         updateDynamic(b.iconColorBuffer, c.iconColors);
         updateDynamic(b.chevronAttributeBuffer, c.chevronAttributes);
         updateDynamic(b.heatmapColorBuffer, c.heatmapColors);
@@ -343,7 +380,7 @@ void MapBgfx2dGpu::releaseBuffers(QList<ChunkBuffers>& buffers)
              {&b.lineIndexBuffer, &b.attachmentIndexBuffer, &b.chevronIndexBuffer})
             mapBgfxDestroyHandle(*h);
         for (zgfx::DynamicVertexBufferHandle* h : {&b.lineColorBuffer, &b.lineUncoveredColorBuffer,
-                                                   &b.attachmentColorBuffer, &b.markerColorBuffer,
+                                                   &b.attachmentColorBuffer, &b.markerColorBuffer, &b.markerStampBuffer,
                                                    &b.iconColorBuffer, &b.chevronAttributeBuffer,
                                                    &b.heatmapColorBuffer})
             mapBgfxDestroyHandle(*h);
@@ -355,6 +392,7 @@ void MapBgfx2dGpu::releaseChunks()
 {
     releaseBuffers(chunkBuffers);
     colorsPending = true;
+    markerWindowView.reset();
 }
 
 void MapBgfx2dGpu::release()

@@ -6,12 +6,22 @@
 // colours changed, setHighlights on changes, then draw into view 0.
 
 #include "map/render/gfx/zgfx.h"
+#include "map/render/map_bgfx_2d_marker_windows.h"
 #include "map/render/map_bgfx_2d_mesh.h"
 #include "map/render/map_bgfx_2d_symbology.h"
 
 #include <QList>
 
+#include <optional>
+
 class QImage;
+
+// What a marker drawn as a stamp reads: its colour and its window.
+struct MapBgfx2dMarkerStamp {
+    quint32 color = 0;
+    MapBgfx2dMarkerWindow window;
+};
+static_assert(sizeof(MapBgfx2dMarkerStamp) == 16);
 
 class MapBgfx2dGpu {
 public:
@@ -41,6 +51,11 @@ public:
         quint32 lineUncoveredCount = 0;
         zgfx::DynamicVertexBufferHandle attachmentColorBuffer;
         zgfx::DynamicVertexBufferHandle markerColorBuffer;
+        // One MapBgfx2dMarkerStamp per marker, made from the marker colours
+        // and windows (none: whole squares).
+        zgfx::DynamicVertexBufferHandle markerStampBuffer;
+        QList<quint32> markerColors;
+        mutable QList<MapBgfx2dMarkerWindow> markerWindows;
         zgfx::DynamicVertexBufferHandle iconColorBuffer;
         zgfx::DynamicVertexBufferHandle chevronAttributeBuffer;
         zgfx::DynamicVertexBufferHandle heatmapColorBuffer;
@@ -79,10 +94,10 @@ public:
     zgfx::VertexLayout lineStampColorLayout;
     zgfx::VertexLayout linePairLayout;
     zgfx::VertexLayout linePairColorLayout;
-    // The first of the six vertices of every marker and its colour: markers
-    // drawn as stamps read one vertex each.
+    // The first of the six vertices of every marker: markers drawn as
+    // stamps read one vertex each, and one MapBgfx2dMarkerStamp.
     zgfx::VertexLayout markerStampLayout;
-    zgfx::VertexLayout markerStampColorLayout;
+    zgfx::VertexLayout markerStampAttributeLayout;
 
     zgfx::ProgramHandle pointProgram;
     zgfx::ProgramHandle lineProgram;
@@ -151,14 +166,37 @@ public:
     static bool updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers,
                                  const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow);
     static void releaseBuffers(QList<ChunkBuffers>& buffers);
+    static void uploadMarkerStamps(const ChunkBuffers& b);
     bool setHighlightLayer(HighlightLayer& layer, const MapBgfx2dScene& scene, const MapBgfx2dColorFn& colour) const;
     void drawHighlightLines(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float halfWidth,
                             FrameStats& stats) const;
     void drawHighlightNodes(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float radius,
                             FrameStats& stats) const;
     void setCameraUniforms(const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera) const;
+    // Fits the marker stamps of the visible chunks to what later markers
+    // leave of them once the view rests; whole squares while it moves.
+    void fitMarkerStamps(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera, double radius) const;
 
 private:
+    // The view the stamps' windows were fitted to, to the pixel; none:
+    // whole squares.
+    struct MarkerWindowView {
+        double centerX = 0.0;
+        double centerY = 0.0;
+        double scale = 0.0;
+        double viewportWidth = 0.0;
+        double viewportHeight = 0.0;
+        double radius = 0.0;
+        double pixelRatio = 0.0;
+        QList<qsizetype> chunks;
+        bool operator==(const MarkerWindowView&) const = default;
+    };
+    // The windows follow from the view and from which markers are drawn
+    // and opaque. Fitting them takes a while: a view is fitted once a frame
+    // finds it as the one before left it.
+    mutable std::optional<MarkerWindowView> markerWindowView;
+    mutable std::optional<MarkerWindowView> previousMarkerView;
+
     void buildLayouts();
     bool loadPrograms();
     void loadStampProgram();

@@ -67,11 +67,12 @@ ChunkStreams linePairStreams(const MapBgfx2dGpu& gpu, const Buffers& b, zgfx::Dy
 {
     return {b.lineBuffer, colors, {}, linkSegments(b) / 2, false, &gpu.linePairLayout, &gpu.linePairColorLayout};
 }
-// One point per marker, read from its first vertex.
+// One point per marker, read from its first vertex, with its colour and
+// window.
 ChunkStreams markerStampStreams(const MapBgfx2dGpu& gpu, const Buffers& b)
 {
-    return {b.markerBuffer, b.markerColorBuffer, {}, b.markerVertexCount / 6, false, &gpu.markerStampLayout,
-            &gpu.markerStampColorLayout};
+    return {b.markerBuffer, b.markerStampBuffer, {}, b.markerVertexCount / 6, false, &gpu.markerStampLayout,
+            &gpu.markerStampAttributeLayout};
 }
 // Only the chevrons that can show at the frame's scale; they come first.
 ChunkStreams chevronStreams(const Buffers& b, const MapBgfx2dMeshChunk& chunk, double scale)
@@ -195,7 +196,8 @@ ChunkDraws markerDraws(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2
 {
     const double side = 2.0 * radius * gpu.pixelRatioX;
     const zgfx::Caps* caps = zgfx::getCaps();
-    const bool stamps = zgfx::isValid(gpu.markerStampProgram) && gpu.pixelRatioX == gpu.pixelRatioY && caps
+    const bool stamps = zgfx::isValid(gpu.markerStampProgram) && zgfx::isValid(b.markerStampBuffer)
+        && gpu.pixelRatioX == gpu.pixelRatioY && caps
         && side <= std::min<double>(gpu.maxMarkerStampSide, caps->limits.maxPointSize)
         && chunkInside(chunk, camera, radius + 1.0);
     if (!stamps)
@@ -305,6 +307,7 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
     }
     drawHighlightLines(selectionLayer, camera, selectionHalfWidth, stats);
     drawHighlightLines(errorLayer, camera, errorHalfWidth, stats);
+    fitMarkerStamps(visible, camera, style.nodeRadius);
     submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
                      [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
                          return markerDraws(*this, b, chunk, camera, style.nodeRadius);

@@ -346,11 +346,14 @@ MapBgfx2dScene junctionGrid(double spacing)
     return sceneOf(polylines, points);
 }
 
-// Every link and junction a colour of its own; junctions 17 and 30 hidden.
+// Every link and junction a colour of its own; junctions 17 and 30 hidden,
+// every eleventh one from the fourth half transparent.
 quint32 gridColour(MapBgfx2dPrimitive primitive, quint32 id, InfrastructureEntity)
 {
-    if (primitive == MapBgfx2dPrimitive::NodeMarker)
-        return id == 17 || id == 30 ? 0u : 0xFF000000u | (id * 37u % 256u) << 16 | 0x40u << 8 | (255u - id * 5u);
+    if (primitive == MapBgfx2dPrimitive::NodeMarker) {
+        const quint32 alpha = id % 11 == 4 ? 0x80000000u : 0xFF000000u;
+        return id == 17 || id == 30 ? 0u : alpha | (id * 37u % 256u) << 16 | 0x40u << 8 | (255u - id * 5u);
+    }
     return 0xFF000000u | (id * 11u % 256u) << 8 | 0xC0u;
 }
 
@@ -360,8 +363,9 @@ struct JunctionGridCase {
     double pixelRatio = 1.0;
 };
 
-// Markers as stamps, and links left out under opaque markers, give the
-// picture of markers and links drawn as triangles.
+// Markers as stamps, cut down to what later markers leave of them, and
+// links left out under opaque markers, give the picture of markers and
+// links drawn as triangles.
 class JunctionGrids : public ::testing::TestWithParam<JunctionGridCase> {
 protected:
     void SetUp() override
@@ -398,34 +402,53 @@ protected:
         return zgfx::readBackBuffer();
     }
 
+    // A frame at another zoom, not read: the next one finds the view moved.
+    void nudgeView()
+    {
+        MapBgfx2dGpu::Style style;
+        style.nodeRadius = 6;
+        gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, 1.01 * kScale, kStampSide, kStampSide}, style);
+        zgfx::frame();
+    }
+
     MapBgfx2dGpu gpu;
 };
 
+// A moving view draws whole stamps; once it rests, its next frames draw them
+// cut down.
 TEST_P(JunctionGrids, MatchMarkersAndLinksAsTriangles)
 {
     const QImage triangles = drawFrame(false);
-    const QImage stamps = drawFrame(true);
-    ASSERT_EQ(triangles.size(), stamps.size());
-    int drawn = 0;
-    int differing = 0;
-    for (int y = 0; y < kStampSide; ++y) {
-        for (int x = 0; x < kStampSide; ++x) {
-            const QColor a = triangles.pixelColor(x, y);
-            const QColor b = stamps.pixelColor(x, y);
-            drawn += a != triangles.pixelColor(0, 0);
-            const int difference = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                             std::abs(a.blue() - b.blue())});
-            differing += difference > 2;
-            EXPECT_LE(difference, 64) << x << ", " << y;
+    for (const bool resting : {false, true}) {
+        SCOPED_TRACE(resting ? "view resting" : "view moving");
+        if (!resting)
+            nudgeView();
+        const QImage stamps = drawFrame(true);
+        ASSERT_EQ(triangles.size(), stamps.size());
+        int drawn = 0;
+        int differing = 0;
+        for (int y = 0; y < kStampSide; ++y) {
+            for (int x = 0; x < kStampSide; ++x) {
+                const QColor a = triangles.pixelColor(x, y);
+                const QColor b = stamps.pixelColor(x, y);
+                drawn += a != triangles.pixelColor(0, 0);
+                const int difference = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                                 std::abs(a.blue() - b.blue())});
+                differing += difference > 2;
+                EXPECT_LE(difference, 64) << x << ", " << y;
+            }
         }
+        // Most of the square round the grid's discs, where they fill it.
+        const double spacing = GetParam().spacing;
+        EXPECT_GT(drawn, std::min(800.0, 0.8 * (6.0 * spacing + 12.0) * (5.4 * spacing + 12.0)));
+        EXPECT_LE(differing, 2) << "of " << drawn;
     }
-    EXPECT_GT(drawn, 800);
-    EXPECT_LE(differing, 2) << "of " << drawn;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SpacingsAndSamples, JunctionGrids,
-    ::testing::Values(JunctionGridCase{3.3, true}, JunctionGridCase{3.3, false}, JunctionGridCase{5.5, true},
+    ::testing::Values(JunctionGridCase{0.9, true}, JunctionGridCase{2.1, false}, JunctionGridCase{3.3, true},
+                      JunctionGridCase{3.3, false}, JunctionGridCase{5.5, true},
                       JunctionGridCase{7.9, true}, JunctionGridCase{8.7, true}, JunctionGridCase{8.7, false},
                       JunctionGridCase{13.0, true}, JunctionGridCase{3.3, true, 2.0}));
 

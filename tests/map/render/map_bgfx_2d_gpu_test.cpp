@@ -334,7 +334,7 @@ TEST_F(RecordedNetworkGpu, MarkersWellInsideTheViewAreStamps)
         EXPECT_EQ(draw.streams[0].numVertices, 2u) << c.name;
         EXPECT_EQ(draw.streams[0].stride, 6 * sizeof(MapBgfx2dGpuVertex)) << c.name;
         EXPECT_EQ(draw.streams[1].numVertices, 2u) << c.name;
-        EXPECT_EQ(draw.streams[1].stride, 6 * sizeof(quint32)) << c.name;
+        EXPECT_EQ(draw.streams[1].stride, sizeof(MapBgfx2dMarkerStamp)) << c.name;
         EXPECT_NE(draw.state & zgfx::STATE_PT_POINTS, 0u) << c.name;
         const zgfx::RecordedUniform* markerStyle = draw.uniform("u_marker_style");
         ASSERT_NE(markerStyle, nullptr) << c.name;
@@ -347,6 +347,62 @@ TEST_F(RecordedNetworkGpu, MarkersWellInsideTheViewAreStamps)
 // and left out: the chunk's link pass goes when none is left, and reads the
 // colours without the hidden ones when some are. Segments too long for the
 // markers, or with an end beside a marker or under a hidden one, stay.
+// Fitting the stamps to what later markers leave waits for the view to rest,
+// and what it found holds while the same markers are drawn and opaque.
+TEST_F(RecordedNetworkGpu, MarkerStampsAreCutDownOnceTheViewRests)
+{
+    camera.centerY = 0.50001;
+    const double pixel = 1.0 / camera.scale;
+    // A junction and, drawn after it, eight round it 3 px away whose solid
+    // parts (radius 6 px, solid within 5) cover it whole.
+    QList<MapBgfx2dPoint> points{MapBgfx2dPoint{camera.centerX, camera.centerY, 1, InfrastructureEntity::Junction}};
+    for (int k = 0; k < 8; ++k) {
+        points.append(MapBgfx2dPoint{camera.centerX + 3.0 * pixel * std::cos(k * M_PI / 4.0),
+                                     camera.centerY + 3.0 * pixel * std::sin(k * M_PI / 4.0), quint32(k + 2),
+                                     InfrastructureEntity::Junction});
+    }
+    ASSERT_TRUE(gpu.initialize(QImage(8, 8, QImage::Format_ARGB32_Premultiplied)));
+    ASSERT_TRUE(gpu.synchronize(sceneOf({}, points), {}));
+    ASSERT_TRUE(gpu.updateColors(opaqueRed, {}));
+    ASSERT_EQ(gpu.chunkBuffers.size(), 1);
+    const auto windows = [&] { return gpu.chunkBuffers[0].markerWindows; };
+    MapBgfx2dGpu::Style style = linksOnlyStyle();
+    style.nodeRadius = 6;
+
+    drawFrame(style);
+    EXPECT_TRUE(windows().isEmpty()) << "first frame of the view";
+    drawFrame(style);
+    ASSERT_EQ(windows().size(), 9);
+    EXPECT_EQ(windows()[0].side, 0.0f);
+    EXPECT_GT(windows()[8].side, 0.9f);
+
+    ASSERT_TRUE(gpu.updateColors([](MapBgfx2dPrimitive, quint32, InfrastructureEntity) { return 0xFF00FF00u; }, {}));
+    EXPECT_EQ(windows().size(), 9) << "other opaque colours";
+    ASSERT_TRUE(gpu.updateColors(
+        [](MapBgfx2dPrimitive, quint32 id, InfrastructureEntity) { return id == 5 ? 0x8000FF00u : 0xFF00FF00u; },
+        {}));
+    EXPECT_TRUE(windows().isEmpty()) << "a junction half transparent";
+    drawFrame(style);
+    EXPECT_EQ(windows().size(), 9) << "refitted";
+
+    camera.scale *= 1.01;
+    drawFrame(style);
+    EXPECT_TRUE(windows().isEmpty()) << "zooming";
+    drawFrame(style);
+    ASSERT_EQ(windows().size(), 9);
+
+    // A new network, one junction moved to a chunk out of view: the view
+    // rests, its stamps are fitted to the new chunks.
+    points.last().x += 0.01;
+    ASSERT_TRUE(gpu.synchronize(sceneOf({}, points), {}));
+    ASSERT_TRUE(gpu.updateColors(opaqueRed, {}));
+    ASSERT_EQ(gpu.chunkBuffers.size(), 2);
+    EXPECT_TRUE(windows().isEmpty());
+    drawFrame(style);
+    EXPECT_EQ(windows().size(), 8);
+    EXPECT_TRUE(gpu.chunkBuffers[1].markerWindows.isEmpty());
+}
+
 TEST_F(RecordedNetworkGpu, LinksUnderTheirOpaqueEndMarkersAreLeftOut)
 {
     const double pixel = 1.0 / camera.scale;

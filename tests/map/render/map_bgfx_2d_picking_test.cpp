@@ -1,4 +1,5 @@
 #include "map/globe/map_icon_atlas.h"
+#include "map/render/map_bgfx_2d_mesh.h"
 #include "map/render/map_bgfx_2d_picking.h"
 
 #include <QRandomGenerator>

@@ -9,7 +9,7 @@ namespace {
 
 using namespace MapBgfxGlobeHeatmapMarkers;
 
-NetworkRenderNode node(int index, double longitude, double latitude)
+NetworkRenderNode heatmapNode(int index, double longitude, double latitude)
 {
     NetworkRenderNode n;
     n.renderIndex = index;
@@ -24,8 +24,8 @@ TEST(MapBgfxGlobeHeatmapMarkers, MarkersByRenderIndexWithoutHiddenOrUnplacedNode
 {
     MapRetainedNetworkScene scene;
     scene.hasSnapshot = true;
-    scene.renderNodes = {node(5, 13.5, 52.5), node(2, 13.4, 52.4), node(7, 13.6, 52.6),
-                         node(3, std::numeric_limits<double>::quiet_NaN(), 52.0), node(0, 13.3, 52.3)};
+    scene.renderNodes = {heatmapNode(5, 13.5, 52.5), heatmapNode(2, 13.4, 52.4), heatmapNode(7, 13.6, 52.6),
+                         heatmapNode(3, std::numeric_limits<double>::quiet_NaN(), 52.0), heatmapNode(0, 13.3, 52.3)};
     MapNetworkRenderSymbology s;
     s.heatmapVisual = VisualHeatmap::Pressure;
     s.heatmapPalette = NetworkSymbologyPalette::Batlow;
