@@ -270,28 +270,39 @@ protected:
     MapBgfx2dGpu gpu;
 };
 
-// A sample lying on an edge may fall either way: the triangles' corners are
-// snapped to the rasteriser's grid, the stamp's edges are not.
-void expectSamePicture(const QImage& triangles, const QImage& stamps, bool multisample)
+struct PictureComparison {
+    int drawn = 0;     // pixels not of the background (the corner's colour)
+    int differing = 0; // pixels with a channel off by more than the tolerance
+};
+
+// Every channel of every pixel within `limit` of the triangles' picture.
+PictureComparison comparePictures(const QImage& triangles, const QImage& stamps, int tolerance, int limit)
 {
-    ASSERT_EQ(triangles.size(), stamps.size());
-    const int sampleShare = multisample ? 64 : 255;
-    int drawn = 0;
-    int differing = 0;
+    PictureComparison comparison;
+    EXPECT_EQ(triangles.size(), stamps.size());
+    if (triangles.size() != stamps.size())
+        return comparison;
     for (int y = 0; y < kStampSide; ++y) {
         for (int x = 0; x < kStampSide; ++x) {
             const QColor a = triangles.pixelColor(x, y);
             const QColor b = stamps.pixelColor(x, y);
-            drawn += a != triangles.pixelColor(0, 0);
-            differing += a != b;
-            EXPECT_LE(std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                std::abs(a.blue() - b.blue())}),
-                      sampleShare)
-                << x << ", " << y;
+            comparison.drawn += a != triangles.pixelColor(0, 0);
+            const int difference = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                             std::abs(a.blue() - b.blue())});
+            comparison.differing += difference > tolerance;
+            EXPECT_LE(difference, limit) << x << ", " << y;
         }
     }
-    EXPECT_GT(drawn, 150);
-    EXPECT_LE(differing, drawn / 100) << "of " << drawn;
+    return comparison;
+}
+
+// A sample lying on an edge may fall either way: the triangles' corners are
+// snapped to the rasteriser's grid, the stamp's edges are not.
+void expectSamePicture(const QImage& triangles, const QImage& stamps, bool multisample)
+{
+    const PictureComparison comparison = comparePictures(triangles, stamps, 0, multisample ? 64 : 255);
+    EXPECT_GT(comparison.drawn, 150);
+    EXPECT_LE(comparison.differing, comparison.drawn / 100) << "of " << comparison.drawn;
 }
 
 // Single stamps, and two segments that follow each other as one stamp, where
@@ -423,25 +434,11 @@ TEST_P(JunctionGrids, MatchMarkersAndLinksAsTriangles)
         SCOPED_TRACE(resting ? "view resting" : "view moving");
         if (!resting)
             nudgeView();
-        const QImage stamps = drawFrame(true);
-        ASSERT_EQ(triangles.size(), stamps.size());
-        int drawn = 0;
-        int differing = 0;
-        for (int y = 0; y < kStampSide; ++y) {
-            for (int x = 0; x < kStampSide; ++x) {
-                const QColor a = triangles.pixelColor(x, y);
-                const QColor b = stamps.pixelColor(x, y);
-                drawn += a != triangles.pixelColor(0, 0);
-                const int difference = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                                                 std::abs(a.blue() - b.blue())});
-                differing += difference > 2;
-                EXPECT_LE(difference, 64) << x << ", " << y;
-            }
-        }
+        const PictureComparison comparison = comparePictures(triangles, drawFrame(true), 2, 64);
         // Most of the square round the grid's discs, where they fill it.
         const double spacing = GetParam().spacing;
-        EXPECT_GT(drawn, std::min(800.0, 0.8 * (6.0 * spacing + 12.0) * (5.4 * spacing + 12.0)));
-        EXPECT_LE(differing, 2) << "of " << drawn;
+        EXPECT_GT(comparison.drawn, std::min(800.0, 0.8 * (6.0 * spacing + 12.0) * (5.4 * spacing + 12.0)));
+        EXPECT_LE(comparison.differing, 2) << "of " << comparison.drawn;
     }
 }
 
