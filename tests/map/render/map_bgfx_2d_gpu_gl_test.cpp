@@ -163,6 +163,16 @@ bool initStampTarget(bool multisample)
     return zgfx::init(init);
 }
 
+// The GPU on that target, with the scene and its colours uploaded.
+void startStampGpu(MapBgfx2dGpu& gpu, bool multisample, const MapBgfx2dScene& scene,
+                   const MapBgfx2dColorFn& colours)
+{
+    ASSERT_TRUE(initStampTarget(multisample));
+    ASSERT_TRUE(gpu.initialize(QImage(4, 4, QImage::Format_ARGB32_Premultiplied)));
+    ASSERT_TRUE(gpu.synchronize(scene, {}));
+    ASSERT_TRUE(gpu.updateColors(colours, {}));
+}
+
 MapBgfx2d::WorldPoint worldAt(double x, double y)
 {
     return {kCentre + (x - 0.5 * kStampSide) / kScale, kCentre + (y - 0.5 * kStampSide) / kScale};
@@ -237,12 +247,10 @@ class LinkStamps : public ::testing::TestWithParam<StampCase> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(initStampTarget(GetParam().multisample));
-        ASSERT_TRUE(gpu.initialize(QImage(4, 4, QImage::Format_ARGB32_Premultiplied)));
+        ASSERT_NO_FATAL_FAILURE(
+            startStampGpu(gpu, GetParam().multisample, GetParam().scene(), linkColours(GetParam().translucent)));
         ASSERT_TRUE(zgfx::isValid(gpu.lineStampProgram));
         ASSERT_TRUE(zgfx::isValid(gpu.linePairProgram));
-        ASSERT_TRUE(gpu.synchronize(GetParam().scene(), {}));
-        ASSERT_TRUE(gpu.updateColors(linkColours(GetParam().translucent), {}));
     }
 
     void TearDown() override
@@ -381,11 +389,9 @@ class JunctionGrids : public ::testing::TestWithParam<JunctionGridCase> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(initStampTarget(GetParam().multisample));
-        ASSERT_TRUE(gpu.initialize(QImage(4, 4, QImage::Format_ARGB32_Premultiplied)));
+        ASSERT_NO_FATAL_FAILURE(
+            startStampGpu(gpu, GetParam().multisample, junctionGrid(GetParam().spacing), gridColour));
         ASSERT_TRUE(zgfx::isValid(gpu.markerStampProgram));
-        ASSERT_TRUE(gpu.synchronize(junctionGrid(GetParam().spacing), {}));
-        ASSERT_TRUE(gpu.updateColors(gridColour, {}));
     }
 
     void TearDown() override
