@@ -4,9 +4,10 @@
 // the junctions, flows on the pipes, flow arrows on), at 1024 x 768. Also the
 // same grid with one junction 60 km away joined by a pipe, which shrinks the
 // town to a few pixels. The frame time is given as a ratio to empty frames
-// timed between the network frames. Zooming, every frame has a new scale,
-// so that the view never rests: marker stamps are drawn whole, not fitted
-// to what later markers leave of them.
+// timed between the network frames. Resting, the markers are composited
+// from layers per pixel laid out at the second frame; zooming, every frame
+// has a new scale, so that the view never rests and the markers are drawn
+// one stamp each.
 
 #include "gfx_bench_renderer.h"
 

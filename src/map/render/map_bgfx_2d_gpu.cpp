@@ -184,10 +184,11 @@ void MapBgfx2dGpu::buildLayouts()
         .add(Attrib::Position, 2, AttribType::Float)
         .skip(uint8_t(kMarkerVertices * markerLayout.getStride() - 8))
         .end();
-    markerStampAttributeLayout.begin()
+    markerStampColorLayout.begin()
         .add(Attrib::Color0, 4, AttribType::Uint8, true)
-        .add(Attrib::TexCoord1, 3, AttribType::Float)
+        .skip(uint8_t(kMarkerVertices * colorLayout.getStride() - 4))
         .end();
+    markerLayersLayout.begin().add(Attrib::Position, 2, AttribType::Float).end();
     chevronAttributeLayout.begin()
         .add(Attrib::Color0, 4, AttribType::Uint8, true)
         .add(Attrib::TexCoord3, 2, AttribType::Float)
@@ -201,6 +202,7 @@ bool MapBgfx2dGpu::loadPrograms()
     loadStampProgram();
     linePairProgram = MapBgfxBackend::loadProgram("vs_line_pair_2d", "fs_line_pair_2d");
     markerStampProgram = MapBgfxBackend::loadProgram("vs_marker_stamp_2d", "fs_marker_stamp_2d");
+    markerLayersProgram = MapBgfxBackend::loadProgram("vs_marker_layers_2d", "fs_marker_layers_2d");
     iconProgram = MapBgfxBackend::loadProgram("vs_icon_2d", "fs_icon_2d");
     flowProgram = MapBgfxBackend::loadProgram("vs_flow_2d", "fs_flow_2d");
     heatmapProgram = MapBgfxBackend::loadProgram("vs_network_2d", "fs_heatmap_2d");
@@ -238,11 +240,17 @@ bool MapBgfx2dGpu::createUniforms()
     flowLimitsUniform = vec4("u_flow_limits");
     heatmapStyleUniform = vec4("u_heatmap_style");
     iconAtlasSampler = zgfx::createUniform("s_icon_atlas", zgfx::UniformType::Sampler, 1);
+    markerLayersUniform = vec4("u_marker_layers");
+    markerHeadsSampler = zgfx::createUniform("s_marker_heads", zgfx::UniformType::Sampler, 1);
+    markerEntriesSampler = zgfx::createUniform("s_marker_entries", zgfx::UniformType::Sampler, 1);
+    markerColorsSampler = zgfx::createUniform("s_marker_colors", zgfx::UniformType::Sampler, 1);
     samplePositionsUniform = zgfx::createUniform("u_sample_positions", zgfx::UniformType::Vec4, 2);
     return zgfx::isValid(cameraUniform) && zgfx::isValid(pixelUniform) && zgfx::isValid(lineStyleUniform)
         && zgfx::isValid(markerStyleUniform) && zgfx::isValid(iconStyleUniform) && zgfx::isValid(flowStyleUniform)
         && zgfx::isValid(flowLimitsUniform) && zgfx::isValid(heatmapStyleUniform) && zgfx::isValid(iconAtlasSampler)
-        && zgfx::isValid(samplePositionsUniform);
+        && zgfx::isValid(samplePositionsUniform) && zgfx::isValid(markerLayersUniform)
+        && zgfx::isValid(markerHeadsSampler) && zgfx::isValid(markerEntriesSampler)
+        && zgfx::isValid(markerColorsSampler);
 }
 
 bool MapBgfx2dGpu::createIconAtlas(const QImage& image)
@@ -261,7 +269,7 @@ bool MapBgfx2dGpu::synchronize(const MapBgfx2dScene& scene, const MapBgfx2dIconS
     quint64 bytes = 0;
     const bool uploaded = uploadMesh(mesh, chunkBuffers, bytes);
     colorsPending = true;
-    markerWindowView.reset();
+    releaseMarkerLayers();
     if (!uploaded)
         return false;
     ++meshUploads;
@@ -292,7 +300,6 @@ bool MapBgfx2dGpu::uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& 
         b.lineUncoveredColorBuffer = dynamicVertices(chunk.lineVertices.size(), colorLayout);
         b.attachmentColorBuffer = dynamicVertices(chunk.attachmentVertices.size(), colorLayout);
         b.markerColorBuffer = dynamicVertices(chunk.markerVertices.size(), colorLayout);
-        b.markerStampBuffer = dynamicVertices(chunk.markerIds.size(), markerStampAttributeLayout);
         b.iconColorBuffer = dynamicVertices(chunk.iconVertices.size(), colorLayout);
         b.chevronAttributeBuffer = dynamicVertices(chunk.chevronVertices.size(), chevronAttributeLayout);
         b.heatmapColorBuffer = dynamicVertices(chunk.markerVertices.size(), colorLayout);
@@ -305,26 +312,29 @@ bool MapBgfx2dGpu::uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& 
 
 bool MapBgfx2dGpu::updateColors(const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow)
 {
-    if (!updateMeshColors(mesh, chunkBuffers, colour, flow))
+    bool sameCover = false;
+    if (!updateMeshColors(mesh, chunkBuffers, colour, flow, &sameCover))
         return false;
-    if (markerWindowView && std::any_of(markerWindowView->chunks.cbegin(), markerWindowView->chunks.cend(),
-                                        [&](qsizetype i) { return chunkBuffers[i].markerWindows.isEmpty(); }))
-        markerWindowView.reset();
+    if (sameCover)
+        uploadMarkerLayerColors();
+    else
+        releaseMarkerLayers();
     ++colorUploads;
     colorsPending = false;
     return true;
 }
 
 bool MapBgfx2dGpu::updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers,
-                                    const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow)
+                                    const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow, bool* sameCover)
 {
     const QList<MapBgfx2dChunkColors> colors = source.buildColors(colour, flow);
     if (colors.size() != buffers.size())
         return false;
-    // Windows stay right while the same markers are drawn and opaque.
-    bool sameCover = true;
-    for (qsizetype i = 0; i < colors.size() && sameCover; ++i)
-        sameCover = sameCoverOf(buffers[i].markerColors, colors[i].markerColors);
+    if (sameCover) {
+        *sameCover = true;
+        for (qsizetype i = 0; i < colors.size() && *sameCover; ++i)
+            *sameCover = sameCoverOf(buffers[i].markerColors, colors[i].markerColors);
+    }
     for (qsizetype i = 0; i < colors.size(); ++i) {
         ChunkBuffers& b = buffers[i];
         const MapBgfx2dChunkColors& c = colors[i];
@@ -334,9 +344,6 @@ bool MapBgfx2dGpu::updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuff
         updateDynamic(b.attachmentColorBuffer, c.attachmentColors);
         updateDynamic(b.markerColorBuffer, c.markerColors);
         b.markerColors = everySixth(c.markerColors);
-        if (!sameCover)
-            b.markerWindows.clear();
-        uploadMarkerStamps(b);
         updateDynamic(b.iconColorBuffer, c.iconColors);
         updateDynamic(b.chevronAttributeBuffer, c.chevronAttributes);
         updateDynamic(b.heatmapColorBuffer, c.heatmapColors);
@@ -380,7 +387,7 @@ void MapBgfx2dGpu::releaseBuffers(QList<ChunkBuffers>& buffers)
              {&b.lineIndexBuffer, &b.attachmentIndexBuffer, &b.chevronIndexBuffer})
             mapBgfxDestroyHandle(*h);
         for (zgfx::DynamicVertexBufferHandle* h : {&b.lineColorBuffer, &b.lineUncoveredColorBuffer,
-                                                   &b.attachmentColorBuffer, &b.markerColorBuffer, &b.markerStampBuffer,
+                                                   &b.attachmentColorBuffer, &b.markerColorBuffer,
                                                    &b.iconColorBuffer, &b.chevronAttributeBuffer,
                                                    &b.heatmapColorBuffer})
             mapBgfxDestroyHandle(*h);
@@ -392,7 +399,7 @@ void MapBgfx2dGpu::releaseChunks()
 {
     releaseBuffers(chunkBuffers);
     colorsPending = true;
-    markerWindowView.reset();
+    releaseMarkerLayers();
 }
 
 void MapBgfx2dGpu::release()
@@ -404,13 +411,15 @@ void MapBgfx2dGpu::release()
     errorLayer.mesh.clear();
     mesh.clear();
     mapBgfxDestroyHandle(iconAtlas);
-    mapBgfxDestroyHandle(iconAtlasSampler);
+    for (zgfx::UniformHandle* h : {&iconAtlasSampler, &markerHeadsSampler, &markerEntriesSampler, &markerColorsSampler,
+                                   &markerLayersUniform})
+        mapBgfxDestroyHandle(*h);
     for (zgfx::UniformHandle* h : {&cameraUniform, &pixelUniform, &lineStyleUniform, &markerStyleUniform,
                                    &iconStyleUniform, &flowStyleUniform, &flowLimitsUniform, &heatmapStyleUniform,
                                    &samplePositionsUniform})
         mapBgfxDestroyHandle(*h);
     for (zgfx::ProgramHandle* h :
-         {&pointProgram, &lineProgram, &lineStampProgram, &linePairProgram, &markerStampProgram, &iconProgram,
+         {&pointProgram, &lineProgram, &lineStampProgram, &linePairProgram, &markerStampProgram, &markerLayersProgram, &iconProgram,
           &flowProgram, &heatmapProgram})
         mapBgfxDestroyHandle(*h);
 }

@@ -6,7 +6,7 @@
 // colours changed, setHighlights on changes, then draw into view 0.
 
 #include "map/render/gfx/zgfx.h"
-#include "map/render/map_bgfx_2d_marker_windows.h"
+#include "map/render/map_bgfx_2d_marker_layers.h"
 #include "map/render/map_bgfx_2d_mesh.h"
 #include "map/render/map_bgfx_2d_symbology.h"
 
@@ -15,13 +15,6 @@
 #include <optional>
 
 class QImage;
-
-// What a marker drawn as a stamp reads: its colour and its window.
-struct MapBgfx2dMarkerStamp {
-    quint32 color = 0;
-    MapBgfx2dMarkerWindow window;
-};
-static_assert(sizeof(MapBgfx2dMarkerStamp) == 16);
 
 class MapBgfx2dGpu {
 public:
@@ -51,11 +44,8 @@ public:
         quint32 lineUncoveredCount = 0;
         zgfx::DynamicVertexBufferHandle attachmentColorBuffer;
         zgfx::DynamicVertexBufferHandle markerColorBuffer;
-        // One MapBgfx2dMarkerStamp per marker, made from the marker colours
-        // and windows (none: whole squares).
-        zgfx::DynamicVertexBufferHandle markerStampBuffer;
+        // One colour per marker.
         QList<quint32> markerColors;
-        mutable QList<MapBgfx2dMarkerWindow> markerWindows;
         zgfx::DynamicVertexBufferHandle iconColorBuffer;
         zgfx::DynamicVertexBufferHandle chevronAttributeBuffer;
         zgfx::DynamicVertexBufferHandle heatmapColorBuffer;
@@ -94,10 +84,12 @@ public:
     zgfx::VertexLayout lineStampColorLayout;
     zgfx::VertexLayout linePairLayout;
     zgfx::VertexLayout linePairColorLayout;
-    // The first of the six vertices of every marker: markers drawn as
-    // stamps read one vertex each, and one MapBgfx2dMarkerStamp.
+    // The first of the six vertices of every marker and its colour:
+    // markers drawn as stamps read one vertex each.
     zgfx::VertexLayout markerStampLayout;
-    zgfx::VertexLayout markerStampAttributeLayout;
+    zgfx::VertexLayout markerStampColorLayout;
+    // Corners of the tiles the marker layers are composited over.
+    zgfx::VertexLayout markerLayersLayout;
 
     zgfx::ProgramHandle pointProgram;
     zgfx::ProgramHandle lineProgram;
@@ -109,6 +101,8 @@ public:
     zgfx::ProgramHandle linePairProgram;
     // Optional: without it every marker is drawn as two triangles.
     zgfx::ProgramHandle markerStampProgram;
+    // Optional: without it a resting view draws its markers as stamps too.
+    zgfx::ProgramHandle markerLayersProgram;
     zgfx::ProgramHandle iconProgram;
     zgfx::ProgramHandle flowProgram;
     zgfx::ProgramHandle heatmapProgram;
@@ -122,6 +116,10 @@ public:
     zgfx::UniformHandle flowLimitsUniform;
     zgfx::UniformHandle heatmapStyleUniform;
     zgfx::UniformHandle iconAtlasSampler;
+    zgfx::UniformHandle markerLayersUniform;
+    zgfx::UniformHandle markerHeadsSampler;
+    zgfx::UniformHandle markerEntriesSampler;
+    zgfx::UniformHandle markerColorsSampler;
     // The driver's four sample positions, for the stamps' coverage masks.
     zgfx::UniformHandle samplePositionsUniform;
     float samplePositions[8] = {};
@@ -164,23 +162,23 @@ public:
 
     bool uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers, quint64& bytes) const;
     static bool updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers,
-                                 const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow);
+                                 const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow,
+                                 bool* sameCover = nullptr);
     static void releaseBuffers(QList<ChunkBuffers>& buffers);
-    static void uploadMarkerStamps(const ChunkBuffers& b);
     bool setHighlightLayer(HighlightLayer& layer, const MapBgfx2dScene& scene, const MapBgfx2dColorFn& colour) const;
     void drawHighlightLines(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float halfWidth,
                             FrameStats& stats) const;
     void drawHighlightNodes(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float radius,
                             FrameStats& stats) const;
     void setCameraUniforms(const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera) const;
-    // Fits the marker stamps of the visible chunks to what later markers
-    // leave of them once the view rests; whole squares while it moves.
-    void fitMarkerStamps(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera, double radius) const;
+    // Lays out the markers of the visible chunks per pixel once the view
+    // rests; true when the frame composites them from those layers.
+    bool fitMarkerLayers(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera, double radius) const;
+    void drawMarkerLayers(FrameStats& stats) const;
 
 private:
-    // The view the stamps' windows were fitted to, to the pixel; none:
-    // whole squares.
-    struct MarkerWindowView {
+    // A view to the pixel, as marker layers are laid out for it.
+    struct MarkerView {
         double centerX = 0.0;
         double centerY = 0.0;
         double scale = 0.0;
@@ -189,17 +187,33 @@ private:
         double radius = 0.0;
         double pixelRatio = 0.0;
         QList<qsizetype> chunks;
-        bool operator==(const MarkerWindowView&) const = default;
+        bool operator==(const MarkerView&) const = default;
     };
-    // The windows follow from the view and from which markers are drawn
-    // and opaque. Fitting them takes a while: a view is fitted once a frame
-    // finds it as the one before left it.
-    mutable std::optional<MarkerWindowView> markerWindowView;
-    mutable std::optional<MarkerWindowView> previousMarkerView;
+    // The layers of a view, on the GPU; without textures when they could
+    // not be laid out, and the view draws its markers as stamps.
+    struct MarkerLayersGpu {
+        MarkerView view;
+        zgfx::TextureHandle heads;
+        zgfx::TextureHandle entries;
+        zgfx::TextureHandle colors;
+        zgfx::VertexBufferHandle tiles;
+        // Texels across the entry and colour textures.
+        quint32 listWidth = 0;
+    };
+    // The layers follow from the view and from which markers are drawn and
+    // opaque. Laying them out takes a while: a view is laid out once a
+    // frame finds it as the one before left it.
+    mutable std::optional<MarkerLayersGpu> markerLayers;
+    mutable std::optional<MarkerView> previousMarkerView;
 
     void buildLayouts();
     bool loadPrograms();
     void loadStampProgram();
+    bool createMarkerLayers(const MapBgfx2dMarkerLayers& layers, const MarkerView& view) const;
+    // The visible chunks' marker colours in drawing order.
+    QList<quint32> visibleMarkerColors(const QList<qsizetype>& chunks) const;
+    void uploadMarkerLayerColors() const;
+    void releaseMarkerLayers() const;
     bool createUniforms();
     void setStyle(zgfx::UniformHandle uniform, float x, float y = 0.0f, float z = 0.0f, float w = 0.0f) const;
 };

@@ -67,12 +67,11 @@ ChunkStreams linePairStreams(const MapBgfx2dGpu& gpu, const Buffers& b, zgfx::Dy
 {
     return {b.lineBuffer, colors, {}, linkSegments(b) / 2, false, &gpu.linePairLayout, &gpu.linePairColorLayout};
 }
-// One point per marker, read from its first vertex, with its colour and
-// window.
+// One point per marker, read from its first vertex.
 ChunkStreams markerStampStreams(const MapBgfx2dGpu& gpu, const Buffers& b)
 {
-    return {b.markerBuffer, b.markerStampBuffer, {}, b.markerVertexCount / 6, false, &gpu.markerStampLayout,
-            &gpu.markerStampAttributeLayout};
+    return {b.markerBuffer, b.markerColorBuffer, {}, b.markerVertexCount / 6, false, &gpu.markerStampLayout,
+            &gpu.markerStampColorLayout};
 }
 // Only the chevrons that can show at the frame's scale; they come first.
 ChunkStreams chevronStreams(const Buffers& b, const MapBgfx2dMeshChunk& chunk, double scale)
@@ -196,8 +195,7 @@ ChunkDraws markerDraws(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2
 {
     const double side = 2.0 * radius * gpu.pixelRatioX;
     const zgfx::Caps* caps = zgfx::getCaps();
-    const bool stamps = zgfx::isValid(gpu.markerStampProgram) && zgfx::isValid(b.markerStampBuffer)
-        && gpu.pixelRatioX == gpu.pixelRatioY && caps
+    const bool stamps = zgfx::isValid(gpu.markerStampProgram) && gpu.pixelRatioX == gpu.pixelRatioY && caps
         && side <= std::min<double>(gpu.maxMarkerStampSide, caps->limits.maxPointSize)
         && chunkInside(chunk, camera, radius + 1.0);
     if (!stamps)
@@ -307,12 +305,15 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
     }
     drawHighlightLines(selectionLayer, camera, selectionHalfWidth, stats);
     drawHighlightLines(errorLayer, camera, errorHalfWidth, stats);
-    fitMarkerStamps(visible, camera, style.nodeRadius);
-    submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
-                     [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
-                         return markerDraws(*this, b, chunk, camera, style.nodeRadius);
-                     },
-                     [&] { setStyle(markerStyleUniform, float(style.nodeRadius), float(pixelRatioX)); }, stats);
+    if (fitMarkerLayers(visible, camera, style.nodeRadius)) {
+        drawMarkerLayers(stats);
+    } else {
+        submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
+                         [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
+                             return markerDraws(*this, b, chunk, camera, style.nodeRadius);
+                         },
+                         [&] { setStyle(markerStyleUniform, float(style.nodeRadius), float(pixelRatioX)); }, stats);
+    }
     drawHighlightNodes(selectionLayer, camera, selectionRadius, stats);
     drawHighlightNodes(errorLayer, camera, errorRadius, stats);
     pass(whole<iconStreams>, iconProgram, [&] {
@@ -320,6 +321,19 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
         zgfx::setTexture(0, iconAtlasSampler, iconAtlas, kIconAtlasSampling);
     });
     return stats;
+}
+
+void MapBgfx2dGpu::drawMarkerLayers(FrameStats& stats) const
+{
+    constexpr uint32_t kTexels = zgfx::SAMPLER_POINT | zgfx::SAMPLER_UVW_CLAMP;
+    setStyle(markerLayersUniform, float(markerLayers->listWidth));
+    zgfx::setTexture(0, markerHeadsSampler, markerLayers->heads, kTexels);
+    zgfx::setTexture(1, markerEntriesSampler, markerLayers->entries, kTexels);
+    zgfx::setTexture(2, markerColorsSampler, markerLayers->colors, kTexels);
+    zgfx::setVertexBuffer(0, markerLayers->tiles);
+    zgfx::setState(kPremultipliedBlend);
+    zgfx::submit(0, markerLayersProgram);
+    ++stats.drawCalls;
 }
 
 void MapBgfx2dGpu::drawHighlightLines(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float halfWidth,

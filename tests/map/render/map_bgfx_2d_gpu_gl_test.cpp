@@ -382,9 +382,9 @@ struct JunctionGridCase {
     double pixelRatio = 1.0;
 };
 
-// Markers as stamps, cut down to what later markers leave of them, and
-// links left out under opaque markers, give the picture of markers and
-// links drawn as triangles.
+// Markers as stamps, or composited per pixel from layers once the view
+// rests, and links left out under opaque markers, give the picture of
+// markers and links drawn as triangles.
 class JunctionGrids : public ::testing::TestWithParam<JunctionGridCase> {
 protected:
     void SetUp() override
@@ -392,6 +392,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             startStampGpu(gpu, GetParam().multisample, junctionGrid(GetParam().spacing), gridColour));
         ASSERT_TRUE(zgfx::isValid(gpu.markerStampProgram));
+        ASSERT_TRUE(zgfx::isValid(gpu.markerLayersProgram));
     }
 
     void TearDown() override
@@ -431,8 +432,8 @@ protected:
     MapBgfx2dGpu gpu;
 };
 
-// A moving view draws whole stamps; once it rests, its next frames draw them
-// cut down.
+// A moving view draws stamps; once it rests, its next frames composite the
+// markers from layers.
 TEST_P(JunctionGrids, MatchMarkersAndLinksAsTriangles)
 {
     const QImage triangles = drawFrame(false);

@@ -1,6 +1,7 @@
 #include "map/render/map_bgfx_2d_gpu.h"
 
 #include "map/render/gfx/zgfx_recording.h"
+#include "map/render/map_bgfx_gpu_handles.h"
 #include "map_bgfx_2d_scene_fixture.h"
 #include "warning_catcher.h"
 
@@ -135,6 +136,8 @@ protected:
                 names.push_back("point " + value("u_marker_style"));
             else if (draw.program == gpu.iconProgram.idx)
                 names.push_back("icon " + value("u_icon_style"));
+            else if (draw.program == gpu.markerLayersProgram.idx)
+                names.push_back("marker layers");
         }
         return names;
     }
@@ -203,6 +206,7 @@ TEST_F(RecordedNetworkGpu, EveryPrimitiveDrawsTheTenPassesInOrder)
     const std::vector<std::string> names = passNames(drawFrame(styleOf(1, 4)));
     ASSERT_EQ(names.size(), 9u);
     EXPECT_EQ(names[4], "line 1.50");
+    EXPECT_EQ(names[6], "marker layers") << "the view resting";
     EXPECT_EQ(names[7], "point 6.00");
 }
 
@@ -217,8 +221,9 @@ TEST_F(RecordedNetworkGpu, ZeroFlowSizeOrHeatIntensityDropsThatPass)
     noRadius.heatmapRadius = 0;
     EXPECT_EQ(passNames(drawFrame(noArrows)),
               (std::vector<std::string>{"heatmap 30.0", "line 0.75", "line 0.50", "point 4.00", "icon 20.0"}));
+    // The view rests from the second frame on.
     EXPECT_EQ(passNames(drawFrame(noHeat)),
-              (std::vector<std::string>{"line 0.75", "line 0.50", "flow 10.0", "point 4.00", "icon 20.0"}));
+              (std::vector<std::string>{"line 0.75", "line 0.50", "flow 10.0", "marker layers", "icon 20.0"}));
     EXPECT_EQ(passNames(drawFrame(noRadius)), passNames(drawFrame(noHeat)));
 }
 
@@ -312,6 +317,8 @@ TEST_F(RecordedNetworkGpu, MarkersWellInsideTheViewAreStamps)
     settings.maxPointSize = 16.0f;
     ASSERT_NO_FATAL_FAILURE(restart(settings));
     ASSERT_TRUE(zgfx::isValid(gpu.markerStampProgram));
+    // Views that rest would composite their markers instead.
+    mapBgfxDestroyHandle(gpu.markerLayersProgram);
     const MapBgfx2dGpu::Style style = linksOnlyStyle();
     for (const Case& c : cases) {
         const double x = camera.centerX + c.shiftPx * pixel;
@@ -334,7 +341,7 @@ TEST_F(RecordedNetworkGpu, MarkersWellInsideTheViewAreStamps)
         EXPECT_EQ(draw.streams[0].numVertices, 2u) << c.name;
         EXPECT_EQ(draw.streams[0].stride, 6 * sizeof(MapBgfx2dGpuVertex)) << c.name;
         EXPECT_EQ(draw.streams[1].numVertices, 2u) << c.name;
-        EXPECT_EQ(draw.streams[1].stride, sizeof(MapBgfx2dMarkerStamp)) << c.name;
+        EXPECT_EQ(draw.streams[1].stride, 6 * sizeof(quint32)) << c.name;
         EXPECT_NE(draw.state & zgfx::STATE_PT_POINTS, 0u) << c.name;
         const zgfx::RecordedUniform* markerStyle = draw.uniform("u_marker_style");
         ASSERT_NE(markerStyle, nullptr) << c.name;
@@ -343,66 +350,68 @@ TEST_F(RecordedNetworkGpu, MarkersWellInsideTheViewAreStamps)
     }
 }
 
+// A resting view composites its markers from layers per pixel in one draw
+// over the tiles that hold any; a moving view draws them as stamps. The
+// layers hold while the same markers are drawn and opaque: other colours
+// only update the colour texture.
+TEST_F(RecordedNetworkGpu, RestingViewCompositesItsMarkersInOneDraw)
+{
+    camera.centerY = 0.50001;
+    const double pixel = 1.0 / camera.scale;
+    QList<MapBgfx2dPoint> points;
+    for (int k = 0; k < 9; ++k) {
+        points.append(MapBgfx2dPoint{camera.centerX + 3.0 * pixel * std::cos(k * M_PI / 4.0),
+                                     camera.centerY + 3.0 * pixel * std::sin(k * M_PI / 4.0), quint32(k + 1),
+                                     InfrastructureEntity::Junction});
+    }
+    zgfx::RecorderSettings settings;
+    settings.maxPointSize = 16.0f;
+    ASSERT_NO_FATAL_FAILURE(restart(settings));
+    ASSERT_TRUE(gpu.synchronize(sceneOf({}, points), {}));
+    ASSERT_TRUE(gpu.updateColors(opaqueRed, {}));
+    MapBgfx2dGpu::Style style = linksOnlyStyle();
+    style.nodeRadius = 6;
+    const auto onlyDraw = [&]() -> const zgfx::RecordedDraw& {
+        const zgfx::RecordedFrame& frame = drawFrame(style);
+        EXPECT_EQ(frame.draws.size(), 1u);
+        static const zgfx::RecordedDraw none;
+        return frame.draws.empty() ? none : frame.draws.front();
+    };
+    const auto headsOf = [](const zgfx::RecordedDraw& draw) {
+        return draw.textures.empty() ? zgfx::kInvalidHandle : draw.textures.front().texture;
+    };
+
+    EXPECT_EQ(onlyDraw().program, gpu.markerStampProgram.idx) << "first frame of the view";
+    const zgfx::RecordedDraw layers = onlyDraw();
+    ASSERT_EQ(layers.program, gpu.markerLayersProgram.idx) << "resting";
+    ASSERT_EQ(layers.textures.size(), 3u);
+    EXPECT_EQ(layers.textures[0].sampler, "s_marker_heads");
+    // Two triangles per tile holding markers: in a 64 x 48 view of 16 px
+    // tiles, the discs reach 9 px from its centre, over 2 x 3 tiles.
+    EXPECT_EQ(layers.streams[0].numVertices, 6u * 6u);
+
+    ASSERT_TRUE(gpu.updateColors([](MapBgfx2dPrimitive, quint32, InfrastructureEntity) { return 0xFF00FF00u; }, {}));
+    const zgfx::RecordedDraw recoloured = onlyDraw();
+    EXPECT_EQ(recoloured.program, gpu.markerLayersProgram.idx) << "other opaque colours";
+    EXPECT_EQ(headsOf(recoloured), headsOf(layers));
+    ASSERT_EQ(zgfx::recordedFrames().back().textureUpdates.size(), 1u);
+    EXPECT_EQ(zgfx::recordedFrames().back().textureUpdates[0].pixels.at(1), 0xFF) << "green";
+
+    ASSERT_TRUE(gpu.updateColors(
+        [](MapBgfx2dPrimitive, quint32 id, InfrastructureEntity) { return id == 5 ? 0x8000FF00u : 0xFF00FF00u; },
+        {}));
+    EXPECT_EQ(onlyDraw().program, gpu.markerLayersProgram.idx) << "laid out again at once, the view resting";
+    EXPECT_EQ(zgfx::recordedFrames().back().textureCreations.size(), 3u);
+
+    camera.scale *= 1.01;
+    EXPECT_EQ(onlyDraw().program, gpu.markerStampProgram.idx) << "zooming";
+    EXPECT_EQ(onlyDraw().program, gpu.markerLayersProgram.idx);
+}
+
 // A short link segment whose two ends are opaque markers is hidden by them
 // and left out: the chunk's link pass goes when none is left, and reads the
 // colours without the hidden ones when some are. Segments too long for the
 // markers, or with an end beside a marker or under a hidden one, stay.
-// Fitting the stamps to what later markers leave waits for the view to rest,
-// and what it found holds while the same markers are drawn and opaque.
-TEST_F(RecordedNetworkGpu, MarkerStampsAreCutDownOnceTheViewRests)
-{
-    camera.centerY = 0.50001;
-    const double pixel = 1.0 / camera.scale;
-    // A junction and, drawn after it, eight round it 3 px away whose solid
-    // parts (radius 6 px, solid within 5) cover it whole.
-    QList<MapBgfx2dPoint> points{MapBgfx2dPoint{camera.centerX, camera.centerY, 1, InfrastructureEntity::Junction}};
-    for (int k = 0; k < 8; ++k) {
-        points.append(MapBgfx2dPoint{camera.centerX + 3.0 * pixel * std::cos(k * M_PI / 4.0),
-                                     camera.centerY + 3.0 * pixel * std::sin(k * M_PI / 4.0), quint32(k + 2),
-                                     InfrastructureEntity::Junction});
-    }
-    ASSERT_TRUE(gpu.initialize(QImage(8, 8, QImage::Format_ARGB32_Premultiplied)));
-    ASSERT_TRUE(gpu.synchronize(sceneOf({}, points), {}));
-    ASSERT_TRUE(gpu.updateColors(opaqueRed, {}));
-    ASSERT_EQ(gpu.chunkBuffers.size(), 1);
-    const auto windows = [&] { return gpu.chunkBuffers[0].markerWindows; };
-    MapBgfx2dGpu::Style style = linksOnlyStyle();
-    style.nodeRadius = 6;
-
-    drawFrame(style);
-    EXPECT_TRUE(windows().isEmpty()) << "first frame of the view";
-    drawFrame(style);
-    ASSERT_EQ(windows().size(), 9);
-    EXPECT_EQ(windows()[0].side, 0.0f);
-    EXPECT_GT(windows()[8].side, 0.9f);
-
-    ASSERT_TRUE(gpu.updateColors([](MapBgfx2dPrimitive, quint32, InfrastructureEntity) { return 0xFF00FF00u; }, {}));
-    EXPECT_EQ(windows().size(), 9) << "other opaque colours";
-    ASSERT_TRUE(gpu.updateColors(
-        [](MapBgfx2dPrimitive, quint32 id, InfrastructureEntity) { return id == 5 ? 0x8000FF00u : 0xFF00FF00u; },
-        {}));
-    EXPECT_TRUE(windows().isEmpty()) << "a junction half transparent";
-    drawFrame(style);
-    EXPECT_EQ(windows().size(), 9) << "refitted";
-
-    camera.scale *= 1.01;
-    drawFrame(style);
-    EXPECT_TRUE(windows().isEmpty()) << "zooming";
-    drawFrame(style);
-    ASSERT_EQ(windows().size(), 9);
-
-    // A new network, one junction moved to a chunk out of view: the view
-    // rests, its stamps are fitted to the new chunks.
-    points.last().x += 0.01;
-    ASSERT_TRUE(gpu.synchronize(sceneOf({}, points), {}));
-    ASSERT_TRUE(gpu.updateColors(opaqueRed, {}));
-    ASSERT_EQ(gpu.chunkBuffers.size(), 2);
-    EXPECT_TRUE(windows().isEmpty());
-    drawFrame(style);
-    EXPECT_EQ(windows().size(), 8);
-    EXPECT_TRUE(gpu.chunkBuffers[1].markerWindows.isEmpty());
-}
-
 TEST_F(RecordedNetworkGpu, LinksUnderTheirOpaqueEndMarkersAreLeftOut)
 {
     const double pixel = 1.0 / camera.scale;
