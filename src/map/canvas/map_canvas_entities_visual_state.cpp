@@ -92,7 +92,7 @@ MapEditorVisualState MapCanvasEntities::visualState() const
     return state;
 }
 
-const QList<MapEditorDemandPointAttachmentVisualState>&
+const RecordList<MapEditorDemandPointAttachmentVisualState>&
 MapCanvasEntities::demandPointAttachmentVisuals() const
 {
     const AttachmentSources sources = attachmentSources();
