@@ -40,7 +40,7 @@ bool MapCanvasAttachmentVisuals::forget(const QSet<QUuid>& removed, const QSet<Q
     return true;
 }
 
-const RecordList<MapEditorDemandPointAttachmentVisualState>&
+const QList<MapEditorDemandPointAttachmentVisualState>&
 MapCanvasAttachmentVisuals::visuals(const Edit& edit, quint64 selectionRevision,
                                     const QSet<QUuid>& selected)
 {
@@ -184,7 +184,7 @@ void MapCanvasAttachmentVisuals::removeVisuals(const QList<QUuid>& uuids)
         });
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    visuals_.removePositions(positions);
+    removePositionsInOrder(visuals_, positions);
     visualPositions_.removed(found, visuals_.size(),
                              [this](qsizetype i) { return visuals_.at(i).demandPointUuid; });
 }

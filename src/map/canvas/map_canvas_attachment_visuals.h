@@ -43,7 +43,7 @@ public:
 
     // The attached demand points, and the edited one, with the selection
     // and the edit laid over them.
-    const RecordList<MapEditorDemandPointAttachmentVisualState>&
+    const QList<MapEditorDemandPointAttachmentVisualState>&
     visuals(const Edit& edit, quint64 selectionRevision, const QSet<QUuid>& selected);
 
 private:
@@ -70,7 +70,7 @@ private:
     UuidIndexTable attachmentPositions_;
     bool repeatedUuids_ = false;
 
-    RecordList<MapEditorDemandPointAttachmentVisualState> visuals_;
+    QList<MapEditorDemandPointAttachmentVisualState> visuals_;
     UuidListIndex visualPositions_;
     // What visuals_ holds laid over the attachments; empty until first built.
     std::optional<Edit> edit_;

@@ -170,7 +170,7 @@ private:
     static bool addToBatch(HydraulicGeometryBatch& batch, const MapEntityMarker& marker);
     bool applyOwnGeometryBatch(const HydraulicGeometryBatch& batch);
     void requestFrame();
-    const RecordList<MapEditorDemandPointAttachmentVisualState>& demandPointAttachmentVisuals() const;
+    const QList<MapEditorDemandPointAttachmentVisualState>& demandPointAttachmentVisuals() const;
     QList<MapCanvasAttachmentVisuals::Attachment> resolveDemandPointAttachments() const;
     void forgetDeletedAttachments(bool wereCurrent, const HydraulicEntityDeletion& removed);
 

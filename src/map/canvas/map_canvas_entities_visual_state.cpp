@@ -92,7 +92,7 @@ MapEditorVisualState MapCanvasEntities::visualState() const
     return state;
 }
 
-const RecordList<MapEditorDemandPointAttachmentVisualState>&
+const QList<MapEditorDemandPointAttachmentVisualState>&
 MapCanvasEntities::demandPointAttachmentVisuals() const
 {
     const AttachmentSources sources = attachmentSources();

@@ -2,7 +2,6 @@
 
 #include "config/coordinate_wgs84.h"
 #include "model/entity_metadata.h"
-#include "model/record_list.h"
 
 #include <QHash>
 #include <QList>
@@ -69,7 +68,7 @@ struct MapEditorVisualState {
     quint64 moveRevision = 0;
     QList<MapEditorDynamicMarkerVisualState> movingMarkers;
     QList<MapEditorDynamicLinkVisualState> movingLinks;
-    RecordList<MapEditorDemandPointAttachmentVisualState> demandPointAttachments;
+    QList<MapEditorDemandPointAttachmentVisualState> demandPointAttachments;
     double wrapReferenceLongitude = 0.0;
     int entityWidth = 10;
 };

@@ -243,7 +243,7 @@ protected:
     }
     QUuid unattachedPoint() const { return points.last(); }
 
-    RecordList<MapEditorDemandPointAttachmentVisualState> attachments() const
+    QList<MapEditorDemandPointAttachmentVisualState> attachments() const
     {
         return entities->visualState().demandPointAttachments;
     }
@@ -252,7 +252,7 @@ protected:
     // afresh from the network: any change of a marker has it do so.
     void expectAsResolvedAfresh()
     {
-        const RecordList<MapEditorDemandPointAttachmentVisualState> kept = attachments();
+        const QList<MapEditorDemandPointAttachmentVisualState> kept = attachments();
         const QUuid anchor = node(kRows - 1, 0);
         ASSERT_TRUE(entities->markersLayer()->setCoordinate(anchor, markerAt(anchor)));
         EXPECT_EQ(kept, attachments());
@@ -260,7 +260,7 @@ protected:
 
     qsizetype count(bool MapEditorDemandPointAttachmentVisualState::*flag) const
     {
-        const RecordList<MapEditorDemandPointAttachmentVisualState> all = attachments();
+        const QList<MapEditorDemandPointAttachmentVisualState> all = attachments();
         return std::count_if(all.cbegin(), all.cend(), [flag](const auto& a) { return a.*flag; });
     }
 

@@ -95,7 +95,7 @@ TEST_F(EntitiesCommandsTest, MultipleSelectionMenuDeletesTheSelectionAndItsPipes
     ASSERT_EQ(selected.count(), 1);
     EXPECT_FALSE(selected.at(0).at(0).toBool());
     // DP1 lost its pipe; DP2 still hangs on J3.
-    const RecordList<MapEditorDemandPointAttachmentVisualState> attachments =
+    const QList<MapEditorDemandPointAttachmentVisualState> attachments =
         entities->visualState().demandPointAttachments;
     ASSERT_EQ(attachments.size(), 1);
     EXPECT_EQ(attachments.first().demandPointUuid, dp2);
