@@ -47,9 +47,9 @@ struct NetworkRenderDemandPointAttachment {
 };
 
 // A flat, self-contained view of the network geometry, stamped with the
-// model's revisions. Immutable once built, except that a deletion takes its
-// entries out in place; the records are held apart from the lists, so that
-// it moves pointers, not records.
+// model's revisions. Immutable once built. The records are held apart from
+// the lists, so that taking entries out of a large network moves pointers,
+// not records.
 struct NetworkRenderSnapshot {
     quint64 geometryRevision = 0;
     quint64 visualRevision = 0;
