@@ -77,7 +77,7 @@ NetworkRenderSnapshot gridSnapshot(int side, bool distantJunction)
         }
     }
     if (distantJunction) {
-        const NetworkRenderNode& last = s.nodes.constLast();
+        const NetworkRenderNode& last = std::as_const(s.nodes).last();
         const double east = 60000.0 / (111320.0 * std::cos(kLatitude * M_PI / 180.0));
         s.nodes.append(junctionAt(int(s.nodes.size()) + 1, last.coordinate.longitude + east, last.coordinate.latitude));
         addPipe(s, int(s.nodes.size()) - 2, int(s.nodes.size()) - 1);

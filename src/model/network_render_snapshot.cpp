@@ -186,7 +186,7 @@ private:
 
 } // namespace
 
-const NetworkRenderNode* findNetworkRenderNode(const QList<NetworkRenderNode>& nodes, int renderIndex)
+const NetworkRenderNode* findNetworkRenderNode(const RecordList<NetworkRenderNode>& nodes, int renderIndex)
 {
     if (renderIndex > 0 && renderIndex <= nodes.size() && nodes.at(renderIndex - 1).renderIndex == renderIndex)
         return &nodes.at(renderIndex - 1);

@@ -9,9 +9,7 @@
 #include <QUuid>
 #include <QtGlobal>
 
-// A junction, reservoir, tank or demand point as the renderers see it. In
-// both records the small fields come first, with no padding between them: a
-// deletion moves fewer bytes.
+// A junction, reservoir, tank or demand point as the renderers see it.
 struct NetworkRenderNode {
     // 1-based sequence number in build order; a deletion leaves gaps.
     int renderIndex = 0;
@@ -39,11 +37,6 @@ struct NetworkRenderLink {
     QList<double> vertexElevationsM;
 };
 
-// Plain values, UUIDs and implicitly shared strings and lists: safe to move
-// as bytes.
-Q_DECLARE_TYPEINFO(NetworkRenderNode, Q_RELOCATABLE_TYPE);
-Q_DECLARE_TYPEINFO(NetworkRenderLink, Q_RELOCATABLE_TYPE);
-
 struct NetworkRenderDemandPointAttachment {
     quint32 demandPointRenderIndex = 0;
     QUuid demandPointUuid;
@@ -54,18 +47,20 @@ struct NetworkRenderDemandPointAttachment {
 };
 
 // A flat, self-contained view of the network geometry, stamped with the
-// model's revisions. Immutable once built.
+// model's revisions. Immutable once built. The records are held apart from
+// the lists, so that taking entries out of a large network moves pointers,
+// not records.
 struct NetworkRenderSnapshot {
     quint64 geometryRevision = 0;
     quint64 visualRevision = 0;
-    QList<NetworkRenderNode> nodes;
-    QList<NetworkRenderLink> links;
-    QList<NetworkRenderDemandPointAttachment> demandPointAttachments;
+    RecordList<NetworkRenderNode> nodes;
+    RecordList<NetworkRenderLink> links;
+    RecordList<NetworkRenderDemandPointAttachment> demandPointAttachments;
 };
 
 // The node with this render index, or null. Render indices rise along the
 // list and equal position + 1 until a deletion leaves gaps.
-const NetworkRenderNode* findNetworkRenderNode(const QList<NetworkRenderNode>& nodes, int renderIndex);
+const NetworkRenderNode* findNetworkRenderNode(const RecordList<NetworkRenderNode>& nodes, int renderIndex);
 
 // Builds the snapshot in one pass; entities that cannot be placed are left
 // out. Reads only its arguments.

@@ -1,6 +1,5 @@
 #include "network_render_snapshot_deletion.h"
 
-#include "model/ordered_removal.h"
 #include "model/uuid_lookup_set.h"
 
 #include <algorithm>
@@ -26,7 +25,7 @@ struct ListRemoval {
 // snapshot's list holds one entry per entity of those lists in their order,
 // as a build makes it, and those entries are the ones the deletion names.
 template <typename Entry>
-std::optional<Positions> mirroredPositions(const QList<Entry>& entries,
+std::optional<Positions> mirroredPositions(const RecordList<Entry>& entries,
                                            std::initializer_list<ListRemoval> lists)
 {
     Positions positions;
@@ -50,7 +49,7 @@ std::optional<Positions> mirroredPositions(const QList<Entry>& entries,
 // The positions of the entries with these UUIDs, by a pass over the list;
 // none when their number is not that of the UUIDs.
 template <typename Entry>
-std::optional<Positions> searchedPositions(const QList<Entry>& entries, const QSet<QUuid>& uuids)
+std::optional<Positions> searchedPositions(const RecordList<Entry>& entries, const QSet<QUuid>& uuids)
 {
     const UuidLookupSet lookup(uuids);
     Positions positions;
@@ -64,7 +63,7 @@ std::optional<Positions> searchedPositions(const QList<Entry>& entries, const QS
 }
 
 template <typename Entry>
-RenderIndices renderIndicesAt(const QList<Entry>& entries, const Positions& positions)
+RenderIndices renderIndicesAt(const RecordList<Entry>& entries, const Positions& positions)
 {
     RenderIndices indices;
     indices.reserve(positions.size());
@@ -80,7 +79,7 @@ bool holds(const RenderIndices& indices, int index)
 
 // A link that stays while one of its ends goes: the snapshot did not follow
 // the network.
-bool keepsLinkToRemovedNode(const QList<NetworkRenderLink>& links, const Positions& removedLinks,
+bool keepsLinkToRemovedNode(const RecordList<NetworkRenderLink>& links, const Positions& removedLinks,
                             const RenderIndices& removedNodes)
 {
     std::size_t next = 0;
@@ -98,7 +97,7 @@ bool keepsLinkToRemovedNode(const QList<NetworkRenderLink>& links, const Positio
 
 // The render indices of the demand points that stay but lost their
 // attachment; in a mirrored snapshot they follow the other nodes.
-RenderIndices detachedIndices(const QList<NetworkRenderNode>& nodes,
+RenderIndices detachedIndices(const RecordList<NetworkRenderNode>& nodes,
                               const NetworkRemovalPositions& positions)
 {
     const qsizetype firstPoint = positions.junctions.sizeBefore + positions.reservoirs.sizeBefore
@@ -114,7 +113,7 @@ RenderIndices detachedIndices(const QList<NetworkRenderNode>& nodes,
 // Attachment records follow their demand points, so they rise with the
 // points' render indices: each gone point's record is found by a search.
 // `points` ascending and distinct.
-Positions attachmentPositions(const QList<NetworkRenderDemandPointAttachment>& attachments,
+Positions attachmentPositions(const RecordList<NetworkRenderDemandPointAttachment>& attachments,
                               const RenderIndices& points)
 {
     Positions positions;
@@ -150,7 +149,7 @@ std::optional<Positions> attachmentPositionsByUuid(const NetworkRenderSnapshot& 
     if (holders != unattached.size())
         return std::nullopt;
     Positions positions;
-    const QList<NetworkRenderDemandPointAttachment>& records = snapshot.demandPointAttachments;
+    const RecordList<NetworkRenderDemandPointAttachment>& records = snapshot.demandPointAttachments;
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (lookup.contains(records.at(i).demandPointUuid))
             positions.push_back(i);
@@ -204,8 +203,8 @@ bool removeFromNetworkRenderSnapshot(NetworkRenderSnapshot& snapshot,
         if (!attachments)
             return false;
     }
-    removePositionsInOrder(snapshot.nodes, *nodes);
-    removePositionsInOrder(snapshot.links, *links);
-    removePositionsInOrder(snapshot.demandPointAttachments, *attachments);
+    snapshot.nodes.removePositions(*nodes);
+    snapshot.links.removePositions(*links);
+    snapshot.demandPointAttachments.removePositions(*attachments);
     return true;
 }

@@ -148,7 +148,7 @@ private:
     // that have none; the heights of attachment points do not move.
     bool updateAttachments()
     {
-        QList<NetworkRenderDemandPointAttachment>& records = snapshot_.demandPointAttachments;
+        RecordList<NetworkRenderDemandPointAttachment>& records = snapshot_.demandPointAttachments;
         qsizetype next = 0;
         for (const HydraulicDemandPoint& point : network_.demandPoints) {
             const bool hasRecord = next < records.size()

@@ -10,6 +10,21 @@
 #include <utility>
 #include <vector>
 
+namespace record_list_detail {
+
+// A record's place in the list: two pointers that nothing points into, so
+// the list closes the gaps of a removal by moving bytes.
+template <typename T>
+struct Slot : std::shared_ptr<T> {
+    Slot() = default;
+    Slot(std::shared_ptr<T> record) : std::shared_ptr<T>(std::move(record)) {}
+};
+
+} // namespace record_list_detail
+
+template <typename T>
+Q_DECLARE_TYPEINFO_BODY(record_list_detail::Slot<T>, Q_RELOCATABLE_TYPE);
+
 // An ordered list of large records that reads like a QList, with each record
 // held apart from the list: removing or inserting in the middle of 100,000
 // records moves pointers, not records. Copies share the list of pointers and
@@ -18,7 +33,7 @@
 // through another.
 template <typename T>
 class RecordList {
-    using Slot = std::shared_ptr<T>;
+    using Slot = record_list_detail::Slot<T>;
     using Slots = QList<Slot>;
 
 public:
@@ -188,7 +203,8 @@ public:
     quint64 writeCount() const { return writes_; }
 
     // Removes the records at the given positions (ascending, distinct,
-    // within the list) and keeps the others in order; only pointers move.
+    // within the list) and keeps the others in order; only pointers move, and
+    // only those on the shorter side of the longest run of survivors.
     void removePositions(const std::vector<qsizetype>& positions)
     {
         if (!positions.empty())

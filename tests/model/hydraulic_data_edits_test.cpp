@@ -138,7 +138,7 @@ TEST_F(HydraulicDataTest, AFailedEditChangesNothingAndEmitsNothing)
     };
     data.setSimulationResultTimeline(completeRun({0}));
     const NetworkRenderSnapshot& snapshot = data.networkRenderSnapshot();
-    const NetworkRenderNode* snapshotNodes = snapshot.nodes.constData();
+    const void* snapshotNodes = snapshot.nodes.constData();
     const CoordinateWGS84 boxMaximum = data.boundingBoxWgs84Maximum();
     const quint64 visual = data.visualRevision();
     const quint64 geometry = data.geometryRevision();

@@ -181,7 +181,7 @@ TEST_F(HydraulicDataTest, InPlaceSnapshotUpdateEqualsAFullRebuild)
     };
     for (const auto& c : cases) {
         reset();
-        const NetworkRenderNode* cached = data.networkRenderSnapshot().nodes.constData();
+        const void* cached = data.networkRenderSnapshot().nodes.constData();
         ASSERT_TRUE(data.applyGeometryBatch(c.batch)) << c.name;
 
         const NetworkRenderSnapshot& snapshot = data.networkRenderSnapshot();

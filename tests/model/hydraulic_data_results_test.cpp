@@ -291,7 +291,7 @@ TEST_F(HydraulicDataTest, ErrorEntitiesAreResolvedFromTheStatusAndErrorDiagnosti
 TEST_F(HydraulicDataTest, RenderSnapshotIsBuiltOncePerGeometryRevision)
 {
     const NetworkRenderSnapshot& first = data.networkRenderSnapshot();
-    const NetworkRenderNode* nodes = first.nodes.constData();
+    const void* nodes = first.nodes.constData();
     EXPECT_EQ(first.geometryRevision, data.geometryRevision());
     EXPECT_EQ(data.networkRenderSnapshot().nodes.constData(), nodes) << "no rebuild";
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -286,7 +287,9 @@ TEST(NetworkRenderSnapshot, DeletionLeavesWhatARebuildWouldBuild)
             request = {};
             request.tanks = {tank};
             NetworkRenderSnapshot stale = buildNetworkRenderSnapshot(network, 1, 1);
-            stale.nodes.removeIf([&](const NetworkRenderNode& node) { return node.uuid == tank; });
+            const auto staleTank = std::find_if(stale.nodes.cbegin(), stale.nodes.cend(),
+                                                [&](const NetworkRenderNode& node) { return node.uuid == tank; });
+            stale.nodes.removeAt(staleTank - stale.nodes.cbegin());
             EXPECT_FALSE(removeFromNetworkRenderSnapshot(
                 stale, editor.deleteEntities(request, nullptr, &positions),
                 withPositions ? &positions : nullptr));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -67,4 +69,32 @@ TEST(RecordList, RemovesPositionsInOrder)
     const void* storage = list.constData();
     list.removePositions({});
     EXPECT_EQ(list.constData(), storage);
+}
+
+// Gaps on either side of the longest run of survivors close from that side;
+// each removed record is released once and every survivor is kept.
+TEST(RecordList, RemovalReleasesExactlyTheRemovedRecords)
+{
+    struct Held {
+        int value = 0;
+        std::shared_ptr<int> token;
+    };
+    const std::vector<std::vector<qsizetype>> removals{
+        {0, 1, 9}, {8, 9}, {0, 3, 5, 9}, {1, 2, 6, 7}, {4}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
+    for (const std::vector<qsizetype>& positions : removals) {
+        const auto token = std::make_shared<int>();
+        RecordList<Held> list;
+        std::vector<int> expected;
+        for (int i = 0; i < 10; ++i) {
+            list.append({i, token});
+            if (!std::binary_search(positions.cbegin(), positions.cend(), qsizetype(i)))
+                expected.push_back(i);
+        }
+        list.removePositions(positions);
+        std::vector<int> values;
+        for (const Held& held : list)
+            values.push_back(held.value);
+        EXPECT_EQ(values, expected);
+        EXPECT_EQ(token.use_count(), qsizetype(expected.size()) + 1);
+    }
 }

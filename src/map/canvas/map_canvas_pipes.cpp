@@ -2,7 +2,6 @@
 
 #include "config/geo_web_mercator.h"
 #include "map/canvas/map_canvas_geometry.h"
-#include "model/ordered_removal.h"
 #include "model/uuid_lookup_set.h"
 
 #include <algorithm>
@@ -59,7 +58,7 @@ bool MapCanvasPipes::addPipe(const InfrastructureEntityReference& pipe,
         return false;
     items_.append(PipeCanvasItem{pipe, PipeGeometry{startNode, endNode, vertices}, false});
     uuidIndex.append(pipe.uuid, items_.size() - 1);
-    indexEnds(items_.constLast());
+    indexEnds(std::as_const(items_).last());
     geometryChanged();
     emit signalCanvasUpdateRequested();
     return true;
@@ -121,7 +120,7 @@ QSet<QUuid> MapCanvasPipes::removeAt(const std::vector<qsizetype>& positions)
         selectedGone = selectedGone || item.selected;
     }
     removedUuids = QSet<QUuid>(removed.cbegin(), removed.cend());
-    removePositionsInOrder(items_, positions);
+    items_.removePositions(positions);
     uuidIndex.removed(removed, items_.size(),
                       [this](qsizetype i) { return items_.at(i).pipe.uuid; });
     if (selectedGone && selectedCacheValid)
@@ -170,7 +169,10 @@ int MapCanvasPipes::pipeIndexByUuid(const QUuid& pipeUuid) const
 
 MapCanvasPipes::PipeCanvasItem* MapCanvasPipes::pipeByUuid(const QUuid& pipeUuid)
 {
-    return const_cast<PipeCanvasItem*>(std::as_const(*this).pipeByUuid(pipeUuid));
+    // Written through: the record becomes this list's own, as a copy of the
+    // list may share it.
+    const int index = pipeIndexByUuid(pipeUuid);
+    return index < 0 ? nullptr : &items_[index];
 }
 
 const MapCanvasPipes::PipeCanvasItem* MapCanvasPipes::pipeByUuid(const QUuid& pipeUuid) const

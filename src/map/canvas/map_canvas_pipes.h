@@ -2,6 +2,7 @@
 
 #include "map/canvas/pipe_bounds_index.h"
 #include "map/canvas/pipe_geometry.h"
+#include "model/record_list.h"
 #include "model/uuid_list_index.h"
 
 #include <QHash>
@@ -81,7 +82,7 @@ public:
     int pipeIndexByUuid(const QUuid& pipeUuid) const;
     PipeCanvasItem* pipeByUuid(const QUuid& pipeUuid);
     const PipeCanvasItem* pipeByUuid(const QUuid& pipeUuid) const;
-    QList<PipeCanvasItem> items() const { return items_; }
+    RecordList<PipeCanvasItem> items() const { return items_; }
     QList<QUuid> connectedPipeUuids(const QSet<QUuid>& nodeUuids) const;
     // The pipes that start or end at the node, in no particular order.
     QList<QUuid> pipesAt(const QUuid& nodeUuid) const { return pipesAtNode.value(nodeUuid); }
@@ -186,7 +187,7 @@ private:
     MapModel* mapModel;
     QPointer<QWidget> canvasWidget;
     double wrapReferenceLongitude = 0.0;
-    QList<PipeCanvasItem> items_;
+    RecordList<PipeCanvasItem> items_;
     UuidListIndex uuidIndex;
     // The pipes at each node, so that the pipes of a few nodes are found
     // without reading every pipe.
@@ -207,7 +208,3 @@ private:
     mutable QList<QUuid> selectedCache;
     mutable bool selectedCacheValid = true;
 };
-
-// References, a flag and an implicitly shared list of bends: safe to move as
-// bytes.
-Q_DECLARE_TYPEINFO(MapCanvasPipes::PipeCanvasItem, Q_RELOCATABLE_TYPE);

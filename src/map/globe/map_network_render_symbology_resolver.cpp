@@ -110,7 +110,7 @@ struct LayerRamp {
 // Every entity gets a colour, black unless the layer shows a value for it;
 // every value found is kept, usable or not.
 template <typename Entity>
-void colourEntities(const QList<Entity>& entities, bool shown, const ValueTable& values,
+void colourEntities(const RecordList<Entity>& entities, bool shown, const ValueTable& values,
                     const LayerRamp& ramp, QHash<quint32, QRgb>& colours,
                     QHash<quint32, double>& rawValues)
 {
@@ -129,7 +129,7 @@ void colourEntities(const QList<Entity>& entities, bool shown, const ValueTable&
     }
 }
 
-QHash<quint32, double> heatmapValues(const QList<NetworkRenderNode>& nodes,
+QHash<quint32, double> heatmapValues(const RecordList<NetworkRenderNode>& nodes,
                                      const ValueTable& values, double minimum, double maximum)
 {
     QHash<quint32, double> normalised;
@@ -148,7 +148,7 @@ QHash<quint32, double> heatmapValues(const QList<NetworkRenderNode>& nodes,
     return normalised;
 }
 
-QHash<quint32, qint8> renderFlowDirections(const QList<NetworkRenderLink>& links,
+QHash<quint32, qint8> renderFlowDirections(const RecordList<NetworkRenderLink>& links,
                                            const QHash<QUuid, qint8>& directions)
 {
     QHash<quint32, qint8> byIndex;

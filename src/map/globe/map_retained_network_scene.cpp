@@ -4,7 +4,7 @@ namespace {
 
 // Copies the IDs position by position; touches nothing else.
 template <typename Record>
-void refreshIds(QList<Record>& stored, const QList<Record>& incoming)
+void refreshIds(RecordList<Record>& stored, const RecordList<Record>& incoming)
 {
     for (qsizetype i = 0; i < stored.size(); ++i) {
         if (stored.at(i).id != incoming.at(i).id)

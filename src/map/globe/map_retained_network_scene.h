@@ -22,9 +22,9 @@ enum class MapRetainedNetworkSceneChange : int {
 struct MapRetainedNetworkScene {
     quint64 geometryRevision = 0;
     quint64 visualRevision = 0;
-    QList<NetworkRenderNode> renderNodes;
-    QList<NetworkRenderLink> renderLinks;
-    QList<NetworkRenderDemandPointAttachment> demandPointAttachments;
+    RecordList<NetworkRenderNode> renderNodes;
+    RecordList<NetworkRenderLink> renderLinks;
+    RecordList<NetworkRenderDemandPointAttachment> demandPointAttachments;
     bool hasSnapshot = false;
 
     // The one update rule every owner follows: the lists are replaced only

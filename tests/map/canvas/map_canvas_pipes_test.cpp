@@ -321,10 +321,15 @@ TEST_F(PipesTest, SelectionOfPipesBetweenSelectedNodes)
     const PipeGeometry geometry = *pipes.geometryByUuid(pipe.uuid);
     pipes.selectPipesWithSelectedEndpoints({geometry.startNode.uuid});
     EXPECT_FALSE(pipes.hasSelection());
+    // Lists taken from the layer are values that a later change does not reach.
+    const RecordList<MapCanvasPipes::PipeCanvasItem> unselected = pipes.items();
     pipes.selectPipesWithSelectedEndpoints({geometry.endNode.uuid, geometry.startNode.uuid});
     EXPECT_EQ(pipes.selectedPipeUuids(), QList<QUuid>{pipe.uuid});
+    const RecordList<MapCanvasPipes::PipeCanvasItem> selected = pipes.items();
     EXPECT_EQ(pipes.togglePipe(pipe.uuid), pipe);
     EXPECT_FALSE(pipes.hasSelection());
+    EXPECT_FALSE(unselected.at(0).selected);
+    EXPECT_TRUE(selected.at(0).selected);
     EXPECT_FALSE(pipes.selectPipe(QUuid::createUuid()));
 }
 

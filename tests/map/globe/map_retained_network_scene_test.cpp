@@ -101,12 +101,12 @@ TEST(MapRetainedNetworkScene, NewGeometryRevisionReplacesAllListsEvenWhenEqual)
     equal.demandPointAttachments.detach();
     EXPECT_EQ(scene.takeSnapshot(equal), Change::Geometry);
     EXPECT_EQ(scene.geometryRevision, 4u);
-    EXPECT_TRUE(scene.renderNodes.isSharedWith(equal.nodes));
-    EXPECT_TRUE(scene.renderLinks.isSharedWith(equal.links));
-    EXPECT_TRUE(scene.demandPointAttachments.isSharedWith(equal.demandPointAttachments));
+    EXPECT_EQ(scene.renderNodes.constData(), equal.nodes.constData());
+    EXPECT_EQ(scene.renderLinks.constData(), equal.links.constData());
+    EXPECT_EQ(scene.demandPointAttachments.constData(), equal.demandPointAttachments.constData());
 
     NetworkRenderSnapshot other = snapshot(5, 1);
-    other.nodes.removeLast();
+    other.nodes.removeAt(other.nodes.size() - 1);
     EXPECT_EQ(scene.takeSnapshot(other), Change::Geometry);
     EXPECT_EQ(scene.renderNodes.size(), 1);
     EXPECT_EQ(scene.visualRevision, 1u);

@@ -190,7 +190,7 @@ TEST_F(MapBgfxSurfaceContent, ANewGeometryRevisionIsPreparedAndLogged)
     MessageLog log;
     NetworkRenderSnapshot moved = snapshot;
     moved.geometryRevision = 2;
-    moved.nodes.removeLast();
+    moved.nodes.removeAt(moved.nodes.size() - 1);
     moved.demandPointAttachments.clear();
     surface->setNetworkSnapshot(moved);
     EXPECT_TRUE(content->highlightsDirty());
