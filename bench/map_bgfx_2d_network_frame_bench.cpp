@@ -85,15 +85,18 @@ NetworkRenderSnapshot gridSnapshot(int side, bool distantJunction)
     return s;
 }
 
-// The default symbology after a run: every junction coloured by its
-// pressure, every pipe by its flow, which runs one way or the other.
-MapNetworkRenderSymbology symbologyAfterRun(const NetworkRenderSnapshot& s)
+// The default symbology after a run at one of two time steps: every
+// junction coloured by its pressure, every pipe by its flow, which runs one
+// way or the other.
+MapNetworkRenderSymbology symbologyAfterRun(const NetworkRenderSnapshot& s, int step = 0)
 {
     MapNetworkRenderSymbology symbology;
     symbology.nodeVisual = VisualNode::Pressure;
     symbology.linkVisual = VisualLink::FlowRate;
-    const auto ramp = [](int i) {
-        return networkSymbologyInterpolatedRampColor(double(i % 97) / 96.0, NetworkSymbologyPalette::Viridis, false).rgb();
+    const auto ramp = [step](int i) {
+        return networkSymbologyInterpolatedRampColor(double((i + 13 * step) % 97) / 96.0,
+                                                     NetworkSymbologyPalette::Viridis, false)
+            .rgb();
     };
     for (const NetworkRenderNode& node : s.nodes)
         symbology.nodeColors.insert(quint32(node.renderIndex), ramp(node.renderIndex));
@@ -133,18 +136,22 @@ void BM_MapBgfx2dNetworkFrame(benchmark::State& state)
     MapBgfx2dScene scene;
     scene.prepare(retained);
     const MapNetworkRenderSymbology symbology = symbologyAfterRun(snapshot);
+    const MapNetworkRenderSymbology nextStep = symbologyAfterRun(snapshot, 1);
+    const MapBgfx2dColorFn stepColours[2] = {MapBgfxNetworkColors::colorFunction(symbology, {}),
+                                             MapBgfxNetworkColors::colorFunction(nextStep, {})};
+    const MapBgfx2dFlowFn stepFlows[2] = {MapBgfxNetworkColors::flowFunction(symbology),
+                                          MapBgfxNetworkColors::flowFunction(nextStep)};
 
     MapBgfx2dGpu gpu;
     if (!gpu.initialize(QImage(64, 64, QImage::Format_ARGB32_Premultiplied))
         || !gpu.synchronize(scene, MapBgfxNetworkColors::iconSprite)
-        || !gpu.updateColors(MapBgfxNetworkColors::colorFunction(symbology, {}),
-                             MapBgfxNetworkColors::flowFunction(symbology))) {
+        || !gpu.updateColors(stepColours[0], stepFlows[0])) {
         state.SkipWithError("2D network renderer did not start");
         gpu.release();
         return;
     }
     MapBgfx2d::Camera camera = cameraOnWhole(scene);
-    const bool zooming = state.range(2) != 0;
+    const bool zooming = state.range(2) == 1, playing = state.range(2) == 2;
     const double zoom = std::log2(camera.scale / 256.0);
     MapBgfx2dGpu::Style style = MapBgfx2dSymbology::sizes(symbology, kLatitude, zoom);
 
@@ -155,6 +162,8 @@ void BM_MapBgfx2dNetworkFrame(benchmark::State& state)
         if (zooming)
             camera.scale *= state.iterations() % 2 ? 1.001 : 1.0 / 1.001;
         const auto start = std::chrono::steady_clock::now();
+        if (playing)
+            gpu.updateColors(stepColours[state.iterations() % 2], stepFlows[state.iterations() % 2]);
         beginGfxFrame();
         stats = gpu.draw(camera, style);
         zgfx::frame();
@@ -175,7 +184,8 @@ void BM_MapBgfx2dNetworkFrame(benchmark::State& state)
     zgfx::frame();
 }
 // Grid sides 71 (9,940 pipes) and 225 (100,800 pipes); second argument 1
-// adds the distant junction; third argument 1 zooms.
+// adds the distant junction; third argument 1 zooms, 2 plays: every frame
+// takes the colours of the next time step.
 BENCHMARK(BM_MapBgfx2dNetworkFrame)
     ->Args({71, 0, 0})
     ->Args({71, 1, 0})
@@ -183,6 +193,8 @@ BENCHMARK(BM_MapBgfx2dNetworkFrame)
     ->Args({225, 1, 0})
     ->Args({225, 0, 1})
     ->Args({225, 1, 1})
+    ->Args({225, 0, 2})
+    ->Args({225, 1, 2})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -47,13 +47,49 @@ private:
     QList<quint64> bits_;
 };
 
-// The share of a pixel at the distance from a marker's centre that the
-// marker covers, in 255ths, as its fragment program shades it.
-quint32 coverage(double distance, double radius, double edge)
-{
-    const double t = std::clamp((distance / radius - edge) / (1.0 - edge), 0.0, 1.0);
-    return quint32(std::lround(255.0 * (1.0 - t * t * (3.0 - 2.0 * t))));
-}
+// How a marker covers the pixels round it, as its fragment program shades
+// them and its square holds their samples.
+class MarkerShape {
+public:
+    MarkerShape(double radius, double edge, const MapBgfx2dMarkerLayers::SampleOffsets& samples)
+        : radius_(radius), edge_(edge), solid_(edge * radius * edge * radius), samples_(samples)
+    {
+        for (const float offset : samples)
+            inner_ = std::min(inner_, radius - std::abs(offset));
+    }
+
+    // The coverage at the pixel centre this far from the marker's, in
+    // 255ths.
+    quint32 coverage(double dx, double dy) const
+    {
+        const double d2 = dx * dx + dy * dy;
+        if (d2 <= solid_)
+            return 255;
+        const double t = std::clamp((std::sqrt(d2) / radius_ - edge_) / (1.0 - edge_), 0.0, 1.0);
+        return quint32(std::floor(255.0 * (1.0 - t * t * (3.0 - 2.0 * t)) + 0.5));
+    }
+
+    // The samples of that pixel the marker's square holds.
+    quint32 samples(double dx, double dy) const
+    {
+        if (std::abs(dx) <= inner_ && std::abs(dy) <= inner_)
+            return kAllSamples;
+        quint32 mask = 0;
+        for (int s = 0; s < 4; ++s) {
+            // Offsets run up, view rows down.
+            if (std::abs(dx + samples_[2 * s]) <= radius_ && std::abs(dy - samples_[2 * s + 1]) <= radius_)
+                mask |= 1u << s;
+        }
+        return mask;
+    }
+
+private:
+    double radius_;
+    double edge_;
+    double solid_;
+    double inner_ = radius_;
+    MapBgfx2dMarkerLayers::SampleOffsets samples_;
+};
 
 // Each pixel's entries as a list linked from its newest, which is the
 // lowest as markers are walked from the top down.
@@ -66,23 +102,8 @@ struct PixelLists {
     QList<Link> links;
 };
 
-using Samples = MapBgfx2dMarkerLayers::SampleOffsets;
-
-// The samples of the pixel whose centre lies this far from the marker's
-// that the marker's square holds.
-quint32 samplesIn(double dx, double dy, double radius, const Samples& samples)
-{
-    quint32 mask = 0;
-    for (int s = 0; s < 4; ++s) {
-        // Offsets run up, view rows down.
-        if (std::abs(dx + samples[2 * s]) <= radius && std::abs(dy - samples[2 * s + 1]) <= radius)
-            mask |= 1u << s;
-    }
-    return mask;
-}
-
 void addMarker(PixelLists& lists, ClosedPixels& closed, const MapBgfx2dMarkerLayers::Marker& m, quint32 index,
-               double radius, double edge, const Samples& samples, int width, int height)
+               double radius, const MarkerShape& shape, int width, int height)
 {
     const double top = std::max(std::ceil(m.y - radius - 0.5), 0.0);
     const double bottom = std::min(std::floor(m.y + radius - 0.5), height - 1.0);
@@ -97,10 +118,10 @@ void addMarker(PixelLists& lists, ClosedPixels& closed, const MapBgfx2dMarkerLay
             continue;
         closed.forEachOpen(row, first, last, [&](int column) {
             const double dx = column + 0.5 - m.x;
-            const quint32 share = coverage(std::hypot(dx, dy), radius, edge);
+            const quint32 share = shape.coverage(dx, dy);
             if (share == 0)
                 return;
-            const quint32 mask = samplesIn(dx, dy, radius, samples);
+            const quint32 mask = shape.samples(dx, dy);
             qint32& newest = lists.newest[qsizetype(row) * width + column];
             lists.links.append({index | mask << kMarkerBits | share << 24, newest});
             newest = qint32(lists.links.size() - 1);
@@ -159,9 +180,10 @@ MapBgfx2dMarkerLayers MapBgfx2dMarkerLayers::compute(const QList<Marker>& marker
     PixelLists lists;
     lists.newest.fill(-1, qsizetype(width) * height);
     ClosedPixels closed(width, height);
+    const MarkerShape shape(radius, edge, samples);
     for (qsizetype i = markers.size() - 1; i >= 0; --i) {
         if (markers[i].drawn)
-            addMarker(lists, closed, markers[i], quint32(i), radius, edge, samples, width, height);
+            addMarker(lists, closed, markers[i], quint32(i), radius, shape, width, height);
         if (lists.links.size() > qsizetype(kMaxOffset) + 1)
             return layers;
     }
