@@ -9,15 +9,23 @@ namespace {
 // Texels across the entry and colour textures.
 constexpr quint32 kListWidth = 4096;
 
-// A texture of the given width holding the words, four bytes per texel,
-// first byte lowest; rows padded with zeros.
-zgfx::TextureHandle wordTexture(QList<quint32> words, quint32 width)
+// Pads the words with zeros to whole rows of the width, at least one;
+// returns the number of rows.
+quint32 padToRows(QList<quint32>& words, quint32 width)
 {
     const quint32 rows = std::max<quint32>(1, (quint32(words.size()) + width - 1) / width);
+    words.resize(qsizetype(rows) * width, 0);
+    return rows;
+}
+
+// A texture of the given width holding the words, four bytes per texel,
+// first byte lowest.
+zgfx::TextureHandle wordTexture(QList<quint32> words, quint32 width)
+{
+    const quint32 rows = padToRows(words, width);
     const zgfx::Caps* caps = zgfx::getCaps();
     if (!caps || width > caps->limits.maxTextureSize || rows > caps->limits.maxTextureSize)
         return {};
-    words.resize(qsizetype(rows) * width, 0);
     return zgfx::createTexture2D(uint16_t(width), uint16_t(rows), false, 1, zgfx::TextureFormat::RGBA8,
                                  zgfx::TEXTURE_NONE, zgfx::copy(words.constData(), uint32_t(words.size() * 4)));
 }
@@ -75,8 +83,7 @@ void MapBgfx2dGpu::uploadMarkerLayerColors() const
     if (!markerLayers || !zgfx::isValid(markerLayers->colors))
         return;
     QList<quint32> colors = visibleMarkerColors(markerLayers->view.chunks);
-    const quint32 rows = std::max<quint32>(1, (quint32(colors.size()) + kListWidth - 1) / kListWidth);
-    colors.resize(qsizetype(rows) * kListWidth, 0);
+    const quint32 rows = padToRows(colors, kListWidth);
     zgfx::updateTexture2D(markerLayers->colors, 0, 0, 0, 0, uint16_t(kListWidth), uint16_t(rows),
                           zgfx::copy(colors.constData(), uint32_t(colors.size() * 4)));
 }
