@@ -89,8 +89,9 @@ public:
         QVector4D cameraRight;
         QVector4D cameraUp;
         QVector4D cameraEye;
-        // Framebuffer pixels of the view across and down, which the
-        // junctions map window positions with; z is 1 for a draw of points.
+        // Framebuffer pixels of the view across and down, which junctions
+        // and link points map window positions with; z is 1 for a draw of
+        // points.
         QVector4D framebuffer;
     };
 
@@ -192,6 +193,9 @@ private:
     // Indices of the first of each junction's six vertices, for drawing
     // junctions as points.
     void uploadJunctionPointIndices(FrameResult* result);
+    // The first of each link segment's six indices, for drawing segments
+    // as points.
+    void uploadLinkPointIndices(FrameResult* result);
     MapBgfxGlobeNetworkChunks::View chunkView(const MapGlobeRenderFrame& frame,
                                               const QSize& size) const;
     QSize framebufferFor(const QSize& viewport) const;
@@ -259,6 +263,8 @@ private:
     // Largest side in framebuffer pixels of a junction drawn as a point;
     // 0 draws them all as quads.
     double maxJunctionPointSide = 0.0;
+    // The same for a link segment; 0 draws them all as ribbons.
+    double maxLinkPointSide = 0.0;
     zgfx::DynamicIndexBufferHandle junctionPointIndexBuffer;
     quint32 junctionPointIndexCount = 0;
     zgfx::UniformHandle viewProjUniform;
@@ -277,4 +283,5 @@ private:
     QList<MapBgfxGlobeNetworkChunks::JunctionDrawn> chunkJunctionsDrawn;
     bool chunksStale = true;
     zgfx::DynamicIndexBufferHandle linkIndexBuffer;
+    zgfx::DynamicIndexBufferHandle linkPointIndexBuffer;
 };

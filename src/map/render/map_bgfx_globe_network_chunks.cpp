@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -343,6 +344,10 @@ void MapBgfxGlobeNetworkChunks::build(const QList<MapNetworkLinkVertex>& links,
             const MapNetworkLinkVertex& v = links[6 * item.index];
             chunk.linkBox.add(v.position);
             chunk.linkBox.add(v.segmentEnd);
+            chunk.longestSegmentM =
+                std::max(chunk.longestSegmentM, (v.segmentEnd - v.position).length());
+            chunk.widestAdjustmentPx =
+                std::max(chunk.widestAdjustmentPx, std::abs(v.halfWidthAdjustmentPx));
             segmentsOfChunk[c].append({item.index, segmentReach(v, centres)});
         }
         // Every chunk's whole level first, so that whole chunks in view draw as one.
@@ -402,24 +407,48 @@ BoxInView boxInView(const QVector3D& min, const QVector3D& max, float growM, dou
     return result;
 }
 
-// Whether every sphere of a chunk wholly inside the view fits a point
-// primitive: off the view's axis a sphere's quad looks longer by up to the
-// secant of the angle to the axis, which the view's corners bound.
-bool spheresFitPoints(const BoxInView& box, const MapBgfxGlobeNetworkChunks::View& view)
+// The most viewport pixels a metre spans anywhere in a box wholly inside
+// the view: off the view's axis a length looks longer by up to the secant
+// of the angle to the axis, which the view's corners bound.
+double mostPixelsPerMetre(const BoxInView& box, const MapBgfxGlobeNetworkChunks::View& view)
 {
-    const double radius = view.junctionRadiusM;
-    if (!(view.maxPointSide > 0.0) || !box.inside || !(box.nearW > 2.0 * radius))
-        return false;
     const double width = std::max(view.viewport.width(), 1);
     const double height = std::max(view.viewport.height(), 1);
     const double tanHalf = MapViewLimits::kTanHalfFieldOfView;
     const double secant =
         std::sqrt(1.0 + tanHalf * tanHalf * (1.0 + width * width / (height * height)));
     const double focalPx = height / (2.0 * tanHalf);
+    return focalPx * secant / box.nearW;
+}
+
+// Whether every sphere of a chunk wholly inside the view fits a point
+// primitive.
+bool spheresFitPoints(const BoxInView& box, const MapBgfxGlobeNetworkChunks::View& view)
+{
+    const double radius = view.junctionRadiusM;
+    if (!(view.maxPointSide > 0.0) || !box.inside || !(box.nearW > 2.0 * radius))
+        return false;
     // Beyond twice its radius from the eye a quad reaches 1.16 radii.
     const double side =
-        2.0 * 1.16 * radius * focalPx * secant / box.nearW * view.framebufferScale + 1.0;
+        2.0 * 1.16 * radius * mostPixelsPerMetre(box, view) * view.framebufferScale + 1.0;
     return side <= view.maxPointSide;
+}
+
+// Whether every segment of a chunk wholly inside the view fits a point
+// primitive: the square round its ribbon, which reaches a pixel past the
+// half width all round, is at most its length and twice that reach
+// diagonally wide.
+bool segmentsFitPoints(float longestM, float widestAdjustmentPx, const BoxInView& box,
+                       const MapBgfxGlobeNetworkChunks::View& view)
+{
+    if (!(view.maxLinkPointSide > 0.0) || !box.inside)
+        return false;
+    const double pixelsPerMetre = mostPixelsPerMetre(box, view);
+    const double reach =
+        view.linkHalfWidthPx + view.linkHalfWidthM * pixelsPerMetre + widestAdjustmentPx + 1.0;
+    const double side =
+        (longestM * pixelsPerMetre + 2.0 * std::numbers::sqrt2 * reach) * view.framebufferScale + 2.0;
+    return side <= view.maxLinkPointSide;
 }
 
 void appendRange(QList<MapBgfxGlobeNetworkChunks::Range>* ranges, quint32 first, quint32 count,
@@ -463,7 +492,9 @@ MapBgfxGlobeNetworkChunks::Draws MapBgfxGlobeNetworkChunks::draws(const View& vi
                           view.linkHalfWidthPx + kCoverMarginPx, view);
             if (box.visible) {
                 const Range& indices = levelInView(chunk, view, box.nearW, box.farW).indices;
-                appendRange(&out.links, indices.first, indices.count);
+                appendRange(&out.links, indices.first, indices.count,
+                            segmentsFitPoints(chunk.longestSegmentM, chunk.widestAdjustmentPx,
+                                              box, view));
             }
         }
         if (chunk.junctionCount == 0)

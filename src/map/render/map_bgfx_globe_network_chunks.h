@@ -25,8 +25,8 @@ public:
     struct Range {
         quint32 first = 0;
         quint32 count = 0;
-        // Junctions as one point primitive each, from the first of their
-        // six vertices.
+        // Junctions or link segments as one point primitive each, from the
+        // first of their six vertices.
         bool points = false;
         bool operator==(const Range& other) const = default;
     };
@@ -45,12 +45,15 @@ public:
         // Largest side in framebuffer pixels of a point primitive a
         // junction may be drawn as; 0 draws every junction as a quad.
         double maxPointSide = 0.0;
+        // The same for a link segment; 0 draws every segment as a ribbon.
+        double maxLinkPointSide = 0.0;
     };
 
+    // Only the chunks wholly inside the view draw points, as a point whose
+    // centre leaves it may be dropped whole.
     struct Draws {
         QList<Range> links;
-        // In the chunks' order. Only the chunks wholly inside the view draw
-        // points, as a point whose centre leaves it may be dropped whole.
+        // In the chunks' order.
         QList<Range> junctions;
     };
 
@@ -85,6 +88,10 @@ private:
     };
     struct Chunk {
         Box linkBox;
+        // Its longest segment, and the largest width of its own any of its
+        // segments has, which bound a segment's size on screen.
+        float longestSegmentM = 0.0f;
+        float widestAdjustmentPx = 0.0f;
         Box junctionBox;
         // Ascending reach; the first holds every segment.
         QList<Level> levels;

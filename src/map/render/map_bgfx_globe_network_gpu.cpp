@@ -34,6 +34,10 @@ constexpr uint64_t kModelState = kDepthState | zgfx::STATE_CULL_CW;
 
 constexpr uint32_t kAlbedoSampling = zgfx::SAMPLER_U_CLAMP | zgfx::SAMPLER_V_CLAMP;
 
+// Largest side in framebuffer pixels of a link segment drawn as a point:
+// the square round a longer one shades far more than its ribbon.
+constexpr double kMostLinkPointSide = 24.0;
+
 // A positive size is pixels, a negative one minus metres.
 float encodedSize(NetworkSymbologySizeUnit unit, double pixels, double metres)
 {
@@ -135,6 +139,7 @@ bool MapBgfxGlobeNetwork::initialize()
 
     const zgfx::Caps* caps = zgfx::getCaps();
     maxJunctionPointSide = caps ? caps->limits.maxPointSize : 0.0;
+    maxLinkPointSide = std::min(maxJunctionPointSide, kMostLinkPointSide);
     markAll();
     if (ready())
         return true;
@@ -165,6 +170,7 @@ void MapBgfxGlobeNetwork::destroyBuffers()
         buffer.vertexCount = 0;
     }
     mapBgfxDestroyHandle(linkIndexBuffer);
+    mapBgfxDestroyHandle(linkPointIndexBuffer);
     mapBgfxDestroyHandle(junctionPointIndexBuffer);
     junctionPointIndexCount = 0;
     chunksStale = true;
@@ -245,6 +251,8 @@ MapBgfxGlobeNetworkChunks::View MapBgfxGlobeNetwork::chunkView(const MapGlobeRen
     if (zgfx::isValid(junctionPointIndexBuffer)
         && junctionPointIndexCount >= buffers[Junctions].vertexCount / 6)
         v.maxPointSide = maxJunctionPointSide;
+    if (zgfx::isValid(linkPointIndexBuffer))
+        v.maxLinkPointSide = maxLinkPointSide;
     return v;
 }
 
@@ -347,9 +355,10 @@ void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
     for (const MapBgfxGlobeNetworkChunks::Range& range : ranges ? *ranges : whole) {
         QVector4D framebuffer = uniforms.framebuffer;
         if (range.points) {
-            // Junctions only: the first of each one's six vertices.
+            // The first of each junction's or segment's six vertices.
             zgfx::setVertexBuffer(0, buffer.handle, 0, buffer.vertexCount);
-            zgfx::setIndexBuffer(junctionPointIndexBuffer, range.first / 6, range.count / 6);
+            zgfx::setIndexBuffer(indexed ? linkPointIndexBuffer : junctionPointIndexBuffer,
+                                 range.first / 6, range.count / 6);
             framebuffer.setZ(1.0f);
             // Hidden parts may be left out only where depth decides.
             framebuffer.setW((state & zgfx::STATE_DEPTH_TEST_MASK) != 0 ? 1.0f : 0.0f);
@@ -418,6 +427,22 @@ void MapBgfxGlobeNetwork::refreshChunks(FrameResult* result)
     }
     zgfx::update(linkIndexBuffer, 0, keptReference(indices));
     result->uploadedBytes += byteSize(indices);
+    uploadLinkPointIndices(result);
+}
+
+void MapBgfxGlobeNetwork::uploadLinkPointIndices(FrameResult* result)
+{
+    const QList<quint32>& indices = chunks.linkIndices();
+    QList<quint32> points(indices.size() / 6);
+    for (qsizetype i = 0; i < points.size(); ++i)
+        points[i] = indices[6 * i];
+    if (!zgfx::isValid(linkPointIndexBuffer))
+        linkPointIndexBuffer = zgfx::createDynamicIndexBuffer(
+            quint32(points.size()), zgfx::BUFFER_INDEX32 | zgfx::BUFFER_ALLOW_RESIZE);
+    if (!zgfx::isValid(linkPointIndexBuffer))
+        return;
+    zgfx::update(linkPointIndexBuffer, 0, keptReference(points));
+    result->uploadedBytes += byteSize(points);
 }
 
 void MapBgfxGlobeNetwork::uploadJunctionPointIndices(FrameResult* result)

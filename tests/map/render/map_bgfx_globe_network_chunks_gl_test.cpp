@@ -83,8 +83,11 @@ protected:
             symbology.linkColors.insert(quint32(l.renderIndex), 0xffff0000);
         network.setSymbology(symbology);
         zarvo::test::beginBlackSquareView(kCoverSide, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH);
-        *calls = network.render(0, camera, QSize(kCoverSide, kCoverSide), zgfx::TextureHandle())
-                     .drawCalls;
+        // A device pixel ratio of two draws a view half as large in points.
+        const QSize viewport = network.framebufferSize.isEmpty()
+            ? QSize(kCoverSide, kCoverSide)
+            : network.framebufferSize / 2;
+        *calls = network.render(0, camera, viewport, zgfx::TextureHandle()).drawCalls;
         zgfx::frame();
         return zgfx::readBackBuffer();
     }
@@ -106,6 +109,33 @@ int largestChannelDifference(const QImage& a, const QImage& b)
         }
     }
     return largest;
+}
+
+// Pixels whose colours differ by more than a level in some channel.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                   std::abs(qBlue(p) - qBlue(q))})
+                > 1;
+        }
+    }
+    return differing;
+}
+
+template <typename Pick>
+int pixelsWhere(const QImage& image, Pick pick)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += pick(image.pixel(x, y));
+    }
+    return count;
 }
 
 } // namespace
@@ -186,7 +216,7 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
         variedJunctions = c.varied;
         int calls = 0;
         const QImage points = frame(c.alpha, symbology, camera, &calls);
-        const auto draws = NetworkAccess::junctionDraws(network, camera, side);
+        const auto draws = NetworkAccess::draws(network, camera, side).junctions;
         const auto drawnAs = [&](bool asPoints) {
             return std::any_of(draws.begin(), draws.end(),
                                [&](const auto& r) { return r.points == asPoints; });
@@ -199,21 +229,62 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
         const QImage quads = frame(c.alpha, symbology, camera, &calls);
         maxPointSide = kept;
         ASSERT_FALSE(quads.isNull());
-        int lit = 0;
-        int differing = 0;
-        for (int y = 0; y < quads.height(); ++y) {
-            for (int x = 0; x < quads.width(); ++x) {
-                const QRgb p = points.pixel(x, y);
-                const QRgb q = quads.pixel(x, y);
-                lit += std::max({qRed(q), qGreen(q), qBlue(q)}) > 64;
-                differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                       std::abs(qBlue(p) - qBlue(q))})
-                    > 1;
-            }
-        }
-        EXPECT_GT(lit, 500) << c.name;
+        EXPECT_GT(pixelsWhere(quads, [](QRgb q) { return std::max({qRed(q), qGreen(q), qBlue(q)}) > 64; }),
+                  500)
+            << c.name;
         // A pixel centre on a quad's edge, where it cuts a sphere's
         // antialiased rim, falls to the rasteriser's rounding.
-        EXPECT_LE(differing, 2) << c.name;
+        EXPECT_LE(differingPixels(points, quads), 2) << c.name;
+    }
+}
+
+// Link segments drawn as one point each show as their ribbons do: from
+// above and at a slant, in pixels and in metres, alone and under
+// translucent junctions.
+TEST_F(GlGlobeNetworkCover, LinkPointsShowAsTheirRibbons)
+{
+    struct Case {
+        const char* name;
+        double pitchDeg;
+        double distanceM;
+        int junctionAlpha;
+        NetworkSymbologySizeUnit unit;
+        int pixelRatio = 1;
+    };
+    const auto pixels = NetworkSymbologySizeUnit::Pixels;
+    const auto metres = NetworkSymbologySizeUnit::Metres;
+    const Case cases[] = {{"above", 90.0, 1500.0, 0, pixels},
+                          {"slanted", 35.0, 1200.0, 0, pixels},
+                          {"slanted, metres", 35.0, 1200.0, 0, metres},
+                          {"under translucent junctions", 60.0, 1500.0, 128, pixels},
+                          {"pixel ratio 2", 80.0, 1800.0, 0, pixels, 2}};
+    for (const Case& c : cases) {
+        const QSize side = QSize(kCoverSide, kCoverSide) / c.pixelRatio;
+        network.framebufferSize = c.pixelRatio > 1 ? QSize(kCoverSide, kCoverSide) : QSize();
+        MapModel model;
+        model.setViewMode(MapViewMode::Globe, side);
+        model.setViewGlobeFocusAnchor(8.0, 47.0, 0.0, 20.0, c.pitchDeg, c.distanceM, 0.0, side);
+        MapGlobeCamera camera;
+        camera.setViewportSize(side);
+        camera.syncFromMapModel(model);
+        camera.updateRenderOrigin();
+        MapNetworkRenderSymbology symbology;
+        symbology.linkThicknessUnit = c.unit;
+        symbology.linkThicknessM = 6.0;
+        int calls = 0;
+        const QImage points = frame(c.junctionAlpha, symbology, camera, &calls);
+        const auto draws = NetworkAccess::draws(network, camera, side).links;
+        EXPECT_TRUE(std::any_of(draws.begin(), draws.end(), [](const auto& r) { return r.points; }))
+            << c.name;
+        double& maxPointSide = NetworkAccess::maxLinkPointSide(network);
+        const double kept = maxPointSide;
+        maxPointSide = 0.0;
+        const QImage ribbons = frame(c.junctionAlpha, symbology, camera, &calls);
+        maxPointSide = kept;
+        ASSERT_FALSE(ribbons.isNull());
+        EXPECT_GT(pixelsWhere(ribbons, [](QRgb q) { return qRed(q) > 128; }), 100) << c.name;
+        // Where a quad's edge cuts a capsule's faint rim, the rasteriser's
+        // rounding of the ribbon's corners decides a few pixels.
+        EXPECT_LE(differingPixels(points, ribbons), 6) << c.name;
     }
 }

@@ -150,6 +150,60 @@ TEST(GlobeNetworkChunks, JunctionsDrawAsPointsOnlyWhereTheyFit)
     }
 }
 
+// Link segments draw as one point each where their chunk lies wholly
+// inside the view and the square round each one's ribbon, widths of its
+// own included, fits the largest point; else as ribbons. 50 km up the
+// 50 m segments span 1.4 px at most, their squares 10.5 px.
+TEST(GlobeNetworkChunks, LinkSegmentsDrawAsPointsOnlyWhereTheyFit)
+{
+    ChunkTestNetwork n;
+    n.grid({0, 0, 0});
+    n.grid({10000, 0, 0});
+    const Chunks chunks = n.chunks();
+    struct Case {
+        const char* name;
+        float centreX;
+        double heightM;
+        double maxLinkPointSide;
+        double framebufferScale;
+        double halfWidthM;
+        QList<Chunks::Range> links;
+    };
+    const Case cases[] = {
+        {"both inside", 5000, 50000, 16, 1, 0, {{0, 144, true}}},
+        {"larger than a point", 5000, 50000, 8, 1, 0, {{0, 144, false}}},
+        {"larger in the framebuffer", 5000, 50000, 16, 2, 0, {{0, 144, false}}},
+        {"no points", 5000, 50000, 0, 1, 0, {{0, 144, false}}},
+        {"metre width within", 5000, 50000, 16, 1, 100, {{0, 144, true}}},
+        {"metre width beyond", 5000, 50000, 16, 1, 200, {{0, 144, false}}},
+        // The second grid crosses the right edge of the view.
+        {"one across the edge", -2376, 30000, 16, 1, 0, {{0, 72, true}, {72, 72, false}}},
+    };
+    for (const Case& c : cases) {
+        Chunks::View view = chunkViewAbove({c.centreX, 50, 0}, c.heightM, 0.0);
+        view.maxLinkPointSide = c.maxLinkPointSide;
+        view.framebufferScale = c.framebufferScale;
+        if (c.halfWidthM > 0.0) {
+            view.linkHalfWidthPx = 0.0;
+            view.linkHalfWidthM = c.halfWidthM;
+        }
+        EXPECT_EQ(chunks.draws(view).links, c.links) << c.name;
+    }
+
+    // A segment 4 px wider than the rest: its chunk draws ribbons.
+    n.segment({10000, 0, 0}, {10050, 50, 0}, 4.0f);
+    const Chunks wider = n.chunks();
+    Chunks::View view = chunkViewAbove({5000, 50, 0}, 50000, 0.0);
+    view.maxLinkPointSide = 16;
+    bool points = false;
+    for (const Chunks::Range& r : wider.draws(view).links) {
+        points = points || r.points;
+        for (quint32 i = r.first; i < r.first + r.count; ++i)
+            EXPECT_FALSE(r.points && wider.linkIndices()[i] / 6 == 24);
+    }
+    EXPECT_TRUE(points);
+}
+
 TEST(GlobeNetworkChunks, LeavesOutOnlySegmentsThatOpaqueSpheresCover)
 {
     // Junctions 50 m apart, the pipe bent 5 m out at its middle; 10 km up a

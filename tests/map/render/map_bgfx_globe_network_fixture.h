@@ -29,14 +29,15 @@ struct MapBgfxGlobeNetworkTestAccess {
     static void synchronize(Network& n) { n.synchronize(); }
     static zgfx::ProgramHandle program(const Network& n, Network::Program p) { return n.programs[p]; }
     static double& maxJunctionPointSide(Network& n) { return n.maxJunctionPointSide; }
+    static double& maxLinkPointSide(Network& n) { return n.maxLinkPointSide; }
     static zgfx::UniformHandle framebufferUniform(const Network& n) { return n.framebufferUniform; }
-    // The junction draws of a frame through the camera.
-    static QList<MapBgfxGlobeNetworkChunks::Range> junctionDraws(
-        const Network& n, const MapGlobeCamera& camera, QSize size)
+    // The link and junction draws of a frame through the camera.
+    static MapBgfxGlobeNetworkChunks::Draws draws(const Network& n, const MapGlobeCamera& camera,
+                                                  QSize size)
     {
         const MapGlobeRenderFrame frame =
             mapGlobeBuildRenderFrame(camera, n.scene, n.appliedSymbology, size, size);
-        return n.chunks.draws(n.chunkView(frame, size)).junctions;
+        return n.chunks.draws(n.chunkView(frame, size));
     }
     static const zgfx::VertexLayout& layout(const Network& n, Network::Stream s)
     {

@@ -181,12 +181,12 @@ TEST_F(RecordedGlobeNetwork, FirstFrameUploadsEveryStreamOnce)
         bytes += quint64(buffer.vertexCount) * NetworkAccess::layout(*network, Stream(s)).getStride();
     }
     EXPECT_EQ(uploadedStreams(frame), filledStreamsOf(0x3f));
-    // Every stream once, the 32-bit link indices and those of the first
-    // vertex of each junction.
-    EXPECT_EQ(frame.bufferUpdates.size(), size_t(Network::StreamCount) + 2);
+    // Every stream once, the 32-bit link indices, those of the first of
+    // each segment's and those of the first vertex of each junction.
+    EXPECT_EQ(frame.bufferUpdates.size(), size_t(Network::StreamCount) + 3);
     const quint64 junctions = NetworkAccess::buffer(*network, Network::Junctions).vertexCount / 6;
-    EXPECT_EQ(result.uploadedBytes,
-              bytes + 4 * quint64(NetworkAccess::chunks(*network).linkIndices().size()) + 4 * junctions);
+    const quint64 linkIndices = quint64(NetworkAccess::chunks(*network).linkIndices().size());
+    EXPECT_EQ(result.uploadedBytes, bytes + 4 * linkIndices + 4 * linkIndices / 6 + 4 * junctions);
     // The models are complete tank and reservoir meshes.
     EXPECT_EQ(NetworkAccess::buffer(*network, Network::TankModels).vertexCount,
               quint32(kMapGlobeTankModelVertexCount));

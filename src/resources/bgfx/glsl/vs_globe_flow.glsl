@@ -8,6 +8,7 @@ uniform mat4 u_net_view_proj;
 uniform vec4 u_net_viewport;
 uniform vec4 u_net_params;
 uniform vec4 u_net_camera_eye;
+uniform vec4 u_net_framebuffer;
 in vec3 a_position;
 in vec3 a_texcoord0;
 in vec2 a_texcoord1;
@@ -15,8 +16,9 @@ in vec4 a_color0;
 in float a_texcoord2;
 in vec3 a_texcoord3;
 out vec4 v_color0;
-out vec4 v_segment;
-out vec2 v_segment_size;
+// As the link ribbons give them to the fragment program.
+flat out vec4 v_segment_start;
+flat out vec4 v_capsule;
 
 vec2 pixelDelta(vec4 p, vec4 q, vec2 vp)
 {
@@ -60,6 +62,7 @@ void main()
     clip.xy += (u * (2.0 * t - 1.0) + n * side) * e * 2.0 / vp * clip.w;
     gl_Position = clip;
     v_color0 = a_color0;
-    v_segment = vec4(vec2(mix(-e, len + e, t), side * e) * clip.w, clip.w, 0.0);
-    v_segment_size = vec2(len, w);
+    vec2 scale = max(u_net_framebuffer.xy, vec2(1.0)) / vp;
+    v_segment_start = vec4((ca.xy / ca.w * 0.5 + 0.5) * vp * scale, u);
+    v_capsule = vec4(len, w, vec2(ca.z / ca.w, cb.z / cb.w) * u_net_params.z + u_net_params.w);
 }

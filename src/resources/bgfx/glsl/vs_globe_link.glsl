@@ -3,9 +3,16 @@
 // A capsule ribbon around one segment: the quad grows by the half width
 // plus a pixel of antialiasing on every side, in screen pixels, so it keeps
 // its width at any depth. Metre widths are measured across the segment at
-// its middle.
+// its middle. A short segment may be drawn as one point over the square
+// round its quad instead, from its first vertex, which software
+// rasterisers set up for much less than a quad.
 uniform mat4 u_net_view_proj;
 uniform vec4 u_net_viewport;
+// z, w: window depth from normalised depth, as depth * z + w.
+uniform vec4 u_net_params;
+// Framebuffer pixels of the view across and down; z is 1 when the draw is
+// of points.
+uniform vec4 u_net_framebuffer;
 in vec3 a_position;
 in vec3 a_texcoord0;
 in vec2 a_texcoord1;
@@ -13,8 +20,10 @@ in vec4 a_color0;
 in float a_texcoord2;
 in vec3 a_texcoord3;
 out vec4 v_color0;
-out vec4 v_segment;
-out vec2 v_segment_size;
+// Where the segment starts in framebuffer pixels, and its direction.
+flat out vec4 v_segment_start;
+// Length and half width in pixels, window depths of the quad's two ends.
+flat out vec4 v_capsule;
 
 vec2 pixelDelta(vec4 p, vec4 q, vec2 vp)
 {
@@ -48,14 +57,22 @@ void main()
     w = metres && a_texcoord2 < 0.0 ? -a_texcoord2 : max(w + a_texcoord2, 0.0);
 
     float e = w + 1.0;
+    vec2 depths = vec2(ca.z / ca.w, cb.z / cb.w);
+    v_color0 = a_color0;
+    v_capsule = vec4(len, w, depths * u_net_params.z + u_net_params.w);
+    vec2 scale = max(u_net_framebuffer.xy, vec2(1.0)) / vp;
+    vec2 start = (ca.xy / ca.w * 0.5 + 0.5) * vp;
+    v_segment_start = vec4(start * scale, u);
+    if (u_net_framebuffer.z > 0.5) {
+        // Half the sides of the box round the quad; half a pixel to spare.
+        vec2 box = (0.5 * len + e) * abs(u) + e * abs(n);
+        gl_PointSize = 2.0 * max(box.x * scale.x, box.y * scale.y) + 1.0;
+        gl_Position = vec4((start + 0.5 * d) / vp * 2.0 - 1.0, 0.5 * (depths.x + depths.y), 1.0);
+        return;
+    }
     float t = a_texcoord1.x;
     float side = a_texcoord1.y;
     vec4 clip = mix(ca, cb, t);
     clip.xy += (u * (2.0 * t - 1.0) + n * side) * e * 2.0 / vp * clip.w;
     gl_Position = clip;
-    v_color0 = a_color0;
-    // Multiplied by w so that dividing by the interpolated w in the fragment
-    // shader gives screen-linear pixel coordinates.
-    v_segment = vec4(vec2(mix(-e, len + e, t), side * e) * clip.w, clip.w, 0.0);
-    v_segment_size = vec2(len, w);
 }
