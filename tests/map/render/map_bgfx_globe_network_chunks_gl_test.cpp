@@ -92,6 +92,19 @@ protected:
         return zgfx::readBackBuffer();
     }
 
+    // The frame with no point primitives of the kind whose largest side
+    // is given.
+    QImage frameWithoutPoints(double* maxPointSide, int junctionAlpha,
+                              const MapNetworkRenderSymbology& symbology, const MapGlobeCamera& camera)
+    {
+        const double kept = *maxPointSide;
+        *maxPointSide = 0.0;
+        int calls = 0;
+        const QImage image = frame(junctionAlpha, symbology, camera, &calls);
+        *maxPointSide = kept;
+        return image;
+    }
+
     NetworkRenderSnapshot snapshot = coverGrid();
     MapBgfxGlobeNetwork network;
     bool variedJunctions = false;
@@ -109,6 +122,19 @@ int largestChannelDifference(const QImage& a, const QImage& b)
         }
     }
     return largest;
+}
+
+// Looks at (8, 47) from the given pitch and distance, heading 20 degrees.
+MapGlobeCamera cameraTowards(QSize side, double pitchDeg, double distanceM)
+{
+    MapModel model;
+    model.setViewMode(MapViewMode::Globe, side);
+    model.setViewGlobeFocusAnchor(8.0, 47.0, 0.0, 20.0, pitchDeg, distanceM, 0.0, side);
+    MapGlobeCamera camera;
+    camera.setViewportSize(side);
+    camera.syncFromMapModel(model);
+    camera.updateRenderOrigin();
+    return camera;
 }
 
 // Pixels whose colours differ by more than a level in some channel.
@@ -203,13 +229,7 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
                           {"overlapping, translucent, varied", 90.0, 5000.0, 160, pixels, false, true}};
     const QSize side(kCoverSide, kCoverSide);
     for (const Case& c : cases) {
-        MapModel model;
-        model.setViewMode(MapViewMode::Globe, side);
-        model.setViewGlobeFocusAnchor(8.0, 47.0, 0.0, 20.0, c.pitchDeg, c.distanceM, 0.0, side);
-        MapGlobeCamera camera;
-        camera.setViewportSize(side);
-        camera.syncFromMapModel(model);
-        camera.updateRenderOrigin();
+        const MapGlobeCamera camera = cameraTowards(side, c.pitchDeg, c.distanceM);
         MapNetworkRenderSymbology symbology;
         symbology.nodeSizeUnit = c.unit;
         symbology.nodeSizeM = 40.0;
@@ -223,11 +243,8 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
         };
         EXPECT_TRUE(drawnAs(true)) << c.name;
         EXPECT_EQ(drawnAs(false), c.quads) << c.name;
-        double& maxPointSide = NetworkAccess::maxJunctionPointSide(network);
-        const double kept = maxPointSide;
-        maxPointSide = 0.0;
-        const QImage quads = frame(c.alpha, symbology, camera, &calls);
-        maxPointSide = kept;
+        const QImage quads = frameWithoutPoints(&NetworkAccess::maxJunctionPointSide(network), c.alpha,
+                                                symbology, camera);
         ASSERT_FALSE(quads.isNull());
         EXPECT_GT(pixelsWhere(quads, [](QRgb q) { return std::max({qRed(q), qGreen(q), qBlue(q)}) > 64; }),
                   500)
@@ -261,13 +278,7 @@ TEST_F(GlGlobeNetworkCover, LinkPointsShowAsTheirRibbons)
     for (const Case& c : cases) {
         const QSize side = QSize(kCoverSide, kCoverSide) / c.pixelRatio;
         network.framebufferSize = c.pixelRatio > 1 ? QSize(kCoverSide, kCoverSide) : QSize();
-        MapModel model;
-        model.setViewMode(MapViewMode::Globe, side);
-        model.setViewGlobeFocusAnchor(8.0, 47.0, 0.0, 20.0, c.pitchDeg, c.distanceM, 0.0, side);
-        MapGlobeCamera camera;
-        camera.setViewportSize(side);
-        camera.syncFromMapModel(model);
-        camera.updateRenderOrigin();
+        const MapGlobeCamera camera = cameraTowards(side, c.pitchDeg, c.distanceM);
         MapNetworkRenderSymbology symbology;
         symbology.linkThicknessUnit = c.unit;
         symbology.linkThicknessM = 6.0;
@@ -276,11 +287,8 @@ TEST_F(GlGlobeNetworkCover, LinkPointsShowAsTheirRibbons)
         const auto draws = NetworkAccess::draws(network, camera, side).links;
         EXPECT_TRUE(std::any_of(draws.begin(), draws.end(), [](const auto& r) { return r.points; }))
             << c.name;
-        double& maxPointSide = NetworkAccess::maxLinkPointSide(network);
-        const double kept = maxPointSide;
-        maxPointSide = 0.0;
-        const QImage ribbons = frame(c.junctionAlpha, symbology, camera, &calls);
-        maxPointSide = kept;
+        const QImage ribbons = frameWithoutPoints(&NetworkAccess::maxLinkPointSide(network),
+                                                  c.junctionAlpha, symbology, camera);
         ASSERT_FALSE(ribbons.isNull());
         EXPECT_GT(pixelsWhere(ribbons, [](QRgb q) { return qRed(q) > 128; }), 100) << c.name;
         // Where a quad's edge cuts a capsule's faint rim, the rasteriser's

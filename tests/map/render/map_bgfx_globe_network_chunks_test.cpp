@@ -69,6 +69,15 @@ Chunks::View chunkViewAbove(QVector3D target, double heightM, double radiusPx)
     return view;
 }
 
+// Two 3 x 3 grids 10 km apart.
+ChunkTestNetwork twoGrids()
+{
+    ChunkTestNetwork n;
+    n.grid({0, 0, 0});
+    n.grid({10000, 0, 0});
+    return n;
+}
+
 quint32 rangeTotal(const QList<Chunks::Range>& ranges)
 {
     quint32 sum = 0;
@@ -92,9 +101,7 @@ std::set<quint32> chunkSegmentsDrawn(const Chunks& chunks, const Chunks::View& v
 
 TEST(GlobeNetworkChunks, AFrameDrawsOnlyTheChunksInView)
 {
-    ChunkTestNetwork n;
-    n.grid({0, 0, 0});
-    n.grid({10000, 0, 0});
+    ChunkTestNetwork n = twoGrids();
     n.junction({10050, 200, 0}, Drawn::No);
     const Chunks chunks = n.chunks();
     ASSERT_GT(chunks.chunkCount(), 1);
@@ -120,10 +127,7 @@ TEST(GlobeNetworkChunks, AFrameDrawsOnlyTheChunksInView)
 // the view and its spheres fit the largest point; else as quads.
 TEST(GlobeNetworkChunks, JunctionsDrawAsPointsOnlyWhereTheyFit)
 {
-    ChunkTestNetwork n;
-    n.grid({0, 0, 0});
-    n.grid({10000, 0, 0});
-    const Chunks chunks = n.chunks();
+    const Chunks chunks = twoGrids().chunks();
     struct Case {
         const char* name;
         float centreX;
@@ -156,9 +160,7 @@ TEST(GlobeNetworkChunks, JunctionsDrawAsPointsOnlyWhereTheyFit)
 // 50 m segments span 1.4 px at most, their squares 10.5 px.
 TEST(GlobeNetworkChunks, LinkSegmentsDrawAsPointsOnlyWhereTheyFit)
 {
-    ChunkTestNetwork n;
-    n.grid({0, 0, 0});
-    n.grid({10000, 0, 0});
+    ChunkTestNetwork n = twoGrids();
     const Chunks chunks = n.chunks();
     struct Case {
         const char* name;
