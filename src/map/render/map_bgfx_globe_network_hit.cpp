@@ -36,6 +36,21 @@ QPointF projectToScreen(const QMatrix4x4& m, const QVector3D& p, const QSize& si
                    (1.0 - rowDot(m, 1, p) / w) * 0.5 * size.height());
 }
 
+// The part of segment ab in front of the near plane (clip z of -w and
+// more), as the link shader lays it out; false when none is.
+bool clipToNearPlane(const QMatrix4x4& m, QVector3D* a, QVector3D* b)
+{
+    const double na = rowDot(m, 2, *a) + clipW(m, *a);
+    const double nb = rowDot(m, 2, *b) + clipW(m, *b);
+    if (na < 0.0 && nb < 0.0)
+        return false;
+    if (na < 0.0)
+        *a += (*b - *a) * float(na / (na - nb));
+    else if (nb < 0.0)
+        *b += (*a - *b) * float(nb / (nb - na));
+    return true;
+}
+
 bool finite(const QPointF& p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
@@ -242,8 +257,12 @@ void MapBgfxGlobeNetwork::measureLinks(const QMatrix4x4& matrix, const QSize& vi
     const double pixelHalf = scene.linkThicknessPx() * 0.5;
     for (qsizetype i = 0; i + 5 < links.size(); i += 6) {
         const MapNetworkLinkVertex& link = links.at(i);
-        const QPointF a = projectToScreen(matrix, link.position, viewport);
-        const QPointF b = projectToScreen(matrix, link.segmentEnd, viewport);
+        QVector3D start = link.position;
+        QVector3D end = link.segmentEnd;
+        if (!clipToNearPlane(matrix, &start, &end))
+            continue;
+        const QPointF a = projectToScreen(matrix, start, viewport);
+        const QPointF b = projectToScreen(matrix, end, viewport);
         if (!finite(a) || !finite(b))
             continue;
         double half = pixelHalf;
@@ -252,7 +271,7 @@ void MapBgfxGlobeNetwork::measureLinks(const QMatrix4x4& matrix, const QSize& vi
                 ? link.widthDirection.normalized()
                 : right;
             const double measured =
-                projectedLength(matrix, viewport, (link.position + link.segmentEnd) * 0.5f, across,
+                projectedLength(matrix, viewport, (start + end) * 0.5f, across,
                                 scene.linkThicknessM() * 0.5);
             if (std::isfinite(measured))
                 half = measured;

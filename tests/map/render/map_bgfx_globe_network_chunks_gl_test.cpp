@@ -296,3 +296,28 @@ TEST_F(GlGlobeNetworkCover, LinkPointsShowAsTheirRibbons)
         EXPECT_LE(differingPixels(points, ribbons), 6) << c.name;
     }
 }
+
+// A long pipe running on from in front of the eye to behind it shows
+// along its whole way up the view from the bottom edge, as a line of its
+// width: the part behind the eye is left out before the ribbon is laid.
+TEST_F(GlGlobeNetworkCover, APipeRunningBehindTheEyeShowsUpToTheBottomEdge)
+{
+    snapshot = longPipeNorth();
+    network.setNetworkSnapshot(snapshot);
+    int calls = 0;
+    const QImage image = frame(0, MapNetworkRenderSymbology(),
+                               cameraLowOverPipe(QSize(kCoverSide, kCoverSide)), &calls);
+    for (int y = 8; y < kCoverSide; y += 8) {
+        int red = 0;
+        int first = kCoverSide;
+        for (int x = 0; x < kCoverSide; ++x) {
+            if (qRed(image.pixel(x, y)) > 128) {
+                ++red;
+                first = std::min(first, x);
+            }
+        }
+        EXPECT_GE(red, 2) << y;
+        EXPECT_LE(red, 5) << y;
+        EXPECT_NEAR(first, kCoverSide / 2 - 2, 2) << y;
+    }
+}

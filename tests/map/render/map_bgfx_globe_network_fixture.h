@@ -145,6 +145,34 @@ inline MapGlobeCamera cameraAbove(QSize viewport, double distanceM = 2000.0,
     return camera;
 }
 
+// One pipe 6 km long running north through (8, 47).
+inline NetworkRenderSnapshot longPipeNorth()
+{
+    const CoordinateWGS84 south = along(kCentre, 180.0, 3000.0);
+    const CoordinateWGS84 north = along(kCentre, 0.0, 3000.0);
+    NetworkRenderSnapshot s;
+    s.geometryRevision = 2;
+    s.nodes = {node(1, InfrastructureEntity::Junction, south),
+               node(2, InfrastructureEntity::Junction, north)};
+    s.links = {link(1, InfrastructureEntity::Pipe, 1, 2, {south, north})};
+    return s;
+}
+
+// Low over the long pipe, 150 m from (8, 47) at a pitch of 25 degrees and
+// looking north along it: its south half runs on behind the eye.
+inline MapGlobeCamera cameraLowOverPipe(QSize viewport)
+{
+    MapModel model;
+    model.setViewMode(MapViewMode::Globe, viewport);
+    model.setViewGlobeFocusAnchor(kCentre.longitude, kCentre.latitude, 0.0, 0.0, 25.0, 150.0, 0.0,
+                                  viewport);
+    MapGlobeCamera camera;
+    camera.setViewportSize(viewport);
+    camera.syncFromMapModel(model);
+    camera.updateRenderOrigin();
+    return camera;
+}
+
 inline QUuid uuidOf(const NetworkRenderSnapshot& s, InfrastructureEntity kind, int index)
 {
     for (const NetworkRenderNode& n : s.nodes) {

@@ -208,6 +208,18 @@ TEST_F(GlobeNetworkHitTest, BadInputGivesTheEmptyAnswer)
     EXPECT_EQ(hit(QPointF(nan, nan)), MapBgfxEntityHit());
 }
 
+// A pipe running on from the bottom of the view to behind the eye is hit
+// there, where it shows.
+TEST_F(GlobeNetworkHitTest, APipeRunningBehindTheEyeIsHitAtTheBottomEdge)
+{
+    snapshot = longPipeNorth();
+    camera = cameraLowOverPipe(kViewport);
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(hit(QPointF(kViewport.width() / 2.0, kViewport.height() - 5.0)),
+              hitOf(InfrastructureEntity::Pipe, 1, snapshot));
+    EXPECT_FALSE(hit(QPointF(kViewport.width() / 2.0 + 40.0, kViewport.height() - 5.0)).isHit());
+}
+
 // Two parallel pipes 20 m apart between junctions far away.
 NetworkRenderSnapshot parallelPipes(bool firstHasUuid)
 {

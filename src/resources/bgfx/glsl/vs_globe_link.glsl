@@ -30,11 +30,32 @@ vec2 pixelDelta(vec4 p, vec4 q, vec2 vp)
     return (q.xy / q.w - p.xy / p.w) * vp * 0.5;
 }
 
+// How far in front of the near plane a clip position lies, negative
+// behind it: the plane lies at clip z = -w, or at z = 0 where window depth
+// is clip depth (a depth offset of 0).
+float nearSide(vec4 clip)
+{
+    return clip.z + 2.0 * u_net_params.w * clip.w;
+}
+
 void main()
 {
     vec2 vp = max(u_net_viewport.xy, vec2(1.0));
-    vec4 ca = u_net_view_proj * vec4(a_position, 1.0);
-    vec4 cb = u_net_view_proj * vec4(a_texcoord0, 1.0);
+    // Only the part of the segment in front of the near plane is laid out,
+    // so that its window positions and depths are those of what shows.
+    vec3 a = a_position;
+    vec3 b = a_texcoord0;
+    vec4 ca = u_net_view_proj * vec4(a, 1.0);
+    vec4 cb = u_net_view_proj * vec4(b, 1.0);
+    float na = nearSide(ca);
+    float nb = nearSide(cb);
+    if (na < 0.0 && nb > 0.0) {
+        a = mix(a, b, na / (na - nb));
+        ca = u_net_view_proj * vec4(a, 1.0);
+    } else if (nb < 0.0 && na > 0.0) {
+        b = mix(b, a, nb / (nb - na));
+        cb = u_net_view_proj * vec4(b, 1.0);
+    }
     vec2 d = pixelDelta(ca, cb, vp);
     float len = length(d);
     vec2 u = len > 0.0001 ? d / len : vec2(1.0, 0.0);
@@ -43,13 +64,13 @@ void main()
     bool metres = u_net_viewport.z < 0.0;
     float w = u_net_viewport.z;
     if (metres) {
-        vec3 ab = a_texcoord0 - a_position;
+        vec3 ab = b - a;
         float given = length(a_texcoord3);
         vec3 across = vec3(-ab.y, ab.x, 0.0);
         float acrossLength = length(across);
         vec3 k = given > 1e-6 ? a_texcoord3 / given
             : (acrossLength > 1e-6 ? across / acrossLength : vec3(1.0, 0.0, 0.0));
-        vec3 m = (a_position + a_texcoord0) * 0.5;
+        vec3 m = (a + b) * 0.5;
         vec2 delta = pixelDelta(u_net_view_proj * vec4(m, 1.0),
                                 u_net_view_proj * vec4(m + k * (-u_net_viewport.z), 1.0), vp);
         w = given > 1e-6 ? abs(dot(delta, n)) : length(delta);
