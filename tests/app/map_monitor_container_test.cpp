@@ -363,6 +363,42 @@ TEST_F(MapMonitorPageTest, GlobeCommandNeedsTheGlobeRendererAndUndergroundModesP
     }
 }
 
+// Low in the globe, looking north along a pipe 6 km long whose south half
+// runs on behind the eye: a click on it below the middle of the view
+// selects it.
+TEST_F(MapMonitorPageTest, InTheGlobeAClickSelectsAPipeRunningOnBehindTheEye)
+{
+    startReady();
+    NetworkHydraulic network;
+    for (const double offset : {-3000.0, 3000.0}) {
+        HydraulicNodeJunction junction;
+        junction.uuid = QUuid::createUuid();
+        junction.id = offset < 0.0 ? "S" : "N";
+        junction.coordinate = CoordinateWGS84{8.5, 47.4 + offset / 111320.0, std::nullopt};
+        network.junctions.append(junction);
+    }
+    HydraulicLinkPipe pipe;
+    pipe.id = "P1";
+    pipe.uuid = QUuid::createUuid();
+    pipe.node1Uuid = network.junctions[0].uuid;
+    pipe.node2Uuid = network.junctions[1].uuid;
+    network.pipes = {pipe};
+    data.replaceNetworkHydraulic(network, {});
+    page->handleBgfxHudAction(4, -1, 0, false);
+    ASSERT_EQ(model->viewMode(), MapViewMode::Globe);
+    model->setViewGlobeFocusAnchor(8.5, 47.4, 0.0, 0.0, 25.0, 150.0, 0.0, map->size());
+
+    const QPointF onPipe(map->width() / 2.0, map->height() * 0.7);
+    const QPointF beside = onPipe + QPointF(60.0, 0.0);
+    QSignalSpy selected(&data, &HydraulicData::signalSelectedPipe);
+    ASSERT_TRUE(spinUntil([&] { return surface->hitTest(onPipe).isHit(); }));
+    EXPECT_FALSE(surface->hitTest(beside).isHit());
+    send(QEvent::MouseButtonPress, onPipe, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, onPipe, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0][0].value<HydraulicLinkPipe>().uuid, pipe.uuid);
+}
+
 TEST_F(MapMonitorPageTest, HitsWithoutUuidAreResolvedInTheRenderSnapshot)
 {
     start(false);
