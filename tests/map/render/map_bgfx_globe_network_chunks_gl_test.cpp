@@ -13,19 +13,25 @@ namespace {
 
 constexpr int kCoverSide = 256;
 
-// Junctions 50 m apart on a 12 x 12 grid around (8, 47), joined to their
-// east and north neighbours by red pipes bent 5 m north at their middle,
-// which lie up to 4 m below their junctions.
-NetworkRenderSnapshot coverGrid()
+// Junctions 50 m apart on a 12 x 12 grid around (8, 47), each moved by up
+// to the given metres east and north, joined to their east and north
+// neighbours by red pipes bent 5 m north at their middle, which lie up to
+// 4 m below their junctions.
+NetworkRenderSnapshot coverGrid(double shiftM = 0.0)
 {
     const double step = 50.0 / 111320.0;
+    // Shifts that look random and are the same in every run.
+    const auto shift = [&](int k) { return shiftM / 111320.0 * (((k * 7919) % 101) / 50.0 - 1.0); };
     NetworkRenderSnapshot s;
     s.geometryRevision = 1;
     const auto index = [](int r, int c) { return r * 12 + c + 1; };
     for (int r = 0; r < 12; ++r) {
-        for (int c = 0; c < 12; ++c)
-            s.nodes.append(node(index(r, c), InfrastructureEntity::Junction,
-                                at(8.0 + (c - 6) * step, 47.0 + (r - 6) * step), 400.0 + (r + c) % 5));
+        for (int c = 0; c < 12; ++c) {
+            const int k = index(r, c);
+            s.nodes.append(node(k, InfrastructureEntity::Junction,
+                                at(8.0 + (c - 6) * step + shift(k), 47.0 + (r - 6) * step + shift(3 * k + 1)),
+                                400.0 + (r + c) % 5));
+        }
     }
     const auto pipe = [&](int from, int to) {
         const CoordinateWGS84 a = s.nodes[from - 1].coordinate;
@@ -202,9 +208,13 @@ TEST_F(GlGlobeNetworkCover, LeavingOutCoveredPipesChangesNoPixel)
 // each other: from above and at a slant, wholly in view and across its
 // edges, opaque and translucent, sized in pixels and in metres, and far
 // enough that each sphere hides most of its neighbours, in colours that
-// show which one is in front.
+// show which one is in front; on an even grid and on one whose junctions
+// lie unevenly, where neighbours meet at every angle.
 TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
 {
+  for (const double shiftM : {0.0, 18.0}) {
+    snapshot = coverGrid(shiftM);
+    network.setNetworkSnapshot(snapshot);
     struct Case {
         const char* name;
         double pitchDeg;
@@ -242,7 +252,7 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
                                [&](const auto& r) { return r.points == asPoints; });
         };
         EXPECT_TRUE(drawnAs(true)) << c.name;
-        EXPECT_EQ(drawnAs(false), c.quads) << c.name;
+        EXPECT_EQ(drawnAs(false), c.quads) << c.name << ", shifted " << shiftM;
         const QImage quads = frameWithoutPoints(&NetworkAccess::maxJunctionPointSide(network), c.alpha,
                                                 symbology, camera);
         ASSERT_FALSE(quads.isNull());
@@ -251,8 +261,9 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
             << c.name;
         // A pixel centre on a quad's edge, where it cuts a sphere's
         // antialiased rim, falls to the rasteriser's rounding.
-        EXPECT_LE(differingPixels(points, quads), 2) << c.name;
+        EXPECT_LE(differingPixels(points, quads), 2) << c.name << ", shifted " << shiftM;
     }
+  }
 }
 
 // Link segments drawn as one point each show as their ribbons do: from

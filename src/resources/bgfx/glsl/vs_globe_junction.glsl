@@ -43,7 +43,8 @@ flat out mat3 v_corner_map;
 // neighbour the sphere lies inside it, behind the neighbour's nearer
 // surface; along a direction at cosine c to the neighbour, the part this
 // side reaches no farther than the circle where the plane cuts the sphere.
-vec4 unhiddenCorners(vec3 right, vec3 up, float r, float dist, float extent)
+// surrounded: a neighbour cuts every side short of the silhouette.
+vec4 unhiddenCorners(vec3 right, vec3 up, float r, float dist, float extent, out bool surrounded)
 {
     vec3 neighbours[4] = vec3[4](a_texcoord3.xyz, vec3(a_texcoord3.w, a_texcoord4.xy),
                                  vec3(a_texcoord4.zw, a_texcoord5.x), a_texcoord5.yzw);
@@ -59,6 +60,7 @@ vec4 unhiddenCorners(vec3 right, vec3 up, float r, float dist, float extent)
         vec4 cut = h * c + circle * sqrt(max(1.0 - c * c, 0.0));
         reach = min(reach, mix(vec4(r), cut, greaterThan(r * c, vec4(h))));
     }
+    surrounded = all(lessThan(reach, vec4(r)));
     // A point off the centre's plane towards the eye shows farther out.
     float spread = dist / ((dist - r) * extent);
     return clamp(vec4(-reach.x, reach.y, -reach.z, reach.w) * spread, -1.0, 1.0);
@@ -125,12 +127,15 @@ void main()
     vec4 whole = vec4(-1.0, 1.0, -1.0, 1.0);
     vec4 bounds = windowBounds(centre, alongRight, alongUp, whole);
     // Where depth decides, only the part that no neighbour hides is drawn,
-    // with a pixel and a half to spare for the antialiased rims where it is
-    // cut.
+    // with a pixel and a half to spare for the antialiased rim. Neighbours
+    // that cut every side leave no rim to spare for: they hide only with
+    // their opaque middles, and past a cut only the depth buffer's rounding,
+    // where the two surfaces meet, decides the pixels; half a pixel does.
     if (u_net_framebuffer.w > 0.5) {
+        bool surrounded;
         vec4 unhidden = windowBounds(centre, alongRight, alongUp,
-                                     unhiddenCorners(right, up, r, dist, extent));
-        vec2 rims = 3.0 / fb;
+                                     unhiddenCorners(right, up, r, dist, extent, surrounded));
+        vec2 rims = (surrounded ? 1.0 : 3.0) / fb;
         bounds = vec4(max(bounds.xy, unhidden.xy - rims), min(bounds.zw, unhidden.zw + rims));
     }
     vec2 lo = bounds.xy;
