@@ -212,9 +212,6 @@ TEST_F(GlGlobeNetworkCover, LeavingOutCoveredPipesChangesNoPixel)
 // lie unevenly, where neighbours meet at every angle.
 TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
 {
-  for (const double shiftM : {0.0, 18.0}) {
-    snapshot = coverGrid(shiftM);
-    network.setNetworkSnapshot(snapshot);
     struct Case {
         const char* name;
         double pitchDeg;
@@ -238,32 +235,34 @@ TEST_F(GlGlobeNetworkCover, JunctionPointsShowAsTheirQuads)
                           {"partly overlapping, varied", 40.0, 2500.0, 255, pixels, false, true},
                           {"overlapping, translucent, varied", 90.0, 5000.0, 160, pixels, false, true}};
     const QSize side(kCoverSide, kCoverSide);
-    for (const Case& c : cases) {
-        const MapGlobeCamera camera = cameraTowards(side, c.pitchDeg, c.distanceM);
-        MapNetworkRenderSymbology symbology;
-        symbology.nodeSizeUnit = c.unit;
-        symbology.nodeSizeM = 40.0;
-        variedJunctions = c.varied;
-        int calls = 0;
-        const QImage points = frame(c.alpha, symbology, camera, &calls);
-        const auto draws = NetworkAccess::draws(network, camera, side).junctions;
-        const auto drawnAs = [&](bool asPoints) {
-            return std::any_of(draws.begin(), draws.end(),
-                               [&](const auto& r) { return r.points == asPoints; });
-        };
-        EXPECT_TRUE(drawnAs(true)) << c.name;
-        EXPECT_EQ(drawnAs(false), c.quads) << c.name << ", shifted " << shiftM;
-        const QImage quads = frameWithoutPoints(&NetworkAccess::maxJunctionPointSide(network), c.alpha,
-                                                symbology, camera);
-        ASSERT_FALSE(quads.isNull());
-        EXPECT_GT(pixelsWhere(quads, [](QRgb q) { return std::max({qRed(q), qGreen(q), qBlue(q)}) > 64; }),
-                  500)
-            << c.name;
-        // A pixel centre on a quad's edge, where it cuts a sphere's
-        // antialiased rim, falls to the rasteriser's rounding.
-        EXPECT_LE(differingPixels(points, quads), 2) << c.name << ", shifted " << shiftM;
+    for (const double shiftM : {0.0, 18.0}) {
+        snapshot = coverGrid(shiftM);
+        network.setNetworkSnapshot(snapshot);
+        for (const Case& c : cases) {
+            const MapGlobeCamera camera = cameraTowards(side, c.pitchDeg, c.distanceM);
+            MapNetworkRenderSymbology symbology;
+            symbology.nodeSizeUnit = c.unit;
+            symbology.nodeSizeM = 40.0;
+            variedJunctions = c.varied;
+            int calls = 0;
+            const QImage points = frame(c.alpha, symbology, camera, &calls);
+            const auto draws = NetworkAccess::draws(network, camera, side).junctions;
+            const auto drawnAs = [&](bool asPoints) {
+                return std::any_of(draws.begin(), draws.end(),
+                                   [&](const auto& r) { return r.points == asPoints; });
+            };
+            EXPECT_TRUE(drawnAs(true)) << c.name;
+            EXPECT_EQ(drawnAs(false), c.quads) << c.name << ", shifted " << shiftM;
+            const QImage quads = frameWithoutPoints(&NetworkAccess::maxJunctionPointSide(network),
+                                                    c.alpha, symbology, camera);
+            ASSERT_FALSE(quads.isNull());
+            const auto lit = [](QRgb q) { return std::max({qRed(q), qGreen(q), qBlue(q)}) > 64; };
+            EXPECT_GT(pixelsWhere(quads, lit), 500) << c.name;
+            // A pixel centre on a quad's edge, where it cuts a sphere's
+            // antialiased rim, falls to the rasteriser's rounding.
+            EXPECT_LE(differingPixels(points, quads), 2) << c.name << ", shifted " << shiftM;
+        }
     }
-  }
 }
 
 // Link segments drawn as one point each show as their ribbons do: from
