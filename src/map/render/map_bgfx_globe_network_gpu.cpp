@@ -379,7 +379,7 @@ void MapBgfxGlobeNetwork::submitStream(zgfx::ViewId view, const Buffer& buffer,
         }
         if (zgfx::isValid(texture))
             zgfx::setTexture(0, sampler, texture);
-        zgfx::setState(range.points ? state | zgfx::STATE_PT_POINTS : state);
+        zgfx::setState(range.points ? state | zgfx::STATE_PT_POINTS | zgfx::STATE_PARTS : state);
         zgfx::submit(view, program, 0, zgfx::DISCARD_ALL);
         ++result->drawCalls;
     }

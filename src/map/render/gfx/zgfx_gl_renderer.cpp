@@ -271,9 +271,10 @@ void GlRenderer::draw(const Draw& draw, const DrawUniforms& uniforms)
             : resources_.buffer(draw.indices.buffer);
         const size_t indexSize = draw.indices.index32 ? 4 : 2;
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-        gl.glDrawElements(mode, GLsizei(draw.indices.numIndices),
-                          draw.indices.index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                          reinterpret_cast<const void*>(draw.indices.firstIndex * indexSize));
+        drawInParts(draw.state, 0, draw.indices.numIndices, [&](uint32_t first, uint32_t count) {
+            gl.glDrawElements(mode, GLsizei(count), draw.indices.index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                              reinterpret_cast<const void*>((draw.indices.firstIndex + first) * indexSize));
+        });
         return;
     }
     uint32_t count = UINT32_MAX;
@@ -282,7 +283,23 @@ void GlRenderer::draw(const Draw& draw, const DrawUniforms& uniforms)
             count = std::min(count, stream.numVertices);
     }
     if (count != UINT32_MAX && count > 0)
-        gl.glDrawArrays(mode, 0, GLsizei(count));
+        drawInParts(draw.state, 0, count,
+                    [&](uint32_t first, uint32_t n) { gl.glDrawArrays(mode, GLint(first), GLsizei(n)); });
+}
+
+template <typename DrawRange>
+void GlRenderer::drawInParts(uint64_t state, uint32_t first, uint32_t count, DrawRange drawRange)
+{
+    // Whole primitives per part: one, two or three vertices each.
+    const uint32_t perPrimitive = (state & STATE_PT_MASK) == STATE_PT_POINTS ? 1
+        : (state & STATE_PT_MASK) == STATE_PT_LINES                          ? 2
+                                                                             : 3;
+    const uint32_t part = (state & STATE_PARTS) ? kPartPrimitives * perPrimitive : count;
+    for (uint32_t done = 0; done < count; done += part) {
+        if (done > 0)
+            context_.gl().glFlush();
+        drawRange(first + done, std::min(part, count - done));
+    }
 }
 
 void GlRenderer::applyState(uint64_t state)

@@ -32,10 +32,18 @@ private:
     void collectUniforms(const Frame& frame, const Draw& draw);
     void runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws, GlBackBuffer& backBuffer);
     void draw(const Draw& draw, const DrawUniforms& uniforms);
+    // Calls drawRange(first, count) over the range, in parts of
+    // kPartPrimitives with a flush between for a draw with STATE_PARTS.
+    template <typename DrawRange>
+    void drawInParts(uint64_t state, uint32_t first, uint32_t count, DrawRange drawRange);
     void applyState(uint64_t state);
     void bindStreams(const Draw& draw, const GlProgram& program);
     void bindTextures(const Draw& draw);
     GLuint streamBuffer(BufferRef buffer) const;
+
+    // Enough for the rasteriser's threads to work on while the next part is
+    // set up, few enough flushes in a frame.
+    static constexpr uint32_t kPartPrimitives = 12288;
 
     GlContext& context_;
     GlResources& resources_;

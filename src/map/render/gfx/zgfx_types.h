@@ -169,6 +169,11 @@ inline constexpr uint64_t STATE_PT_LINES = 0x0002000000000000ull;
 inline constexpr uint64_t STATE_PT_POINTS = 0x0004000000000000ull;
 inline constexpr uint64_t STATE_PT_MASK = 0x0007000000000000ull;
 inline constexpr uint64_t STATE_MSAA = 0x0100000000000000ull;
+// The draw goes to the driver in parts, each handed over before the next is
+// set up: a software rasteriser then draws one part on its threads while it
+// sets up the next, where small points cost more to set up than to draw.
+// The picture is the same.
+inline constexpr uint64_t STATE_PARTS = 0x0200000000000000ull;
 inline constexpr uint64_t STATE_NONE = 0;
 inline constexpr uint64_t STATE_DEFAULT =
     STATE_WRITE_RGB | STATE_WRITE_A | STATE_WRITE_Z | STATE_DEPTH_TEST_LESS | STATE_CULL_CW | STATE_MSAA;

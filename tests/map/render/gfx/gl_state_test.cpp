@@ -232,5 +232,70 @@ TEST_F(GlState, MatrixUniformIsColumnMajorAndTexturesBindPerStage)
     zgfx::destroy(twoStage);
 }
 
+const char* const kPointVertex = R"(#version 330 core
+#pragma shader_stage(vertex)
+in vec3 a_position;
+in vec4 a_color0;
+out vec4 v_color0;
+void main()
+{
+    gl_Position = vec4(a_position, 1.0);
+    gl_PointSize = 1.0;
+    v_color0 = a_color0;
+}
+)";
+
+// Seven layers of one-pixel points over every pixel, more than one part
+// holds, each layer drawn over the one before: drawn in parts, straight and
+// through indices, the last layer covers the view as drawn whole.
+TEST_F(GlState, PointsDrawnInPartsLeaveTheLastLayerOnTop)
+{
+    const zgfx::ProgramHandle points = loadProgram(kPointVertex, kDepthFragment);
+    ASSERT_TRUE(zgfx::isValid(points));
+    const auto colour = [](int layer, int x, int y) {
+        return QColor((x * 4 + layer) & 255, (y * 5 + 30 * layer) & 255, layer * 36);
+    };
+    std::vector<DepthVertex> vertices;
+    constexpr int kLayers = 7;
+    for (int layer = 0; layer < kLayers; ++layer) {
+        for (int y = 0; y < kSceneHeight; ++y) {
+            for (int x = 0; x < kSceneWidth; ++x) {
+                const QColor c = colour(layer, x, y);
+                vertices.push_back({(x + 0.5f) / (kSceneWidth / 2.0f) - 1.0f,
+                                    1.0f - (y + 0.5f) / (kSceneHeight / 2.0f), 0.0f,
+                                    0xff000000u | uint32_t(c.blue()) << 16 | uint32_t(c.green()) << 8
+                                        | uint32_t(c.red())});
+            }
+        }
+    }
+    const uint64_t state = kOpaque | zgfx::STATE_PT_POINTS | zgfx::STATE_PARTS;
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "straight");
+        zgfx::TransientVertexBuffer tvb;
+        zgfx::allocTransientVertexBuffer(&tvb, uint32_t(vertices.size()), depthLayout());
+        std::memcpy(tvb.data, vertices.data(), vertices.size() * sizeof(DepthVertex));
+        zgfx::setVertexBuffer(0, &tvb);
+        if (indexed) {
+            zgfx::TransientIndexBuffer tib;
+            zgfx::allocTransientIndexBuffer(&tib, uint32_t(vertices.size()));
+            auto* index = reinterpret_cast<uint16_t*>(tib.data);
+            for (size_t i = 0; i < vertices.size(); ++i)
+                index[i] = uint16_t(i);
+            zgfx::setIndexBuffer(&tib);
+        }
+        zgfx::setState(state);
+        zgfx::submit(0, points);
+        zgfx::frame();
+        const QImage image = zgfx::readBackBuffer();
+        int wrong = 0;
+        for (int y = 0; y < kSceneHeight; ++y) {
+            for (int x = 0; x < kSceneWidth; ++x)
+                wrong += image.pixelColor(x, y) != colour(kLayers - 1, x, y);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    zgfx::destroy(points);
+}
+
 } // namespace
 } // namespace zarvo::test
