@@ -16,6 +16,8 @@ out vec4 v_color0;
 void main()
 {
     gl_Position = vec4(a_position, 1.0);
+    // Points, where drawn, cover one pixel.
+    gl_PointSize = 1.0;
     v_color0 = a_color0;
 }
 )";
@@ -232,26 +234,11 @@ TEST_F(GlState, MatrixUniformIsColumnMajorAndTexturesBindPerStage)
     zgfx::destroy(twoStage);
 }
 
-const char* const kPointVertex = R"(#version 330 core
-#pragma shader_stage(vertex)
-in vec3 a_position;
-in vec4 a_color0;
-out vec4 v_color0;
-void main()
-{
-    gl_Position = vec4(a_position, 1.0);
-    gl_PointSize = 1.0;
-    v_color0 = a_color0;
-}
-)";
-
 // Seven layers of one-pixel points over every pixel, more than one part
 // holds, each layer drawn over the one before: drawn in parts, straight and
 // through indices, the last layer covers the view as drawn whole.
 TEST_F(GlState, PointsDrawnInPartsLeaveTheLastLayerOnTop)
 {
-    const zgfx::ProgramHandle points = loadProgram(kPointVertex, kDepthFragment);
-    ASSERT_TRUE(zgfx::isValid(points));
     const auto colour = [](int layer, int x, int y) {
         return QColor((x * 4 + layer) & 255, (y * 5 + 30 * layer) & 255, layer * 36);
     };
@@ -284,7 +271,7 @@ TEST_F(GlState, PointsDrawnInPartsLeaveTheLastLayerOnTop)
             zgfx::setIndexBuffer(&tib);
         }
         zgfx::setState(state);
-        zgfx::submit(0, points);
+        zgfx::submit(0, program);
         zgfx::frame();
         const QImage image = zgfx::readBackBuffer();
         int wrong = 0;
@@ -294,7 +281,6 @@ TEST_F(GlState, PointsDrawnInPartsLeaveTheLastLayerOnTop)
         }
         EXPECT_EQ(wrong, 0);
     }
-    zgfx::destroy(points);
 }
 
 } // namespace
