@@ -271,7 +271,7 @@ void GlRenderer::draw(const Draw& draw, const DrawUniforms& uniforms)
             : resources_.buffer(draw.indices.buffer);
         const size_t indexSize = draw.indices.index32 ? 4 : 2;
         gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-        drawInParts(draw.state, 0, draw.indices.numIndices, [&](uint32_t first, uint32_t count) {
+        drawInParts(draw.state, draw.indices.numIndices, [&](uint32_t first, uint32_t count) {
             gl.glDrawElements(mode, GLsizei(count), draw.indices.index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                               reinterpret_cast<const void*>((draw.indices.firstIndex + first) * indexSize));
         });
@@ -283,12 +283,12 @@ void GlRenderer::draw(const Draw& draw, const DrawUniforms& uniforms)
             count = std::min(count, stream.numVertices);
     }
     if (count != UINT32_MAX && count > 0)
-        drawInParts(draw.state, 0, count,
+        drawInParts(draw.state, count,
                     [&](uint32_t first, uint32_t n) { gl.glDrawArrays(mode, GLint(first), GLsizei(n)); });
 }
 
 template <typename DrawRange>
-void GlRenderer::drawInParts(uint64_t state, uint32_t first, uint32_t count, DrawRange drawRange)
+void GlRenderer::drawInParts(uint64_t state, uint32_t count, DrawRange drawRange)
 {
     // Whole primitives per part: one, two or three vertices each.
     const uint32_t perPrimitive = (state & STATE_PT_MASK) == STATE_PT_POINTS ? 1
@@ -298,7 +298,7 @@ void GlRenderer::drawInParts(uint64_t state, uint32_t first, uint32_t count, Dra
     for (uint32_t done = 0; done < count; done += part) {
         if (done > 0)
             context_.gl().glFlush();
-        drawRange(first + done, std::min(part, count - done));
+        drawRange(done, std::min(part, count - done));
     }
 }
 

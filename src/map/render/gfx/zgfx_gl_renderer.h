@@ -32,10 +32,11 @@ private:
     void collectUniforms(const Frame& frame, const Draw& draw);
     void runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws, GlBackBuffer& backBuffer);
     void draw(const Draw& draw, const DrawUniforms& uniforms);
-    // Calls drawRange(first, count) over the range, in parts of
-    // kPartPrimitives with a flush between for a draw with STATE_PARTS.
+    // Calls drawRange(first, count) over the draw's count vertices or
+    // indices: once, or for a draw with STATE_PARTS in parts of
+    // kPartPrimitives with a flush between.
     template <typename DrawRange>
-    void drawInParts(uint64_t state, uint32_t first, uint32_t count, DrawRange drawRange);
+    void drawInParts(uint64_t state, uint32_t count, DrawRange drawRange);
     void applyState(uint64_t state);
     void bindStreams(const Draw& draw, const GlProgram& program);
     void bindTextures(const Draw& draw);
