@@ -62,6 +62,21 @@ const zgfx::Memory* keptReference(const QList<Record>& list)
         [](void*, void* userData) { delete static_cast<QList<Record>*>(userData); }, kept);
 }
 
+// Uploads 32-bit indices into the buffer, made when it has none; false
+// when it cannot be made.
+bool uploadIndices(zgfx::DynamicIndexBufferHandle* buffer, const QList<quint32>& indices,
+                   MapBgfxGlobeNetwork::FrameResult* result)
+{
+    if (!zgfx::isValid(*buffer))
+        *buffer = zgfx::createDynamicIndexBuffer(quint32(indices.size()),
+                                                 zgfx::BUFFER_INDEX32 | zgfx::BUFFER_ALLOW_RESIZE);
+    if (!zgfx::isValid(*buffer))
+        return false;
+    zgfx::update(*buffer, 0, keptReference(indices));
+    result->uploadedBytes += byteSize(indices);
+    return true;
+}
+
 } // namespace
 
 bool MapBgfxGlobeNetwork::initialize()
@@ -417,16 +432,11 @@ void MapBgfxGlobeNetwork::refreshChunks(FrameResult* result)
     const QList<quint32>& indices = chunks.linkIndices();
     if (indices.isEmpty())
         return;
-    if (!zgfx::isValid(linkIndexBuffer))
-        linkIndexBuffer = zgfx::createDynamicIndexBuffer(
-            quint32(indices.size()), zgfx::BUFFER_INDEX32 | zgfx::BUFFER_ALLOW_RESIZE);
-    if (!zgfx::isValid(linkIndexBuffer)) {
+    if (!uploadIndices(&linkIndexBuffer, indices, result)) {
         // Tried again with the next upload of the links.
         chunksStale = true;
         return;
     }
-    zgfx::update(linkIndexBuffer, 0, keptReference(indices));
-    result->uploadedBytes += byteSize(indices);
     uploadLinkPointIndices(result);
 }
 
@@ -436,13 +446,7 @@ void MapBgfxGlobeNetwork::uploadLinkPointIndices(FrameResult* result)
     QList<quint32> points(indices.size() / 6);
     for (qsizetype i = 0; i < points.size(); ++i)
         points[i] = indices[6 * i];
-    if (!zgfx::isValid(linkPointIndexBuffer))
-        linkPointIndexBuffer = zgfx::createDynamicIndexBuffer(
-            quint32(points.size()), zgfx::BUFFER_INDEX32 | zgfx::BUFFER_ALLOW_RESIZE);
-    if (!zgfx::isValid(linkPointIndexBuffer))
-        return;
-    zgfx::update(linkPointIndexBuffer, 0, keptReference(points));
-    result->uploadedBytes += byteSize(points);
+    uploadIndices(&linkPointIndexBuffer, points, result);
 }
 
 void MapBgfxGlobeNetwork::uploadJunctionPointIndices(FrameResult* result)
@@ -453,14 +457,8 @@ void MapBgfxGlobeNetwork::uploadJunctionPointIndices(FrameResult* result)
     QList<quint32> indices(needed);
     for (quint32 i = 0; i < needed; ++i)
         indices[i] = 6 * i;
-    if (!zgfx::isValid(junctionPointIndexBuffer))
-        junctionPointIndexBuffer =
-            zgfx::createDynamicIndexBuffer(needed, zgfx::BUFFER_INDEX32 | zgfx::BUFFER_ALLOW_RESIZE);
-    if (!zgfx::isValid(junctionPointIndexBuffer))
-        return;
-    zgfx::update(junctionPointIndexBuffer, 0, keptReference(indices));
-    junctionPointIndexCount = needed;
-    result->uploadedBytes += byteSize(indices);
+    if (uploadIndices(&junctionPointIndexBuffer, indices, result))
+        junctionPointIndexCount = needed;
 }
 
 void MapBgfxGlobeNetwork::uploadStreams(FrameResult* result)

@@ -116,47 +116,39 @@ protected:
     bool variedJunctions = false;
 };
 
-int largestChannelDifference(const QImage& a, const QImage& b)
+// For each pixel, the largest difference of the two images' colour
+// channels there.
+QList<int> channelDifferences(const QImage& a, const QImage& b)
 {
-    int largest = 0;
+    QList<int> differences;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            differences.append(std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                         std::abs(qBlue(p) - qBlue(q))}));
         }
     }
-    return largest;
+    return differences;
 }
 
-// Looks at (8, 47) from the given pitch and distance, heading 20 degrees.
-MapGlobeCamera cameraTowards(QSize side, double pitchDeg, double distanceM)
+int largestChannelDifference(const QImage& a, const QImage& b)
 {
-    MapModel model;
-    model.setViewMode(MapViewMode::Globe, side);
-    model.setViewGlobeFocusAnchor(8.0, 47.0, 0.0, 20.0, pitchDeg, distanceM, 0.0, side);
-    MapGlobeCamera camera;
-    camera.setViewportSize(side);
-    camera.syncFromMapModel(model);
-    camera.updateRenderOrigin();
-    return camera;
+    const QList<int> differences = channelDifferences(a, b);
+    return differences.isEmpty() ? 0 : *std::max_element(differences.begin(), differences.end());
 }
 
 // Pixels whose colours differ by more than a level in some channel.
 int differingPixels(const QImage& a, const QImage& b)
 {
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                   std::abs(qBlue(p) - qBlue(q))})
-                > 1;
-        }
-    }
-    return differing;
+    const QList<int> differences = channelDifferences(a, b);
+    return int(std::count_if(differences.begin(), differences.end(), [](int d) { return d > 1; }));
+}
+
+// Looks at (8, 47) from the given pitch and distance, heading 20 degrees.
+MapGlobeCamera cameraTowards(QSize side, double pitchDeg, double distanceM)
+{
+    return cameraLookingAt(side, kCentre, 20.0, pitchDeg, distanceM);
 }
 
 template <typename Pick>

@@ -130,19 +130,27 @@ inline bool flatTerrain(const CoordinateWGS84&, double* elevation, double* spaci
     return true;
 }
 
-// Looks straight down on (8, 47) from the given distance.
-inline MapGlobeCamera cameraAbove(QSize viewport, double distanceM = 2000.0,
-                                  const CoordinateWGS84& centre = kCentre)
+// Looks at the centre on the ground from the given heading, pitch and
+// distance.
+inline MapGlobeCamera cameraLookingAt(QSize viewport, const CoordinateWGS84& centre,
+                                      double headingDeg, double pitchDeg, double distanceM)
 {
     MapModel model;
     model.setViewMode(MapViewMode::Globe, viewport);
-    model.setViewGlobeFocusAnchor(centre.longitude, centre.latitude, 0.0, 0.0, 90.0, distanceM, 0.0,
-                                  viewport);
+    model.setViewGlobeFocusAnchor(centre.longitude, centre.latitude, 0.0, headingDeg, pitchDeg,
+                                  distanceM, 0.0, viewport);
     MapGlobeCamera camera;
     camera.setViewportSize(viewport);
     camera.syncFromMapModel(model);
     camera.updateRenderOrigin();
     return camera;
+}
+
+// Looks straight down on (8, 47) from the given distance.
+inline MapGlobeCamera cameraAbove(QSize viewport, double distanceM = 2000.0,
+                                  const CoordinateWGS84& centre = kCentre)
+{
+    return cameraLookingAt(viewport, centre, 0.0, 90.0, distanceM);
 }
 
 // One pipe 6 km long running north through (8, 47).
@@ -162,15 +170,7 @@ inline NetworkRenderSnapshot longPipeNorth()
 // looking north along it: its south half runs on behind the eye.
 inline MapGlobeCamera cameraLowOverPipe(QSize viewport)
 {
-    MapModel model;
-    model.setViewMode(MapViewMode::Globe, viewport);
-    model.setViewGlobeFocusAnchor(kCentre.longitude, kCentre.latitude, 0.0, 0.0, 25.0, 150.0, 0.0,
-                                  viewport);
-    MapGlobeCamera camera;
-    camera.setViewportSize(viewport);
-    camera.syncFromMapModel(model);
-    camera.updateRenderOrigin();
-    return camera;
+    return cameraLookingAt(viewport, kCentre, 0.0, 25.0, 150.0);
 }
 
 inline QUuid uuidOf(const NetworkRenderSnapshot& s, InfrastructureEntity kind, int index)
