@@ -6,14 +6,19 @@
 // and the point drawing it show the same.
 uniform vec4 u_net_params;
 flat in vec4 v_color0;
-flat in vec4 v_sphere;
 flat in vec4 v_depth0;
 flat in vec4 v_depth1;
-flat in mat3 v_corner_map;
+flat in vec4 v_corner_map0;
+flat in vec4 v_corner_map1;
+flat in vec4 v_corner_map2;
 out vec4 fragColor;
 void main()
 {
-    vec3 h = v_corner_map * vec3(gl_FragCoord.xy, 1.0);
+    mat3 cornerMap = mat3(v_corner_map0.xyz, v_corner_map1.xyz, v_corner_map2.xyz);
+    // Squared distance of the centre from the eye, squared half side of the
+    // quad, squared radius.
+    vec3 sphere = vec3(v_corner_map0.w, v_corner_map1.w, v_corner_map2.w);
+    vec3 h = cornerMap * vec3(gl_FragCoord.xy, 1.0);
     vec2 corner = h.xy / h.z;
     float c2 = dot(corner, corner);
     float c = sqrt(c2);
@@ -24,14 +29,14 @@ void main()
     // slows a software rasteriser down markedly: transparent black blends
     // to nothing, and the farthest depth passes only where the buffer is
     // still clear, which it keeps.
-    bool outside = alpha <= 0.001 || v_sphere.w <= 0.0 || abs(corner.x) > 1.0 || abs(corner.y) > 1.0;
+    bool outside = alpha <= 0.001 || sphere.z <= 0.0 || abs(corner.x) > 1.0 || abs(corner.y) > 1.0;
     // The ray from the eye through the quad's point: its inverse length,
     // how far along it the centre lies (minus b) and its squared distance
     // from the centre, all from the corner's distance from the middle.
-    float inverseLength = inversesqrt(v_sphere.x + v_sphere.y * c2);
-    float b = -v_sphere.x * inverseLength;
-    float across2 = v_sphere.x * v_sphere.y * c2 * inverseLength * inverseLength;
-    float hh = sqrt(max(v_sphere.z - across2, 0.0));
+    float inverseLength = inversesqrt(sphere.x + sphere.y * c2);
+    float b = -sphere.x * inverseLength;
+    float across2 = sphere.x * sphere.y * c2 * inverseLength * inverseLength;
+    float hh = sqrt(max(sphere.z - across2, 0.0));
     // b is negative, so one of the two crossings lies ahead.
     float t = -b - hh;
     if (t < 0.0)

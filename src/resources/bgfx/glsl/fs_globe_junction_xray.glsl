@@ -3,14 +3,14 @@
 // An underground junction: its disc in a 3 x 3-pixel checkerboard fixed to
 // the window, faded.
 flat in vec4 v_color0;
-flat in vec4 v_sphere;
-flat in vec4 v_depth0;
-flat in vec4 v_depth1;
-flat in mat3 v_corner_map;
+flat in vec4 v_corner_map0;
+flat in vec4 v_corner_map1;
+flat in vec4 v_corner_map2;
 out vec4 fragColor;
 void main()
 {
-    vec3 h = v_corner_map * vec3(gl_FragCoord.xy, 1.0);
+    mat3 cornerMap = mat3(v_corner_map0.xyz, v_corner_map1.xyz, v_corner_map2.xyz);
+    vec3 h = cornerMap * vec3(gl_FragCoord.xy, 1.0);
     vec2 corner = h.xy / h.z;
     float c2 = dot(corner, corner);
     float c = sqrt(c2);
@@ -23,7 +23,8 @@ void main()
     if (mod(cell.x + cell.y, 2.0) >= 1.0)
         discard;
     alpha *= 0.62;
-    if (alpha <= 0.001 || v_sphere.w <= 0.0)
+    // w: the squared radius.
+    if (alpha <= 0.001 || v_corner_map2.w <= 0.0)
         discard;
     fragColor = vec4(v_color0.rgb * alpha, alpha);
 }

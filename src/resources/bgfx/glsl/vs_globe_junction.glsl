@@ -26,16 +26,18 @@ in vec4 a_texcoord3;
 in vec4 a_texcoord4;
 in vec4 a_texcoord5;
 flat out vec4 v_color0;
-// Squared distance of the centre from the eye, squared half side of the
-// quad, squared radius, radius.
-flat out vec4 v_sphere;
 // Clip z and w of the eye, and of the centre less the eye.
 flat out vec4 v_depth0;
 // Clip z and w along the quad's half sides.
 flat out vec4 v_depth1;
-// From the fragment's window position (x, y, 1) to its corner coordinate,
-// homogeneous.
-flat out mat3 v_corner_map;
+// xyz: the columns of the map from the fragment's window position (x, y, 1)
+// to its corner coordinate, homogeneous; w: the squared distance of the
+// centre from the eye, the squared half side of the quad and the squared
+// radius. Packed four to a slot: a software rasteriser sets up every slot
+// for every point.
+flat out vec4 v_corner_map0;
+flat out vec4 v_corner_map1;
+flat out vec4 v_corner_map2;
 
 // The corner coordinates, in units of the quad's half side, that bound
 // where the part of the sphere no neighbour hides can show: x from the left
@@ -114,9 +116,11 @@ void main()
     vec2 fb = max(u_net_framebuffer.xy, vec2(1.0));
     mat3 windowToNdc =
         mat3(vec3(2.0 / fb.x, 0.0, 0.0), vec3(0.0, 2.0 / fb.y, 0.0), vec3(-1.0, -1.0, 1.0));
-    v_corner_map = inverse(mat3(alongRight.xyw, alongUp.xyw, centre.xyw)) * windowToNdc;
+    mat3 cornerMap = inverse(mat3(alongRight.xyw, alongUp.xyw, centre.xyw)) * windowToNdc;
+    v_corner_map0 = vec4(cornerMap[0], d2);
+    v_corner_map1 = vec4(cornerMap[1], extent * extent);
+    v_corner_map2 = vec4(cornerMap[2], r * r);
     v_color0 = a_color0;
-    v_sphere = vec4(d2, extent * extent, r * r, r);
     vec4 eye = u_net_view_proj * vec4(u_net_camera_eye.xyz, 1.0);
     v_depth0 = vec4(eye.zw, (u_net_view_proj * vec4(toCentre, 0.0)).zw);
     v_depth1 = vec4(alongRight.zw, alongUp.zw);
