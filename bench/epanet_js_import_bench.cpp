@@ -71,4 +71,54 @@ BENCHMARK(BM_EpanetJsConvertGeneratedProject)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// A reservoir feeding a tank through a pump, and `count` structured controls
+// of that pump; every one of them under the same id when `repeated`.
+EpanetJsProjectSnapshot controlledProject(int count, bool repeated)
+{
+    EpanetJsTableSnapshot project = table("project", {"id", "settings"});
+    project.rows.append({{"id", 1}, {"settings", R"({"name": "controlled", "units": {"flow": "l/s", "level": "m"},
+        "projection": {"type": "wgs84", "id": "EPSG:4326"}})"}});
+    EpanetJsTableSnapshot reservoirs = table("reservoirs", {"id", "label", "coord_x", "coord_y", "head"});
+    reservoirs.rows.append({{"id", 1}, {"label", "R1"}, {"coord_x", 8.0}, {"coord_y", 47.0}, {"head", 50.0}});
+    EpanetJsTableSnapshot tanks = table("tanks", {"id", "label", "coord_x", "coord_y", "elevation",
+        "initial_level", "min_level", "max_level", "diameter"});
+    tanks.rows.append({{"id", 5}, {"label", "T5"}, {"coord_x", 8.001}, {"coord_y", 47.0}, {"elevation", 30.0},
+        {"initial_level", 2.0}, {"min_level", 1.0}, {"max_level", 5.0}, {"diameter", 10.0}});
+    EpanetJsTableSnapshot curves = table("curves", {"id", "label", "type", "points"});
+    curves.rows.append({{"id", 40}, {"label", "PumpCurve"}, {"type", "pump"}, {"points", "[[10, 30]]"}});
+    EpanetJsTableSnapshot pumps = table("pumps", {"id", "label", "start_node_id", "end_node_id",
+        "definition_type", "curve_id"});
+    pumps.rows.append({{"id", 20}, {"label", "PU20"}, {"start_node_id", 1}, {"end_node_id", 5},
+        {"definition_type", "curve"}, {"curve_id", 40}});
+    QStringList controls;
+    controls.reserve(count);
+    for (int i = 0; i < count; ++i)
+        controls.append(QStringLiteral(R"({"id": "%1", "type": "level-setting", "linkId": 20, "tankId": 5,
+            "on": {"level": 1}, "off": {"level": 4}})")
+                            .arg(repeated ? QStringLiteral("fill") : QStringLiteral("fill%1").arg(i)));
+    EpanetJsTableSnapshot data = table("controls", {"id", "data"});
+    data.rows.append({{"id", 1}, {"data", QLatin1Char('[') + controls.join(QLatin1Char(',')) + QLatin1Char(']')}});
+    EpanetJsProjectSnapshot snapshot;
+    for (EpanetJsTableSnapshot* t : {&project, &reservoirs, &tanks, &curves, &pumps, &data})
+        snapshot.tables.insert(t->name, *t);
+    return snapshot;
+}
+
+// Structured controls that all repeat one id convert in the time of as many
+// controls with ids of their own: the time per control does not grow.
+void BM_EpanetJsConvertRepeatedControlIds(benchmark::State& state)
+{
+    const EpanetJsProjectSnapshot snapshot = controlledProject(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        const EpanetJsProjectConversionResult result = EpanetJsProjectConverter::convert(snapshot);
+        if (!result.success || result.network.controlsSimple.size() != 2 * state.range(0))
+            state.SkipWithError(result.errorSummary().left(200).toStdString().c_str());
+        benchmark::DoNotOptimize(result.diagnostics.size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_EpanetJsConvertRepeatedControlIds)
+    ->ArgsProduct({{4000, 16000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

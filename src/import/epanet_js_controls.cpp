@@ -6,10 +6,13 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -80,21 +83,70 @@ QSet<QString> structuredControlSourceIds(const QJsonArray& controls)
     return ids;
 }
 
-// A repeated source id would give two controls one model id and one UUID.
-QString generatedControlId(const QString& sourceId, qint64 position, QSet<QString>& taken,
-    EpanetJsProjectConversionResult& result)
-{
-    QString id;
-    for (int n = 2; id.isEmpty() || taken.contains(id); ++n)
-        id = QStringLiteral("%1-%2").arg(sourceId).arg(n);
-    taken.insert(id);
-    appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Warning, QStringLiteral("generated-control-id"),
-        QStringLiteral("epanet-js structured control %1 repeats id '%2'; ZARVO generated id '%3'.")
-            .arg(position + 1)
-            .arg(sourceId, id),
-        QStringLiteral("controls"), std::nullopt);
-    return id;
-}
+// A repeated source id would give two controls one model id and one UUID:
+// each repeat gets "<id>-<n>", n counting on from the last one given to that
+// id, past the ids some element already has.
+class RepeatedControlIds {
+public:
+    explicit RepeatedControlIds(QSet<QString> taken)
+        : taken_(std::move(taken))
+    {
+    }
+
+    QString generate(const QString& sourceId, qint64 position)
+    {
+        Repeats& repeats = repeats_[sourceId];
+        if (repeats.count == 0)
+            order_.append(sourceId);
+        QString id;
+        do
+            id = QStringLiteral("%1-%2").arg(sourceId).arg(repeats.next++);
+        while (taken_.contains(id));
+        taken_.insert(id);
+        if (repeats.count++ == 0) {
+            repeats.firstPosition = position;
+            repeats.firstId = id;
+        }
+        repeats.lastPosition = position;
+        repeats.lastId = id;
+        return id;
+    }
+
+    // One warning per repeated id, in the order of their first repeats.
+    void warn(EpanetJsProjectConversionResult& result) const
+    {
+        for (const QString& sourceId : order_) {
+            const Repeats& repeats = repeats_[sourceId];
+            const QString message = repeats.count == 1
+                ? QStringLiteral("epanet-js structured control %1 repeats id '%2'; ZARVO generated id '%3'.")
+                      .arg(repeats.firstPosition + 1)
+                      .arg(sourceId, repeats.firstId)
+                : QStringLiteral("epanet-js structured control id '%1' is repeated %2 times, first by control %3 "
+                                 "and last by control %4; ZARVO generated ids '%5' to '%6' for them.")
+                      .arg(sourceId)
+                      .arg(repeats.count)
+                      .arg(repeats.firstPosition + 1)
+                      .arg(repeats.lastPosition + 1)
+                      .arg(repeats.firstId, repeats.lastId);
+            appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Warning,
+                QStringLiteral("generated-control-id"), message, QStringLiteral("controls"), std::nullopt);
+        }
+    }
+
+private:
+    struct Repeats {
+        qint64 count = 0;
+        qint64 next = 2;
+        qint64 firstPosition = 0;
+        qint64 lastPosition = 0;
+        QString firstId;
+        QString lastId;
+    };
+
+    QSet<QString> taken_;
+    QHash<QString, Repeats> repeats_;
+    QStringList order_;
+};
 
 } // namespace
 
@@ -174,7 +226,7 @@ void importStructuredControls(const EpanetJsProjectSnapshot& snapshot, const QJs
         return;
     const QString levelUnit = firstUnit(projectUnitsObject(projectSettings), {QStringLiteral("level")});
     const QJsonArray controls = document->array();
-    QSet<QString> taken = structuredControlSourceIds(controls);
+    RepeatedControlIds repeated(structuredControlSourceIds(controls));
     QSet<QString> used;
     for (qint64 i = 0; i < controls.size(); ++i) {
         if (!controls.at(i).isObject()) {
@@ -185,10 +237,11 @@ void importStructuredControls(const EpanetJsProjectSnapshot& snapshot, const QJs
         const QJsonObject control = controls.at(i).toObject();
         QString sourceId = structuredControlSourceId(control, i);
         if (used.contains(sourceId))
-            sourceId = generatedControlId(sourceId, i, taken, result);
+            sourceId = repeated.generate(sourceId, i);
         used.insert(sourceId);
         importStructuredControl(control, sourceId, levelUnit, result);
     }
+    repeated.warn(result);
 }
 
 bool importStructuredPumpLevelAction(const QJsonObject& action, const QString& sourceId, const QString& actionName,

@@ -131,6 +131,47 @@ TEST(EpanetJsStructuredControls, IdsAreWholeNumbers)
     EXPECT_EQ(result.network.controlsSimple.at(0).id, "D_ON");
 }
 
+// Every repeat of an id gets an id and a UUID of its own, past the ids that
+// other elements hold, and the repeats of one id are told once.
+TEST(EpanetJsStructuredControls, RepeatedIdsAreRenamedAndToldOncePerId)
+{
+    constexpr int repeatedCount = 16000;
+    QStringList elements;
+    for (int i = 0; i < repeatedCount; ++i)
+        elements.append(R"({"id": "fill", "type": "level-setting", "linkId": 12, "tankId": 3, "on": {"level": 1}})");
+    elements.append(R"({"id": "fill-3", "type": "level-setting", "linkId": 12, "tankId": 3, "on": {"level": 1}})");
+    elements.append(R"({"id": "top", "type": "level-setting", "linkId": 12, "tankId": 3, "off": {"level": 9}})");
+    elements.append(R"({"id": "top", "type": "level-setting", "linkId": 12, "tankId": 3, "off": {"level": 8}})");
+    const EpanetJsProjectConversionResult result =
+        convertControls("controls", "[" + elements.join(",") + "]", {{"level", "m"}});
+
+    QStringList warnings;
+    for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics)
+        warnings.append(diagnostic.code + ": " + diagnostic.message);
+    EXPECT_EQ(warnings,
+        QStringList({"generated-control-id: epanet-js structured control id 'fill' is repeated 15999 times, first "
+                     "by control 2 and last by control 16000; ZARVO generated ids 'fill-2' to 'fill-16001' for "
+                     "them.",
+            "generated-control-id: epanet-js structured control 16003 repeats id 'top'; ZARVO generated id "
+            "'top-2'."}));
+    const QList<HydraulicControlSimple>& controls = result.network.controlsSimple;
+    ASSERT_EQ(controls.size(), repeatedCount + 3);
+    QSet<QString> ids;
+    QSet<QUuid> uuids;
+    for (const HydraulicControlSimple& control : controls) {
+        ids.insert(control.id);
+        uuids.insert(control.uuid);
+    }
+    EXPECT_EQ(ids.size(), controls.size());
+    EXPECT_EQ(uuids.size(), controls.size());
+    // fill-3 belongs to its own element, so the second repeat takes fill-4.
+    EXPECT_EQ(controls.at(1).id, "fill-2_ON");
+    EXPECT_EQ(controls.at(2).id, "fill-4_ON");
+    EXPECT_EQ(controls.at(repeatedCount - 1).id, "fill-16001_ON");
+    EXPECT_EQ(controls.at(repeatedCount).id, "fill-3_ON");
+    EXPECT_EQ(controls.last().id, "top-2_OFF");
+}
+
 TEST(EpanetJsStructuredControls, MissingOrBlankDataIsNoControl)
 {
     for (const QString& data : {QString(), QString("  ")})
