@@ -16,10 +16,11 @@ using Severity = HydraulicSimulationDiagnosticSeverity;
 
 constexpr double metresPerFoot = 0.3048;
 
-// The map points that place the network (A) and those that must also fit a
-// reference (B).
+// The map points that place the network (A), those the map draws (A and the
+// labels) and those that must also fit a reference (B).
 struct PointSets {
     QList<EpanetImportSourcePoint> placed;
+    QList<EpanetImportSourcePoint> drawn;
     QList<EpanetImportSourcePoint> all;
 };
 
@@ -33,9 +34,10 @@ PointSets pointSets(const QList<ImportedNodeCoordinate>& nodes,
     }
     for (const ImportedLinkVertices& link : links)
         sets.placed.append(link.vertices);
-    sets.all = sets.placed;
+    sets.drawn = sets.placed;
     for (const SourceMapLabel& label : metadata.labels)
-        sets.all.append(EpanetImportSourcePoint{label.x, label.y});
+        sets.drawn.append(EpanetImportSourcePoint{label.x, label.y});
+    sets.all = sets.drawn;
     if (metadata.lowerLeft)
         sets.all.append(*metadata.lowerLeft);
     if (metadata.upperRight)
@@ -170,9 +172,25 @@ bool chooseReference(const SourceMapMetadata& metadata, const PointSets& points,
     return true;
 }
 
-// `unreferencedIsLossy`: a guessed placement counts as an import issue.
-void applyFallback(EpanetImportMapUnits units, bool unreferencedIsLossy, GeometryTransform& transform,
-                   EpanetResultImport& result)
+// Taking one map unit as one metre is a guess: an import issue once the map
+// draws anything, named as longitudes and latitudes when it looks like them.
+void warnUnreferenced(EpanetImportMapUnits units, bool epsgDeclared, const PointSets& points,
+                      EpanetResultImport& result)
+{
+    const bool lookLikeDegrees = !epsgDeclared && units != EpanetImportMapUnits::Degrees
+                                 && !points.drawn.isEmpty() && allGeographic(points.drawn);
+    const QString message = lookLikeDegrees
+        ? QStringLiteral("EPANET map coordinates all lie within ±180 and ±90 and look like longitudes and "
+                         "latitudes, but the file does not declare them as degrees; ZARVO interpreted one map "
+                         "unit as one metre and centered the network at WGS84 0°,0°. A [BACKDROP] line UNITS "
+                         "DEGREES places them as longitudes and latitudes.")
+        : QStringLiteral("EPANET map geometry has no usable coordinate reference; ZARVO interpreted one map "
+                         "unit as one metre and centered the network at WGS84 0°,0°.");
+    appendGeometryDiagnostic(result, Severity::Warning, message, {}, !points.drawn.isEmpty());
+}
+
+void applyFallback(EpanetImportMapUnits units, bool epsgDeclared, const PointSets& points,
+                   GeometryTransform& transform, EpanetResultImport& result)
 {
     transform.kind = GeometryTransform::Kind::LocalMetric;
     if (units == EpanetImportMapUnits::Feet) {
@@ -190,11 +208,7 @@ void applyFallback(EpanetImportMapUnits units, bool unreferencedIsLossy, Geometr
                            "metric offsets."),
             {}, false);
     } else {
-        appendGeometryDiagnostic(result, Severity::Warning,
-                                 QStringLiteral("EPANET map geometry has no usable coordinate "
-                                                "reference; ZARVO interpreted one map unit as one "
-                                                "metre and centered the network at WGS84 0°,0°."),
-                                 {}, unreferencedIsLossy);
+        warnUnreferenced(units, epsgDeclared, points, result);
     }
 }
 
@@ -259,11 +273,8 @@ GeometryTransform makeGeometryTransform(EpanetImportMapUnits units,
         transform.originX = origin.x;
         transform.originY = origin.y;
     }
-    // Coordinates without a UNITS line may be anything, longitudes and
-    // latitudes included, which then shrink to a dot: the user is told.
-    const bool guessed = !metadata.unitsDeclared && !points.all.isEmpty();
     if (!chooseReference(metadata, points, transform, result))
-        applyFallback(units, guessed, transform, result);
+        applyFallback(units, metadata.epsgDeclared, points, transform, result);
     return transform;
 }
 

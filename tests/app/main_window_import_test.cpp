@@ -61,3 +61,25 @@ TEST_F(MainWindowImportTest, AFileThatIsNoNetworkLeavesTheLoadedOne)
         "site photo.inp does not contain a network: no junction, reservoir or tank"))
         << boxes[0].details.toStdString();
 }
+
+// A published network whose UNITS None coordinates (near 4.1e8) are placed
+// as metres around 0 deg, 0 deg, some 13,000 km wide: the import says it put
+// them there by a guess.
+TEST_F(MainWindowImportTest, ANetworkPlacedByAGuessSaysSo)
+{
+    showWindow();
+    HydraulicData* model = parts().model();
+    QTest::mouseClick(buttonWithTooltip(*parts().bar(), "Import project"), Qt::LeftButton);
+    ASSERT_TRUE(pickInFileDialog(QString::fromStdString(zarvo::test::networkFile("richmond.inp").string())));
+    ASSERT_TRUE(spinUntil([] { return openWindow<QMessageBox>("Project imported with warnings") != nullptr; }));
+    QTest::qWait(1);
+
+    EXPECT_EQ(model->networkHydraulic().name, "richmond");
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Project imported with warnings");
+    EXPECT_TRUE(boxes[0].details.contains("EPANET map geometry has no usable coordinate reference; ZARVO "
+                                          "interpreted one map unit as one metre and centered the network at "
+                                          "WGS84 0°,0°."))
+        << boxes[0].details.toStdString();
+}

@@ -211,31 +211,52 @@ TEST(EpanetInpGeometryImport, DegreesOutOfRangeAndUnknownCodesFallBack)
     EXPECT_TRUE(degrees.clean);
 }
 
-// Coordinates without a UNITS line, longitudes and latitudes here, keep
-// their placement (one unit a metre around 0 deg, 0 deg) but the guess is an
-// import issue the user is shown; declared units or no coordinates at all
-// leave the import clean.
-TEST(EpanetInpGeometryImport, CoordinatesWithoutUnitsArePlacedAsMetresAndReported)
+// Coordinates placed by the guess of one map unit as one metre around 0 deg,
+// 0 deg, whatever the UNITS line says, are an import issue the user is
+// shown, and ones that look like longitudes and latitudes are named so;
+// declared metres, or no coordinates at all, leave the import clean.
+TEST(EpanetInpGeometryImport, CoordinatesPlacedByGuessAreReported)
 {
+    const QString guessed = QStringLiteral("EPANET map geometry has no usable coordinate reference; ZARVO "
+                                           "interpreted one map unit as one metre and centered the network at "
+                                           "WGS84 0°,0°.");
+    const QString degrees = QStringLiteral(
+        "EPANET map coordinates all lie within ±180 and ±90 and look like longitudes and latitudes, but the file "
+        "does not declare them as degrees; ZARVO interpreted one map unit as one metre and centered the network "
+        "at WGS84 0°,0°. A [BACKDROP] line UNITS DEGREES places them as longitudes and latitudes.");
     struct Case {
         const char* name;
         std::string extra;
-        bool clean;
+        QString warning; // empty: clean
+        double east;
+        double north;
     };
     const std::string lonLat = "[COORDINATES]\n R1 8.53 47.37\n J1 8.545 47.376\n";
-    for (const Case& c : {Case {"longitudes and latitudes", lonLat, false},
-                          Case {"declared metres", lonLat + "\n[BACKDROP]\n UNITS METERS\n", true},
-                          Case {"no coordinates", "", true}}) {
+    // Where a GIS writes projected coordinates in centimetres or the like.
+    const std::string far = "[COORDINATES]\n R1 410000000 120000000\n J1 410000300 120000400\n";
+    const std::string schematic = "\n[BACKDROP]\n DIMENSIONS 0 0 10000 10000\n UNITS None\n";
+    for (const Case& c : {Case {"longitudes and latitudes", lonLat, degrees, 0.015, 0.006},
+                          Case {"longitudes and latitudes, UNITS None", lonLat + schematic, degrees, 0.015, 0.006},
+                          Case {"large numbers, UNITS None", far + schematic, guessed, 300.0, 400.0},
+                          Case {"unknown units", far + "\n[BACKDROP]\n UNITS furlongs\n", guessed, 300.0, 400.0},
+                          Case {"declared metres", lonLat + "\n[BACKDROP]\n UNITS METERS\n", {}, 0.015, 0.006},
+                          Case {"no coordinates, UNITS None", schematic, {}, 0.0, 0.0}}) {
         SCOPED_TRACE(c.name);
         const EpanetResultImport result = importInpText(chainNetwork(1, c.extra));
         ASSERT_IMPORTED(result);
-        EXPECT_EQ(result.clean, c.clean) << messagesOf(result);
-        if (c.extra.empty())
+        EXPECT_EQ(result.clean, c.warning.isEmpty()) << messagesOf(result);
+        QStringList warnings;
+        for (const HydraulicSimulationDiagnostic& diagnostic : geometryDiagnostics(result)) {
+            if (diagnostic.message.contains(QStringLiteral("interpreted one map unit as one metre")))
+                warnings.append(diagnostic.message);
+        }
+        if (c.warning.isEmpty())
             continue;
+        EXPECT_EQ(warnings, QStringList {c.warning}) << messagesOf(result);
         const auto [east, north] = localOffset(byId(result.network.reservoirs, "R1").coordinate,
                                                byId(result.network.junctions, "J1").coordinate);
-        EXPECT_NEAR(east, 0.015, 1e-6);
-        EXPECT_NEAR(north, 0.006, 1e-6);
+        EXPECT_NEAR(east, c.east, 1e-6);
+        EXPECT_NEAR(north, c.north, 1e-6);
     }
 }
 

@@ -51,13 +51,22 @@ class RealNetworkImport : public testing::TestWithParam<const char*> {};
 
 } // namespace
 
-TEST_P(RealNetworkImport, ImportsCleanlyWithTheFileEntityCounts)
+TEST_P(RealNetworkImport, ImportsWithTheFileEntityCounts)
 {
     const std::string fileName = GetParam();
     const EpanetResultImport result =
         importEpanetInp(QString::fromStdString(networkFile(fileName).string()));
     ASSERT_IMPORTED(result);
-    EXPECT_TRUE(result.clean) << messagesOf(result);
+    // Coordinates under UNITS None are placed by a guess, which the user is
+    // told; nothing else is an issue.
+    const bool guessed = result.sourceMapUnits == EpanetImportMapUnits::None;
+    EXPECT_EQ(result.clean, !guessed) << messagesOf(result);
+    for (const HydraulicSimulationDiagnostic& diagnostic : result.diagnostics) {
+        if (diagnostic.severity >= HydraulicSimulationDiagnosticSeverity::Warning) {
+            EXPECT_TRUE(guessed && diagnostic.message.contains("interpreted one map unit as one metre"))
+                << diagnostic.message.toStdString();
+        }
+    }
     const NetworkHydraulic& network = result.network;
     EXPECT_EQ(network.junctions.size(), countSection(fileName, "[JUNCTIONS]").lines);
     EXPECT_EQ(network.reservoirs.size(), countSection(fileName, "[RESERVOIRS]").lines);

@@ -392,7 +392,8 @@ TEST_F(SimulationManagerTest, TheWarningsOfAPickedFileOutliveTheFileDialog)
 }
 
 // Longitudes and latitudes without a UNITS line are placed as metres around
-// 0 deg, 0 deg, a network a few centimetres wide: the import says so.
+// 0 deg, 0 deg, a network a few centimetres wide: the import says so, and
+// what would place them.
 TEST_F(SimulationManagerTest, CoordinatesWithoutUnitsAreReportedWithTheImport)
 {
     QByteArray lonLat = smallNetworkInp();
@@ -412,8 +413,10 @@ TEST_F(SimulationManagerTest, CoordinatesWithoutUnitsAreReportedWithTheImport)
     const QList<MessageBoxText> boxes = takeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, "Project imported with warnings");
-    EXPECT_TRUE(boxes[0].details.contains("EPANET map geometry has no usable coordinate reference; ZARVO "
-                                          "interpreted one map unit as one metre"))
+    EXPECT_TRUE(boxes[0].details.contains("look like longitudes and latitudes, but the file does not declare them "
+                                          "as degrees; ZARVO interpreted one map unit as one metre and centered the "
+                                          "network at WGS84 0°,0°. A [BACKDROP] line UNITS DEGREES places them as "
+                                          "longitudes and latitudes."))
         << boxes[0].details.toStdString();
 }
 
