@@ -287,5 +287,6 @@ EpanetResultImport importEpanetInp(const QString& path)
         status = prepareProject(project, path, result, units, references);
     if (status.ok)
         status = runSubImports(project, path, result, units, references);
+    result.sourceUnits = units;
     return finishImport(std::move(result), status, project);
 }

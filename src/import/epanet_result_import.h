@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/epanet_inp_source_units.h"
 #include "model/hydraulic_simulation_status.h"
 #include "model/multi_species_simulation_result.h"
 #include "model/network_hydraulic.h"
@@ -57,6 +58,8 @@ struct EpanetResultImport {
     // Finds equivalents in diagnostics for appendEpanetImportDiagnostic.
     EpanetDiagnosticIndex diagnosticIndex;
 
+    // The units the file writes its values in, which messages about them use.
+    EpanetInpSourceUnits sourceUnits;
     EpanetImportMapUnits sourceMapUnits = EpanetImportMapUnits::None;
     QString sourceMapUnitsText;
     bool sourceMapUnitsDeclared = false;

@@ -1,10 +1,13 @@
 #include "simulation/epanet_refusal_file_words.h"
 
 #include "simulation/adapter/epanet_option_words.h"
+#include "simulation/epanet_file_value_text.h"
 #include "simulation/epanet_project_initializer.h"
 #include "simulation/epanet_resolvers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <optional>
@@ -13,10 +16,13 @@
 
 namespace {
 
-// The engine's smallest step from the minimum to the required pressure.
-constexpr double pressureStepM = 0.1;
+// The engine's smallest step from the minimum to the required pressure, in
+// the pressure units it is given: the model's metres when it builds, the
+// file's units when it reads the file. The engine's own required pressure,
+// where the file gives none, lies that step above the minimum.
+constexpr double pressureStep = 0.1;
 
-QString optionRefusal(const QString& engineName, const NetworkHydraulic& network)
+QString optionRefusal(const QString& engineName, const NetworkHydraulic& network, const EpanetInpSourceUnits& units)
 {
     const EpanetOptionWords* words = epanetOptionWordsByName(engineName);
     if (!words)
@@ -27,7 +33,8 @@ QString optionRefusal(const QString& engineName, const NetworkHydraulic& network
     });
     const QString keyword = QLatin1String(words->keyword);
     const QString named =
-        setting == settings.end() ? keyword : QStringLiteral("%1 %2").arg(keyword, epanetValueText(setting->value, words->unit));
+        setting == settings.end() ? keyword
+                                  : QStringLiteral("%1 %2").arg(keyword, epanetFileValueText(setting->value, words->unit, units));
     return QStringLiteral("%1 in %2: %3").arg(named, QLatin1String(words->section), QLatin1String(words->rule));
 }
 
@@ -66,17 +73,36 @@ QString timeRefusal(const QString& engineName, const NetworkHydraulic& network)
     return QStringLiteral("%1 %2 s in [TIMES]: %3").arg(QLatin1String(words->keyword)).arg(network.*parameter->field).arg(rule);
 }
 
-QString demandModelRefusal(const NetworkHydraulic& network)
+// The required pressure as the file has it, and whether it is the one the
+// engine takes where the file gives none.
+QString requiredPressureText(const NetworkHydraulic& network, const EpanetInpSourceUnits& units)
 {
-    const QString minimum = epanetValueText(network.minimumPressureM, "m");
+    const double required = epanetFilePressure(network.requiredPressureM, units);
+    const double defaulted = epanetFilePressure(network.minimumPressureM, units) + pressureStep;
+    const QString text = QStringLiteral("REQUIRED PRESSURE %1 in [OPTIONS]")
+                             .arg(epanetFilePressureText(network.requiredPressureM, units));
+    if (std::abs(required - defaulted) > 1e-9 * std::max(1.0, std::abs(defaulted)))
+        return text;
+    return QStringLiteral("%1 (the default where the file gives none: %2 above MINIMUM PRESSURE)")
+        .arg(text, epanetValueText(pressureStep, epanetFilePressureUnit(units)));
+}
+
+QString demandModelRefusal(const NetworkHydraulic& network, const EpanetInpSourceUnits& units)
+{
+    const QString minimum = epanetFilePressureText(network.minimumPressureM, units);
     if (!(network.pressureExponent > 0.0))
         return QStringLiteral("PRESSURE EXPONENT %1 in [OPTIONS]: must be above 0")
             .arg(epanetValueText(network.pressureExponent));
     if (network.minimumPressureM < 0.0)
         return QStringLiteral("MINIMUM PRESSURE %1 in [OPTIONS]: must be 0 or more").arg(minimum);
-    if (network.requiredPressureM - network.minimumPressureM < pressureStepM)
-        return QStringLiteral("REQUIRED PRESSURE %1 in [OPTIONS]: must be at least %2 above MINIMUM PRESSURE %3")
-            .arg(epanetValueText(network.requiredPressureM, "m"), epanetValueText(pressureStepM, "m"), minimum);
+    if (network.requiredPressureM - network.minimumPressureM < pressureStep) {
+        QString step = epanetValueText(pressureStep, "m");
+        if (const char* unit = epanetFilePressureUnit(units); std::strcmp(unit, "m") != 0)
+            step += QStringLiteral(" (%1 %2)")
+                        .arg(QString::number(epanetFilePressure(pressureStep, units), 'g', 3), QLatin1String(unit));
+        return QStringLiteral("%1: must be at least %2 above MINIMUM PRESSURE %3")
+            .arg(requiredPressureText(network, units), step, minimum);
+    }
     return QString();
 }
 
@@ -91,17 +117,18 @@ using TankField = std::pair<const char*, double>;
 
 // The first field that the engine takes from 0 up and that is below 0.
 std::optional<QString> negativeTankField(std::initializer_list<TankField> fields, const char* unit,
-                                         const QString& where)
+                                         const QString& where, const EpanetInpSourceUnits& units)
 {
     for (const auto& [field, value] : fields) {
         if (value < 0.0)
             return QStringLiteral("%1 %2 %3: must be 0 or more")
-                .arg(QLatin1String(field), epanetValueText(value, unit), where);
+                .arg(QLatin1String(field), epanetFileValueText(value, unit, units), where);
     }
     return std::nullopt;
 }
 
-QString tankRefusal(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network)
+QString tankRefusal(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network,
+                    const EpanetInpSourceUnits& units)
 {
     const HydraulicNodeTank* tank = findTank(network, refusal.entityUuid);
     if (!tank)
@@ -111,19 +138,20 @@ QString tankRefusal(const HydraulicSimulationDiagnostic& refusal, const NetworkH
     if (const std::optional<QString> negative = negativeTankField(
             {{"Initial level", tank->waterLevelInitialM}, {"Minimum level", tank->waterLevelMinimumM},
              {"Maximum level", tank->waterLevelMaximumM}},
-            "m", where))
+            "m", where, units))
         return *negative;
     if (tank->waterLevelInitialM < tank->waterLevelMinimumM || tank->waterLevelMinimumM > tank->waterLevelMaximumM
         || tank->waterLevelInitialM > tank->waterLevelMaximumM)
         return QStringLiteral("Levels %1 (minimum %2, initial %3, maximum %4): the initial level must lie between "
                               "the minimum and the maximum")
-            .arg(where, epanetValueText(tank->waterLevelMinimumM, "m"), epanetValueText(tank->waterLevelInitialM, "m"),
-                 epanetValueText(tank->waterLevelMaximumM, "m"));
-    if (const std::optional<QString> negative =
-            negativeTankField({{"Diameter", EpanetResolvers::resolveNodeTankDiameter(*tank)}}, "m", where))
+            .arg(where, epanetFileValueText(tank->waterLevelMinimumM, "m", units),
+                 epanetFileValueText(tank->waterLevelInitialM, "m", units),
+                 epanetFileValueText(tank->waterLevelMaximumM, "m", units));
+    if (const std::optional<QString> negative = negativeTankField(
+            {{"Diameter", EpanetResolvers::resolveNodeTankDiameter(*tank)}}, "m", where, units))
         return *negative;
     if (const std::optional<QString> negative =
-            negativeTankField({{"Minimum volume", tank->minimumVolumeM3}}, "m3", where))
+            negativeTankField({{"Minimum volume", tank->minimumVolumeM3}}, "m3", where, units))
         return *negative;
     // A volume curve's refusal keeps the engine's words.
     return QString();
@@ -140,16 +168,17 @@ std::optional<QString> callArgument(const QString& function, QLatin1String call)
 
 } // namespace
 
-QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network)
+QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network,
+                                 const EpanetInpSourceUnits& units)
 {
     const QString& function = refusal.backendFunction;
     if (const std::optional<QString> option = callArgument(function, QLatin1String("EN_setoption")))
-        return optionRefusal(*option, network);
+        return optionRefusal(*option, network, units);
     if (const std::optional<QString> time = callArgument(function, QLatin1String("EN_settimeparam")))
         return timeRefusal(*time, network);
     if (function == QLatin1String("EN_setdemandmodel"))
-        return demandModelRefusal(network);
+        return demandModelRefusal(network, units);
     if (function == QLatin1String("EN_settankdata"))
-        return tankRefusal(refusal, network);
+        return tankRefusal(refusal, network, units);
     return QString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/epanet_inp_source_units.h"
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 
@@ -8,6 +9,8 @@
 // An engine call's refusal while a network is built or configured, said as
 // the input file and the program name what was refused: the section and
 // keyword (or the entity and field), the value and the rule, such as
-// "DAMPLIMIT -1 in [OPTIONS]: must be 0 or more". Empty for a call that has
-// no such words here; the caller keeps the engine's then.
-QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network);
+// "DAMPLIMIT -1 in [OPTIONS]: must be 0 or more", each value in the file's
+// units. Empty for a call that has no such words here; the caller keeps the
+// engine's then.
+QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network,
+                                 const EpanetInpSourceUnits& units);

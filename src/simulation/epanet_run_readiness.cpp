@@ -46,10 +46,11 @@ HydraulicSimulationStatus checkRun(EpanetPreparedProject& prepared, const Networ
 
 // A warning says what was refused as the file names it, or else names its
 // entity also where the failure's message does not.
-HydraulicSimulationDiagnostic asImportWarning(HydraulicSimulationDiagnostic diagnostic, const NetworkHydraulic& network)
+HydraulicSimulationDiagnostic asImportWarning(HydraulicSimulationDiagnostic diagnostic, const NetworkHydraulic& network,
+                                              const EpanetInpSourceUnits& units)
 {
     diagnostic.severity = Severity::Warning;
-    const QString fileWords = epanetRefusalInFileWords(diagnostic, network);
+    const QString fileWords = epanetRefusalInFileWords(diagnostic, network, units);
     if (!fileWords.isEmpty()) {
         diagnostic.message = fileWords;
         return diagnostic;
@@ -83,7 +84,8 @@ HydraulicSimulationStatus prepareConfiguredProject(EpanetPreparedProject& prepar
 }
 
 QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic& network,
-                                                          const QList<WaterQualitySolverOptions>& analyses)
+                                                          const QList<WaterQualitySolverOptions>& analyses,
+                                                          const EpanetInpSourceUnits& units)
 {
     EpanetPreparedProject prepared;
     const HydraulicSimulationStatus status = checkRun(prepared, network, analyses);
@@ -100,6 +102,6 @@ QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic
     QList<HydraulicSimulationDiagnostic> warnings;
     EpanetDiagnosticIndex index;
     for (const HydraulicSimulationDiagnostic& diagnostic : std::as_const(refused))
-        index.appendIfUnique(warnings, asImportWarning(diagnostic, network));
+        index.appendIfUnique(warnings, asImportWarning(diagnostic, network, units));
     return warnings;
 }

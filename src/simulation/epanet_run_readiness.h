@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/epanet_inp_source_units.h"
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 #include "model/water_quality_solver_options.h"
@@ -18,6 +19,9 @@ HydraulicSimulationStatus prepareConfiguredProject(EpanetPreparedProject& prepar
 // warnings the user reads when the file opens: every text an export cannot
 // write, every validation failure (entity, field, rule), else the first failure of the build, of the
 // configuration of each analysis or of the opening of the hydraulic solver,
-// with the engine's report lines that name the faulty elements.
+// with the engine's report lines that name the faulty elements. Values are
+// said in the units of the file the network was read from; the model's own
+// (m3/h and metres) by default.
 QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic& network,
-                                                          const QList<WaterQualitySolverOptions>& analyses);
+                                                          const QList<WaterQualitySolverOptions>& analyses,
+                                                          const EpanetInpSourceUnits& units = {});

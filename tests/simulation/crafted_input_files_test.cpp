@@ -249,11 +249,26 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
         {"rule clock time beyond a day",
          "[RULES]\nRULE R1\nIF SYSTEM CLOCKTIME > 25\nTHEN PIPE P2 STATUS IS CLOSED\n",
          {"R1", "CLOCKTIME premise value must be within one day"}},
-        // 0.1 psi above 30 psi is less than the 0.1 m the engine asks in metres.
-        {"minimum pressure alone above the default required pressure",
-         "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 30\n",
-         // 30 psi at 0.4333 psi per foot is 69.24 ft, 21.10 m.
-         {"m in [OPTIONS]: must be at least 0.1 m above MINIMUM PRESSURE 21.10"}},
+        // Said as the file says them, in feet.
+        {"tank levels out of order in feet",
+         "[OPTIONS]\n UNITS GPM\n[TANKS]\n T2 30 5 8 2 10\n[PIPES]\n P9 J2 T2 100 100 100\n",
+         {"Levels of tank T2 in [TANKS] (minimum 8 ft, initial 5 ft, maximum 2 ft): the initial level must lie "
+          "between the minimum and the maximum"}},
+        // The engine puts the required pressure the file leaves out 0.1 psi
+        // above the minimum: less than the 0.1 m (0.3048 / 0.4333 * 0.1 psi per
+        // m) it asks in metres.
+        {"minimum pressure alone in psi", "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 31.5\n",
+         {"REQUIRED PRESSURE 31.6 psi in [OPTIONS] (the default where the file gives none: 0.1 psi above MINIMUM "
+          "PRESSURE): must be at least 0.1 m (0.142 psi) above MINIMUM PRESSURE 31.5 psi"}},
+        {"required pressure given in psi",
+         "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 30\n REQUIRED PRESSURE 30.12\n",
+         {"REQUIRED PRESSURE 30.12 psi in [OPTIONS]: must be at least 0.1 m (0.142 psi) above MINIMUM PRESSURE "
+          "30 psi"}},
+        {"required pressure given in kPa",
+         "[OPTIONS]\n UNITS LPS\n PRESSURE KPA\n DEMAND MODEL PDA\n MINIMUM PRESSURE 100\n REQUIRED PRESSURE "
+         "100.5\n",
+         {"REQUIRED PRESSURE 100.5 kPa in [OPTIONS]: must be at least 0.1 m (0.98 kPa) above MINIMUM PRESSURE "
+          "100 kPa"}},
         // The engine passes over map lines that hold no numbers.
         {"vertex at nan", "[VERTICES]\n P2 nan 5\n", {"A vertex of link P2 is not at a finite position"}, true},
         {"label far away", "[LABELS]\n 1e308 5 \"Far\"\n 10 5 \"Near\"\n",
