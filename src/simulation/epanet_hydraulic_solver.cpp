@@ -2,6 +2,7 @@
 
 #include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_cut_off_junctions.h"
 #include "simulation/epanet_hydraulic_run_summary.h"
 #include "simulation/epanet_report_configuration.h"
 #include "simulation/adapter/epanet_status_helpers.h"
@@ -40,6 +41,70 @@ HydraulicSimulationStatus solverFailure(Operation operation, const QString& mess
 {
     return makeEpanetStatus(Stage::RunHydraulics, operation, EntityType::HydraulicSolver, QString(), message);
 }
+
+// Junctions named beyond these are counted, not listed one by one.
+constexpr qsizetype kMostNamedCutOffJunctions = 100;
+
+// The times the engine could not solve (code 110), told once when the run
+// ends rather than once a time, with the junctions that make them unsolvable.
+class UnsolvedTimes {
+public:
+    // The failure of the first such time becomes the run's status at once,
+    // if it is the first failure, so that later ones come after it.
+    void add(const HydraulicSimulationStatus& failure, qint64 time, HydraulicSimulationStatus& accumulated)
+    {
+        if (count_++ == 0) {
+            failure_ = failure;
+            failure_.details.append(QStringLiteral("Simulation time: %1 s").arg(time));
+            first_ = time;
+            leadsRun_ = accumulated.ok;
+            if (leadsRun_)
+                accumulated = failure_;
+        }
+        last_ = time;
+    }
+
+    void report(EpanetProject& project, const NetworkHydraulic& network, HydraulicSimulationStatus& accumulated) const
+    {
+        if (count_ == 0)
+            return;
+        const QString times = count_ == 1 ? QStringLiteral("Simulation time: %1 s").arg(first_)
+                                          : QStringLiteral("Unsolved at %1 hydraulic times, from %2 s to %3 s")
+                                                .arg(count_)
+                                                .arg(first_)
+                                                .arg(last_);
+        HydraulicSimulationStatus failure = failure_;
+        if (count_ > 1)
+            failure.details.append(times + QStringLiteral("; their results are missing"));
+        const QList<const HydraulicNodeJunction*> cutOff = epanetCutOffJunctions(network);
+        if (cutOff.size() > kMostNamedCutOffJunctions)
+            failure.details.append(QStringLiteral("%1 junctions are cut off from every reservoir and tank; the first "
+                                                  "%2 are named")
+                                       .arg(cutOff.size())
+                                       .arg(kMostNamedCutOffJunctions));
+        if (leadsRun_)
+            accumulated = failure;
+        project.appendDiagnostic(diagnosticFromStatus(failure, Severity::Error));
+        for (const HydraulicNodeJunction* junction : cutOff.first(std::min(cutOff.size(), kMostNamedCutOffJunctions))) {
+            HydraulicSimulationStatus named = failure_;
+            named.entityType = EntityType::Junction;
+            named.entityId = junction->id;
+            named.entityUuid = junction->uuid;
+            named.message = QStringLiteral("Junction %1 is cut off from every reservoir and tank: no link leads "
+                                           "from it to one, so its head cannot be solved")
+                                .arg(junction->id);
+            named.details = {times};
+            project.appendDiagnostic(diagnosticFromStatus(named, Severity::Error));
+        }
+    }
+
+private:
+    HydraulicSimulationStatus failure_;
+    qint64 count_ = 0;
+    qint64 first_ = 0;
+    qint64 last_ = 0;
+    bool leadsRun_ = false;
+};
 
 // The state of the stepping loop of one run.
 class HydraulicStepper {
@@ -93,6 +158,8 @@ public:
         }
     }
 
+    void reportUnsolved() { unsolved_.report(project_, network_, accumulated_); }
+
     void writeSummaries()
     {
         if (timeline_.results.isEmpty())
@@ -114,10 +181,12 @@ private:
             EntityType::HydraulicSolver, QString(), QStringLiteral("EPANET hydraulic analysis returned a diagnostic"));
         if (status.ok)
             return true;
-        const bool unsolved = code == 110;
-        collectHydraulicFailure(project_, status, accumulated_, unsolved ? Severity::Error : Severity::Fatal, time);
-        skipped = unsolved;
-        return unsolved;
+        skipped = code == 110;
+        if (skipped)
+            unsolved_.add(status, time, accumulated_);
+        else
+            collectHydraulicFailure(project_, status, accumulated_, Severity::Fatal, time);
+        return skipped;
     }
 
     bool checkTime(qint64 time, qint64 previous)
@@ -222,6 +291,7 @@ private:
     QList<PumpEnergyAccumulator> pumps_;
     SystemEnergyAccumulator system_;
     FlowBalanceAccumulator balance_;
+    UnsolvedTimes unsolved_;
     qint64 lastTime_ = 0;
 };
 
@@ -316,6 +386,7 @@ HydraulicSimulationStatus EpanetHydraulicSolver::run(HydraulicSimulationResultTi
         cancelled = true;
     else
         stepper.run(stop, cancelled);
+    stepper.reportUnsolved();
 
     code = EN_closeH(project_.handle());
     if (code != 0)

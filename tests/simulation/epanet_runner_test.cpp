@@ -3,6 +3,7 @@
 #include "quality_network_fixture.h"
 
 #include <QFile>
+#include <QMetaEnum>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -237,6 +238,53 @@ TEST(EpanetRunner, ARunRefusedForJunctionsWithoutLinksNamesThem)
     ASSERT_NE(refusal, run.diagnostics.cend());
     EXPECT_EQ(refusal->details, QStringList({"Junction J2 is connected to no pipe, pump or valve",
                                              "Junction J3 is connected to no pipe, pump or valve"}));
+}
+
+// J3 and J4 are joined to each other but to no reservoir or tank: no time
+// can be solved. The run says so once and names the two junctions with their
+// UUIDs, so that each can be found on the map.
+TEST(EpanetRunner, AnUnsolvableRunNamesTheJunctionsCutOffFromEverySource)
+{
+    const QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("island.inp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[JUNCTIONS]\nJ1 0 10\nJ2 0 10\nJ3 0 10\nJ4 0 0\n[RESERVOIRS]\nR1 50\n"
+               "[PIPES]\nP1 R1 J1 1000 300 100 0 Open\nP2 J1 J2 1000 300 100 0 Open\n"
+               "P3 J3 J4 1000 300 100 0 Open\n"
+               "[TIMES]\nDuration 2:00\nHydraulic Timestep 1:00\n[OPTIONS]\nUnits LPS\n[END]\n");
+    file.close();
+    const EpanetResultImport imported = EpanetRunner().importInp(path);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+
+    const EpanetResultRun run = EpanetRunner().run(requestFor(imported.network, {}));
+    EXPECT_EQ(run.state, EpanetRunState::Failed);
+    EXPECT_EQ(run.status.backendCode, 110);
+    QStringList entries;
+    for (const HydraulicSimulationDiagnostic& diagnostic : run.diagnostics) {
+        entries.append(QStringLiteral("%1 %2 %3: %4 | %5")
+                           .arg(int(diagnostic.severity))
+                           .arg(QMetaEnum::fromType<EntityType>().valueToKey(int(diagnostic.entityType)),
+                                diagnostic.entityId, diagnostic.message, diagnostic.details.join(" | ")));
+    }
+    EXPECT_EQ(entries,
+              QStringList({"2 HydraulicSolver : EPANET hydraulic analysis returned a diagnostic | Simulation time: "
+                           "0 s | Unsolved at 3 hydraulic times, from 0 s to 7200 s; their results are missing",
+                           "2 Junction J3: Junction J3 is cut off from every reservoir and tank: no link leads from "
+                           "it to one, so its head cannot be solved | Unsolved at 3 hydraulic times, from 0 s to "
+                           "7200 s",
+                           "2 Junction J4: Junction J4 is cut off from every reservoir and tank: no link leads from "
+                           "it to one, so its head cannot be solved | Unsolved at 3 hydraulic times, from 0 s to "
+                           "7200 s"}))
+        << entries.join("\n").toStdString();
+    for (const HydraulicSimulationDiagnostic& diagnostic : run.diagnostics) {
+        if (diagnostic.entityType == EntityType::Junction) {
+            const auto junction = std::find_if(imported.network.junctions.cbegin(), imported.network.junctions.cend(),
+                [&](const HydraulicNodeJunction& j) { return j.id == diagnostic.entityId; });
+            ASSERT_NE(junction, imported.network.junctions.cend());
+            EXPECT_EQ(diagnostic.entityUuid, junction->uuid);
+        }
+    }
 }
 
 TEST(EpanetRunner, ACancellationDuringAFailingPreparationIsACancellation)

@@ -1,12 +1,15 @@
 #include "simulation/simulation_manager.h"
 
+#include "simulation/simulation_diagnostics_widget.h"
 #include "simulation/simulation_statistics_dialog.h"
 
 #include "qstring_printer.h"
 #include "simulation_manager_fixture.h"
 #include "test_support.h"
 
+#include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -174,6 +177,46 @@ TEST_F(SimulationManagerTest, RunWarningsOpenTheDiagnosticsTab)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->findChild<QTabWidget*>()->currentIndex(), 0);
+}
+
+// A pair of junctions joined only to each other: the run cannot be solved.
+// The diagnostics say it once and name each junction; clicking a name selects
+// that junction, as the user finds it on the map.
+TEST_F(SimulationManagerTest, AnUnsolvableRunNamesTheCutOffJunctionsWhereTheyCanBeFound)
+{
+    importContent("island.inp", smallNetworkInp("[JUNCTIONS]\nJ3 0 10\nJ4 0 0\n"
+                                                "[PIPES]\nP3 J3 J4 1000 300 100 0 Open\n"
+                                                "[COORDINATES]\nJ3 5 0\nJ4 6 0\n"));
+    manager->run({});
+    ASSERT_TRUE(waitForFinish());
+    SimulationStatisticsDialog* dialog = statisticsDialog(window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QTabWidget*>()->currentIndex(), 0);
+    auto* list = dialog->findChild<SimulationDiagnosticsWidget*>()->findChild<QListWidget*>();
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row)
+        rows.append(list->item(row)->text());
+    const QString cutOff = "is cut off from every reservoir and tank: no link leads from it to one, so its head "
+                           "cannot be solved";
+    EXPECT_EQ(rows, QStringList({"Error · HydraulicSolver\nEPANET hydraulic analysis returned a diagnostic",
+                                 "Error · Junction J3\nJunction J3 " + cutOff,
+                                 "Error · Junction J4\nJunction J4 " + cutOff}))
+        << rows.join("\n").toStdString();
+
+    QList<QUuid> selected;
+    QObject::connect(&data, &HydraulicData::signalSelectedJunction,
+                     [&](const HydraulicNodeJunction& junction) { selected.append(junction.uuid); });
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    for (int row : {2, 1}) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    const auto& junctions = data.networkHydraulic().junctions;
+    ASSERT_EQ(junctions.size(), 3);
+    EXPECT_EQ(selected, QList<QUuid>({junctions[2].uuid, junctions[1].uuid}));
+    EXPECT_EQ(junctions[1].id, "J3");
+    EXPECT_EQ(junctions[2].id, "J4");
 }
 
 TEST_F(SimulationManagerTest, StatisticsOpenOnlyWhenThereIsSomethingToShow)

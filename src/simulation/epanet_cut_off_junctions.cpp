@@ -1,0 +1,57 @@
+#include "simulation/epanet_cut_off_junctions.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+using Neighbours = QHash<QUuid, QList<QUuid>>;
+
+template <typename Links>
+void addLinks(const Links& links, Neighbours& neighbours)
+{
+    for (const auto& link : links) {
+        if (!link.metadata.enabled)
+            continue;
+        neighbours[link.node1Uuid].append(link.node2Uuid);
+        neighbours[link.node2Uuid].append(link.node1Uuid);
+    }
+}
+
+template <typename Nodes>
+void addSources(const Nodes& nodes, QList<QUuid>& sources)
+{
+    for (const auto& node : nodes) {
+        if (node.metadata.enabled)
+            sources.append(node.uuid);
+    }
+}
+
+} // namespace
+
+QList<const HydraulicNodeJunction*> epanetCutOffJunctions(const NetworkHydraulic& network)
+{
+    Neighbours neighbours;
+    neighbours.reserve(network.junctions.size() + network.reservoirs.size() + network.tanks.size());
+    addLinks(network.pipes, neighbours);
+    addLinks(network.pumps, neighbours);
+    addLinks(network.valves, neighbours);
+    QList<QUuid> reached;
+    addSources(network.reservoirs, reached);
+    addSources(network.tanks, reached);
+    QSet<QUuid> fed(reached.cbegin(), reached.cend());
+    for (qsizetype next = 0; next < reached.size(); ++next) {
+        for (const QUuid& neighbour : neighbours.value(reached[next])) {
+            if (!fed.contains(neighbour)) {
+                fed.insert(neighbour);
+                reached.append(neighbour);
+            }
+        }
+    }
+    QList<const HydraulicNodeJunction*> cutOff;
+    for (const HydraulicNodeJunction& junction : network.junctions) {
+        if (junction.metadata.enabled && !fed.contains(junction.uuid))
+            cutOff.append(&junction);
+    }
+    return cutOff;
+}
