@@ -1,5 +1,6 @@
 #include "simulation/epanet_runner.h"
 
+#include "hydraulic_run_fixture.h"
 #include "quality_network_fixture.h"
 
 #include <QFile>
@@ -240,24 +241,18 @@ TEST(EpanetRunner, ARunRefusedForJunctionsWithoutLinksNamesThem)
                                              "Junction J3 is connected to no pipe, pump or valve"}));
 }
 
-// J3 and J4 are joined to each other but to no reservoir or tank: no time
-// can be solved. The run says so once and names the two junctions with their
-// UUIDs, so that each can be found on the map.
+// J3 and J4 are joined to each other but to no reservoir or tank (J5 has a
+// tank): no time can be solved. The run says so once and names the two
+// junctions with their UUIDs, so that each can be found on the map.
 TEST(EpanetRunner, AnUnsolvableRunNamesTheJunctionsCutOffFromEverySource)
 {
-    const QTemporaryDir directory;
-    const QString path = directory.filePath(QStringLiteral("island.inp"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[JUNCTIONS]\nJ1 0 10\nJ2 0 10\nJ3 0 10\nJ4 0 0\n[RESERVOIRS]\nR1 50\n"
-               "[PIPES]\nP1 R1 J1 1000 300 100 0 Open\nP2 J1 J2 1000 300 100 0 Open\n"
-               "P3 J3 J4 1000 300 100 0 Open\n"
-               "[TIMES]\nDuration 2:00\nHydraulic Timestep 1:00\n[OPTIONS]\nUnits LPS\n[END]\n");
-    file.close();
-    const EpanetResultImport imported = EpanetRunner().importInp(path);
-    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
-
-    const EpanetResultRun run = EpanetRunner().run(requestFor(imported.network, {}));
+    const NetworkHydraulic network = hydraulic_run_fixture::networkFromInp(
+        "[JUNCTIONS]\nJ1 0 10\nJ2 0 10\nJ3 0 10\nJ4 0 0\nJ5 0 1\n[RESERVOIRS]\nR1 50\n"
+        "[TANKS]\nT1 0 5 0 10 10 0\n"
+        "[PIPES]\nP1 R1 J1 1000 300 100 0 Open\nP2 J1 J2 1000 300 100 0 Open\nP3 J3 J4 1000 300 100 0 Open\n"
+        "P4 J5 T1 100 300 100 0 Open\n"
+        "[TIMES]\nDuration 2:00\nHydraulic Timestep 1:00\n[OPTIONS]\nUnits LPS\n[END]\n");
+    const EpanetResultRun run = EpanetRunner().run(requestFor(network, {}));
     EXPECT_EQ(run.state, EpanetRunState::Failed);
     EXPECT_EQ(run.status.backendCode, 110);
     QStringList entries;
@@ -279,12 +274,35 @@ TEST(EpanetRunner, AnUnsolvableRunNamesTheJunctionsCutOffFromEverySource)
         << entries.join("\n").toStdString();
     for (const HydraulicSimulationDiagnostic& diagnostic : run.diagnostics) {
         if (diagnostic.entityType == EntityType::Junction) {
-            const auto junction = std::find_if(imported.network.junctions.cbegin(), imported.network.junctions.cend(),
+            const auto junction = std::find_if(network.junctions.cbegin(), network.junctions.cend(),
                 [&](const HydraulicNodeJunction& j) { return j.id == diagnostic.entityId; });
-            ASSERT_NE(junction, imported.network.junctions.cend());
+            ASSERT_NE(junction, network.junctions.cend());
             EXPECT_EQ(diagnostic.entityUuid, junction->uuid);
         }
     }
+}
+
+// A whole district cut off is named by its first hundred junctions and
+// counted in full.
+TEST(EpanetRunner, ALargeCutOffDistrictIsCountedAndItsFirstJunctionsNamed)
+{
+    std::string junctions = "[JUNCTIONS]\nJ0 0 10\n";
+    std::string pipes = "[PIPES]\nP0 R1 J0 1000 300 100 0 Open\n";
+    for (int i = 1; i <= 150; ++i) {
+        junctions += "D" + std::to_string(i) + " 0 1\n";
+        if (i > 1)
+            pipes += "Q" + std::to_string(i) + " D" + std::to_string(i - 1) + " D" + std::to_string(i) +
+                     " 100 100 100 0 Open\n";
+    }
+    const NetworkHydraulic network = hydraulic_run_fixture::networkFromInp(
+        junctions + "[RESERVOIRS]\nR1 50\n" + pipes + "[OPTIONS]\nUnits LPS\n[END]\n");
+    const EpanetResultRun run = EpanetRunner().run(requestFor(network, {}));
+    ASSERT_EQ(run.diagnostics.size(), 101);
+    EXPECT_EQ(run.diagnostics[0].details,
+              QStringList({"Simulation time: 0 s",
+                           "150 junctions are cut off from every reservoir and tank; the first 100 are named"}));
+    EXPECT_EQ(run.diagnostics[1].entityId, "D1");
+    EXPECT_EQ(run.diagnostics[100].entityId, "D100");
 }
 
 TEST(EpanetRunner, ACancellationDuringAFailingPreparationIsACancellation)
