@@ -32,9 +32,10 @@ QString optionRefusal(const QString& engineName, const NetworkHydraulic& network
         return engineName == QLatin1String(s.name);
     });
     const QString keyword = QLatin1String(words->keyword);
-    const QString named =
-        setting == settings.end() ? keyword
-                                  : QStringLiteral("%1 %2").arg(keyword, epanetFileValueText(setting->value, words->unit, units));
+    const QString named = setting == settings.end()
+                              ? keyword
+                              : QStringLiteral("%1 %2").arg(keyword,
+                                                            epanetFileValueText(setting->value, words->unit, units));
     return QStringLiteral("%1 in %2: %3").arg(named, QLatin1String(words->section), QLatin1String(words->rule));
 }
 

@@ -124,7 +124,8 @@ EpanetResultImport EpanetRunner::importInp(const QString& path) const
     EpanetResultImport result = importEpanetInp(path);
     if (!result.status.ok)
         return result;
-    for (const HydraulicSimulationDiagnostic& warning : runReadinessWarnings(result.network, result.qualityAnalyses, result.sourceUnits)) {
+    for (const HydraulicSimulationDiagnostic& warning :
+         runReadinessWarnings(result.network, result.qualityAnalyses, result.sourceUnits)) {
         result.diagnosticIndex.appendIfUnique(result.diagnostics, warning);
         result.clean = false;
     }
