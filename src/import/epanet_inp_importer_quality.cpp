@@ -223,19 +223,27 @@ HydraulicSimulationStatus readTankMixing(const EpanetProject& project,
     return makeEpanetSuccess();
 }
 
+// Junctions, then reservoirs, then tanks; the first failure ends it.
+template <typename Read>
+HydraulicSimulationStatus readEveryNode(NetworkHydraulic& network, Read read)
+{
+    HydraulicSimulationStatus status = read(EntityType::Junction, network.junctions);
+    if (status.ok)
+        status = read(EntityType::Reservoir, network.reservoirs);
+    if (status.ok)
+        status = read(EntityType::Tank, network.tanks);
+    return status;
+}
+
 HydraulicSimulationStatus readInitialQualities(const EpanetProject& project,
                                                WaterQualityAnalysisType type, double scale,
                                                NetworkHydraulic& network)
 {
     if (type != WaterQualityAnalysisType::Chemical && type != WaterQualityAnalysisType::WaterAge)
         return makeEpanetSuccess();
-    HydraulicSimulationStatus status =
-        readInitialQuality(project, EntityType::Junction, type, scale, network.junctions);
-    if (status.ok)
-        status = readInitialQuality(project, EntityType::Reservoir, type, scale, network.reservoirs);
-    if (status.ok)
-        status = readInitialQuality(project, EntityType::Tank, type, scale, network.tanks);
-    return status;
+    return readEveryNode(network, [&](EntityType entityType, auto& nodes) {
+        return readInitialQuality(project, entityType, type, scale, nodes);
+    });
 }
 
 // Sources, tank mixing and reactions are kept whatever the analysis: a user
@@ -246,11 +254,9 @@ HydraulicSimulationStatus readKeptQualityData(EpanetProject& project, const QStr
                                               int sourceFlowUnits)
 {
     HydraulicSimulationStatus status =
-        readSources(project, EntityType::Junction, references, scale, network.junctions);
-    if (status.ok)
-        status = readSources(project, EntityType::Reservoir, references, scale, network.reservoirs);
-    if (status.ok)
-        status = readSources(project, EntityType::Tank, references, scale, network.tanks);
+        readEveryNode(network, [&](EntityType entityType, auto& nodes) {
+            return readSources(project, entityType, references, scale, nodes);
+        });
     if (status.ok)
         status = readTankMixing(project, network.tanks);
     if (!status.ok)
