@@ -575,9 +575,10 @@ EpanetResultImport expectSameTextAgain(const NetworkHydraulic& network,
 
 } // namespace
 
-// Exporting what an export imports to gives the same text: no number drifts
-// in its last digits from one round to the next.
-TEST(EpanetRunnerExport, ExportImportExportGivesTheSameText)
+// Exporting what an export imports to gives the same text, and the model read
+// back the same numbers: none drifts in its last digits from one round to the
+// next.
+TEST(EpanetRunnerExport, ExportImportExportGivesTheSameTextAndNumbers)
 {
     const zarvo::test::TemporaryDirectory directory;
     std::vector<std::filesystem::path> files{directory.file("drifting.inp"), directory.file("cmh.inp")};
@@ -598,7 +599,8 @@ TEST(EpanetRunnerExport, ExportImportExportGivesTheSameText)
         request.qualityRuns = imported.qualityAnalyses.mid(0, 1);
         if (!EpanetRunner().retrieveInp(request).status.ok)
             continue; // networks a run refuses cannot be exported either
-        expectSameTextAgain(imported.network, imported.qualityAnalyses);
+        const EpanetResultImport again = expectSameTextAgain(imported.network, imported.qualityAnalyses);
+        network_doubles::expectSameDoubles(imported.network, again.network);
         ++compared;
     }
     EXPECT_GE(compared, 12);
@@ -625,7 +627,7 @@ namespace {
 // A reservoir with a patterned chlorine source feeding two junctions and a
 // two-compartment tank through Darcy-Weisbach pipes, one of them with bulk
 // and wall coefficients of its own; the tank has its own bulk coefficient.
-QByteArray epanetJsReactionProject(const QString& analysis)
+QByteArray epanetJsReactionProject(const QString& qualitySettings)
 {
     return zarvo::test::sqliteDatabase({
         "CREATE TABLE project (id INTEGER, settings TEXT)",
@@ -634,10 +636,10 @@ QByteArray epanetJsReactionProject(const QString& analysis)
                 "headloss": "m", "diameter": "mm", "pressure": "m", "volume": "m^3", "power": "kW",
                 "roughness": "mm", "chemicalConcentration": "mg/L", "waterAge": "h"}}'))",
         "CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
-        QStringLiteral(R"(INSERT INTO simulation_settings VALUES (1, '{"qualitySimulationType": "%1",
+        QStringLiteral(R"(INSERT INTO simulation_settings VALUES (1, '{%1,
             "qualityChemicalName": "Chlorine", "reactionBulkOrder": 1, "reactionWallOrder": 1,
             "reactionGlobalBulk": -0.5, "reactionGlobalWall": -0.2}'))")
-            .arg(analysis),
+            .arg(qualitySettings),
         "CREATE TABLE patterns (id INTEGER, label TEXT, multipliers TEXT)",
         "INSERT INTO patterns VALUES (60, 'Day', '[1.0, 1.5]')",
         "CREATE TABLE reservoirs (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, head REAL, "
@@ -679,9 +681,9 @@ QStringList sectionLines(const QString& text, const QString& header)
 
 EpanetJsProjectConversionResult convertedEpanetJsProject(const char* analysis)
 {
-    const QString settings = QByteArray(analysis) == "trace"
-                                 ? QStringLiteral("trace\", \"qualityTraceNodeId\": \"1")
-                                 : QString::fromLatin1(analysis);
+    QString settings = QStringLiteral(R"("qualitySimulationType": "%1")").arg(QLatin1String(analysis));
+    if (QByteArray(analysis) == "trace")
+        settings += QStringLiteral(R"(, "qualityTraceNodeId": 1)");
     const EpanetJsProjectImportResult imported =
         EpanetJsProjectImporter::importBytes(epanetJsReactionProject(settings));
     EXPECT_TRUE(imported.ok) << imported.error.toStdString();
