@@ -223,30 +223,45 @@ HydraulicSimulationStatus readTankMixing(const EpanetProject& project,
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus readNodeQuality(const EpanetProject& project, NetworkHydraulic& network,
-                                          const ImportReferences& references,
-                                          WaterQualityAnalysisType type, double scale)
+// Junctions, then reservoirs, then tanks; the first failure ends it.
+template <typename Read>
+HydraulicSimulationStatus readEveryNode(NetworkHydraulic& network, Read read)
 {
-    HydraulicSimulationStatus status;
-    if (type == WaterQualityAnalysisType::Chemical || type == WaterQualityAnalysisType::WaterAge) {
-        status = readInitialQuality(project, EntityType::Junction, type, scale, network.junctions);
-        if (status.ok)
-            status =
-                readInitialQuality(project, EntityType::Reservoir, type, scale, network.reservoirs);
-        if (status.ok)
-            status = readInitialQuality(project, EntityType::Tank, type, scale, network.tanks);
-    }
-    if (status.ok && type == WaterQualityAnalysisType::Chemical) {
-        status = readSources(project, EntityType::Junction, references, scale, network.junctions);
-        if (status.ok)
-            status =
-                readSources(project, EntityType::Reservoir, references, scale, network.reservoirs);
-        if (status.ok)
-            status = readSources(project, EntityType::Tank, references, scale, network.tanks);
-    }
+    HydraulicSimulationStatus status = read(EntityType::Junction, network.junctions);
+    if (status.ok)
+        status = read(EntityType::Reservoir, network.reservoirs);
+    if (status.ok)
+        status = read(EntityType::Tank, network.tanks);
+    return status;
+}
+
+HydraulicSimulationStatus readInitialQualities(const EpanetProject& project,
+                                               WaterQualityAnalysisType type, double scale,
+                                               NetworkHydraulic& network)
+{
+    if (type != WaterQualityAnalysisType::Chemical && type != WaterQualityAnalysisType::WaterAge)
+        return makeEpanetSuccess();
+    return readEveryNode(network, [&](EntityType entityType, auto& nodes) {
+        return readInitialQuality(project, entityType, type, scale, nodes);
+    });
+}
+
+// Sources, tank mixing and reactions are kept whatever the analysis: a user
+// who switches the analysis off to run hydraulics only keeps them in the file.
+HydraulicSimulationStatus readKeptQualityData(EpanetProject& project, const QString& sourcePath,
+                                              NetworkHydraulic& network,
+                                              const ImportReferences& references, double scale,
+                                              int sourceFlowUnits)
+{
+    HydraulicSimulationStatus status =
+        readEveryNode(network, [&](EntityType entityType, auto& nodes) {
+            return readSources(project, entityType, references, scale, nodes);
+        });
+    if (status.ok)
+        status = readTankMixing(project, network.tanks);
     if (!status.ok)
         return status;
-    return readTankMixing(project, network.tanks);
+    return importQualityReactions(project, sourcePath, network, scale, sourceFlowUnits);
 }
 
 } // namespace
@@ -277,8 +292,11 @@ HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project
 {
     QualityInfo info;
     HydraulicSimulationStatus status = readQualityInfo(project, info);
-    if (!status.ok || info.type == EN_NONE)
+    if (!status.ok)
         return status;
+    if (info.type == EN_NONE)
+        return readKeptQualityData(project, sourcePath, result.network, references, 1.0,
+                                   sourceFlowUnits);
     WaterQualitySolverOptions analysis;
     double scale = 1.0;
     status = startAnalysis(info, references, analysis, scale);
@@ -287,15 +305,13 @@ HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project
     status = readAnalysisOptions(project, scale, analysis);
     if (!status.ok)
         return status;
-    status = readNodeQuality(project, result.network, references, analysis.analysisType, scale);
+    status = readInitialQualities(project, analysis.analysisType, scale, result.network);
     if (!status.ok)
         return status;
-    if (analysis.analysisType == WaterQualityAnalysisType::Chemical) {
-        status =
-            importQualityReactions(project, sourcePath, result.network, scale, sourceFlowUnits);
-        if (!status.ok)
-            return status;
-    }
+    status = readKeptQualityData(project, sourcePath, result.network, references, scale,
+                                 sourceFlowUnits);
+    if (!status.ok)
+        return status;
     result.qualityAnalyses.append(analysis);
     return makeEpanetSuccess();
 }

@@ -123,7 +123,11 @@ void resetReportOptions(HydraulicSimulationReportOptions& options)
     for (int field = 0; field < reportFieldCount; ++field) {
         ReportFieldAccess access = reportFieldAccess(options, static_cast<ReportField>(field));
         *access.enabled = reportFieldEnabledByDefault(static_cast<ReportField>(field));
-        *access.precision = field == static_cast<int>(ReportField::FFactor) ? 3 : 2;
+        // The friction factor's precision stays unset, as in a network made
+        // here: the engine's own default serves both, and an export writes
+        // what it was given.
+        if (field != static_cast<int>(ReportField::FFactor))
+            *access.precision = 2;
     }
 }
 

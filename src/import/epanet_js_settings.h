@@ -38,7 +38,8 @@ QString pipeMaterialLookupKey(const QString& text);
 std::optional<double> pipeLibraryRoughnessToCanonical(double value, HydraulicHeadlossFormula formula,
     const QString& roughnessUnit, const QString& flowUnit);
 
-// Appends the one water-quality analysis the project asks for, if any.
+// Appends the one water-quality analysis the project asks for, if any, and
+// reports the quality field only with one.
 void mapQualitySimulationSettings(const QJsonObject& simulationSettings, const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result);
 

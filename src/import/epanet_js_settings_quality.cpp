@@ -108,17 +108,13 @@ bool setTolerance(const QJsonObject& settings, const QJsonObject& units, WaterQu
     return true;
 }
 
-} // namespace
-
-namespace EpanetJsSettings {
-
-void mapQualitySimulationSettings(const QJsonObject& simulationSettings, const QJsonObject& projectSettings,
+void mapQualityAnalysis(const QJsonObject& simulationSettings, const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result)
 {
     if (simulationSettings.isEmpty())
         return;
     const QString written = simulationSettings.value(QStringLiteral("qualitySimulationType")).toString();
-    const QString token = normalizedSettingToken(written);
+    const QString token = EpanetJsSettings::normalizedSettingToken(written);
     if (token.isEmpty() || token == QLatin1String("none"))
         return;
 
@@ -135,6 +131,19 @@ void mapQualitySimulationSettings(const QJsonObject& simulationSettings, const Q
     if (setAnalysisSubject(simulationSettings, analysis, result) && setDiffusivity(simulationSettings, analysis, result)
         && setTolerance(simulationSettings, units, analysis, result))
         result.qualityAnalyses.append(analysis);
+}
+
+} // namespace
+
+namespace EpanetJsSettings {
+
+void mapQualitySimulationSettings(const QJsonObject& simulationSettings, const QJsonObject& projectSettings,
+    EpanetJsProjectConversionResult& result)
+{
+    mapQualityAnalysis(simulationSettings, projectSettings, result);
+    // As in an input file read back: without an analysis the report has no
+    // quality field.
+    result.network.reportOptions.quality.enabled = !result.qualityAnalyses.isEmpty();
 }
 
 } // namespace EpanetJsSettings

@@ -1,6 +1,9 @@
 #include "epanet_inp_import_fixture.h"
 
 #include "import/epanet_inp_importer_quality.h"
+#include "simulation/epanet_runner.h"
+
+#include <optional>
 
 using namespace zarvo::test;
 
@@ -17,7 +20,6 @@ std::string chemicalNetwork(const std::string& units, const std::string& chemica
            + units + "\n QUALITY Chlorine " + chemicalUnits + "\n\n" + extra + "\n[END]\n";
 }
 
-} // namespace
 
 TEST(EpanetInpQualityImport, MicrogramsPerLitreBecomeMilligrams)
 {
@@ -108,35 +110,92 @@ TEST(EpanetInpQualityImport, BulkRangeLineMarksOnlyItsPipes)
     EXPECT_DOUBLE_EQ(byId(result.network.pipes, "P1").bulkReactionCoefficient, -0.5);
 }
 
-TEST(EpanetInpQualityImport, AgeAndTraceImportTheirOwnParts)
+// What the file below holds, whatever its analysis.
+void expectKeptQualityData(const NetworkHydraulic& network)
+{
+    const HydraulicNodeQualitySource& concen = byId(network.reservoirs, "R1").qualitySource;
+    EXPECT_EQ(concen.type, HydraulicNodeQualitySourceType::Concentration);
+    EXPECT_DOUBLE_EQ(concen.chemicalConcentrationMgPerL, 1.2);
+    ASSERT_EQ(network.timePatterns.size(), 1);
+    EXPECT_EQ(concen.patternUuid, network.timePatterns.at(0).uuid);
+    const HydraulicNodeQualitySource& mass = byId(network.junctions, "J1").qualitySource;
+    EXPECT_EQ(mass.type, HydraulicNodeQualitySourceType::MassBooster);
+    EXPECT_DOUBLE_EQ(mass.massFlowMgPerMin, 30.0);
+    EXPECT_TRUE(mass.patternUuid.isNull());
+
+    const HydraulicNodeTank& tank = byId(network.tanks, "T1");
+    EXPECT_EQ(tank.qualityMixingModel, HydraulicNodeTankMixingModel::TwoCompartment);
+    EXPECT_DOUBLE_EQ(tank.qualityMixingFraction, 0.4);
+    EXPECT_TRUE(tank.overrideBulkReaction);
+    EXPECT_DOUBLE_EQ(tank.bulkReactionCoefficient, -0.3);
+
+    EXPECT_DOUBLE_EQ(network.reactionGlobalBulkCoefficient, -0.5);
+    EXPECT_DOUBLE_EQ(network.reactionGlobalWallCoefficient, -1.0);
+    EXPECT_DOUBLE_EQ(network.reactionLimitingConcentrationMgPerL, 4.0);
+    const HydraulicLinkPipe& p1 = byId(network.pipes, "P1");
+    const HydraulicLinkPipe& p2 = byId(network.pipes, "P2");
+    EXPECT_TRUE(p1.overrideBulkReaction);
+    EXPECT_DOUBLE_EQ(p1.bulkReactionCoefficient, -0.8);
+    EXPECT_FALSE(p1.overrideWallReaction);
+    EXPECT_DOUBLE_EQ(p1.wallReactionCoefficient, -1.0);
+    EXPECT_TRUE(p2.overrideWallReaction);
+    EXPECT_DOUBLE_EQ(p2.wallReactionCoefficient, -0.25);
+    EXPECT_FALSE(p2.overrideBulkReaction);
+    EXPECT_DOUBLE_EQ(p2.bulkReactionCoefficient, -0.5);
+}
+
+} // namespace
+
+// Sources, reactions and tank mixing are kept under every analysis (a user
+// runs hydraulics only by switching the analysis off), in the import and in
+// the import of its export; initial quality is read as the analysis says
+// what it is.
+TEST(EpanetInpQualityImport, SourcesReactionsAndMixingAreKeptWhateverTheAnalysis)
 {
     const std::string base = "[JUNCTIONS]\n J1 10 5\n\n[RESERVOIRS]\n R1 50\n\n"
                              "[TANKS]\n T1 40 5 0 10 10\n\n"
                              "[PIPES]\n P1 R1 J1 100 300 100\n P2 J1 T1 100 300 100\n\n"
-                             "[MIXING]\n T1 2COMP 0.4\n\n[QUALITY]\n J1 3\n\n[OPTIONS]\n";
-    const EpanetResultImport age = importInpText(base + " QUALITY AGE\n TOLERANCE 0.2\n[END]\n");
-    ASSERT_IMPORTED(age);
-    ASSERT_EQ(age.qualityAnalyses.size(), 1);
-    EXPECT_EQ(age.qualityAnalyses[0].analysisType, WaterQualityAnalysisType::WaterAge);
-    EXPECT_DOUBLE_EQ(age.qualityAnalyses[0].waterAgeToleranceH, 0.2);
-    EXPECT_DOUBLE_EQ(byId(age.network.junctions, "J1").initialWaterAgeH, 3.0);
-    EXPECT_EQ(byId(age.network.tanks, "T1").qualityMixingModel,
-              HydraulicNodeTankMixingModel::TwoCompartment);
-    EXPECT_DOUBLE_EQ(byId(age.network.tanks, "T1").qualityMixingFraction, 0.4);
-
-    const EpanetResultImport trace = importInpText(base + " QUALITY TRACE R1\n[END]\n");
-    ASSERT_IMPORTED(trace);
-    ASSERT_EQ(trace.qualityAnalyses.size(), 1);
-    EXPECT_EQ(trace.qualityAnalyses[0].analysisType, WaterQualityAnalysisType::SourceTrace);
-    EXPECT_EQ(trace.qualityAnalyses[0].sourceTraceNodeUuid,
+                             "[PATTERNS]\n Day 1 2\n\n"
+                             "[SOURCES]\n R1 CONCEN 1.2 Day\n J1 MASS 30\n\n"
+                             "[REACTIONS]\n GLOBAL BULK -0.5\n GLOBAL WALL -1\n BULK P1 -0.8\n"
+                             " WALL P2 -0.25\n TANK T1 -0.3\n LIMITING POTENTIAL 4\n\n"
+                             "[MIXING]\n T1 2COMP 0.4\n\n[QUALITY]\n J1 3\n\n"
+                             "[OPTIONS]\n UNITS LPS\n TOLERANCE 0.2\n QUALITY ";
+    const struct {
+        const char* quality;
+        std::optional<WaterQualityAnalysisType> analysis;
+        double initialAge;
+    } cases[] = {
+        {"NONE", std::nullopt, 0.0},
+        {"AGE", WaterQualityAnalysisType::WaterAge, 3.0},
+        {"TRACE R1", WaterQualityAnalysisType::SourceTrace, 0.0},
+        {"Chlorine mg/L", WaterQualityAnalysisType::Chemical, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quality);
+        const EpanetResultImport imported = importInpText(base + c.quality + "\n[END]\n");
+        ASSERT_IMPORTED(imported);
+        EpanetRunRequest request;
+        request.network = imported.network;
+        request.qualityRuns = imported.qualityAnalyses;
+        const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
+        ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+        const EpanetResultImport again = importInpText(exported.inpText.toStdString());
+        ASSERT_IMPORTED(again);
+        for (const EpanetResultImport* result : {&imported, &again}) {
+            ASSERT_EQ(result->qualityAnalyses.size(), c.analysis ? 1 : 0);
+            if (c.analysis) {
+                EXPECT_EQ(result->qualityAnalyses[0].analysisType, *c.analysis);
+            }
+            EXPECT_DOUBLE_EQ(byId(result->network.junctions, "J1").initialWaterAgeH, c.initialAge);
+            expectKeptQualityData(result->network);
+        }
+    }
+    const EpanetResultImport age = importInpText(base + "AGE\n[END]\n");
+    EXPECT_DOUBLE_EQ(age.qualityAnalyses.value(0).waterAgeToleranceH, 0.2);
+    const EpanetResultImport trace = importInpText(base + "TRACE R1\n[END]\n");
+    EXPECT_EQ(trace.qualityAnalyses.value(0).sourceTraceNodeUuid,
               byId(trace.network.reservoirs, "R1").uuid);
-    EXPECT_EQ(byId(trace.network.junctions, "J1").initialWaterAgeH, 0.0);
-
-    const EpanetResultImport none = importInpText(base + " QUALITY NONE\n[END]\n");
-    ASSERT_IMPORTED(none);
-    EXPECT_TRUE(none.qualityAnalyses.isEmpty());
-    EXPECT_EQ(byId(none.network.tanks, "T1").qualityMixingModel,
-              HydraulicNodeTankMixingModel::CompleteMix);
 }
 
 TEST(EpanetInpQualityImport, UnsupportedUnitsAndUnreadableCoefficientsFail)

@@ -64,7 +64,7 @@ TEST(EpanetInpReportImport, WithoutSectionTheOptionsAreReset)
     EXPECT_FALSE(report.quality.enabled); // no water-quality analysis
     EXPECT_FALSE(report.elevation.enabled);
     EXPECT_FALSE(report.frictionFactor.enabled);
-    EXPECT_EQ(report.frictionFactor.precision, 3);
+    EXPECT_FALSE(report.frictionFactor.precision.has_value()); // the engine's own
     EXPECT_EQ(report.pressure.precision, 2);
     EXPECT_FALSE(report.pressure.below.has_value());
     EXPECT_TRUE(report.backendCommands.isEmpty());

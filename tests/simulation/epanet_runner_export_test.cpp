@@ -1,7 +1,11 @@
 #include "simulation/epanet_runner.h"
 
+#include "import/epanet_js_project_importer.h"
+
 #include "hydraulic_run_fixture.h"
 #include "quality_network_fixture.h"
+#include "sqlite_test_database.h"
+#include "network_doubles.h"
 #include "test_support.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
@@ -550,20 +554,39 @@ TEST(EpanetRunnerExport, ADemandInCubicMetresPerHourIsImportedAsWritten)
     EXPECT_EQ(imported.network.junctions.first().demands.first().baseDemandM3PerH, 27.2549648448);
 }
 
-// Exporting what an export imports to gives the same text: no number drifts
-// in its last digits from one round to the next.
-TEST(EpanetRunnerExport, ExportImportExportGivesTheSameText)
+namespace {
+
+// Exports a model as the user does, with its quality analysis, reads the
+// text back and exports that again: the two texts are the same. Gives what
+// was read back.
+EpanetResultImport expectSameTextAgain(const NetworkHydraulic& network,
+                                       const QList<WaterQualitySolverOptions>& analyses)
+{
+    const QString first = exportedText(network, analyses.mid(0, 1));
+    EXPECT_FALSE(first.isEmpty());
+    EpanetResultImport again = reimport(first);
+    EXPECT_TRUE(again.status.ok) << again.status.message.toStdString();
+    if (!first.isEmpty() && again.status.ok) {
+        const QString second = exportedText(again.network, again.qualityAnalyses.mid(0, 1));
+        EXPECT_EQ(second.toStdString(), first.toStdString());
+    }
+    return again;
+}
+
+} // namespace
+
+// Exporting what an export imports to gives the same text, and the model read
+// back the same numbers: none drifts in its last digits from one round to the
+// next.
+TEST(EpanetRunnerExport, ExportImportExportGivesTheSameTextAndNumbers)
 {
     const zarvo::test::TemporaryDirectory directory;
     std::vector<std::filesystem::path> files{directory.file("drifting.inp"), directory.file("cmh.inp")};
     zarvo::test::writeTextFile(files[0], driftingValues);
     zarvo::test::writeTextFile(files[1], cubicMetresDemand);
-    for (const auto& folder : {std::filesystem::path(ZARVO_ENGINE_TEST_DATA_DIR),
-                               zarvo::test::networkFile("c-town.inp").parent_path()}) {
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == ".inp")
-                files.push_back(entry.path());
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(ZARVO_ENGINE_TEST_DATA_DIR))
+        if (entry.path().extension() == ".inp")
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     int compared = 0;
     for (const std::filesystem::path& file : files) {
@@ -571,18 +594,144 @@ TEST(EpanetRunnerExport, ExportImportExportGivesTheSameText)
         const EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(file.string()));
         if (!imported.status.ok)
             continue; // fixtures of refused files
-        // The model exports with its quality analysis, as the user does.
         EpanetRunRequest request;
         request.network = imported.network;
         request.qualityRuns = imported.qualityAnalyses.mid(0, 1);
-        const EpanetResultInp first = EpanetRunner().retrieveInp(request);
-        if (!first.status.ok)
+        if (!EpanetRunner().retrieveInp(request).status.ok)
             continue; // networks a run refuses cannot be exported either
-        const EpanetResultImport again = reimport(first.inpText);
-        ASSERT_TRUE(again.status.ok) << again.status.message.toStdString();
-        const QString second = exportedText(again.network, again.qualityAnalyses.mid(0, 1));
-        EXPECT_EQ(second.toStdString(), first.inpText.toStdString());
+        const EpanetResultImport again = expectSameTextAgain(imported.network, imported.qualityAnalyses);
+        network_doubles::expectSameDoubles(imported.network, again.network);
         ++compared;
     }
     EXPECT_GE(compared, 12);
+}
+
+class SharedNetworkFixpoint : public testing::TestWithParam<const char*> {};
+
+// A shared network exports, and what its export reads back to exports to the
+// same text and holds the imported network's numbers bit for bit.
+TEST_P(SharedNetworkFixpoint, ExportAndImportKeepTheTextAndTheNumbers)
+{
+    const EpanetResultImport imported =
+        EpanetRunner().importInp(QString::fromStdString(zarvo::test::networkFile(GetParam()).string()));
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    const EpanetResultImport again = expectSameTextAgain(imported.network, imported.qualityAnalyses);
+    network_doubles::expectSameDoubles(imported.network, again.network);
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, SharedNetworkFixpoint,
+                         testing::Values("c-town.inp", "ctown-batadal.inp", "ky4.inp", "richmond.inp"));
+
+namespace {
+
+// A reservoir with a patterned chlorine source feeding two junctions and a
+// two-compartment tank through Darcy-Weisbach pipes, one of them with bulk
+// and wall coefficients of its own; the tank has its own bulk coefficient.
+QByteArray epanetJsReactionProject(const QString& qualitySettings)
+{
+    return zarvo::test::sqliteDatabase({
+        "CREATE TABLE project (id INTEGER, settings TEXT)",
+        R"(INSERT INTO project VALUES (1, '{"name": "Hill", "headlossFormula": "D-W",
+            "units": {"flow": "l/s", "elevation": "m", "head": "m", "level": "m", "length": "m",
+                "headloss": "m", "diameter": "mm", "pressure": "m", "volume": "m^3", "power": "kW",
+                "roughness": "mm", "chemicalConcentration": "mg/L", "waterAge": "h"}}'))",
+        "CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
+        QStringLiteral(R"(INSERT INTO simulation_settings VALUES (1, '{%1,
+            "qualityChemicalName": "Chlorine", "reactionBulkOrder": 1, "reactionWallOrder": 1,
+            "reactionGlobalBulk": -0.5, "reactionGlobalWall": -0.2}'))")
+            .arg(qualitySettings),
+        "CREATE TABLE patterns (id INTEGER, label TEXT, multipliers TEXT)",
+        "INSERT INTO patterns VALUES (60, 'Day', '[1.0, 1.5]')",
+        "CREATE TABLE reservoirs (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, head REAL, "
+        "chemical_source_type TEXT, chemical_source_strength REAL, chemical_source_pattern_id INTEGER)",
+        "INSERT INTO reservoirs VALUES (1, 'R1', 0, 0, 60, 'concen', 1.2, 60)",
+        "CREATE TABLE junctions (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL)",
+        "INSERT INTO junctions VALUES (2, 'J2', 0.001, 0, 10)",
+        "INSERT INTO junctions VALUES (3, 'J3', 0.002, 0, 12)",
+        "CREATE TABLE junction_demands (junction_id INTEGER, ordinal INTEGER, base_demand REAL, "
+        "pattern_id INTEGER)",
+        "INSERT INTO junction_demands VALUES (2, 1, 2, NULL)",
+        "INSERT INTO junction_demands VALUES (3, 1, 1.5, 60)",
+        "CREATE TABLE tanks (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL, "
+        "initial_level REAL, min_level REAL, max_level REAL, diameter REAL, min_volume REAL, "
+        "volume_curve_id INTEGER, overflow INTEGER, mixing_model TEXT, mixing_fraction REAL, "
+        "bulk_reaction_coeff REAL)",
+        "INSERT INTO tanks VALUES (4, 'T4', 0.003, 0, 30, 2, 1, 5, 10, NULL, NULL, 0, '2comp', 0.4, -0.3)",
+        "CREATE TABLE pipes (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, "
+        "length REAL, diameter REAL, roughness REAL, bulk_reaction_coeff REAL, wall_reaction_coeff REAL)",
+        "INSERT INTO pipes VALUES (21, 'P21', 1, 2, 1000, 300, 0.26, NULL, NULL)",
+        "INSERT INTO pipes VALUES (22, 'P22', 2, 3, 800, 200, 0.15, -0.8, -0.25)",
+        "INSERT INTO pipes VALUES (23, 'P23', 3, 4, 500, 200, 0.045, NULL, NULL)",
+    });
+}
+
+// The lines of one section of an input text, its header included.
+QStringList sectionLines(const QString& text, const QString& header)
+{
+    QStringList lines;
+    bool inside = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            inside = line == header;
+        if (inside)
+            lines.append(line);
+    }
+    return lines;
+}
+
+EpanetJsProjectConversionResult convertedEpanetJsProject(const char* analysis)
+{
+    QString settings = QStringLiteral(R"("qualitySimulationType": "%1")").arg(QLatin1String(analysis));
+    if (QByteArray(analysis) == "trace")
+        settings += QStringLiteral(R"(, "qualityTraceNodeId": 1)");
+    const EpanetJsProjectImportResult imported =
+        EpanetJsProjectImporter::importBytes(epanetJsReactionProject(settings));
+    EXPECT_TRUE(imported.ok) << imported.error.toStdString();
+    EXPECT_TRUE(imported.conversion.success) << imported.conversion.errorSummary().toStdString();
+    return imported.conversion;
+}
+
+} // namespace
+
+// Under every analysis an epanet-js project's export reads back with its
+// source, reactions and tank mixing, and the export of that writes the same
+// quality sections and the same report fields (the friction factor's among
+// them) as the first.
+TEST(EpanetRunnerExport, AnEpanetJsProjectKeepsItsQualityDataAndReportThroughExportAndImport)
+{
+    for (const char* analysis : {"chemical", "age", "trace", "none"}) {
+        SCOPED_TRACE(analysis);
+        const EpanetJsProjectConversionResult conversion = convertedEpanetJsProject(analysis);
+        ASSERT_TRUE(conversion.success);
+        ASSERT_EQ(conversion.network.reservoirs.at(0).qualitySource.type,
+                  HydraulicNodeQualitySourceType::Concentration);
+        const QString first = exportedText(conversion.network, conversion.qualityAnalyses);
+        const EpanetResultImport again = reimport(first);
+        ASSERT_TRUE(again.status.ok) << again.status.message.toStdString();
+        network_doubles::expectSameDoubles(conversion.network, again.network,
+                                           {"source", "mixing", "bulk", "wall"});
+        EXPECT_EQ(again.network.reservoirs.at(0).qualitySource.patternUuid, again.network.timePatterns.at(0).uuid);
+        const QString second = exportedText(again.network, again.qualityAnalyses);
+        for (const char* section : {"[SOURCES]", "[MIXING]", "[REACTIONS]", "[REPORT]"})
+            EXPECT_EQ(sectionLines(second, QLatin1String(section)), sectionLines(first, QLatin1String(section)));
+        EXPECT_TRUE(sectionLines(first, QStringLiteral("[SOURCES]")).join('\n').contains(" R1 ")) << analysis;
+    }
+}
+
+// An epanet-js project with wall reactions and Darcy-Weisbach pipes is a
+// fixpoint of export and import under every analysis: the same text, and the
+// project's numbers bit for bit. Off while roughness and elevations pass
+// through the engine's feet on import (0.15 mm comes back as
+// 0.15000000000000002, 12 m as 12.000000000000002).
+TEST(EpanetRunnerExport, DISABLED_AnEpanetJsProjectWithWallReactionsIsAFixpoint)
+{
+    for (const char* analysis : {"chemical", "age", "trace", "none"}) {
+        SCOPED_TRACE(analysis);
+        const EpanetJsProjectConversionResult conversion = convertedEpanetJsProject(analysis);
+        ASSERT_TRUE(conversion.success);
+        ASSERT_EQ(conversion.network.headlossFormula, HydraulicHeadlossFormula::DarcyWeisbach);
+        ASSERT_TRUE(conversion.network.pipes.at(1).overrideWallReaction);
+        const EpanetResultImport again = expectSameTextAgain(conversion.network, conversion.qualityAnalyses);
+        network_doubles::expectSameDoubles(conversion.network, again.network);
+    }
 }
