@@ -181,12 +181,15 @@ HydraulicSimulationStatus setPumpEnergyPrice(EpanetResultImport& result,
 HydraulicSimulationStatus setPumpOperation(const ImportReferences& references,
                                            const double (&values)[8], HydraulicLinkPump& pump)
 {
-    pump.initialSpeed = references.pumpSpeeds.value(pump.id, values[InitSetting]);
     const int status = roundHalfAway(values[InitStatus]);
     if (status != EN_OPEN && status != EN_CLOSED) {
         return importFailure(EntityType::Pump, pump.id, pump.uuid,
                              QStringLiteral("EPANET returned an unsupported initial pump status"));
     }
+    // The engine holds a closed pump's speed as 0; the text keeps the speed
+    // it runs at once opened. An open pump runs at the engine's speed.
+    pump.initialSpeed = status == EN_CLOSED ? references.pumpSpeeds.value(pump.id, values[InitSetting])
+                                            : values[InitSetting];
     pump.initialStatus = status == EN_OPEN ? HydraulicLinkPumpInitialStatus::On
                                            : HydraulicLinkPumpInitialStatus::Off;
     const int pattern = roundHalfAway(values[SpeedPattern]);
@@ -365,7 +368,7 @@ HydraulicSimulationStatus importLink(const EpanetProject& project, EpanetResultI
         return status;
     LinkIdentity link;
     link.index = index;
-    link.id = engineText(buffer.data(), buffer.size());
+    link.id = project.textFromEngine(buffer.data(), buffer.size());
     link.uuid = QUuid::createUuid();
     references.linkUuidsByIndex.insert(index, link.uuid);
     references.linkTypes.insert(index, type);

@@ -34,8 +34,8 @@ HydraulicSimulationStatus readQualityInfo(const EpanetProject& project, QualityI
     std::array<char, engineIdBufferSize> units{};
     const int code =
         EN_getqualinfo(project.handle(), &info.type, name.data(), units.data(), &info.traceNode);
-    info.chemicalName = engineText(name.data(), name.size());
-    info.chemicalUnits = engineText(units.data(), units.size());
+    info.chemicalName = project.textFromEngine(name.data(), name.size());
+    info.chemicalUnits = project.textFromEngine(units.data(), units.size());
     return readFailure(project, code, QStringLiteral("EN_getqualinfo"),
                        QStringLiteral("Failed to read EPANET water-quality analysis configuration"),
                        EntityType::QualitySolver);
@@ -264,13 +264,13 @@ HydraulicSimulationStatus resolveNodeIndex(const EpanetProject& project, const Q
                                            EntityType entityType, const QString& message,
                                            int& index)
 {
-    const QByteArray utf8 = id.toUtf8();
-    const int code = EN_getnodeindex(project.handle(), utf8.constData(), &index);
+    const QByteArray bytes = project.textForEngine(id);
+    const int code = EN_getnodeindex(project.handle(), bytes.constData(), &index);
     return readFailure(project, code, QStringLiteral("EN_getnodeindex"), message, entityType);
 }
 
 HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project,
-                                                          const QString& sourcePath,
+                                                          const InpSourceText& text,
                                                           EpanetResultImport& result,
                                                           const ImportReferences& references,
                                                           int sourceFlowUnits)
@@ -292,7 +292,7 @@ HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project
         return status;
     if (analysis.analysisType == WaterQualityAnalysisType::Chemical) {
         status =
-            importQualityReactions(project, sourcePath, result.network, scale, sourceFlowUnits);
+            importQualityReactions(project, text, result.network, scale, sourceFlowUnits);
         if (!status.ok)
             return status;
     }

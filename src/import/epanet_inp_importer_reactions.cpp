@@ -3,6 +3,8 @@
 #include "import/epanet_inp_source_units.h"
 #include "import/epanet_inp_source_text.h"
 
+#include "engine/keywords.h"
+
 #include "simulation/adapter/epanet_project.h"
 
 #include <QByteArray>
@@ -71,54 +73,38 @@ void collectOverrideIds(const RecordList<Entity>& entities, const QList<QString>
     }
 }
 
-HydraulicSimulationStatus reactionsFailure(const QString& message)
+// Keywords as the engine tests them, in its order.
+void applyReactionLine(const NetworkHydraulic& network, const InpSourceText& text,
+                       const InpSourceLine& line, double number, RawReactions& raw)
 {
-    return makeEpanetStatus(Stage::ReadInput, Operation::ReadInput, EntityType::QualitySolver,
-                            QString(), message);
-}
-
-void applyReactionLine(const NetworkHydraulic& network, const QStringList& tokens, double number,
-                       RawReactions& raw)
-{
-    const QString& keyword = tokens.at(0);
-    auto is = [&](const QString& text, const char* word) {
-        return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-    };
-    if (is(keyword, "GLOBAL")) {
-        if (is(tokens.at(1), "BULK"))
-            raw.globalBulk = number;
-        else if (is(tokens.at(1), "WALL"))
-            raw.globalWall = number;
-    } else if (is(keyword, "ROUGHNESS")) {
+    const QList<QByteArray>& tokens = line.tokens;
+    const auto is = [&](qsizetype i, const char* keyword) { return inpTokenMatches(tokens.at(i), keyword); };
+    if (is(0, "ORDER") || is(0, "LIMIT"))
+        return;
+    if (is(0, "ROUG")) {
         raw.roughness = number;
-    } else if (is(keyword, "BULK")) {
-        collectPipeReactionOverrideIds(network, tokens, raw.bulkPipes);
-    } else if (is(keyword, "WALL")) {
-        collectPipeReactionOverrideIds(network, tokens, raw.wallPipes);
-    } else if (is(keyword, "TANK")) {
-        collectOverrideIds(network.tanks, tokens, raw.tanks);
+    } else if (is(0, "GLOB")) {
+        if (is(1, "BULK"))
+            raw.globalBulk = number;
+        else if (is(1, "WALL"))
+            raw.globalWall = number;
+    } else if (is(0, "BULK")) {
+        collectPipeReactionOverrideIds(network, text.tokens(line), raw.bulkPipes);
+    } else if (is(0, "WALL")) {
+        collectPipeReactionOverrideIds(network, text.tokens(line), raw.wallPipes);
+    } else if (is(0, "TANK")) {
+        collectOverrideIds(network.tanks, text.tokens(line), raw.tanks);
     }
 }
 
-HydraulicSimulationStatus readRawReactions(const QString& sourcePath,
-                                           const NetworkHydraulic& network, RawReactions& raw)
+void readRawReactions(const InpSourceText& text, const NetworkHydraulic& network, RawReactions& raw)
 {
-    QString errorText;
-    const std::optional<QStringList> lines = readInpSourceLines(sourcePath, errorText);
-    if (!lines)
-        return reactionsFailure(
-            QStringLiteral("Could not read the source INP [REACTIONS] section: %1").arg(errorText));
-    for (const QString& line : inpSectionLines(*lines, QStringLiteral("[REACTIONS]"))) {
-        const QStringList tokens = inpLineTokens(line);
-        if (tokens.size() < 3)
-            continue;
-        const std::optional<double> number = parseInpNumber(tokens.last());
-        if (!number)
-            return reactionsFailure(
-                QStringLiteral("Could not parse a source INP reaction coefficient"));
-        applyReactionLine(network, tokens, *number, raw);
+    // The engine has refused a file whose coefficient is no number.
+    for (const InpSourceLine* line : text.section(zarvo::engine::Section::Reactions)) {
+        const std::optional<double> number = inpTokenNumber(line->tokens.last());
+        if (line->tokens.size() >= 3 && number)
+            applyReactionLine(network, text, *line, *number, raw);
     }
-    return makeEpanetSuccess();
 }
 
 struct ReactionFactors {
@@ -168,7 +154,7 @@ HydraulicSimulationStatus readPipeReactions(const EpanetProject& project,
 {
     for (HydraulicLinkPipe& pipe : pipes) {
         int index = 0;
-        const QByteArray id = pipe.id.toUtf8();
+        const QByteArray id = project.textForEngine(pipe.id);
         int code = EN_getlinkindex(project.handle(), id.constData(), &index);
         HydraulicSimulationStatus status = readFailure(
             project, code, QStringLiteral("EN_getlinkindex"),
@@ -233,16 +219,14 @@ void collectPipeReactionOverrideIds(const NetworkHydraulic& network, const QList
     collectOverrideIds(network.pipes, tokens, ids);
 }
 
-HydraulicSimulationStatus importQualityReactions(EpanetProject& project, const QString& sourcePath,
+HydraulicSimulationStatus importQualityReactions(EpanetProject& project, const InpSourceText& text,
                                                  NetworkHydraulic& network,
                                                  double concentrationScale, int sourceFlowUnits)
 {
     RawReactions raw;
-    HydraulicSimulationStatus status = readRawReactions(sourcePath, network, raw);
-    if (!status.ok)
-        return status;
+    readRawReactions(text, network, raw);
     ReactionFactors factors;
-    status = readReactionFactors(project, concentrationScale, sourceFlowUnits, factors);
+    HydraulicSimulationStatus status = readReactionFactors(project, concentrationScale, sourceFlowUnits, factors);
     if (!status.ok)
         return status;
     network.reactionGlobalBulkCoefficient = raw.globalBulk * factors.bulk;
