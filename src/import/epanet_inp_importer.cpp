@@ -165,6 +165,13 @@ HydraulicSimulationStatus prepareProject(EpanetProject& project, const InpSource
         status = readSourceDemandJunctionIds(text, references.demandJunctionIds);
     if (status.ok)
         status = readSourceTankValues(text, units.flowUnits, references.tankValues);
+    double headlossFormula = EN_HW;
+    if (status.ok)
+        status = readOption(project, EN_HEADLOSSFORM, headlossFormula, QStringLiteral("EN_HEADLOSSFORM"),
+                            EntityType::HydraulicSolver);
+    if (status.ok)
+        status = readSourcePipeRoughness(text, units.flowUnits, roundHalfAway(headlossFormula),
+                                         references.pipeRoughness);
     if (status.ok)
         status = normalizeUnits(project);
     if (status.ok)

@@ -64,7 +64,7 @@ std::optional<QUuid> curveOfType(double value, int type, const ImportReferences&
 }
 
 HydraulicSimulationStatus importPipe(const EpanetProject& project, EpanetResultImport& result,
-                                     const LinkIdentity& link, int type)
+                                     const ImportReferences& references, const LinkIdentity& link, int type)
 {
     static constexpr EngineValueRow rows[] = {
         {EN_LENGTH, "EN_LENGTH"},         {EN_DIAMETER, "EN_DIAMETER"},
@@ -79,10 +79,13 @@ HydraulicSimulationStatus importPipe(const EpanetProject& project, EpanetResultI
     auto pipe = linkRecord<HydraulicLinkPipe>(link);
     pipe.measuredLengthM = values[0];
     pipe.diameterMm = values[1];
+    const auto file = references.pipeRoughness.constFind(link.id);
+    const double roughness =
+        fileValueOr(file == references.pipeRoughness.cend() ? std::nullopt : std::optional(*file), values[2]);
     switch (result.network.headlossFormula) {
-    case HydraulicHeadlossFormula::HazenWilliams: pipe.roughnessHw = values[2]; break;
-    case HydraulicHeadlossFormula::DarcyWeisbach: pipe.roughnessDwMm = values[2]; break;
-    case HydraulicHeadlossFormula::ChezyManning: pipe.roughnessCm = values[2]; break;
+    case HydraulicHeadlossFormula::HazenWilliams: pipe.roughnessHw = roughness; break;
+    case HydraulicHeadlossFormula::DarcyWeisbach: pipe.roughnessDwMm = roughness; break;
+    case HydraulicHeadlossFormula::ChezyManning: pipe.roughnessCm = roughness; break;
     }
     pipe.minorLoss = values[3];
     pipe.leakAreaMm2Per100M = values[5];
@@ -344,7 +347,7 @@ HydraulicSimulationStatus importLinkOfType(const EpanetProject& project, EpanetR
     if (!status.ok)
         return status;
     if (pipe)
-        return importPipe(project, result, link, type);
+        return importPipe(project, result, references, link, type);
     if (type == EN_PUMP)
         return importPump(project, result, references, link);
     return importValve(project, result, references, link, type);

@@ -2,9 +2,7 @@
 
 #include "simulation/adapter/epanet_project.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <numbers>
 
 using namespace HydraulicSimulationStatusEnums;
@@ -151,18 +149,6 @@ HydraulicSimulationStatus importReservoir(const EpanetProject& project, EpanetRe
     return makeEpanetSuccess();
 }
 
-// The file's own number where its line has one that the engine read as
-// its value: the engine gives it back through its internal feet, a few ulps
-// off. Any other difference is a number the engine did not read, and the
-// engine's value stands.
-double sourceOr(const std::optional<double>& source, double engine)
-{
-    constexpr double conversionError = 1e-9;
-    const bool same = source && std::abs(*source - engine)
-                                    <= conversionError * std::max({std::abs(*source), std::abs(engine), 1.0});
-    return same ? *source : engine;
-}
-
 HydraulicSimulationStatus importTank(const EpanetProject& project, EpanetResultImport& result,
                                      int index, const QString& id, const QUuid& uuid,
                                      const ImportReferences& references)
@@ -182,18 +168,19 @@ HydraulicSimulationStatus importTank(const EpanetProject& project, EpanetResultI
     tank.id = id;
     tank.uuid = uuid;
     tank.bottomElevationM = values[0];
+    // The engine gives its levels back through its internal feet.
     const SourceTankValues source = references.tankValues.value(id);
     const int curve = roundHalfAway(values[7]);
-    tank.waterLevelInitialM = sourceOr(source[0], values[1]);
-    tank.waterLevelMinimumM = sourceOr(source[1], values[2]);
-    tank.waterLevelMaximumM = sourceOr(source[2], values[3]);
+    tank.waterLevelInitialM = fileValueOr(source[0], values[1]);
+    tank.waterLevelMinimumM = fileValueOr(source[1], values[2]);
+    tank.waterLevelMaximumM = fileValueOr(source[2], values[3]);
     // A volume curve replaces the diameter and the minimum volume in the
     // engine; the model keeps the file's beside the curve.
-    tank.diameterM = curve > 0 ? source[3].value_or(values[4]) : sourceOr(source[3], values[4]);
+    tank.diameterM = curve > 0 ? source[3].value_or(values[4]) : fileValueOr(source[3], values[4]);
     tank.crossSectionAreaM2 = std::numbers::pi * tank.diameterM * tank.diameterM * 0.25;
     // A minimum volume of 0 leaves the engine to work it out from the minimum level.
     const bool volumeGiven = source[4].value_or(0.0) > 0.0 && curve <= 0;
-    tank.minimumVolumeM3 = volumeGiven ? sourceOr(source[4], values[5]) : source[4].value_or(values[5]);
+    tank.minimumVolumeM3 = volumeGiven ? fileValueOr(source[4], values[5]) : source[4].value_or(values[5]);
     tank.volumeAtMaximumLevelM3 = values[6];
     tank.canOverflow = roundHalfAway(values[8]) == 1;
     if (curve > 0) {

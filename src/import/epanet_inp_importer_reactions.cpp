@@ -21,15 +21,23 @@ namespace {
 constexpr double metresPerFoot = 0.3048;
 constexpr double squareMetresPerSquareFoot = 0.09290304;
 
-// What the engine does not keep of the raw [REACTIONS] section.
+// The file's [REACTIONS] numbers: the engine does not keep which entities
+// have their own coefficient, and gives the coefficients back through its
+// units per second a few ulps off. ID -> the coefficient of its last line.
 struct RawReactions {
     double globalBulk = 0.0;
     double globalWall = 0.0;
     double roughness = 0.0;
-    QSet<QString> bulkPipes;
-    QSet<QString> wallPipes;
-    QSet<QString> tanks;
+    QHash<QString, double> bulkPipes;
+    QHash<QString, double> wallPipes;
+    QHash<QString, double> tanks;
 };
+
+void setCoefficients(const QSet<QString>& ids, double number, QHash<QString, double>& coefficients)
+{
+    for (const QString& id : ids)
+        coefficients.insert(id, number);
+}
 
 // The integer value of the leading decimal digits (an optional sign first);
 // 0 when the text does not start with a digit.
@@ -88,12 +96,14 @@ void applyReactionLine(const NetworkHydraulic& network, const InpSourceText& tex
             raw.globalBulk = number;
         else if (is(1, "WALL"))
             raw.globalWall = number;
-    } else if (is(0, "BULK")) {
-        collectPipeReactionOverrideIds(network, text.tokens(line), raw.bulkPipes);
-    } else if (is(0, "WALL")) {
-        collectPipeReactionOverrideIds(network, text.tokens(line), raw.wallPipes);
+    } else if (is(0, "BULK") || is(0, "WALL")) {
+        QSet<QString> ids;
+        collectPipeReactionOverrideIds(network, text.tokens(line), ids);
+        setCoefficients(ids, number, is(0, "BULK") ? raw.bulkPipes : raw.wallPipes);
     } else if (is(0, "TANK")) {
-        collectOverrideIds(network.tanks, text.tokens(line), raw.tanks);
+        QSet<QString> ids;
+        collectOverrideIds(network.tanks, text.tokens(line), ids);
+        setCoefficients(ids, number, raw.tanks);
     }
 }
 
@@ -169,7 +179,8 @@ HydraulicSimulationStatus readPipeReactions(const EpanetProject& project,
                              EntityType::Pipe);
         if (!status.ok)
             return status;
-        pipe.bulkReactionCoefficient = value * factors.bulk;
+        pipe.bulkReactionCoefficient =
+            fileValueOr(raw.bulkPipes.value(pipe.id, raw.globalBulk) * factors.bulk, value * factors.bulk);
         pipe.bulkReactionOrder = factors.bulkOrder;
         pipe.overrideBulkReaction = raw.bulkPipes.contains(pipe.id);
         code = EN_getlinkvalue(project.handle(), index, EN_KWALL, &value);
@@ -178,7 +189,8 @@ HydraulicSimulationStatus readPipeReactions(const EpanetProject& project,
                              EntityType::Pipe);
         if (!status.ok)
             return status;
-        pipe.wallReactionCoefficient = value * factors.engineWall;
+        pipe.wallReactionCoefficient = fileValueOr(raw.wallPipes.value(pipe.id, raw.globalWall) * factors.rawWall,
+                                                   value * factors.engineWall);
         pipe.wallReactionOrder = factors.wallOrder;
         pipe.overrideWallReaction = raw.wallPipes.contains(pipe.id);
     }
@@ -204,7 +216,8 @@ HydraulicSimulationStatus readTankReactions(const EpanetProject& project,
                              EntityType::Tank);
         if (!status.ok)
             return status;
-        tank.bulkReactionCoefficient = value * factors.tank;
+        tank.bulkReactionCoefficient =
+            fileValueOr(raw.tanks.value(tank.id, raw.globalBulk) * factors.tank, value * factors.tank);
         tank.bulkReactionOrder = factors.tankOrder;
         tank.overrideBulkReaction = raw.tanks.contains(tank.id);
     }

@@ -132,4 +132,19 @@ HydraulicSimulationStatus readSourceTankValues(const InpSourceText& text, int fl
     return makeEpanetSuccess();
 }
 
+HydraulicSimulationStatus readSourcePipeRoughness(const InpSourceText& text, int flowUnits, int headlossFormula,
+                                                  QHash<QString, double>& roughness)
+{
+    // Darcy-Weisbach roughness of a US file is in thousandths of a foot.
+    const double factor = headlossFormula == EN_DW && !isMetricEpanetFlowUnits(flowUnits) ? 0.3048 : 1.0;
+    constexpr qsizetype roughnessColumn = 5;
+    for (const InpSourceLine* line : text.section(Section::Pipes)) {
+        if (line->tokens.size() <= roughnessColumn)
+            continue;
+        if (const std::optional<double> number = inpTokenNumber(line->tokens.at(roughnessColumn)))
+            roughness.insert(text.token(*line, 0), *number * factor);
+    }
+    return makeEpanetSuccess();
+}
+
 } // namespace epanet_inp_import

@@ -28,6 +28,9 @@ HydraulicSimulationStatus readSourcePumpSpeeds(const InpSourceText& text, QHash<
 HydraulicSimulationStatus readSourceDemandJunctionIds(const InpSourceText& text, QSet<QString>& ids);
 HydraulicSimulationStatus readSourceTankValues(const InpSourceText& text, int flowUnits,
                                                QHash<QString, SourceTankValues>& tanks);
+// headlossFormula is the engine's code of the file's formula.
+HydraulicSimulationStatus readSourcePipeRoughness(const InpSourceText& text, int flowUnits, int headlossFormula,
+                                                  QHash<QString, double>& roughness);
 
 HydraulicSimulationStatus importTimes(EpanetProject& project, NetworkHydraulic& network);
 HydraulicSimulationStatus importPatterns(EpanetProject& project, EpanetResultImport& result,

@@ -70,6 +70,14 @@ QString cleanEngineText(const EpanetProject& project, const char* text, bool& cl
     return QString::fromUtf8(kept);
 }
 
+double fileValueOr(const std::optional<double>& file, double engine)
+{
+    constexpr double conversionError = 1e-9;
+    const bool same =
+        file && std::abs(*file - engine) <= conversionError * std::max({std::abs(*file), std::abs(engine), 1.0});
+    return same ? *file : engine;
+}
+
 int roundHalfAway(double value)
 {
     return static_cast<int>(std::lround(value));

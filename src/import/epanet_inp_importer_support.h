@@ -40,7 +40,16 @@ struct ImportReferences {
     QSet<QString> demandJunctionIds;
     // Tank ID as written in the file -> its values from the raw text.
     QHash<QString, SourceTankValues> tankValues;
+    // Pipe ID as written in the file -> the roughness its [PIPES] line gives,
+    // in the model's unit (mm for Darcy-Weisbach).
+    QHash<QString, double> pipeRoughness;
 };
+
+// The file's own number where the engine read it as its value, which the
+// engine gives back through its internal units a few ulps off; any other
+// difference is a number the engine did not read, and the engine's value
+// stands.
+double fileValueOr(const std::optional<double>& file, double engine);
 
 // Engine ID and name buffers: 31 characters and the terminator.
 constexpr std::size_t engineIdBufferSize = 32;
