@@ -34,7 +34,8 @@ char windows1252Byte(char16_t character)
 EpanetTextEncoding detectEpanetTextEncoding(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
+    // The decoding runs when its result is taken.
+    const QString decoded = decoder.decode(bytes);
     return decoder.hasError() ? EpanetTextEncoding::Windows1252 : EpanetTextEncoding::Utf8;
 }
 
