@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -26,6 +28,11 @@ struct ReadingCase {
     std::string status{};
     std::string tail{};
 };
+
+void PrintTo(const ReadingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::string networkText(const ReadingCase& c)
 {
@@ -155,35 +162,42 @@ std::map<std::pair<QString, long>, double> engineTankHeads(EN_Project handle)
     return heads;
 }
 
+class EpanetInpEngineReading : public testing::TestWithParam<ReadingCase> {};
+
 } // namespace
 
-TEST(EpanetInpEngineReading, TanksPumpsAndRunsAreTheEnginesOwn)
+TEST_P(EpanetInpEngineReading, TanksPumpsAndRunsAreTheEnginesOwn)
 {
-    for (const ReadingCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const zarvo::test::TemporaryDirectory directory;
-        const std::filesystem::path file = directory.file("network.inp");
-        zarvo::test::writeTextFile(file, networkText(c));
-        const EpanetResultImport imported = importEpanetInp(QString::fromStdString(file.string()));
-        ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
-        EpanetProject project;
-        const EN_Project handle = engineReading(project, file, directory);
-        expectTanksAsTheEngineRead(handle, imported.network);
-        expectPumpsAsTheEngineRead(handle, imported.network);
-        int controls = -1;
-        EN_getcount(handle, EN_CONTROLCOUNT, &controls);
-        EXPECT_EQ(imported.network.controlsSimple.size(), controls);
+    const ReadingCase& c = GetParam();
+    const zarvo::test::TemporaryDirectory directory;
+    const std::filesystem::path file = directory.file("network.inp");
+    zarvo::test::writeTextFile(file, networkText(c));
+    const EpanetResultImport imported = importEpanetInp(QString::fromStdString(file.string()));
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetProject project;
+    const EN_Project handle = engineReading(project, file, directory);
+    expectTanksAsTheEngineRead(handle, imported.network);
+    expectPumpsAsTheEngineRead(handle, imported.network);
+    int controls = -1;
+    EN_getcount(handle, EN_CONTROLCOUNT, &controls);
+    EXPECT_EQ(imported.network.controlsSimple.size(), controls);
 
-        const std::map<std::pair<QString, long>, double> expected = engineTankHeads(handle);
-        ASSERT_FALSE(expected.empty());
-        hydraulic_run_fixture::HydraulicRun run(imported.network);
-        ASSERT_TRUE(run.solve().ok);
-        for (const auto& [key, head] : expected) {
-            const HydraulicSimulationResult& result = run.at(key.second);
-            const auto tank = std::find_if(result.tanks.cbegin(), result.tanks.cend(),
-                                           [&](const auto& t) { return t.id == key.first; });
-            ASSERT_NE(tank, result.tanks.cend()) << key.first.toStdString();
-            EXPECT_NEAR(tank->headM, head, 1e-6) << key.first.toStdString() << " at " << key.second;
-        }
+    const std::map<std::pair<QString, long>, double> expected = engineTankHeads(handle);
+    ASSERT_FALSE(expected.empty());
+    hydraulic_run_fixture::HydraulicRun run(imported.network);
+    ASSERT_TRUE(run.solve().ok);
+    for (const auto& [key, head] : expected) {
+        const HydraulicSimulationResult& result = run.at(key.second);
+        const auto tank = std::find_if(result.tanks.cbegin(), result.tanks.cend(),
+                                       [&](const auto& t) { return t.id == key.first; });
+        ASSERT_NE(tank, result.tanks.cend()) << key.first.toStdString();
+        EXPECT_NEAR(tank->headM, head, 1e-6) << key.first.toStdString() << " at " << key.second;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, EpanetInpEngineReading, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<ReadingCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
