@@ -128,7 +128,7 @@ HydraulicSimulationStatus readTitle(const EpanetProject& project, EpanetResultIm
         if (cleaned)
             appendImportWarning(result,
                                 QStringLiteral("Title line %1 is not valid UTF-8 (a character cut by the 79-byte line "
-                                               "limit, or bytes of another encoding); each such byte became '?': %2")
+                                               "limit); each such byte became '?': %2")
                                     .arg(QString::number(i + 1), *titles[i]),
                                 EntityType::Network);
     }
