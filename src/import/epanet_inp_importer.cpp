@@ -227,8 +227,11 @@ QStringList refusedInputLines(const EpanetProject& project, const QString& repor
     QFile file(reportPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
+    // The report quotes the file's lines in the file's own encoding.
+    const QByteArray report = file.readAll();
     QStringList lines;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString& line :
+         decodeEpanetText(report, detectEpanetTextEncoding(report)).split(QLatin1Char('\n'))) {
         const QString text = line.trimmed();
         const bool error = text.startsWith(QLatin1String("Error "))
                         || text.startsWith(QLatin1String("Input Error "));

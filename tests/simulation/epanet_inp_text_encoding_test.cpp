@@ -133,3 +133,13 @@ TEST(EpanetInpTextEncoding, AnIdLongerOnlyInUtf8IsAWarning)
         << warnings.toStdString();
     EXPECT_FALSE(imported.clean);
 }
+
+// The engine's account of a refused file quotes the line as the file wrote it.
+TEST(EpanetInpTextEncoding, ARefusedLineIsQuotedInTheFilesCodePage)
+{
+    EpanetResultImport imported;
+    importFile("[RESERVOIRS]\n R\xE9s 100\n[PIPES]\n P1 R\xE9s N\xE9ud_absent 100 100 100\n[END]\n", imported);
+    ASSERT_FALSE(imported.status.ok);
+    EXPECT_TRUE(imported.status.details.join(QLatin1Char('\n')).contains(QStringLiteral("P1 Rés Néud_absent")))
+        << imported.status.details.join(QLatin1Char('\n')).toStdString();
+}
