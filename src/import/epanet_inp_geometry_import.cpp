@@ -47,7 +47,7 @@ HydraulicSimulationStatus readNodeCoordinates(const EpanetProject& project,
         if (!status.ok)
             break;
         ImportedNodeCoordinate node;
-        node.id = engineText(id.data(), id.size());
+        node.id = project.textFromEngine(id.data(), id.size());
         const int code = EN_getcoord(project.handle(), index, &node.x, &node.y);
         node.hasCoordinate = code == 0;
         if (code == noCoordinateCode) {
@@ -104,7 +104,7 @@ HydraulicSimulationStatus readNativeGeometry(EpanetProject& project,
         if (!status.ok)
             break;
         ImportedLinkVertices link;
-        link.id = engineText(id.data(), id.size());
+        link.id = project.textFromEngine(id.data(), id.size());
         status = readLinkVertices(project, index, link);
         links.append(link);
     }
@@ -311,16 +311,15 @@ void importBackdrop(const GeometryTransform& transform, const SourceMapMetadata&
 
 } // namespace
 
-HydraulicSimulationStatus importEpanetInpGeometry(EpanetProject& project, const QString& inpPath,
+HydraulicSimulationStatus importEpanetInpGeometry(EpanetProject& project,
+                                                  const epanet_inp_import::InpSourceText& text,
                                                   EpanetResultImport& result)
 {
     SourceMapMetadata metadata;
-    HydraulicSimulationStatus status = parseSourceMapMetadata(inpPath, result, metadata);
-    if (!status.ok)
-        return status;
+    parseSourceMapMetadata(text, result, metadata);
     QList<ImportedNodeCoordinate> nodes;
     QList<ImportedLinkVertices> links;
-    status = readNativeGeometry(project, nodes, links);
+    const HydraulicSimulationStatus status = readNativeGeometry(project, nodes, links);
     if (!status.ok)
         return status;
     retainSourceGeometry(metadata, nodes, links, result);

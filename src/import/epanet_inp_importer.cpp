@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <optional>
 
 using namespace HydraulicSimulationStatusEnums;
 using namespace epanet_inp_import;
@@ -123,11 +124,11 @@ HydraulicSimulationStatus readTitle(const EpanetProject& project, EpanetResultIm
     QString* titles[] = {&result.network.titleLine1, &result.network.titleLine2, &result.network.titleLine3};
     for (int i = 0; i < 3; ++i) {
         bool cleaned = false;
-        *titles[i] = cleanEngineText(lines[i].data(), cleaned);
+        *titles[i] = cleanEngineText(project, lines[i].data(), cleaned);
         if (cleaned)
             appendImportWarning(result,
                                 QStringLiteral("Title line %1 is not valid UTF-8 (a character cut by the 79-byte line "
-                                               "limit, or bytes of another encoding); each such byte became '?': %2")
+                                               "limit); each such byte became '?': %2")
                                     .arg(QString::number(i + 1), *titles[i]),
                                 EntityType::Network);
     }
@@ -151,19 +152,26 @@ HydraulicSimulationStatus importReportStatus(EpanetProject& project, NetworkHydr
 }
 
 // Steps 3 to 12: what is done before the sub-imports run.
-HydraulicSimulationStatus prepareProject(EpanetProject& project, const QString& path,
+HydraulicSimulationStatus prepareProject(EpanetProject& project, const InpSourceText& text,
                                          EpanetResultImport& result, EpanetInpSourceUnits& units,
                                          ImportReferences& references)
 {
-    HydraulicSimulationStatus status = checkBuildableIds(project, path);
+    HydraulicSimulationStatus status = checkBuildableIds(project, text, result);
     if (status.ok)
         status = readSourceUnits(project, units);
     if (status.ok)
-        status = readSourcePumpSpeeds(path, references.pumpSpeeds);
+        status = readSourcePumpSpeeds(text, references.pumpSpeeds);
     if (status.ok)
-        status = readSourceDemandJunctionIds(path, references.demandJunctionIds);
+        status = readSourceDemandJunctionIds(text, references.demandJunctionIds);
     if (status.ok)
-        status = readSourceTankValues(path, units.flowUnits, references.tankValues);
+        status = readSourceTankValues(text, units.flowUnits, references.tankValues);
+    double headlossFormula = EN_HW;
+    if (status.ok)
+        status = readOption(project, EN_HEADLOSSFORM, headlossFormula, QStringLiteral("EN_HEADLOSSFORM"),
+                            EntityType::HydraulicSolver);
+    if (status.ok)
+        status = readSourcePipeRoughness(text, units.flowUnits, roundHalfAway(headlossFormula),
+                                         references.pipeRoughness);
     if (status.ok)
         status = normalizeUnits(project);
     if (status.ok)
@@ -174,7 +182,7 @@ HydraulicSimulationStatus prepareProject(EpanetProject& project, const QString& 
 }
 
 // Steps 13 to 25, in the fixed order; the first failure ends them.
-HydraulicSimulationStatus runSubImports(EpanetProject& project, const QString& path,
+HydraulicSimulationStatus runSubImports(EpanetProject& project, const InpSourceText& text,
                                         EpanetResultImport& result,
                                         const EpanetInpSourceUnits& units,
                                         ImportReferences& references)
@@ -192,18 +200,18 @@ HydraulicSimulationStatus runSubImports(EpanetProject& project, const QString& p
     if (status.ok)
         status = importCoreTopology(project, result, references);
     if (status.ok)
-        status = importEpanetInpGeometry(project, path, result);
+        status = importEpanetInpGeometry(project, text, result);
     if (status.ok)
         status =
-            importWaterQualityConfiguration(project, path, result, references, units.flowUnits);
+            importWaterQualityConfiguration(project, text, result, references, units.flowUnits);
     if (status.ok)
-        status = importSimpleControls(project, network, references, path);
+        status = importSimpleControls(project, network, references, text);
     if (status.ok)
         status = importRules(project, result, references);
     if (status.ok)
         status = importEpanetInpEntityMetadata(project, result);
     if (status.ok)
-        status = importEpanetInpReport(project, path, result, units);
+        status = importEpanetInpReport(project, text, result, units);
     if (status.ok)
         status = importReportStatus(project, network);
     return status;
@@ -219,8 +227,11 @@ QStringList refusedInputLines(const EpanetProject& project, const QString& repor
     QFile file(reportPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
+    // The report quotes the file's lines in the file's own encoding.
+    const QByteArray report = file.readAll();
     QStringList lines;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString& line :
+         decodeEpanetText(report, detectEpanetTextEncoding(report)).split(QLatin1Char('\n'))) {
         const QString text = line.trimmed();
         const bool error = text.startsWith(QLatin1String("Error "))
                         || text.startsWith(QLatin1String("Input Error "));
@@ -253,6 +264,24 @@ HydraulicSimulationStatus checkHasNodes(const EpanetProject& project, const QStr
                                  .arg(QFileInfo(path).fileName()));
 }
 
+// The file's text, read once for every pass that takes from it what the
+// engine does not keep; its encoding is the one of the engine's texts.
+HydraulicSimulationStatus readSourceText(EpanetProject& project, const QString& path,
+                                         EpanetResultImport& result, std::optional<InpSourceText>& text)
+{
+    QString errorText;
+    text = InpSourceText::read(path, errorText);
+    if (!text)
+        return openFailure(path, QStringLiteral("Could not read the EPANET INP file: %1").arg(errorText));
+    project.setTextEncoding(text->encoding());
+    if (text->encoding() == EpanetTextEncoding::Windows1252)
+        appendImportWarning(result,
+                            QStringLiteral("The file is not valid UTF-8; its text was read in the Windows-1252 "
+                                           "(Western European) code page"),
+                            EntityType::Network);
+    return makeEpanetSuccess();
+}
+
 } // namespace
 
 EpanetResultImport importEpanetInp(const QString& path)
@@ -283,10 +312,13 @@ EpanetResultImport importEpanetInp(const QString& path)
     ImportReferences references;
     if (status.ok)
         status = checkHasNodes(project, path);
+    std::optional<InpSourceText> text;
     if (status.ok)
-        status = prepareProject(project, path, result, units, references);
+        status = readSourceText(project, path, result, text);
     if (status.ok)
-        status = runSubImports(project, path, result, units, references);
+        status = prepareProject(project, *text, result, units, references);
+    if (status.ok)
+        status = runSubImports(project, *text, result, units, references);
     result.sourceUnits = units;
     return finishImport(std::move(result), status, project);
 }

@@ -3,6 +3,8 @@
 
 #include "simulation/adapter/epanet_project.h"
 
+#include "engine/keywords.h"
+
 using namespace HydraulicSimulationStatusEnums;
 
 namespace epanet_inp_import {
@@ -22,25 +24,17 @@ HydraulicSimulationStatus controlFailure(const QString& entityId, const QUuid& u
 }
 
 // The engine keeps OPEN and CLOSED on a pump as speeds, so the action word is
-// taken from the source text: one statement per control, in file order.
-HydraulicSimulationStatus readControlStatements(const QString& sourcePath, QStringList& statements)
+// taken from the file's text: one line per control, in file order.
+HydraulicSimulationStatus readControlLines(const InpSourceText& text,
+                                           std::vector<const InpSourceLine*>& lines)
 {
-    QString errorText;
-    const std::optional<QStringList> lines = readInpSourceLines(sourcePath, errorText);
-    if (!lines) {
-        return controlFailure(
-            QString(), QUuid(),
-            QStringLiteral("Could not read the source INP [CONTROLS] section: %1").arg(errorText));
-    }
-    for (const QString& line : inpSectionLines(*lines, QStringLiteral("[CONTROLS]"))) {
-        const QStringList tokens = inpLineTokens(line);
-        if (tokens.size() < 3
-            || tokens.at(0).compare(QLatin1String("LINK"), Qt::CaseInsensitive) != 0) {
+    lines = text.section(zarvo::engine::Section::Controls);
+    for (const InpSourceLine* line : lines) {
+        if (line->tokens.size() < 3 || !inpTokenMatches(line->tokens.first(), "LINK")) {
             return controlFailure(
                 QString(), QUuid(),
                 QStringLiteral("Could not parse a source INP simple-control statement"));
         }
-        statements.append(line);
     }
     return makeEpanetSuccess();
 }
@@ -94,11 +88,12 @@ HydraulicSimulationStatus setControlTrigger(const EpanetProject& project,
 HydraulicSimulationStatus setControlAction(const QString& word, int linkType, double setting,
                                            HydraulicControlSimple& control)
 {
-    if (word.compare(QLatin1String("OPEN"), Qt::CaseInsensitive) == 0) {
+    // The engine takes a word that begins with the keyword.
+    if (word.startsWith(QLatin1String("OPEN"), Qt::CaseInsensitive)) {
         control.action = HydraulicControlActionType::Open;
         return makeEpanetSuccess();
     }
-    if (word.compare(QLatin1String("CLOSED"), Qt::CaseInsensitive) == 0) {
+    if (word.startsWith(QLatin1String("CLOSED"), Qt::CaseInsensitive)) {
         control.action = HydraulicControlActionType::Close;
         return makeEpanetSuccess();
     }
@@ -166,7 +161,7 @@ HydraulicSimulationStatus importControl(const EpanetProject& project, NetworkHyd
 
 HydraulicSimulationStatus importSimpleControls(EpanetProject& project, NetworkHydraulic& network,
                                                const ImportReferences& references,
-                                               const QString& sourcePath)
+                                               const InpSourceText& text)
 {
     int count = 0;
     HydraulicSimulationStatus status = readCount(
@@ -174,21 +169,21 @@ HydraulicSimulationStatus importSimpleControls(EpanetProject& project, NetworkHy
         QStringLiteral("Failed to read EPANET simple-control count"), EntityType::Control, count);
     if (!status.ok)
         return status;
-    QStringList statements;
-    status = readControlStatements(sourcePath, statements);
+    std::vector<const InpSourceLine*> lines;
+    status = readControlLines(text, lines);
     if (!status.ok)
         return status;
-    // Statements and engine controls are paired by position.
-    if (statements.size() != count) {
+    // Lines and engine controls are paired by position.
+    if (lines.size() != std::size_t(count)) {
         return controlFailure(
             QString(), QUuid(),
             QStringLiteral("Source INP control count does not match native EPANET control count"));
     }
     for (int index = 1; index <= count; ++index) {
-        const QString& statement = statements.at(index - 1);
-        status = importControl(project, network, references, index, inpLineTokens(statement).at(2));
+        const InpSourceLine& line = *lines.at(std::size_t(index - 1));
+        status = importControl(project, network, references, index, text.token(line, 2));
         if (!status.ok) {
-            status.details.append(statement);
+            status.details.append(text.decode(line.raw).trimmed());
             return status;
         }
     }

@@ -64,7 +64,7 @@ std::optional<QUuid> curveOfType(double value, int type, const ImportReferences&
 }
 
 HydraulicSimulationStatus importPipe(const EpanetProject& project, EpanetResultImport& result,
-                                     const LinkIdentity& link, int type)
+                                     const ImportReferences& references, const LinkIdentity& link, int type)
 {
     static constexpr EngineValueRow rows[] = {
         {EN_LENGTH, "EN_LENGTH"},         {EN_DIAMETER, "EN_DIAMETER"},
@@ -79,10 +79,13 @@ HydraulicSimulationStatus importPipe(const EpanetProject& project, EpanetResultI
     auto pipe = linkRecord<HydraulicLinkPipe>(link);
     pipe.measuredLengthM = values[0];
     pipe.diameterMm = values[1];
+    const auto file = references.pipeRoughness.constFind(link.id);
+    const double roughness =
+        fileValueOr(file == references.pipeRoughness.cend() ? std::nullopt : std::optional(*file), values[2]);
     switch (result.network.headlossFormula) {
-    case HydraulicHeadlossFormula::HazenWilliams: pipe.roughnessHw = values[2]; break;
-    case HydraulicHeadlossFormula::DarcyWeisbach: pipe.roughnessDwMm = values[2]; break;
-    case HydraulicHeadlossFormula::ChezyManning: pipe.roughnessCm = values[2]; break;
+    case HydraulicHeadlossFormula::HazenWilliams: pipe.roughnessHw = roughness; break;
+    case HydraulicHeadlossFormula::DarcyWeisbach: pipe.roughnessDwMm = roughness; break;
+    case HydraulicHeadlossFormula::ChezyManning: pipe.roughnessCm = roughness; break;
     }
     pipe.minorLoss = values[3];
     pipe.leakAreaMm2Per100M = values[5];
@@ -181,12 +184,15 @@ HydraulicSimulationStatus setPumpEnergyPrice(EpanetResultImport& result,
 HydraulicSimulationStatus setPumpOperation(const ImportReferences& references,
                                            const double (&values)[8], HydraulicLinkPump& pump)
 {
-    pump.initialSpeed = references.pumpSpeeds.value(pump.id, values[InitSetting]);
     const int status = roundHalfAway(values[InitStatus]);
     if (status != EN_OPEN && status != EN_CLOSED) {
         return importFailure(EntityType::Pump, pump.id, pump.uuid,
                              QStringLiteral("EPANET returned an unsupported initial pump status"));
     }
+    // The engine holds a closed pump's speed as 0; the text keeps the speed
+    // it runs at once opened. An open pump runs at the engine's speed.
+    pump.initialSpeed = status == EN_CLOSED ? references.pumpSpeeds.value(pump.id, values[InitSetting])
+                                            : values[InitSetting];
     pump.initialStatus = status == EN_OPEN ? HydraulicLinkPumpInitialStatus::On
                                            : HydraulicLinkPumpInitialStatus::Off;
     const int pattern = roundHalfAway(values[SpeedPattern]);
@@ -341,7 +347,7 @@ HydraulicSimulationStatus importLinkOfType(const EpanetProject& project, EpanetR
     if (!status.ok)
         return status;
     if (pipe)
-        return importPipe(project, result, link, type);
+        return importPipe(project, result, references, link, type);
     if (type == EN_PUMP)
         return importPump(project, result, references, link);
     return importValve(project, result, references, link, type);
@@ -365,7 +371,7 @@ HydraulicSimulationStatus importLink(const EpanetProject& project, EpanetResultI
         return status;
     LinkIdentity link;
     link.index = index;
-    link.id = engineText(buffer.data(), buffer.size());
+    link.id = project.textFromEngine(buffer.data(), buffer.size());
     link.uuid = QUuid::createUuid();
     references.linkUuidsByIndex.insert(index, link.uuid);
     references.linkTypes.insert(index, type);

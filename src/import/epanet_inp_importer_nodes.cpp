@@ -56,7 +56,7 @@ HydraulicSimulationStatus readDemand(const EpanetProject& project, int nodeIndex
                          EntityType::Junction);
     if (!status.ok)
         return status;
-    demand.categoryName = engineText(name.data(), name.size());
+    demand.categoryName = project.textFromEngine(name.data(), name.size());
     int patternIndex = 0;
     code = EN_getdemandpattern(project.handle(), nodeIndex, demandIndex, &patternIndex);
     status = readFailure(project, code, QStringLiteral("EN_getdemandpattern"),
@@ -168,18 +168,21 @@ HydraulicSimulationStatus importTank(const EpanetProject& project, EpanetResultI
     tank.id = id;
     tank.uuid = uuid;
     tank.bottomElevationM = values[0];
-    // The file's own numbers where its line has them: the engine's give
-    // them back through its internal feet, a few ulps off.
+    // The engine gives its levels back through its internal feet.
     const SourceTankValues source = references.tankValues.value(id);
-    tank.waterLevelInitialM = source[0].value_or(values[1]);
-    tank.waterLevelMinimumM = source[1].value_or(values[2]);
-    tank.waterLevelMaximumM = source[2].value_or(values[3]);
-    tank.diameterM = source[3].value_or(values[4]);
+    const int curve = roundHalfAway(values[7]);
+    tank.waterLevelInitialM = fileValueOr(source[0], values[1]);
+    tank.waterLevelMinimumM = fileValueOr(source[1], values[2]);
+    tank.waterLevelMaximumM = fileValueOr(source[2], values[3]);
+    // A volume curve replaces the diameter and the minimum volume in the
+    // engine; the model keeps the file's beside the curve.
+    tank.diameterM = curve > 0 ? source[3].value_or(values[4]) : fileValueOr(source[3], values[4]);
     tank.crossSectionAreaM2 = std::numbers::pi * tank.diameterM * tank.diameterM * 0.25;
-    tank.minimumVolumeM3 = source[4].value_or(values[5]);
+    // A minimum volume of 0 leaves the engine to work it out from the minimum level.
+    const bool volumeGiven = source[4].value_or(0.0) > 0.0 && curve <= 0;
+    tank.minimumVolumeM3 = volumeGiven ? fileValueOr(source[4], values[5]) : source[4].value_or(values[5]);
     tank.volumeAtMaximumLevelM3 = values[6];
     tank.canOverflow = roundHalfAway(values[8]) == 1;
-    const int curve = roundHalfAway(values[7]);
     if (curve > 0) {
         if (references.curveTypes.value(curve, -1) != EN_VOLUME_CURVE) {
             return resolveFailure(EntityType::Curve, id, uuid,
@@ -203,7 +206,7 @@ HydraulicSimulationStatus importNode(const EpanetProject& project, EpanetResultI
                     QStringLiteral("Failed to read EPANET node ID"), EntityType::Node);
     if (!status.ok)
         return status;
-    const QString id = engineText(buffer.data(), buffer.size());
+    const QString id = project.textFromEngine(buffer.data(), buffer.size());
     const QUuid uuid = QUuid::createUuid();
     references.nodeUuidsByIndex.insert(index, uuid);
     int type = -1;

@@ -21,7 +21,7 @@ HydraulicSimulationStatus readPattern(const EpanetProject& project, int index,
                     QStringLiteral("Failed to read EPANET pattern ID"), EntityType::Pattern);
     if (!status.ok)
         return status;
-    pattern.id = engineText(id.data(), id.size());
+    pattern.id = project.textFromEngine(id.data(), id.size());
     int length = 0;
     code = EN_getpatternlen(project.handle(), index, &length);
     status =
@@ -66,7 +66,7 @@ HydraulicSimulationStatus readCurveHeader(const EpanetProject& project, int inde
                     QStringLiteral("Failed to read EPANET curve ID"), EntityType::Curve);
     if (!status.ok)
         return status;
-    header.id = engineText(id.data(), id.size());
+    header.id = project.textFromEngine(id.data(), id.size());
     code = EN_getcurvetype(project.handle(), index, &header.type);
     status = readFailure(project, code, QStringLiteral("EN_getcurvetype"),
                          QStringLiteral("Failed to read EPANET curve type"), EntityType::Curve);

@@ -34,8 +34,8 @@ HydraulicSimulationStatus readQualityInfo(const EpanetProject& project, QualityI
     std::array<char, engineIdBufferSize> units{};
     const int code =
         EN_getqualinfo(project.handle(), &info.type, name.data(), units.data(), &info.traceNode);
-    info.chemicalName = engineText(name.data(), name.size());
-    info.chemicalUnits = engineText(units.data(), units.size());
+    info.chemicalName = project.textFromEngine(name.data(), name.size());
+    info.chemicalUnits = project.textFromEngine(units.data(), units.size());
     return readFailure(project, code, QStringLiteral("EN_getqualinfo"),
                        QStringLiteral("Failed to read EPANET water-quality analysis configuration"),
                        EntityType::QualitySolver);
@@ -248,7 +248,7 @@ HydraulicSimulationStatus readInitialQualities(const EpanetProject& project,
 
 // Sources, tank mixing and reactions are kept whatever the analysis: a user
 // who switches the analysis off to run hydraulics only keeps them in the file.
-HydraulicSimulationStatus readKeptQualityData(EpanetProject& project, const QString& sourcePath,
+HydraulicSimulationStatus readKeptQualityData(EpanetProject& project, const InpSourceText& text,
                                               NetworkHydraulic& network,
                                               const ImportReferences& references, double scale,
                                               int sourceFlowUnits)
@@ -261,7 +261,7 @@ HydraulicSimulationStatus readKeptQualityData(EpanetProject& project, const QStr
         status = readTankMixing(project, network.tanks);
     if (!status.ok)
         return status;
-    return importQualityReactions(project, sourcePath, network, scale, sourceFlowUnits);
+    return importQualityReactions(project, text, network, scale, sourceFlowUnits);
 }
 
 } // namespace
@@ -279,13 +279,13 @@ HydraulicSimulationStatus resolveNodeIndex(const EpanetProject& project, const Q
                                            EntityType entityType, const QString& message,
                                            int& index)
 {
-    const QByteArray utf8 = id.toUtf8();
-    const int code = EN_getnodeindex(project.handle(), utf8.constData(), &index);
+    const QByteArray bytes = project.textForEngine(id);
+    const int code = EN_getnodeindex(project.handle(), bytes.constData(), &index);
     return readFailure(project, code, QStringLiteral("EN_getnodeindex"), message, entityType);
 }
 
 HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project,
-                                                          const QString& sourcePath,
+                                                          const InpSourceText& text,
                                                           EpanetResultImport& result,
                                                           const ImportReferences& references,
                                                           int sourceFlowUnits)
@@ -295,7 +295,7 @@ HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project
     if (!status.ok)
         return status;
     if (info.type == EN_NONE)
-        return readKeptQualityData(project, sourcePath, result.network, references, 1.0,
+        return readKeptQualityData(project, text, result.network, references, 1.0,
                                    sourceFlowUnits);
     WaterQualitySolverOptions analysis;
     double scale = 1.0;
@@ -308,7 +308,7 @@ HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project
     status = readInitialQualities(project, analysis.analysisType, scale, result.network);
     if (!status.ok)
         return status;
-    status = readKeptQualityData(project, sourcePath, result.network, references, scale,
+    status = readKeptQualityData(project, text, result.network, references, scale,
                                  sourceFlowUnits);
     if (!status.ok)
         return status;

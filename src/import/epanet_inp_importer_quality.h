@@ -14,6 +14,8 @@ class EpanetProject;
 // Helpers of the water-quality step.
 namespace epanet_inp_import {
 
+class InpSourceText;
+
 // Factor from a chemical's concentration units to mg/L: 1 for mg/L, 0.001 for
 // ug/L (ignoring case); nothing for other units.
 std::optional<double> concentrationScaleOfUnits(const QString& units);
@@ -24,8 +26,8 @@ HydraulicSimulationStatus resolveNodeIndex(const EpanetProject& project, const Q
                                            const QString& message, int& index);
 
 // Reaction orders, coefficients and overrides of a chemical analysis, with
-// the global values re-read from the raw [REACTIONS] section.
-HydraulicSimulationStatus importQualityReactions(EpanetProject& project, const QString& sourcePath,
+// the global values taken from the file's [REACTIONS] lines.
+HydraulicSimulationStatus importQualityReactions(EpanetProject& project, const InpSourceText& text,
                                                  NetworkHydraulic& network,
                                                  double concentrationScale, int sourceFlowUnits);
 

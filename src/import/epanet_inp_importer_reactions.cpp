@@ -3,6 +3,8 @@
 #include "import/epanet_inp_source_units.h"
 #include "import/epanet_inp_source_text.h"
 
+#include "engine/keywords.h"
+
 #include "simulation/adapter/epanet_project.h"
 
 #include <QByteArray>
@@ -19,15 +21,23 @@ namespace {
 constexpr double metresPerFoot = 0.3048;
 constexpr double squareMetresPerSquareFoot = 0.09290304;
 
-// What the engine does not keep of the raw [REACTIONS] section.
+// The file's [REACTIONS] numbers: the engine does not keep which entities
+// have their own coefficient, and gives the coefficients back through its
+// units per second a few ulps off. ID -> the coefficient of its last line.
 struct RawReactions {
     double globalBulk = 0.0;
     double globalWall = 0.0;
     double roughness = 0.0;
-    QSet<QString> bulkPipes;
-    QSet<QString> wallPipes;
-    QSet<QString> tanks;
+    QHash<QString, double> bulkPipes;
+    QHash<QString, double> wallPipes;
+    QHash<QString, double> tanks;
 };
+
+void setCoefficients(const QSet<QString>& ids, double number, QHash<QString, double>& coefficients)
+{
+    for (const QString& id : ids)
+        coefficients.insert(id, number);
+}
 
 // The integer value of the leading decimal digits (an optional sign first);
 // 0 when the text does not start with a digit.
@@ -71,54 +81,40 @@ void collectOverrideIds(const RecordList<Entity>& entities, const QList<QString>
     }
 }
 
-HydraulicSimulationStatus reactionsFailure(const QString& message)
+// Keywords as the engine tests them, in its order.
+void applyReactionLine(const NetworkHydraulic& network, const InpSourceText& text,
+                       const InpSourceLine& line, double number, RawReactions& raw)
 {
-    return makeEpanetStatus(Stage::ReadInput, Operation::ReadInput, EntityType::QualitySolver,
-                            QString(), message);
-}
-
-void applyReactionLine(const NetworkHydraulic& network, const QStringList& tokens, double number,
-                       RawReactions& raw)
-{
-    const QString& keyword = tokens.at(0);
-    auto is = [&](const QString& text, const char* word) {
-        return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-    };
-    if (is(keyword, "GLOBAL")) {
-        if (is(tokens.at(1), "BULK"))
-            raw.globalBulk = number;
-        else if (is(tokens.at(1), "WALL"))
-            raw.globalWall = number;
-    } else if (is(keyword, "ROUGHNESS")) {
+    const QList<QByteArray>& tokens = line.tokens;
+    const auto is = [&](qsizetype i, const char* keyword) { return inpTokenMatches(tokens.at(i), keyword); };
+    if (is(0, "ORDER") || is(0, "LIMIT"))
+        return;
+    if (is(0, "ROUG")) {
         raw.roughness = number;
-    } else if (is(keyword, "BULK")) {
-        collectPipeReactionOverrideIds(network, tokens, raw.bulkPipes);
-    } else if (is(keyword, "WALL")) {
-        collectPipeReactionOverrideIds(network, tokens, raw.wallPipes);
-    } else if (is(keyword, "TANK")) {
-        collectOverrideIds(network.tanks, tokens, raw.tanks);
+    } else if (is(0, "GLOB")) {
+        if (is(1, "BULK"))
+            raw.globalBulk = number;
+        else if (is(1, "WALL"))
+            raw.globalWall = number;
+    } else if (is(0, "BULK") || is(0, "WALL")) {
+        QSet<QString> ids;
+        collectPipeReactionOverrideIds(network, text.tokens(line), ids);
+        setCoefficients(ids, number, is(0, "BULK") ? raw.bulkPipes : raw.wallPipes);
+    } else if (is(0, "TANK")) {
+        QSet<QString> ids;
+        collectOverrideIds(network.tanks, text.tokens(line), ids);
+        setCoefficients(ids, number, raw.tanks);
     }
 }
 
-HydraulicSimulationStatus readRawReactions(const QString& sourcePath,
-                                           const NetworkHydraulic& network, RawReactions& raw)
+void readRawReactions(const InpSourceText& text, const NetworkHydraulic& network, RawReactions& raw)
 {
-    QString errorText;
-    const std::optional<QStringList> lines = readInpSourceLines(sourcePath, errorText);
-    if (!lines)
-        return reactionsFailure(
-            QStringLiteral("Could not read the source INP [REACTIONS] section: %1").arg(errorText));
-    for (const QString& line : inpSectionLines(*lines, QStringLiteral("[REACTIONS]"))) {
-        const QStringList tokens = inpLineTokens(line);
-        if (tokens.size() < 3)
-            continue;
-        const std::optional<double> number = parseInpNumber(tokens.last());
-        if (!number)
-            return reactionsFailure(
-                QStringLiteral("Could not parse a source INP reaction coefficient"));
-        applyReactionLine(network, tokens, *number, raw);
+    // The engine has refused a file whose coefficient is no number.
+    for (const InpSourceLine* line : text.section(zarvo::engine::Section::Reactions)) {
+        const std::optional<double> number = inpTokenNumber(line->tokens.last());
+        if (line->tokens.size() >= 3 && number)
+            applyReactionLine(network, text, *line, *number, raw);
     }
-    return makeEpanetSuccess();
 }
 
 struct ReactionFactors {
@@ -168,7 +164,7 @@ HydraulicSimulationStatus readPipeReactions(const EpanetProject& project,
 {
     for (HydraulicLinkPipe& pipe : pipes) {
         int index = 0;
-        const QByteArray id = pipe.id.toUtf8();
+        const QByteArray id = project.textForEngine(pipe.id);
         int code = EN_getlinkindex(project.handle(), id.constData(), &index);
         HydraulicSimulationStatus status = readFailure(
             project, code, QStringLiteral("EN_getlinkindex"),
@@ -183,7 +179,8 @@ HydraulicSimulationStatus readPipeReactions(const EpanetProject& project,
                              EntityType::Pipe);
         if (!status.ok)
             return status;
-        pipe.bulkReactionCoefficient = value * factors.bulk;
+        pipe.bulkReactionCoefficient =
+            fileValueOr(raw.bulkPipes.value(pipe.id, raw.globalBulk) * factors.bulk, value * factors.bulk);
         pipe.bulkReactionOrder = factors.bulkOrder;
         pipe.overrideBulkReaction = raw.bulkPipes.contains(pipe.id);
         code = EN_getlinkvalue(project.handle(), index, EN_KWALL, &value);
@@ -192,7 +189,8 @@ HydraulicSimulationStatus readPipeReactions(const EpanetProject& project,
                              EntityType::Pipe);
         if (!status.ok)
             return status;
-        pipe.wallReactionCoefficient = value * factors.engineWall;
+        pipe.wallReactionCoefficient = fileValueOr(raw.wallPipes.value(pipe.id, raw.globalWall) * factors.rawWall,
+                                                   value * factors.engineWall);
         pipe.wallReactionOrder = factors.wallOrder;
         pipe.overrideWallReaction = raw.wallPipes.contains(pipe.id);
     }
@@ -218,7 +216,8 @@ HydraulicSimulationStatus readTankReactions(const EpanetProject& project,
                              EntityType::Tank);
         if (!status.ok)
             return status;
-        tank.bulkReactionCoefficient = value * factors.tank;
+        tank.bulkReactionCoefficient =
+            fileValueOr(raw.tanks.value(tank.id, raw.globalBulk) * factors.tank, value * factors.tank);
         tank.bulkReactionOrder = factors.tankOrder;
         tank.overrideBulkReaction = raw.tanks.contains(tank.id);
     }
@@ -233,16 +232,14 @@ void collectPipeReactionOverrideIds(const NetworkHydraulic& network, const QList
     collectOverrideIds(network.pipes, tokens, ids);
 }
 
-HydraulicSimulationStatus importQualityReactions(EpanetProject& project, const QString& sourcePath,
+HydraulicSimulationStatus importQualityReactions(EpanetProject& project, const InpSourceText& text,
                                                  NetworkHydraulic& network,
                                                  double concentrationScale, int sourceFlowUnits)
 {
     RawReactions raw;
-    HydraulicSimulationStatus status = readRawReactions(sourcePath, network, raw);
-    if (!status.ok)
-        return status;
+    readRawReactions(text, network, raw);
     ReactionFactors factors;
-    status = readReactionFactors(project, concentrationScale, sourceFlowUnits, factors);
+    HydraulicSimulationStatus status = readReactionFactors(project, concentrationScale, sourceFlowUnits, factors);
     if (!status.ok)
         return status;
     network.reactionGlobalBulkCoefficient = raw.globalBulk * factors.bulk;

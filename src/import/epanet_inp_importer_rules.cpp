@@ -247,7 +247,7 @@ HydraulicSimulationStatus readRuleHeader(const EpanetProject& project, int ruleI
                     QStringLiteral("Failed to read EPANET rule ID"), EntityType::Rule);
     if (!status.ok)
         return status;
-    rule.id = engineText(id.data(), id.size());
+    rule.id = project.textFromEngine(id.data(), id.size());
     rule.uuid = QUuid::createUuid();
     code = EN_getrule(project.handle(), ruleIndex, &summary.premises, &summary.thenActions,
                       &summary.elseActions, &summary.priority);

@@ -4,16 +4,19 @@
 
 #include "simulation/adapter/epanet_status_helpers.h"
 
+#include "engine/keywords.h"
+
 using namespace HydraulicSimulationStatusEnums;
+namespace Section = zarvo::engine::Section;
 
 namespace epanet_inp_import {
 
 namespace {
 
-// A speed or a numeric status setting: finite and not negative.
-std::optional<double> pumpSpeedValue(const QString& text)
+// A speed or a numeric status setting: a number not negative.
+std::optional<double> pumpSpeedValue(const QByteArray& token)
 {
-    const std::optional<double> value = parseFiniteInpNumber(text);
+    const std::optional<double> value = inpTokenNumber(token);
     if (!value || *value < 0.0)
         return std::nullopt;
     return value;
@@ -24,137 +27,122 @@ HydraulicSimulationStatus pumpFailure(const QString& pumpId, const QString& mess
     return importFailure(EntityType::Pump, pumpId, QUuid(), message);
 }
 
-HydraulicSimulationStatus readPumpLine(const QString& line, QHash<QString, double>& speeds)
+// Keywords and values come in pairs after the two nodes, as the engine
+// takes them; a lone keyword at the end is no pair.
+HydraulicSimulationStatus readPumpLine(const InpSourceText& text, const InpSourceLine& line,
+                                       QHash<QString, double>& speeds)
 {
-    const QStringList tokens = inpLineTokens(line);
+    const QList<QByteArray>& tokens = line.tokens;
     if (tokens.size() < 4)
         return pumpFailure(QString(),
                            QStringLiteral("Could not parse a source INP pump definition"));
-    const QString& pumpId = tokens.at(0);
+    const QString pumpId = text.token(line, 0);
     double speed = 1.0;
-    for (qsizetype i = 3; i < tokens.size(); ++i) {
-        if (tokens.at(i).compare(QLatin1String("SPEED"), Qt::CaseInsensitive) != 0)
+    for (qsizetype i = 4; i < tokens.size(); i += 2) {
+        if (!inpTokenMatches(tokens.at(i - 1), "SPEE"))
             continue;
-        if (i + 1 >= tokens.size())
-            return pumpFailure(pumpId,
-                               QStringLiteral("Source INP pump SPEED keyword has no value"));
-        const std::optional<double> value = pumpSpeedValue(tokens.at(i + 1));
+        const std::optional<double> value = pumpSpeedValue(tokens.at(i));
         if (!value)
             return pumpFailure(pumpId, QStringLiteral("Source INP pump SPEED value is invalid"));
         speed = *value;
-        ++i;
     }
     speeds.insert(pumpId, speed);
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus readStatusLine(const QString& line, QHash<QString, double>& speeds)
+// Only a line of one link changes a speed here; the import keeps the
+// engine's speed of every pump that starts open.
+HydraulicSimulationStatus readStatusLine(const InpSourceText& text, const InpSourceLine& line,
+                                         QHash<QString, double>& speeds)
 {
-    const QStringList tokens = inpLineTokens(line);
-    if (tokens.size() < 2 || !speeds.contains(tokens.at(0)))
+    const QString id = text.token(line, 0);
+    if (line.tokens.size() != 2 || !speeds.contains(id))
         return makeEpanetSuccess();
     // OPEN runs the pump at its nominal speed whatever [PUMPS] says, as the
     // engine reads it; CLOSED keeps the speed the pump has once switched on.
-    if (tokens.at(1).startsWith(QLatin1String("OPEN"), Qt::CaseInsensitive)) {
-        speeds.insert(tokens.at(0), 1.0);
+    const QByteArray& setting = line.tokens.at(1);
+    if (inpTokenMatches(setting, "OPEN")) {
+        speeds.insert(id, 1.0);
         return makeEpanetSuccess();
     }
-    const std::optional<double> number = parseInpNumber(tokens.at(1));
-    if (!number)
-        return makeEpanetSuccess(); // CLOSED and the like
-    if (!pumpSpeedValue(tokens.at(1)))
-        return pumpFailure(tokens.at(0),
-                           QStringLiteral("Source INP pump [STATUS] setting is invalid"));
-    speeds.insert(tokens.at(0), *number);
+    if (inpTokenMatches(setting, "CLOSED"))
+        return makeEpanetSuccess();
+    const std::optional<double> speed = pumpSpeedValue(setting);
+    if (!speed)
+        return pumpFailure(id, QStringLiteral("Source INP pump [STATUS] setting is invalid"));
+    speeds.insert(id, *speed);
     return makeEpanetSuccess();
-}
-
-// The demand pass names sections by the text between the brackets.
-bool isBracketedHeader(const QString& line)
-{
-    return line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'));
 }
 
 } // namespace
 
-HydraulicSimulationStatus readSourcePumpSpeeds(const QString& path, QHash<QString, double>& speeds)
+HydraulicSimulationStatus readSourcePumpSpeeds(const InpSourceText& text, QHash<QString, double>& speeds)
 {
-    QString errorText;
-    const std::optional<QStringList> lines = readInpSourceLines(path, errorText);
-    if (!lines) {
-        return pumpFailure(
-            QString(),
-            QStringLiteral("Could not read the source INP [PUMPS] section: %1").arg(errorText));
-    }
     // Pumps first, so the order of the two sections in the file does not matter.
-    for (const QString& line : inpSectionLines(*lines, QStringLiteral("[PUMPS]"))) {
-        const HydraulicSimulationStatus status = readPumpLine(line, speeds);
+    for (const InpSourceLine* line : text.section(Section::Pumps)) {
+        const HydraulicSimulationStatus status = readPumpLine(text, *line, speeds);
         if (!status.ok)
             return status;
     }
-    for (const QString& line : inpSectionLines(*lines, QStringLiteral("[STATUS]"))) {
-        const HydraulicSimulationStatus status = readStatusLine(line, speeds);
+    for (const InpSourceLine* line : text.section(Section::Status)) {
+        const HydraulicSimulationStatus status = readStatusLine(text, *line, speeds);
         if (!status.ok)
             return status;
     }
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus readSourceDemandJunctionIds(const QString& path, QSet<QString>& ids)
+HydraulicSimulationStatus readSourceDemandJunctionIds(const InpSourceText& text, QSet<QString>& ids)
 {
-    QString errorText;
-    const std::optional<QStringList> lines = readInpSourceLines(path, errorText);
-    if (!lines) {
-        return importFailure(
-            EntityType::Junction, QString(), QUuid(),
-            QStringLiteral("Could not read source INP junction demand definitions: %1")
-                .arg(errorText));
-    }
-    QString section;
-    for (const QString& raw : *lines) {
-        const QString line = inpLineContent(raw, InpCommentStyle::FirstSemicolon);
-        if (line.isEmpty())
-            continue;
-        if (isBracketedHeader(line)) {
-            section = line.mid(1, line.size() - 2).trimmed().toUpper();
-            continue;
-        }
-        const QStringList tokens = inpLineTokens(line);
-        if ((section == QLatin1String("JUNCTIONS") && tokens.size() >= 3)
-            || section == QLatin1String("DEMANDS"))
-            ids.insert(tokens.at(0));
+    for (const InpSourceLine& line : text.lines()) {
+        if ((line.section == Section::Junctions && line.tokens.size() >= 3)
+            || line.section == Section::Demands)
+            ids.insert(text.token(line, 0));
     }
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus readSourceTankValues(const QString& path, int flowUnits,
+HydraulicSimulationStatus readSourceTankValues(const InpSourceText& text, int flowUnits,
                                                QHash<QString, SourceTankValues>& tanks)
 {
-    QString errorText;
-    const std::optional<QStringList> lines = readInpSourceLines(path, errorText);
-    if (!lines) {
-        return importFailure(
-            EntityType::Tank, QString(), QUuid(),
-            QStringLiteral("Could not read the source INP [TANKS] section: %1").arg(errorText));
-    }
     // One multiplication from the file's number: going through the engine's
     // feet and back loses the last digits.
     const bool metric = isMetricEpanetFlowUnits(flowUnits);
     const double length = metric ? 1.0 : 0.3048;         // m per ft
     const double volume = metric ? 1.0 : 0.028316846592; // m3 per ft3
     const double factors[] = {length, length, length, length, volume};
-    for (const QString& line : inpSectionLines(*lines, QStringLiteral("[TANKS]"))) {
-        const QStringList tokens = inpLineTokens(line);
+    // The engine tells a tank from a reservoir by the count of tokens, in
+    // either section.
+    constexpr qsizetype tankTokens = 6;
+    for (const InpSourceLine& line : text.lines()) {
+        if ((line.section != Section::Tanks && line.section != Section::Reservoirs)
+            || line.tokens.size() < tankTokens)
+            continue;
         SourceTankValues values;
         for (std::size_t i = 0; i < values.size(); ++i) {
             // ID and elevation come first.
             const qsizetype column = 2 + qsizetype(i);
-            if (column >= tokens.size())
+            if (column >= line.tokens.size())
                 break;
-            if (const std::optional<double> number = parseFiniteInpNumber(tokens.at(column)))
+            if (const std::optional<double> number = inpTokenNumber(line.tokens.at(column)))
                 values[i] = *number * factors[i];
         }
-        tanks.insert(tokens.at(0), values);
+        tanks.insert(text.token(line, 0), values);
+    }
+    return makeEpanetSuccess();
+}
+
+HydraulicSimulationStatus readSourcePipeRoughness(const InpSourceText& text, int flowUnits, int headlossFormula,
+                                                  QHash<QString, double>& roughness)
+{
+    // Darcy-Weisbach roughness of a US file is in thousandths of a foot.
+    const double factor = headlossFormula == EN_DW && !isMetricEpanetFlowUnits(flowUnits) ? 0.3048 : 1.0;
+    constexpr qsizetype roughnessColumn = 5;
+    for (const InpSourceLine* line : text.section(Section::Pipes)) {
+        if (line->tokens.size() <= roughnessColumn)
+            continue;
+        if (const std::optional<double> number = inpTokenNumber(line->tokens.at(roughnessColumn)))
+            roughness.insert(text.token(*line, 0), *number * factor);
     }
     return makeEpanetSuccess();
 }

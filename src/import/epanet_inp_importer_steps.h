@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/epanet_inp_importer_support.h"
+#include "import/epanet_inp_source_text.h"
 #include "import/epanet_result_import.h"
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
@@ -17,13 +18,19 @@ namespace epanet_inp_import {
 
 // Refuses the first node, link, pattern or curve ID that the engine read but
 // would not take when the network is built again, naming its source line.
-HydraulicSimulationStatus checkBuildableIds(const EpanetProject& project, const QString& path);
+// An ID that is too long only in UTF-8 is a warning.
+HydraulicSimulationStatus checkBuildableIds(const EpanetProject& project, const InpSourceText& text,
+                                            EpanetResultImport& result);
 
-// Raw text re-reads, made before the engine project's units are switched.
-HydraulicSimulationStatus readSourcePumpSpeeds(const QString& path, QHash<QString, double>& speeds);
-HydraulicSimulationStatus readSourceDemandJunctionIds(const QString& path, QSet<QString>& ids);
-HydraulicSimulationStatus readSourceTankValues(const QString& path, int flowUnits,
+// What the file's text gives beside the engine, taken before the engine
+// project's units are switched.
+HydraulicSimulationStatus readSourcePumpSpeeds(const InpSourceText& text, QHash<QString, double>& speeds);
+HydraulicSimulationStatus readSourceDemandJunctionIds(const InpSourceText& text, QSet<QString>& ids);
+HydraulicSimulationStatus readSourceTankValues(const InpSourceText& text, int flowUnits,
                                                QHash<QString, SourceTankValues>& tanks);
+// headlossFormula is the engine's code of the file's formula.
+HydraulicSimulationStatus readSourcePipeRoughness(const InpSourceText& text, int flowUnits, int headlossFormula,
+                                                  QHash<QString, double>& roughness);
 
 HydraulicSimulationStatus importTimes(EpanetProject& project, NetworkHydraulic& network);
 HydraulicSimulationStatus importPatterns(EpanetProject& project, EpanetResultImport& result,
@@ -42,13 +49,13 @@ HydraulicSimulationStatus importLinks(EpanetProject& project, EpanetResultImport
 HydraulicSimulationStatus importCoreTopology(EpanetProject& project, EpanetResultImport& result,
                                              ImportReferences& references);
 HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project,
-                                                          const QString& sourcePath,
+                                                          const InpSourceText& text,
                                                           EpanetResultImport& result,
                                                           const ImportReferences& references,
                                                           int sourceFlowUnits);
 HydraulicSimulationStatus importSimpleControls(EpanetProject& project, NetworkHydraulic& network,
                                                const ImportReferences& references,
-                                               const QString& sourcePath);
+                                               const InpSourceText& text);
 HydraulicSimulationStatus importRules(EpanetProject& project, EpanetResultImport& result,
                                       const ImportReferences& references);
 

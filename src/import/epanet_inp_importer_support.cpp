@@ -44,15 +44,18 @@ HydraulicSimulationStatus representable(const HydraulicSimulationStatus& read, d
         return read;
     std::array<char, engineIdBufferSize> buffer{};
     readId(project.handle(), index, buffer.data());
-    const QString id = engineText(buffer.data(), buffer.size());
+    const QString id = project.textFromEngine(buffer.data(), buffer.size());
     return finiteInModelUnits(value, entityType, id, QUuid(), QStringLiteral("The line of %1").arg(id), codeName);
 }
 
 } // namespace
 
-QString cleanEngineText(const char* text, bool& cleaned)
+QString cleanEngineText(const EpanetProject& project, const char* text, bool& cleaned)
 {
     const QByteArray bytes(text);
+    cleaned = false;
+    if (project.textEncoding() != EpanetTextEncoding::Utf8)
+        return decodeEpanetText(bytes, project.textEncoding());
     QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = whole.decode(bytes);
     cleaned = whole.hasError();
@@ -65,6 +68,14 @@ QString cleanEngineText(const char* text, bool& cleaned)
         i += std::max<qsizetype>(length, 1);
     }
     return QString::fromUtf8(kept);
+}
+
+double fileValueOr(const std::optional<double>& file, double engine)
+{
+    constexpr double conversionError = 1e-9;
+    const bool same =
+        file && std::abs(*file - engine) <= conversionError * std::max({std::abs(*file), std::abs(engine), 1.0});
+    return same ? *file : engine;
 }
 
 int roundHalfAway(double value)
@@ -81,13 +92,6 @@ std::optional<quint64> engineSeconds(double value)
     if (rounded >= limit)
         return std::numeric_limits<quint64>::max();
     return static_cast<quint64>(rounded);
-}
-
-QString engineText(const char* buffer, std::size_t size)
-{
-    const void* zero = std::memchr(buffer, 0, size);
-    const std::size_t length = zero ? static_cast<const char*>(zero) - buffer : size;
-    return QString::fromUtf8(buffer, qsizetype(length));
 }
 
 HydraulicSimulationStatus readFailure(const EpanetProject& project, int code,
@@ -155,7 +159,7 @@ HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int ob
         if (!status.ok)
             return status;
     }
-    comment = engineText(buffer.data(), buffer.size()).trimmed();
+    comment = project.textFromEngine(buffer.data(), buffer.size()).trimmed();
     return makeEpanetSuccess();
 }
 

@@ -40,7 +40,16 @@ struct ImportReferences {
     QSet<QString> demandJunctionIds;
     // Tank ID as written in the file -> its values from the raw text.
     QHash<QString, SourceTankValues> tankValues;
+    // Pipe ID as written in the file -> the roughness its [PIPES] line gives,
+    // in the model's unit (mm for Darcy-Weisbach).
+    QHash<QString, double> pipeRoughness;
 };
+
+// The file's own number where the engine read it as its value, which the
+// engine gives back through its internal units a few ulps off; any other
+// difference is a number the engine did not read, and the engine's value
+// stands.
+double fileValueOr(const std::optional<double>& file, double engine);
 
 // Engine ID and name buffers: 31 characters and the terminator.
 constexpr std::size_t engineIdBufferSize = 32;
@@ -52,14 +61,11 @@ int roundHalfAway(double value);
 // it is negative, not a number or above 2^64.
 std::optional<quint64> engineSeconds(double value);
 
-// Bytes of an engine text buffer up to the first zero byte, as UTF-8.
-QString engineText(const char* buffer, std::size_t size);
-
-// Bytes of an engine text, zero-terminated, decoded as UTF-8. Bytes that are
-// no UTF-8, among them a character the engine's line length cut in two, each
-// become '?', so the text keeps its length in bytes; cleaned tells whether
-// any did.
-QString cleanEngineText(const char* text, bool& cleaned);
+// Bytes of an engine text, zero-terminated, decoded in the project's text
+// encoding. In UTF-8, bytes that are no UTF-8, as of a character the
+// engine's line length cut in two, each become '?', so the text keeps its
+// length in bytes; cleaned tells whether any did.
+QString cleanEngineText(const EpanetProject& project, const char* text, bool& cleaned);
 
 HydraulicSimulationStatus readFailure(const EpanetProject& project, int code,
                                       const QString& functionName, const QString& message,

@@ -4,7 +4,7 @@
 
 #include "simulation/adapter/epanet_status_helpers.h"
 
-#include "engine/numtext.h"
+#include "engine/keywords.h"
 
 #include <QRegularExpression>
 
@@ -12,12 +12,11 @@
 #include <limits>
 
 using namespace HydraulicSimulationStatusEnums;
+namespace Section = zarvo::engine::Section;
 
 namespace epanet_inp_import {
 
 namespace {
-
-enum class MapSection { None, Labels, Backdrop, Vertices };
 
 void warn(EpanetResultImport& result, const QString& message, const QString& detail)
 {
@@ -47,23 +46,16 @@ void readLabel(const QString& line, EpanetResultImport& result, SourceMapMetadat
     metadata.labels.append(label);
 }
 
-// A number as the engine reads it; a text too small for a double, such as
-// 1e-400, reads as 0 there.
-bool engineReadsNumber(const QString& text)
+// The engine passes over a vertex whose position is no finite number; a
+// text too small for a double, such as 1e-400, reads as 0 there.
+void checkVertex(const InpSourceText& text, const InpSourceLine& line, EpanetResultImport& result)
 {
-    double value = 0.0;
-    return zarvo::engine::getfloat(text.toUtf8().constData(), &value) != 0;
-}
-
-// The engine passes over a vertex whose position is no finite number.
-void checkVertex(const QString& line, EpanetResultImport& result)
-{
-    const QStringList tokens = inpLineTokens(line);
-    if (tokens.size() < 3 || (engineReadsNumber(tokens.at(1)) && engineReadsNumber(tokens.at(2))))
+    const QList<QByteArray>& tokens = line.tokens;
+    if (tokens.size() < 3 || (inpTokenNumber(tokens.at(1)) && inpTokenNumber(tokens.at(2))))
         return;
     warn(result,
-         QStringLiteral("A vertex of link %1 is not at a finite position and was dropped.").arg(tokens.at(0)),
-         line);
+         QStringLiteral("A vertex of link %1 is not at a finite position and was dropped.").arg(text.token(line, 0)),
+         text.decode(line.raw).trimmed());
 }
 
 EpanetImportMapUnits mapUnits(const QString& token)
@@ -133,9 +125,9 @@ QString fileValue(const QString& line)
     return QString();
 }
 
-void readBackdropLine(const QString& line, EpanetResultImport& result, SourceMapMetadata& metadata)
+void readBackdropLine(const QString& line, const QStringList& tokens, EpanetResultImport& result,
+                      SourceMapMetadata& metadata)
 {
-    const QStringList tokens = inpLineTokens(line);
     const QString keyword = tokens.value(0).toUpper();
     if (keyword == QLatin1String("UNITS") && tokens.size() >= 2) {
         readUnits(tokens, result, metadata);
@@ -165,40 +157,18 @@ bool parseDouble(const QString& text, double& value)
     return ok && std::fabs(value) <= std::numeric_limits<double>::max();
 }
 
-HydraulicSimulationStatus parseSourceMapMetadata(const QString& inpPath, EpanetResultImport& result,
-                                                 SourceMapMetadata& metadata)
+void parseSourceMapMetadata(const InpSourceText& text, EpanetResultImport& result, SourceMapMetadata& metadata)
 {
-    QString errorText;
-    const std::optional<QStringList> lines = readInpSourceLines(inpPath, errorText);
-    if (!lines) {
-        return makeEpanetStatus(
-            Stage::ReadInput, Operation::ReadInput, EntityType::Network, QString(),
-            QStringLiteral("Could not read EPANET map metadata: %1").arg(errorText));
-    }
-    MapSection section = MapSection::None;
-    for (const QString& raw : *lines) {
-        const QString line = inpLineContent(raw, InpCommentStyle::QuotedText);
-        if (line.isEmpty())
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            const bool labels = line.compare(QLatin1String("[LABELS]"), Qt::CaseInsensitive) == 0;
-            const bool backdrop =
-                line.compare(QLatin1String("[BACKDROP]"), Qt::CaseInsensitive) == 0;
-            const bool vertices = line.compare(QLatin1String("[VERTICES]"), Qt::CaseInsensitive) == 0;
-            metadata.backdropSeen = metadata.backdropSeen || backdrop;
-            section = labels     ? MapSection::Labels
-                      : backdrop ? MapSection::Backdrop
-                      : vertices ? MapSection::Vertices
-                                 : MapSection::None;
-        } else if (section == MapSection::Labels) {
-            readLabel(line, result, metadata);
-        } else if (section == MapSection::Vertices) {
-            checkVertex(line, result);
-        } else if (section == MapSection::Backdrop) {
-            readBackdropLine(line, result, metadata);
+    metadata.backdropSeen = text.hasSection(Section::Backdrop);
+    for (const InpSourceLine& line : text.lines()) {
+        const QString content = inpQuotedLineContent(text.decode(line.raw));
+        switch (line.section) {
+        case Section::Labels: readLabel(content, result, metadata); break;
+        case Section::Vertices: checkVertex(text, line, result); break;
+        case Section::Backdrop: readBackdropLine(content, text.tokens(line), result, metadata); break;
+        default: break;
         }
     }
-    return makeEpanetSuccess();
 }
 
 void appendGeometryDiagnostic(EpanetResultImport& result,

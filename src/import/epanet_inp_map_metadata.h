@@ -51,11 +51,11 @@ struct ImportedLinkVertices {
 // value receives the conversion in every case; true only for a finite number.
 bool parseDouble(const QString& text, double& value);
 
-// Re-reads [BACKDROP] and [LABELS], and [VERTICES] for the positions the engine
-// drops; malformed lines become warnings. Fails only
-// when the file cannot be read.
-HydraulicSimulationStatus parseSourceMapMetadata(const QString& inpPath, EpanetResultImport& result,
-                                                 SourceMapMetadata& metadata);
+class InpSourceText;
+
+// Takes [BACKDROP] and [LABELS] from the file's text, and [VERTICES] for the
+// positions the engine drops; malformed lines become warnings.
+void parseSourceMapMetadata(const InpSourceText& text, EpanetResultImport& result, SourceMapMetadata& metadata);
 
 // Every diagnostic of the geometry import; a lossy one clears clean.
 void appendGeometryDiagnostic(EpanetResultImport& result,

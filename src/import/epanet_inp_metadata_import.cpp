@@ -16,9 +16,9 @@ namespace {
 constexpr std::size_t textBufferSize = 256;
 
 // Up to the first zero byte, or the whole buffer when there is none.
-QString bufferText(const std::array<char, textBufferSize>& buffer)
+QString bufferText(const EpanetProject& project, const std::array<char, textBufferSize>& buffer)
 {
-    return epanet_inp_import::engineText(buffer.data(), buffer.size()).trimmed();
+    return project.textFromEngine(buffer.data(), buffer.size()).trimmed();
 }
 
 HydraulicSimulationStatus metadataFailure(const EpanetProject& project, int code,
@@ -35,7 +35,7 @@ HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project
                                                     EntityType entityType, bool nodes)
 {
     for (Entity& entity : entities) {
-        const QByteArray id = entity.id.toUtf8();
+        const QByteArray id = project.textForEngine(entity.id);
         int index = 0;
         int code = nodes ? EN_getnodeindex(project.handle(), id.constData(), &index)
                          : EN_getlinkindex(project.handle(), id.constData(), &index);
@@ -52,7 +52,7 @@ HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project
                                  QStringLiteral("Failed to read an EPANET entity comment"));
         if (!status.ok)
             return status;
-        entity.metadata.comment = bufferText(buffer);
+        entity.metadata.comment = bufferText(project, buffer);
         buffer.fill(0);
         code = EN_gettag(project.handle(), objectCode, index, buffer.data());
         status = metadataFailure(project, code, QStringLiteral("EN_gettag"), entityType,
@@ -61,7 +61,7 @@ HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project
             return status;
         // A tag stays one element, commas and blanks included.
         entity.metadata.tags.clear();
-        const QString tag = bufferText(buffer);
+        const QString tag = bufferText(project, buffer);
         if (!tag.isEmpty())
             entity.metadata.tags.append(tag);
     }

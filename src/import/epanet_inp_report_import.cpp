@@ -3,6 +3,8 @@
 #include "import/epanet_inp_report_fields.h"
 #include "import/epanet_inp_source_text.h"
 
+#include "engine/keywords.h"
+
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_report_file_command.h"
 #include "simulation/adapter/epanet_status_helpers.h"
@@ -311,15 +313,10 @@ HydraulicSimulationStatus applyDirective(ReportContext& context, const QString& 
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus importReport(const EpanetProject& project, const QString& inpPath,
+HydraulicSimulationStatus importReport(const EpanetProject& project, const InpSourceText& text,
                                        EpanetResultImport& result,
                                        const EpanetInpSourceUnits& units)
 {
-    QString errorText;
-    const std::optional<QStringList> lines = readInpSourceLines(inpPath, errorText);
-    if (!lines)
-        return reportFailure(
-            QStringLiteral("Could not read the source INP [REPORT] section: %1").arg(errorText));
     HydraulicSimulationReportOptions& options = result.network.reportOptions;
     resetReportOptions(options);
     if (engineHasNoQualityAnalysis(project))
@@ -331,9 +328,9 @@ HydraulicSimulationStatus importReport(const EpanetProject& project, const QStri
     addUuids(result.network.pipes, context.linkUuids);
     addUuids(result.network.pumps, context.linkUuids);
     addUuids(result.network.valves, context.linkUuids);
-    for (const QString& line :
-         inpSectionLines(*lines, QStringLiteral("[REPORT]"), InpCommentStyle::QuotedText)) {
-        const HydraulicSimulationStatus status = applyDirective(context, line);
+    for (const InpSourceLine* line : text.section(zarvo::engine::Section::Report)) {
+        const QString content = inpQuotedLineContent(text.decode(line->raw));
+        const HydraulicSimulationStatus status = applyDirective(context, content);
         if (!status.ok)
             return status;
     }
@@ -346,8 +343,9 @@ HydraulicSimulationStatus importReport(const EpanetProject& project, const QStri
 } // namespace
 
 HydraulicSimulationStatus importEpanetInpReport(const EpanetProject& project,
-                                                const QString& inpPath, EpanetResultImport& result,
+                                                const epanet_inp_import::InpSourceText& text,
+                                                EpanetResultImport& result,
                                                 const EpanetInpSourceUnits& units)
 {
-    return importReport(project, inpPath, result, units);
+    return importReport(project, text, result, units);
 }

@@ -7,10 +7,14 @@
 #include <QString>
 
 class EpanetProject;
+namespace epanet_inp_import {
+class InpSourceText;
+}
 
-// Reads the raw [REPORT] section of the source file into the network's report
+// Reads the [REPORT] lines of the source file into the network's report
 // options, with value limits converted from the file's units. What the typed
 // options cannot hold is kept as text in backendCommands.
 HydraulicSimulationStatus importEpanetInpReport(const EpanetProject& project,
-                                                const QString& inpPath, EpanetResultImport& result,
+                                                const epanet_inp_import::InpSourceText& text,
+                                                EpanetResultImport& result,
                                                 const EpanetInpSourceUnits& units);

@@ -1,73 +1,143 @@
 #include "import/epanet_inp_source_text.h"
 
+#include "engine/constants.h"
+#include "engine/keywords.h"
+#include "engine/numtext.h"
+#include "engine/tokens.h"
+
 #include <QFile>
 
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <cstring>
 
 namespace epanet_inp_import {
 
 namespace {
 
-// The engine stops reading at a line whose first word begins with [END],
-// in any case; what follows is not part of the network.
-bool isEndHeader(const QString& line)
+namespace engine = zarvo::engine;
+
+constexpr int noSection = -1;
+
+// One read of the engine's reader: up to and with the next line feed, at
+// most a buffer less its terminator.
+QByteArrayView nextRead(QByteArrayView rest)
 {
-    const QString content = inpLineContent(line, InpCommentStyle::FirstSemicolon);
-    return content.startsWith(QLatin1String("[END]"), Qt::CaseInsensitive);
+    const qsizetype limit = std::min<qsizetype>(rest.size(), engine::lineBufferSize - 1);
+    const qsizetype feed = rest.first(limit).indexOf('\n');
+    return rest.first(feed < 0 ? limit : feed + 1);
+}
+
+// The read as the engine's string functions see it: up to a zero byte.
+QByteArray cString(QByteArrayView read)
+{
+    const qsizetype zero = read.indexOf('\0');
+    return (zero < 0 ? read : read.first(zero)).toByteArray();
+}
+
+QByteArray withoutLineEnd(QByteArray text)
+{
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    return text;
+}
+
+QList<QByteArray> engineTokens(const QByteArray& text)
+{
+    std::array<char, engine::lineBufferSize> line{};
+    std::memcpy(line.data(), text.constData(), std::size_t(text.size()));
+    std::array<char*, engine::maxTokens> tokens{};
+    std::array<char, engine::maxMessageLength + 1> comment{};
+    const int count = engine::gettokens(line.data(), tokens.data(), engine::maxTokens, comment.data());
+    QList<QByteArray> result;
+    for (int i = 0; i < count; ++i)
+        result.append(QByteArray(tokens[std::size_t(i)]));
+    return result;
 }
 
 } // namespace
 
-std::optional<QStringList> readInpSourceLines(const QString& path, QString& errorText)
+std::optional<InpSourceText> InpSourceText::read(const QString& path, QString& errorText)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         errorText = file.errorString();
         return std::nullopt;
     }
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    const auto end = std::find_if(lines.cbegin(), lines.cend(), isEndHeader);
-    lines.erase(end, lines.cend());
-    return lines;
-}
-
-QString inpLineContent(const QString& line, InpCommentStyle style)
-{
-    qsizetype cut = -1;
-    if (style == InpCommentStyle::FirstSemicolon) {
-        cut = line.indexOf(QLatin1Char(';'));
-    } else {
-        bool quoted = false;
-        for (qsizetype i = 0; i < line.size() && cut < 0; ++i) {
-            if (line.at(i) == QLatin1Char('"'))
-                quoted = !quoted;
-            else if (line.at(i) == QLatin1Char(';') && !quoted)
-                cut = i;
-        }
-    }
-    return (cut < 0 ? line : line.left(cut)).trimmed();
-}
-
-QStringList inpSectionLines(const QStringList& lines, const QString& header, InpCommentStyle style)
-{
-    QStringList section;
-    bool inside = false;
-    for (const QString& raw : lines) {
-        const QString line = inpLineContent(raw, style);
-        if (line.isEmpty())
+    const QByteArray bytes = file.readAll();
+    InpSourceText text;
+    text.encoding_ = detectEpanetTextEncoding(bytes);
+    int section = noSection;
+    int lineNumber = 1;
+    for (QByteArrayView rest(bytes); !rest.isEmpty();) {
+        const QByteArrayView read = nextRead(rest);
+        rest = rest.sliced(read.size());
+        const int number = lineNumber;
+        if (read.endsWith('\n'))
+            ++lineNumber;
+        const QByteArray content = cString(read);
+        const QList<QByteArray> tokens = engineTokens(content);
+        if (tokens.isEmpty())
             continue;
-        if (line.startsWith(QLatin1Char('[')))
-            inside = line.compare(header, Qt::CaseInsensitive) == 0;
-        else if (inside)
-            section.append(line);
+        if (tokens.first().startsWith('[')) {
+            section = engine::findmatch(tokens.first().constData(), engine::SectTxt);
+            if (section == engine::Section::End)
+                break;
+            text.headers_.insert(section);
+            continue;
+        }
+        if (section != noSection)
+            text.lines_.push_back(InpSourceLine{number, section, withoutLineEnd(content), tokens});
     }
-    return section;
+    return text;
 }
 
-QStringList inpLineTokens(const QString& line)
+QStringList InpSourceText::tokens(const InpSourceLine& line) const
 {
-    return line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList decoded;
+    for (const QByteArray& token : line.tokens)
+        decoded.append(decode(token));
+    return decoded;
+}
+
+QString InpSourceText::token(const InpSourceLine& line, qsizetype i) const
+{
+    return i < line.tokens.size() ? decode(line.tokens.at(i)) : QString();
+}
+
+std::vector<const InpSourceLine*> InpSourceText::section(int code) const
+{
+    std::vector<const InpSourceLine*> found;
+    for (const InpSourceLine& line : lines_) {
+        if (line.section == code)
+            found.push_back(&line);
+    }
+    return found;
+}
+
+std::optional<double> inpTokenNumber(const QByteArray& token)
+{
+    double value = 0.0;
+    if (engine::getfloat(token.constData(), &value) == 0)
+        return std::nullopt;
+    return value;
+}
+
+bool inpTokenMatches(const QByteArray& token, const char* keyword)
+{
+    return engine::match(token.constData(), keyword) != 0;
+}
+
+QString inpQuotedLineContent(const QString& line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (line.at(i) == QLatin1Char(';') && !quoted)
+            return line.left(i).trimmed();
+    }
+    return line.trimmed();
 }
 
 std::optional<double> parseInpNumber(const QString& text)
@@ -81,10 +151,7 @@ std::optional<double> parseInpNumber(const QString& text)
 
 std::optional<double> parseFiniteInpNumber(const QString& text)
 {
-    const std::optional<double> value = parseInpNumber(text);
-    if (!value || !std::isfinite(*value))
-        return std::nullopt;
-    return value;
+    return inpTokenNumber(text.toUtf8());
 }
 
 } // namespace epanet_inp_import

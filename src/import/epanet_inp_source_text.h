@@ -1,40 +1,73 @@
 #pragma once
 
+#include "simulation/adapter/epanet_text_encoding.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace epanet_inp_import {
 
-// Re-reading the raw text of an input file for what the engine does not keep.
+// The text of an input file, read once per import by the engine's own rules:
+// its reads of at most 1023 bytes, a line cut at a zero byte, its tokens and
+// its section headers, up to [END]. The passes that take from the text what
+// the engine does not keep take their lines from here, so they never read a
+// line, a token or a number the engine read otherwise.
 
-// The file decoded as UTF-8 and split at line feeds, empty lines kept, up to
-// the [END] line, where the engine stops reading; nothing, with the file
-// system's error text, when it cannot be read.
-std::optional<QStringList> readInpSourceLines(const QString& path, QString& errorText);
-
-enum class InpCommentStyle {
-    // Everything from the first ';' on is a comment.
-    FirstSemicolon,
-    // A ';' between double quotes does not start a comment.
-    QuotedText,
+// A line with tokens that is not a header, in a section the engine reads.
+struct InpSourceLine {
+    int lineNumber = 0; // from 1
+    int section = 0;    // the engine's section code
+    QByteArray raw;     // as read, without its line end
+    QList<QByteArray> tokens;
 };
 
-// The line without its comment, trimmed.
-QString inpLineContent(const QString& line, InpCommentStyle style);
+class InpSourceText {
+public:
+    // Nothing, with the file system's error text, when the file cannot be read.
+    static std::optional<InpSourceText> read(const QString& path, QString& errorText);
 
-// The non-empty data lines of every section whose header line, as a whole,
-// equals header ignoring case. A line that begins with '[' is a header.
-QStringList inpSectionLines(const QStringList& lines, const QString& header,
-                            InpCommentStyle style = InpCommentStyle::FirstSemicolon);
+    // UTF-8 when the file is valid UTF-8, else the Windows code page.
+    EpanetTextEncoding encoding() const { return encoding_; }
+    QString decode(const QByteArray& bytes) const { return decodeEpanetText(bytes, encoding_); }
+    QStringList tokens(const InpSourceLine& line) const;
+    // Token i decoded; empty when the line has none there.
+    QString token(const InpSourceLine& line, qsizetype i) const;
 
-// Runs of white space collapsed, then split at the blanks.
-QStringList inpLineTokens(const QString& line);
+    // The lines of one section (a code of the engine's section table), in
+    // file order; a section that stands twice gives the lines of both.
+    std::vector<const InpSourceLine*> section(int code) const;
+    const std::vector<InpSourceLine>& lines() const { return lines_; }
+    // Whether a header of the section stands before [END], lines or none.
+    bool hasSection(int code) const { return headers_.contains(code); }
+
+private:
+    EpanetTextEncoding encoding_ = EpanetTextEncoding::Utf8;
+    std::vector<InpSourceLine> lines_;
+    QSet<int> headers_;
+};
+
+// A token as the engine's number reader takes it: finite, '.' as decimal
+// separator whatever the locale, ended by a byte from 0x80 up.
+std::optional<double> inpTokenNumber(const QByteArray& token);
+
+// The engine's keyword test: the token begins with the keyword, the case of
+// a-z ignored.
+bool inpTokenMatches(const QByteArray& token, const char* keyword);
+
+// The line without its comment, trimmed; a ';' between double quotes starts
+// none, for the texts of sections the engine does not read.
+QString inpQuotedLineContent(const QString& line);
 
 // A decimal number with '.' as separator whatever the locale; infinities and
 // not-a-number are numbers here, callers that need finite values check.
 std::optional<double> parseInpNumber(const QString& text);
+// A finite number as the engine's number reader takes it.
 std::optional<double> parseFiniteInpNumber(const QString& text);
 
 } // namespace epanet_inp_import

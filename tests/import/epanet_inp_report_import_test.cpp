@@ -1,6 +1,7 @@
 #include "epanet_inp_import_fixture.h"
 
 #include "import/epanet_inp_report_import.h"
+#include "import/epanet_inp_source_text.h"
 #include "simulation/adapter/epanet_project.h"
 
 using namespace zarvo::test;
@@ -39,9 +40,11 @@ SectionImport importReportSection(const std::string& reportLines)
     EXPECT_TRUE(opened.ok);
     EpanetInpSourceUnits units;
     units.flowUnits = 5;
-    section.status = importEpanetInpReport(
-        project, QString::fromStdString(directory.file("section.inp").string()), section.result,
-        units);
+    QString errorText;
+    const std::optional<epanet_inp_import::InpSourceText> text = epanet_inp_import::InpSourceText::read(
+        QString::fromStdString(directory.file("section.inp").string()), errorText);
+    EXPECT_TRUE(text);
+    section.status = importEpanetInpReport(project, *text, section.result, units);
     return section;
 }
 

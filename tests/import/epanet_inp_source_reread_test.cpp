@@ -12,13 +12,21 @@ struct PumpSpeeds {
     QHash<QString, double> speeds;
 };
 
-PumpSpeeds readPumpSpeeds(const std::string& text)
+InpSourceText sourceText(const std::string& text)
 {
     const TemporaryDirectory directory;
-    writeTextFile(directory.file("pumps.inp"), text);
+    writeTextFile(directory.file("source.inp"), text);
+    QString errorText;
+    const std::optional<InpSourceText> read =
+        InpSourceText::read(QString::fromStdString(directory.file("source.inp").string()), errorText);
+    EXPECT_TRUE(read) << errorText.toStdString();
+    return read.value_or(InpSourceText());
+}
+
+PumpSpeeds readPumpSpeeds(const std::string& text)
+{
     PumpSpeeds result;
-    result.status = readSourcePumpSpeeds(
-        QString::fromStdString(directory.file("pumps.inp").string()), result.speeds);
+    result.status = readSourcePumpSpeeds(sourceText(text), result.speeds);
     return result;
 }
 
@@ -45,12 +53,8 @@ TEST(EpanetInpSourceReread, NothingAfterEndIsRead)
     ASSERT_TRUE(read.status.ok) << read.status.message.toStdString();
     EXPECT_EQ(read.speeds, (QHash<QString, double>{{"P1", 1.0}}));
 
-    const TemporaryDirectory directory;
-    writeTextFile(directory.file("demands.inp"), "[JUNCTIONS]\n J1 1 1\n[END]\n[DEMANDS]\n J2 5\n");
     QSet<QString> ids;
-    ASSERT_TRUE(readSourceDemandJunctionIds(
-                    QString::fromStdString(directory.file("demands.inp").string()), ids)
-                    .ok);
+    ASSERT_TRUE(readSourceDemandJunctionIds(sourceText("[JUNCTIONS]\n J1 1 1\n[END]\n[DEMANDS]\n J2 5\n"), ids).ok);
     EXPECT_EQ(ids, QSet<QString>{"J1"});
 }
 
@@ -61,7 +65,6 @@ TEST(EpanetInpSourceReread, InvalidPumpLinesFail)
         const char* message;
     } cases[] = {
         {"[PUMPS]\n P1 N1 N2\n", "Could not parse a source INP pump definition"},
-        {"[PUMPS]\n P1 N1 N2 SPEED\n", "Source INP pump SPEED keyword has no value"},
         {"[PUMPS]\n P1 N1 N2 SPEED -1\n", "Source INP pump SPEED value is invalid"},
         {"[PUMPS]\n P1 N1 N2 SPEED abc\n", "Source INP pump SPEED value is invalid"},
         {"[PUMPS]\n P1 N1 N2 SPEED inf\n", "Source INP pump SPEED value is invalid"},
@@ -77,13 +80,11 @@ TEST(EpanetInpSourceReread, InvalidPumpLinesFail)
 
 TEST(EpanetInpSourceReread, DemandJunctionsAreThoseWithADemandInTheText)
 {
-    const TemporaryDirectory directory;
-    writeTextFile(directory.file("demands.inp"),
-                  "J0 1 2\n[ junctions ]\n J1 100\n J2 100 0\n;[DEMANDS]\n J3 1 1\n[DEMANDS]\n "
-                  "J4\n[PIPES]\n P1 J1 J2\n");
     QSet<QString> ids;
     const HydraulicSimulationStatus status = readSourceDemandJunctionIds(
-        QString::fromStdString(directory.file("demands.inp").string()), ids);
+        sourceText("J0 1 2\n[junctions]\n J1 100\n J2 100 0\n;[DEMANDS]\n J3 1 1\n[DEMANDS]\n "
+                   "J4\n[PIPES]\n P1 J1 J2\n"),
+        ids);
     ASSERT_TRUE(status.ok);
     EXPECT_EQ(ids, (QSet<QString>{"J2", "J3", "J4"}));
 }

@@ -274,11 +274,11 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
         {"label far away", "[LABELS]\n 1e308 5 \"Far\"\n 10 5 \"Near\"\n",
          {"The map label \"Far\" lies where no place on the map stands for its position"}, true},
         // The engine keeps 79 bytes of a line, cutting the last character here.
-        {"title lines cut in a character or not UTF-8",
-         "[TITLE]\n" + std::string(78, 'A') + "\xc3\xa9\nx\xff\xfey\n",
-         {"Title line 2 is not valid UTF-8", std::string(78, 'A') + "?", "Title line 3 is not valid UTF-8",
-          "x??y"},
-         true},
+        {"title line cut in a character", "[TITLE]\n" + std::string(78, 'A') + "\xc3\xa9\n",
+         {"Title line 2 is not valid UTF-8", std::string(78, 'A') + "?"}, true},
+        // Bytes that are no UTF-8 make a file of the Windows code page.
+        {"title line not UTF-8", "[TITLE]\nx\xff\xfey\n",
+         {"its text was read in the Windows-1252 (Western European) code page"}, true},
     };
     for (const OpenedCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -42,15 +42,15 @@ NetworkHydraulic materialNetwork(QList<HydraulicPipeMaterialRoughnessAtAge> rows
     return network;
 }
 
-struct Prepared {
+struct PreparedNetwork {
     HydraulicSimulationStatus status;
     NetworkHydraulic network;
     QList<HydraulicSimulationStatus> failures;
 };
 
-Prepared prepare(const NetworkHydraulic& source)
+PreparedNetwork prepare(const NetworkHydraulic& source)
 {
-    Prepared result;
+    PreparedNetwork result;
     result.status = prepareEpanetNetwork(source, result.network, &result.failures, fixedToday);
     return result;
 }
@@ -61,7 +61,7 @@ TEST(NetworkPreparer, MaterialRoughnessByPipeAge)
 {
     // 15 years old: the first age-10 row with a Hazen-Williams value; the
     // Darcy-Weisbach-only row at 12 is passed over.
-    Prepared prepared = prepare(materialNetwork(
+    PreparedNetwork prepared = prepare(materialNetwork(
         {row(0, 140.0), row(10, 120.0), row(10, 115.0), row(12, std::nullopt, 0.5),
          row(20, 90.0)},
         QDate(2011, 12, 31)));
@@ -108,7 +108,7 @@ TEST(NetworkPreparer, MaterialRoughnessFailures)
          {QStringLiteral("material_uuid: %1").arg(validator_fixture::uuidText(61))}},
     };
     for (const Case& c : cases) {
-        const Prepared prepared = prepare(c.network);
+        const PreparedNetwork prepared = prepare(c.network);
         EXPECT_FALSE(prepared.status.ok) << c.name;
         EXPECT_EQ(prepared.status.message, c.message) << c.name;
         EXPECT_EQ(prepared.status.details, c.details) << c.name;
@@ -132,7 +132,7 @@ TEST(NetworkPreparer, LeavesDisabledEntitiesOut)
     disabledPipe.roughnessMode = HydraulicPipeRoughnessMode::MaterialAndAge;
     network.reportOptions.nodes = {2, {uuid(9)}};
     network.reportOptions.links = {2, {uuid(10), uuid(11), uuid(validator_fixture::kStray)}};
-    const Prepared prepared = prepare(network);
+    const PreparedNetwork prepared = prepare(network);
     ASSERT_TRUE(prepared.status.ok) << prepared.status.message.toStdString();
     EXPECT_EQ(prepared.network.junctions.size(), 6);
     EXPECT_EQ(prepared.network.pipes.size(), 2);
@@ -148,7 +148,7 @@ TEST(NetworkPreparer, ReferenceToADisabledNodeFailsTheFirstValidation)
 {
     NetworkHydraulic network = validator_fixture::validNetwork();
     validator_fixture::junction(network, "J1").metadata.enabled = false;
-    const Prepared prepared = prepare(network);
+    const PreparedNetwork prepared = prepare(network);
     EXPECT_FALSE(prepared.status.ok);
     EXPECT_FALSE(prepared.failures.isEmpty());
     EXPECT_EQ(prepared.failures.first().message, prepared.status.message);
@@ -166,7 +166,7 @@ TEST(NetworkPreparer, ProjectsDemandPoints)
     point.pipePosition = 0.25;
     point.demands = {{QStringLiteral("shop"), 10.0, HydraulicTimePatternMode::Constant, {}, {}, {}}};
     network.demandPoints = {point};
-    const Prepared prepared = prepare(network);
+    const PreparedNetwork prepared = prepare(network);
     ASSERT_TRUE(prepared.status.ok) << prepared.status.message.toStdString();
     EXPECT_TRUE(prepared.network.demandPoints.isEmpty());
     NetworkHydraulic mutableCopy = prepared.network;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -66,6 +67,12 @@ QString EpanetProject::errorMessage(int code) const
     if (EN_geterror(code, buffer.data(), maximumLength) != 0)
         return QStringLiteral("Unknown EPANET error code %1").arg(code);
     return QString::fromUtf8(buffer.data(), qsizetype(std::strlen(buffer.data())));
+}
+
+QString EpanetProject::textFromEngine(const char* bytes, std::size_t size) const
+{
+    const std::size_t length = std::find(bytes, bytes + size, '\0') - bytes;
+    return decodeEpanetText(QByteArrayView(bytes, qsizetype(length)), textEncoding_);
 }
 
 void EpanetProject::appendDiagnostic(const HydraulicSimulationDiagnostic& diagnostic) const

@@ -2,9 +2,12 @@
 
 #include "engine/epanet.h"
 #include "model/hydraulic_simulation_status.h"
+#include "simulation/adapter/epanet_text_encoding.h"
 
 #include <QList>
 #include <QString>
+
+#include <cstddef>
 
 // Owns one engine project for its whole life and the diagnostics gathered
 // while it is used. Used by one thread at a time.
@@ -30,8 +33,18 @@ public:
     // const reference can record warnings.
     void appendDiagnostic(const HydraulicSimulationDiagnostic& diagnostic) const;
 
+    // The encoding of the input file the engine read its texts from; UTF-8
+    // unless the one who opened the file found another.
+    void setTextEncoding(EpanetTextEncoding encoding) { textEncoding_ = encoding; }
+    // The engine's bytes of a text up to the first zero byte, at most size.
+    QString textFromEngine(const char* bytes, std::size_t size) const;
+    // The bytes the engine holds for a text, as for a look-up by ID.
+    QByteArray textForEngine(const QString& text) const { return encodeEpanetText(text, textEncoding_); }
+    EpanetTextEncoding textEncoding() const { return textEncoding_; }
+
 private:
     EN_Project handle_ = nullptr;
     bool inputOpened_ = false;
+    EpanetTextEncoding textEncoding_ = EpanetTextEncoding::Utf8;
     mutable QList<HydraulicSimulationDiagnostic> diagnostics_;
 };
