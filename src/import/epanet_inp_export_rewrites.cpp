@@ -3,6 +3,8 @@
 #include "simulation/adapter/epanet_exact_number.h"
 #include "simulation/adapter/epanet_single_line_text.h"
 #include "import/epanet_inp_source_text.h"
+#include "model/hydraulic_node_height.h"
+#include "model/hydraulic_pipe_roughness.h"
 
 #include <QHash>
 
@@ -417,6 +419,29 @@ QString column(double value)
     return epanetExactNumber(value).leftJustified(12);
 }
 
+// One column of a section's lines with the number of the line's ID.
+QString rewriteColumn(const QString& text, const QString& header, qsizetype index,
+                      const QHash<QString, double>& numbers)
+{
+    return rewriteSectionColumns(text, header, [&](const QString& id, QStringList& columns) {
+        const auto found = numbers.constFind(id);
+        if (found == numbers.cend() || columns.size() <= index)
+            return false;
+        columns[index] = column(*found);
+        return true;
+    });
+}
+
+// The second column, the elevation or head of the line's node.
+template <typename Nodes>
+QString rewriteElevations(const QString& text, const QString& header, const Nodes& nodes)
+{
+    QHash<QString, double> elevations;
+    for (const auto& node : nodes)
+        elevations.insert(node.id, resolvedNodeHeightM(node));
+    return rewriteColumn(text, header, 1, elevations);
+}
+
 } // namespace
 
 QString preciseMapCoordinates(const QString& text, const NetworkHydraulic& network)
@@ -556,6 +581,22 @@ QString preserveReactions(const QString& text, const NetworkHydraulic& network)
         return text;
     removeSection(lines, QStringLiteral("[REACTIONS]"));
     return joinLines(replaceLines(lines, at, at, reactionLines(network)));
+}
+
+QString preserveNodeElevations(const QString& text, const NetworkHydraulic& network)
+{
+    const QString junctions = rewriteElevations(text, QStringLiteral("[JUNCTIONS]"), network.junctions);
+    const QString reservoirs = rewriteElevations(junctions, QStringLiteral("[RESERVOIRS]"), network.reservoirs);
+    return rewriteElevations(reservoirs, QStringLiteral("[TANKS]"), network.tanks);
+}
+
+QString preservePipeRoughness(const QString& text, const NetworkHydraulic& network)
+{
+    QHash<QString, double> roughness;
+    for (const HydraulicLinkPipe& pipe : network.pipes)
+        roughness.insert(pipe.id, hydraulicPipeRoughness(pipe, network.headlossFormula));
+    // ID, start and end node, length, diameter, roughness.
+    return rewriteColumn(text, QStringLiteral("[PIPES]"), 5, roughness);
 }
 
 QString preserveTankValues(const QString& text, const NetworkHydraulic& network)

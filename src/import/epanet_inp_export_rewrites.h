@@ -31,6 +31,14 @@ QString preserveDemandCategories(const QString& text, const NetworkHydraulic& ne
 // [REACTIONS] written from the model's global coefficients and overrides.
 QString preserveReactions(const QString& text, const NetworkHydraulic& network);
 
+// Junction elevations, reservoir heads and tank bottoms as the model holds
+// them; the engine's writer prints what it converted them to.
+QString preserveNodeElevations(const QString& text, const NetworkHydraulic& network);
+
+// Pipe roughness as the model holds it for the network's formula; the
+// engine's writer prints what it converted it to.
+QString preservePipeRoughness(const QString& text, const NetworkHydraulic& network);
+
 // [TANKS] levels, diameters and minimum volumes as the model holds them; the
 // engine's writer prints what it converted them to.
 QString preserveTankValues(const QString& text, const NetworkHydraulic& network);

@@ -99,6 +99,7 @@ HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
     QList<HydraulicSimulationDiagnostic> cuts;
     text = preserveDemandCategories(normalizeSavedRuleFillDrainTimes(text), network, cuts);
     text = preserveReactions(text, network);
+    text = preservePipeRoughness(preserveNodeElevations(text, network), network);
     text = preserveClosedPumpSpeeds(preserveTankValues(text, network), network);
     if (std::lround(defaultPattern) == 0) {
         QString sentinel;

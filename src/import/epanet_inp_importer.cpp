@@ -165,6 +165,8 @@ HydraulicSimulationStatus prepareProject(EpanetProject& project, const InpSource
         status = readSourceDemandJunctionIds(text, references.demandJunctionIds);
     if (status.ok)
         status = readSourceTankValues(text, units.flowUnits, references.tankValues);
+    if (status.ok)
+        status = readSourceNodeElevations(text, units.flowUnits, references.nodeElevations);
     double headlossFormula = EN_HW;
     if (status.ok)
         status = readOption(project, EN_HEADLOSSFORM, headlossFormula, QStringLiteral("EN_HEADLOSSFORM"),

@@ -108,6 +108,7 @@ HydraulicSimulationStatus importJunction(const EpanetProject& project, EpanetRes
                       QStringLiteral("EN_ELEVATION"));
     if (!status.ok)
         return status;
+    junction.elevationM = fileValueOr(references.nodeElevations, id, junction.elevationM);
     status = readDemands(project, index, references, result.network, junction);
     if (!status.ok)
         return status;
@@ -134,7 +135,7 @@ HydraulicSimulationStatus importReservoir(const EpanetProject& project, EpanetRe
         readNodeValues(project, index, rows, values, EntityType::Reservoir);
     if (!status.ok)
         return status;
-    reservoir.headM = values[0];
+    reservoir.headM = fileValueOr(references.nodeElevations, id, values[0]);
     const int pattern = roundHalfAway(values[1]);
     if (pattern > 0) {
         if (!references.patternUuids.contains(pattern)) {
@@ -167,8 +168,8 @@ HydraulicSimulationStatus importTank(const EpanetProject& project, EpanetResultI
     HydraulicNodeTank tank;
     tank.id = id;
     tank.uuid = uuid;
-    tank.bottomElevationM = values[0];
-    // The engine gives its levels back through its internal feet.
+    // The engine gives its lengths back through its internal feet.
+    tank.bottomElevationM = fileValueOr(references.nodeElevations, id, values[0]);
     const SourceTankValues source = references.tankValues.value(id);
     const int curve = roundHalfAway(values[7]);
     tank.waterLevelInitialM = fileValueOr(source[0], values[1]);

@@ -74,6 +74,20 @@ HydraulicSimulationStatus readStatusLine(const InpSourceText& text, const InpSou
     return makeEpanetSuccess();
 }
 
+// ID -> the number in one column of a section's lines, times factor, as
+// one multiplication from the file's number; a line without that column or
+// a number there gives none.
+void readColumn(const InpSourceText& text, int section, qsizetype column, double factor,
+                QHash<QString, double>& numbers)
+{
+    for (const InpSourceLine* line : text.section(section)) {
+        if (line->tokens.size() <= column)
+            continue;
+        if (const std::optional<double> number = inpTokenNumber(line->tokens.at(column)))
+            numbers.insert(text.token(*line, 0), *number * factor);
+    }
+}
+
 } // namespace
 
 HydraulicSimulationStatus readSourcePumpSpeeds(const InpSourceText& text, QHash<QString, double>& speeds)
@@ -138,12 +152,18 @@ HydraulicSimulationStatus readSourcePipeRoughness(const InpSourceText& text, int
     // Darcy-Weisbach roughness of a US file is in thousandths of a foot.
     const double factor = headlossFormula == EN_DW && !isMetricEpanetFlowUnits(flowUnits) ? 0.3048 : 1.0;
     constexpr qsizetype roughnessColumn = 5;
-    for (const InpSourceLine* line : text.section(Section::Pipes)) {
-        if (line->tokens.size() <= roughnessColumn)
-            continue;
-        if (const std::optional<double> number = inpTokenNumber(line->tokens.at(roughnessColumn)))
-            roughness.insert(text.token(*line, 0), *number * factor);
-    }
+    readColumn(text, Section::Pipes, roughnessColumn, factor, roughness);
+    return makeEpanetSuccess();
+}
+
+HydraulicSimulationStatus readSourceNodeElevations(const InpSourceText& text, int flowUnits,
+                                                   QHash<QString, double>& elevations)
+{
+    const double factor = isMetricEpanetFlowUnits(flowUnits) ? 1.0 : 0.3048; // m per ft
+    // A junction's elevation, a reservoir's head and a tank's bottom.
+    constexpr qsizetype elevationColumn = 1;
+    for (const int section : {Section::Junctions, Section::Reservoirs, Section::Tanks})
+        readColumn(text, section, elevationColumn, factor, elevations);
     return makeEpanetSuccess();
 }
 

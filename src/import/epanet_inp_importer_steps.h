@@ -31,6 +31,8 @@ HydraulicSimulationStatus readSourceTankValues(const InpSourceText& text, int fl
 // headlossFormula is the engine's code of the file's formula.
 HydraulicSimulationStatus readSourcePipeRoughness(const InpSourceText& text, int flowUnits, int headlossFormula,
                                                   QHash<QString, double>& roughness);
+HydraulicSimulationStatus readSourceNodeElevations(const InpSourceText& text, int flowUnits,
+                                                   QHash<QString, double>& elevations);
 
 HydraulicSimulationStatus importTimes(EpanetProject& project, NetworkHydraulic& network);
 HydraulicSimulationStatus importPatterns(EpanetProject& project, EpanetResultImport& result,

@@ -78,6 +78,12 @@ double fileValueOr(const std::optional<double>& file, double engine)
     return same ? *file : engine;
 }
 
+double fileValueOr(const QHash<QString, double>& file, const QString& id, double engine)
+{
+    const auto number = file.constFind(id);
+    return fileValueOr(number == file.cend() ? std::nullopt : std::optional(*number), engine);
+}
+
 int roundHalfAway(double value)
 {
     return static_cast<int>(std::lround(value));

@@ -43,6 +43,9 @@ struct ImportReferences {
     // Pipe ID as written in the file -> the roughness its [PIPES] line gives,
     // in the model's unit (mm for Darcy-Weisbach).
     QHash<QString, double> pipeRoughness;
+    // Node ID as written in the file -> the elevation its line gives (a
+    // reservoir's head, a tank's bottom), in m.
+    QHash<QString, double> nodeElevations;
 };
 
 // The file's own number where the engine read it as its value, which the
@@ -50,6 +53,8 @@ struct ImportReferences {
 // difference is a number the engine did not read, and the engine's value
 // stands.
 double fileValueOr(const std::optional<double>& file, double engine);
+// The same with the file's number of the entity id, if the file has one.
+double fileValueOr(const QHash<QString, double>& file, const QString& id, double engine);
 
 // Engine ID and name buffers: 31 characters and the terminator.
 constexpr std::size_t engineIdBufferSize = 32;

@@ -1,5 +1,6 @@
 #include "epanet_hydraulic_run_configuration.h"
 
+#include "model/hydraulic_pipe_roughness.h"
 #include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_status_helpers.h"
@@ -18,16 +19,7 @@ void collectConfigurationFailure(EpanetProject& project, const HydraulicSimulati
         accumulated = failure;
 }
 
-double roughnessFor(const HydraulicLinkPipe& pipe, int formula)
-{
-    switch (formula) {
-    case 0: return pipe.roughnessHw;
-    case 1: return pipe.roughnessDwMm;
-    default: return pipe.roughnessCm;
-    }
-}
-
-void configurePipe(EpanetProject& project, const HydraulicLinkPipe& pipe, int formula,
+void configurePipe(EpanetProject& project, const HydraulicLinkPipe& pipe, HydraulicHeadlossFormula formula,
                    const EpanetIndexRegistry& indices, HydraulicSimulationStatus& accumulated)
 {
     const int index = indices.pipeIndices.value(pipe.uuid, 0);
@@ -39,7 +31,7 @@ void configurePipe(EpanetProject& project, const HydraulicLinkPipe& pipe, int fo
                                     accumulated);
         return;
     }
-    const int code = EN_setlinkvalue(project.handle(), index, EN_ROUGHNESS, roughnessFor(pipe, formula));
+    const int code = EN_setlinkvalue(project.handle(), index, EN_ROUGHNESS, hydraulicPipeRoughness(pipe, formula));
     if (code != 0)
         collectConfigurationFailure(
             project,
@@ -75,6 +67,6 @@ HydraulicSimulationStatus configureEpanetHydraulicRun(EpanetProject& project, co
             return accumulated;
     }
     for (const HydraulicLinkPipe& pipe : network.pipes)
-        configurePipe(project, pipe, formula, indices, accumulated);
+        configurePipe(project, pipe, network.headlossFormula, indices, accumulated);
     return accumulated.ok ? makeEpanetSuccess() : accumulated;
 }

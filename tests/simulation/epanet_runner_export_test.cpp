@@ -620,7 +620,8 @@ TEST_P(SharedNetworkFixpoint, ExportAndImportKeepTheTextAndTheNumbers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, SharedNetworkFixpoint,
-                         testing::Values("c-town.inp", "ctown-batadal.inp", "ky4.inp", "richmond.inp"));
+                         testing::Values("c-town.inp", "ctown-batadal.inp", "exnet.inp", "ky4.inp",
+                                         "richmond.inp"));
 
 namespace {
 
@@ -720,10 +721,9 @@ TEST(EpanetRunnerExport, AnEpanetJsProjectKeepsItsQualityDataAndReportThroughExp
 
 // An epanet-js project with wall reactions and Darcy-Weisbach pipes is a
 // fixpoint of export and import under every analysis: the same text, and the
-// project's numbers bit for bit. Off while roughness and elevations pass
-// through the engine's feet on import (0.15 mm comes back as
-// 0.15000000000000002, 12 m as 12.000000000000002).
-TEST(EpanetRunnerExport, DISABLED_AnEpanetJsProjectWithWallReactionsIsAFixpoint)
+// project's numbers bit for bit, though the engine gives roughness and
+// elevations back through its feet (12 m as 12.000000000000002).
+TEST(EpanetRunnerExport, AnEpanetJsProjectWithWallReactionsIsAFixpoint)
 {
     for (const char* analysis : {"chemical", "age", "trace", "none"}) {
         SCOPED_TRACE(analysis);
