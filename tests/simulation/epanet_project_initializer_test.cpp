@@ -107,6 +107,35 @@ TEST_F(ProjectInitializer, SetsUnitsTimesModelAndOptions)
     EXPECT_EQ(QByteArray(line1.data()), QStringLiteral("Grünstadt").toUtf8());
 }
 
+// A pressure-driven pair less than 0.1 m apart, as a file in psi holds it,
+// is given in kPa and comes back in metres; closer than 0.1 kPa it is refused.
+TEST_F(ProjectInitializer, PressuresCloserThanTheStepInMetresAreGivenInKilopascals)
+{
+    network.demandModel = 1;
+    network.minimumPressureM = 20.0;
+    network.requiredPressureM = 20.0 + 0.1 * 0.3048 / 0.4333;
+    const HydraulicSimulationStatus status = initialize();
+    ASSERT_TRUE(status.ok) << status.message.toStdString();
+    int model = -1;
+    double minimum = 0.0;
+    double required = 0.0;
+    double exponent = 0.0;
+    ASSERT_EQ(EN_getdemandmodel(project.handle(), &model, &minimum, &required, &exponent), 0);
+    EXPECT_EQ(model, 1);
+    EXPECT_NEAR(minimum, 20.0, 1e-12);
+    EXPECT_NEAR(required, network.requiredPressureM, 1e-12);
+    EXPECT_EQ(option(EN_PRESS_UNITS), EN_METERS);
+
+    network.requiredPressureM = 20.005;
+    EpanetProject fresh;
+    ASSERT_TRUE(fresh.create().ok);
+    EpanetReportCollector lines;
+    const HydraulicSimulationStatus refused = initializeEpanetProject(fresh, network, lines);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.backendFunction, QStringLiteral("EN_setdemandmodel"));
+    EXPECT_EQ(refused.backendCode, 208);
+}
+
 TEST_F(ProjectInitializer, EmitterExponentDefaultsWithoutEmitters)
 {
     HydraulicNodeJunction junction;
