@@ -68,8 +68,9 @@ QString timeRefusal(const QString& engineName, const NetworkHydraulic& network)
     return QStringLiteral("%1 %2 s in [TIMES]: %3").arg(QLatin1String(words->keyword)).arg(network.*parameter->field).arg(rule);
 }
 
-// The required pressure as the file has it, and whether it is the one the
-// engine takes where the file gives none: the step above the minimum.
+// The required pressure as the file has it, and whether it lies where the
+// engine puts it when the file gives none: the step above the minimum. A file
+// may give that value too, so the words do not say which.
 QString requiredPressureText(const NetworkHydraulic& network, const EpanetInpSourceUnits& units)
 {
     const double required = epanetFilePressure(network.requiredPressureM, units);
@@ -78,7 +79,7 @@ QString requiredPressureText(const NetworkHydraulic& network, const EpanetInpSou
                              .arg(epanetFilePressureText(network.requiredPressureM, units));
     if (std::abs(required - defaulted) > 1e-9 * std::max(1.0, std::abs(defaulted)))
         return text;
-    return QStringLiteral("%1 (the default where the file gives none: %2 above MINIMUM PRESSURE)")
+    return QStringLiteral("%1 (%2 above MINIMUM PRESSURE, as the engine sets it where the file gives none)")
         .arg(text, epanetValueText(epanetDemandModelStep, epanetFilePressureUnit(units)));
 }
 

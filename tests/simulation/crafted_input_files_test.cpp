@@ -264,15 +264,15 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
         // above the minimum: less than 0.1 m (0.3048 / 0.4333 * 0.1 psi per m),
         // which an export, written in metres, cannot hold.
         {"minimum pressure alone in psi", "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 31.5\n",
-         {"REQUIRED PRESSURE 31.6 psi in [OPTIONS] (the default where the file gives none: 0.1 psi above MINIMUM "
-          "PRESSURE): must be at least 0.1 m (0.142 psi) above MINIMUM PRESSURE 31.5 psi in an exported EPANET INP "
-          "file, which holds pressures in metres"},
+         {"REQUIRED PRESSURE 31.6 psi in [OPTIONS] (0.1 psi above MINIMUM PRESSURE, as the engine sets it where the "
+          "file gives none): must be at least 0.1 m (0.142 psi) above MINIMUM PRESSURE 31.5 psi in an exported "
+          "EPANET INP file, which holds pressures in metres"},
          false, true},
         // 37.3 + 0.1 kPa comes back from metres a rounding short of 0.1 kPa.
         {"minimum pressure alone in kPa",
          "[OPTIONS]\n UNITS LPS\n PRESSURE KPA\n DEMAND MODEL PDA\n MINIMUM PRESSURE 37.3\n",
-         {"REQUIRED PRESSURE 37.4 kPa in [OPTIONS] (the default where the file gives none: 0.1 kPa above MINIMUM "
-          "PRESSURE): must be at least 0.1 m (0.98 kPa) above MINIMUM PRESSURE 37.3 kPa in an exported"},
+         {"REQUIRED PRESSURE 37.4 kPa in [OPTIONS] (0.1 kPa above MINIMUM PRESSURE, as the engine sets it where the "
+          "file gives none): must be at least 0.1 m (0.98 kPa) above MINIMUM PRESSURE 37.3 kPa in an exported"},
          false, true},
         {"required pressure given in psi",
          "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 30\n REQUIRED PRESSURE 30.12\n",
@@ -333,9 +333,12 @@ TEST(CraftedInputFiles, APressureDrivenFileInPsiWithoutARequiredPressureRuns)
     const EpanetResultInp exported = EpanetRunner().retrieveInp(requestOf(imported.network));
     EXPECT_FALSE(exported.status.ok);
     EXPECT_TRUE(exported.inpText.isEmpty());
-    const std::string said = "REQUIRED PRESSURE 10.1 psi in [OPTIONS] (the default where the file gives none: 0.1 "
-                             "psi above MINIMUM PRESSURE): must be at least 0.1 m (0.142 psi) above MINIMUM PRESSURE "
-                             "10 psi in an exported EPANET INP file, which holds pressures in metres";
+    EXPECT_EQ(exported.status.message.toStdString(),
+              "REQUIRED PRESSURE 7.10473 m in [OPTIONS]: must be at least 0.1 m above MINIMUM PRESSURE 7.03439 m in an "
+              "exported EPANET INP file, which holds pressures in metres");
+    const std::string said = "REQUIRED PRESSURE 10.1 psi in [OPTIONS] (0.1 psi above MINIMUM PRESSURE, as the "
+                             "engine sets it where the file gives none): must be at least 0.1 m (0.142 psi) above "
+                             "MINIMUM PRESSURE 10 psi in an exported EPANET INP file, which holds pressures in metres";
     EXPECT_NE(failureText(imported).find(said), std::string::npos) << failureText(imported);
 
     // Closer than the engine's finest step, 0.1 kPa, no run goes.
