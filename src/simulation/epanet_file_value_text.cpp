@@ -56,5 +56,8 @@ const char* epanetFilePressureUnit(const EpanetInpSourceUnits& units)
 
 QString epanetFilePressureText(double headM, const EpanetInpSourceUnits& units)
 {
-    return epanetValueText(epanetFilePressure(headM, units), epanetFilePressureUnit(units));
+    // Six digits: a pressure read in psi or kPa and said in metres, as an
+    // export says it, has a long tail that tells the user nothing.
+    return QStringLiteral("%1 %2").arg(QString::number(epanetFilePressure(headM, units), 'g', 6),
+                                       QLatin1String(epanetFilePressureUnit(units)));
 }

@@ -13,6 +13,7 @@ QString epanetFileValueText(double value, const char* modelUnit, const EpanetInp
 
 // A pressure the model holds as metres of water head.
 double epanetFilePressure(double headM, const EpanetInpSourceUnits& units);
+// To six significant digits.
 QString epanetFilePressureText(double headM, const EpanetInpSourceUnits& units);
 // "psi", "kPa", "m", "bar" or "ft".
 const char* epanetFilePressureUnit(const EpanetInpSourceUnits& units);

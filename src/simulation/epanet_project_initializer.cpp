@@ -4,11 +4,14 @@
 #include "simulation/adapter/epanet_report_collector.h"
 #include "simulation/adapter/epanet_single_line_text.h"
 #include "simulation/adapter/epanet_status_helpers.h"
+#include "simulation/epanet_file_value_text.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -45,6 +48,21 @@ double emitterExponent(const NetworkHydraulic& network)
             return junction.emitterPressureExponent;
     }
     return 0.5;
+}
+
+// A pair one step apart in the file, as the engine's own default puts it,
+// comes back through the engine's feet a rounding short of the step: it keeps
+// the step, in the double the engine's check takes for it.
+double requiredKeepingStep(double minimum, double required)
+{
+    const double rounding = 1e-12 * std::max({1.0, std::abs(minimum), std::abs(required)});
+    const double gap = required - minimum;
+    if (gap >= epanetDemandModelStep || gap < epanetDemandModelStep - rounding)
+        return required;
+    double kept = minimum + epanetDemandModelStep;
+    while (kept - minimum < epanetDemandModelStep)
+        kept = std::nextafter(kept, std::numeric_limits<double>::infinity());
+    return kept;
 }
 
 class ProjectInitializer {
@@ -184,12 +202,22 @@ private:
         const int model = network_.demandModel;
         if (model != EN_DDA && model != EN_PDA)
             return solverFailure("Unsupported hydraulic demand model");
-        return solverOptionCall(EN_setdemandmodel(project_.handle(), model,
-                                                  network_.minimumPressureM,
-                                                  network_.requiredPressureM,
-                                                  network_.pressureExponent),
-                                "EN_setdemandmodel",
-                                "Failed to configure the hydraulic demand model");
+        const EpanetDemandModelPressures pressures = epanetDemandModelPressures(network_);
+        const bool inMetres = pressures.pressureUnits == EN_METERS;
+        if (!inMetres) {
+            const HydraulicSimulationStatus status = solverOptionCall(
+                EN_setoption(project_.handle(), EN_PRESS_UNITS, double(pressures.pressureUnits)),
+                "EN_setoption(EN_PRESS_UNITS)", "Failed to configure EPANET pressure units as kPa");
+            if (!status.ok)
+                return status;
+        }
+        const HydraulicSimulationStatus status = solverOptionCall(
+            EN_setdemandmodel(project_.handle(), model, pressures.minimum, pressures.required,
+                              network_.pressureExponent),
+            "EN_setdemandmodel", "Failed to configure the hydraulic demand model");
+        if (!status.ok || inMetres)
+            return status;
+        return setPressureUnits();
     }
 
     HydraulicSimulationStatus setOptions()
@@ -278,4 +306,19 @@ QList<EpanetOptionSetting> epanetOptionSettings(const NetworkHydraulic& network)
 std::span<const EpanetTimeParameter> epanetTimeParameters()
 {
     return timeParameters;
+}
+
+EpanetDemandModelPressures epanetDemandModelPressures(const NetworkHydraulic& network)
+{
+    const double minimum = network.minimumPressureM;
+    if (network.demandModel != EN_PDA)
+        return {EN_METERS, minimum, network.requiredPressureM};
+    const double required = requiredKeepingStep(minimum, network.requiredPressureM);
+    if (required - minimum >= epanetDemandModelStep)
+        return {EN_METERS, minimum, required};
+    // The engine turns kPa into its heads with the specific gravity it has
+    // then: its own 1, as the network's comes later with the options.
+    const EpanetInpSourceUnits kilopascals{EN_CMH, EN_KPA, 1.0};
+    const double minimumKpa = epanetFilePressure(minimum, kilopascals);
+    return {EN_KPA, minimumKpa, requiredKeepingStep(minimumKpa, epanetFilePressure(required, kilopascals))};
 }

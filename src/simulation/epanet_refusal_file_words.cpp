@@ -16,12 +16,6 @@
 
 namespace {
 
-// The engine's smallest step from the minimum to the required pressure, in
-// the pressure units it is given: the model's metres when it builds, the
-// file's units when it reads the file. The engine's own required pressure,
-// where the file gives none, lies that step above the minimum.
-constexpr double pressureStep = 0.1;
-
 QString optionRefusal(const QString& engineName, const NetworkHydraulic& network, const EpanetInpSourceUnits& units)
 {
     const EpanetOptionWords* words = epanetOptionWordsByName(engineName);
@@ -74,36 +68,32 @@ QString timeRefusal(const QString& engineName, const NetworkHydraulic& network)
     return QStringLiteral("%1 %2 s in [TIMES]: %3").arg(QLatin1String(words->keyword)).arg(network.*parameter->field).arg(rule);
 }
 
-// The required pressure as the file has it, and whether it is the one the
-// engine takes where the file gives none.
+// The required pressure as the file has it, and whether it lies where the
+// engine puts it when the file gives none: the step above the minimum. A file
+// may give that value too, so the words do not say which.
 QString requiredPressureText(const NetworkHydraulic& network, const EpanetInpSourceUnits& units)
 {
     const double required = epanetFilePressure(network.requiredPressureM, units);
-    const double defaulted = epanetFilePressure(network.minimumPressureM, units) + pressureStep;
+    const double defaulted = epanetFilePressure(network.minimumPressureM, units) + epanetDemandModelStep;
     const QString text = QStringLiteral("REQUIRED PRESSURE %1 in [OPTIONS]")
                              .arg(epanetFilePressureText(network.requiredPressureM, units));
     if (std::abs(required - defaulted) > 1e-9 * std::max(1.0, std::abs(defaulted)))
         return text;
-    return QStringLiteral("%1 (the default where the file gives none: %2 above MINIMUM PRESSURE)")
-        .arg(text, epanetValueText(pressureStep, epanetFilePressureUnit(units)));
+    return QStringLiteral("%1 (%2 above MINIMUM PRESSURE, as the engine sets it where the file gives none)")
+        .arg(text, epanetValueText(epanetDemandModelStep, epanetFilePressureUnit(units)));
 }
 
 QString demandModelRefusal(const NetworkHydraulic& network, const EpanetInpSourceUnits& units)
 {
-    const QString minimum = epanetFilePressureText(network.minimumPressureM, units);
     if (!(network.pressureExponent > 0.0))
         return QStringLiteral("PRESSURE EXPONENT %1 in [OPTIONS]: must be above 0")
             .arg(epanetValueText(network.pressureExponent));
     if (network.minimumPressureM < 0.0)
-        return QStringLiteral("MINIMUM PRESSURE %1 in [OPTIONS]: must be 0 or more").arg(minimum);
-    if (network.requiredPressureM - network.minimumPressureM < pressureStep) {
-        QString step = epanetValueText(pressureStep, "m");
-        if (const char* unit = epanetFilePressureUnit(units); std::strcmp(unit, "m") != 0)
-            step += QStringLiteral(" (%1 %2)")
-                        .arg(QString::number(epanetFilePressure(pressureStep, units), 'g', 3), QLatin1String(unit));
-        return QStringLiteral("%1: must be at least %2 above MINIMUM PRESSURE %3")
-            .arg(requiredPressureText(network, units), step, minimum);
-    }
+        return QStringLiteral("MINIMUM PRESSURE %1 in [OPTIONS]: must be 0 or more")
+            .arg(epanetFilePressureText(network.minimumPressureM, units));
+    const EpanetDemandModelPressures given = epanetDemandModelPressures(network);
+    if (given.required - given.minimum < epanetDemandModelStep)
+        return epanetRequiredPressureStepText(network, units, given.pressureUnits);
     return QString();
 }
 
@@ -168,6 +158,20 @@ std::optional<QString> callArgument(const QString& function, QLatin1String call)
 }
 
 } // namespace
+
+QString epanetRequiredPressureStepText(const NetworkHydraulic& network, const EpanetInpSourceUnits& units,
+                                       int stepPressureUnits)
+{
+    // The step as the engine takes it, at its own specific gravity of 1.
+    const EpanetInpSourceUnits stepUnits{units.flowUnits, stepPressureUnits, 1.0};
+    const double stepM = epanetDemandModelStep / epanetFilePressure(1.0, stepUnits);
+    QString step = epanetValueText(epanetDemandModelStep, epanetFilePressureUnit(stepUnits));
+    if (const char* unit = epanetFilePressureUnit(units); std::strcmp(unit, epanetFilePressureUnit(stepUnits)) != 0)
+        step += QStringLiteral(" (%1 %2)")
+                    .arg(QString::number(epanetFilePressure(stepM, units), 'g', 3), QLatin1String(unit));
+    return QStringLiteral("%1: must be at least %2 above MINIMUM PRESSURE %3")
+        .arg(requiredPressureText(network, units), step, epanetFilePressureText(network.minimumPressureM, units));
+}
 
 QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network,
                                  const EpanetInpSourceUnits& units)

@@ -1,4 +1,5 @@
 #include "import/epanet_inp_importer.h"
+#include "simulation/epanet_run_readiness.h"
 #include "simulation/epanet_runner.h"
 
 #include "test_support.h"
@@ -205,6 +206,8 @@ struct OpenedCase {
     std::vector<std::string> named; // in the warnings; none: runs and exports
     // Cleaned at import: named in the warnings, then runs and exports.
     bool cleaned = false;
+    // Named in the warnings for the export alone: runs, is not exported.
+    bool runs = false;
 };
 
 void checkOpened(const OpenedCase& c)
@@ -222,6 +225,9 @@ void checkOpened(const OpenedCase& c)
     if (c.named.empty() || c.cleaned) {
         EXPECT_TRUE(runs);
         EXPECT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    } else if (c.runs) {
+        EXPECT_TRUE(runs);
+        EXPECT_FALSE(exported.status.ok);
     } else {
         // What the warnings announce is what a run or an export then meets.
         EXPECT_FALSE(runs && exported.status.ok);
@@ -255,20 +261,30 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
          {"Levels of tank T2 in [TANKS] (minimum 8 ft, initial 5 ft, maximum 2 ft): the initial level must lie "
           "between the minimum and the maximum"}},
         // The engine puts the required pressure the file leaves out 0.1 psi
-        // above the minimum: less than the 0.1 m (0.3048 / 0.4333 * 0.1 psi per
-        // m) it asks in metres.
+        // above the minimum: less than 0.1 m (0.3048 / 0.4333 * 0.1 psi per m),
+        // which an export, written in metres, cannot hold.
         {"minimum pressure alone in psi", "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 31.5\n",
-         {"REQUIRED PRESSURE 31.6 psi in [OPTIONS] (the default where the file gives none: 0.1 psi above MINIMUM "
-          "PRESSURE): must be at least 0.1 m (0.142 psi) above MINIMUM PRESSURE 31.5 psi"}},
+         {"REQUIRED PRESSURE 31.6 psi in [OPTIONS] (0.1 psi above MINIMUM PRESSURE, as the engine sets it where the "
+          "file gives none): must be at least 0.1 m (0.142 psi) above MINIMUM PRESSURE 31.5 psi in an exported "
+          "EPANET INP file, which holds pressures in metres"},
+         false, true},
+        // 37.3 + 0.1 kPa comes back from metres a rounding short of 0.1 kPa.
+        {"minimum pressure alone in kPa",
+         "[OPTIONS]\n UNITS LPS\n PRESSURE KPA\n DEMAND MODEL PDA\n MINIMUM PRESSURE 37.3\n",
+         {"REQUIRED PRESSURE 37.4 kPa in [OPTIONS] (0.1 kPa above MINIMUM PRESSURE, as the engine sets it where the "
+          "file gives none): must be at least 0.1 m (0.98 kPa) above MINIMUM PRESSURE 37.3 kPa in an exported"},
+         false, true},
         {"required pressure given in psi",
          "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 30\n REQUIRED PRESSURE 30.12\n",
          {"REQUIRED PRESSURE 30.12 psi in [OPTIONS]: must be at least 0.1 m (0.142 psi) above MINIMUM PRESSURE "
-          "30 psi"}},
+          "30 psi in an exported"},
+         false, true},
         {"required pressure given in kPa",
          "[OPTIONS]\n UNITS LPS\n PRESSURE KPA\n DEMAND MODEL PDA\n MINIMUM PRESSURE 100\n REQUIRED PRESSURE "
          "100.5\n",
          {"REQUIRED PRESSURE 100.5 kPa in [OPTIONS]: must be at least 0.1 m (0.98 kPa) above MINIMUM PRESSURE "
-          "100 kPa"}},
+          "100 kPa in an exported"},
+         false, true},
         // The engine passes over map lines that hold no numbers.
         {"vertex at nan", "[VERTICES]\n P2 nan 5\n", {"A vertex of link P2 is not at a finite position"}, true},
         {"label far away", "[LABELS]\n 1e308 5 \"Far\"\n 10 5 \"Near\"\n",
@@ -284,6 +300,56 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
         SCOPED_TRACE(c.name);
         checkOpened(c);
     }
+}
+
+// A pressure-driven file in psi that leaves out the required pressure: the
+// engine puts it 0.1 psi (0.0703 m) above the minimum and runs the file, and
+// so does a run here. 1000 gpm through 1000 ft of 6 in pipe (C 100) would lose
+// 120.6 ft of the reservoir's 100 ft, so the junction sits between 10 and
+// 10.1 psi; Hazen-Williams, hL = 4.727 L q^1.852 / (C^1.852 d^4.871), then
+// brings 177.89 to 178.18 m3/h (783.2 to 784.5 gpm), and with the demand
+// rising as the root of the pressure above 10 psi, 178.005 m3/h at 10.061 psi.
+TEST(CraftedInputFiles, APressureDrivenFileInPsiWithoutARequiredPressureRuns)
+{
+    const zarvo::test::TemporaryDirectory directory;
+    const EpanetResultImport imported = importText(
+        directory, "pda.inp",
+        "[JUNCTIONS]\n J1 0 1000\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 J1 1000 6 100\n"
+        "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 10\n[COORDINATES]\n R1 0 0\n J1 1 0\n[END]\n");
+    ASSERT_TRUE(imported.status.ok) << failureText(imported);
+    const EpanetResultRun run = EpanetRunner().run(requestOf(imported.network));
+    ASSERT_TRUE(run.status.ok) << run.status.message.toStdString() << "\n" << failureText(imported);
+    ASSERT_FALSE(run.hydraulic.results.isEmpty());
+    const HydraulicSimulationResultNodeJunction& junction = run.hydraulic.results.first().junctions.value(0);
+    constexpr double metresPerPsi = 0.3048 / 0.4333;
+    EXPECT_GT(junction.pressureM, 10.0 * metresPerPsi);
+    EXPECT_LT(junction.pressureM, 10.1 * metresPerPsi);
+    EXPECT_NEAR(junction.pressureM, 10.061 * metresPerPsi, 0.002);
+    EXPECT_NEAR(junction.deliveredDemandM3PerH, 178.005, 0.01);
+    EXPECT_NEAR(junction.requestedDemandM3PerH, 1000 * 101.9406477312 / 448.8311688311688, 1e-9);
+
+    // An export writes metres, where 0.0703 m cannot be read back: refused,
+    // as the import said.
+    const EpanetResultInp exported = EpanetRunner().retrieveInp(requestOf(imported.network));
+    EXPECT_FALSE(exported.status.ok);
+    EXPECT_TRUE(exported.inpText.isEmpty());
+    EXPECT_EQ(exported.status.message.toStdString(),
+              "REQUIRED PRESSURE 7.10473 m in [OPTIONS]: must be at least 0.1 m above MINIMUM PRESSURE 7.03439 m in an "
+              "exported EPANET INP file, which holds pressures in metres");
+    const std::string said = "REQUIRED PRESSURE 10.1 psi in [OPTIONS] (0.1 psi above MINIMUM PRESSURE, as the "
+                             "engine sets it where the file gives none): must be at least 0.1 m (0.142 psi) above "
+                             "MINIMUM PRESSURE 10 psi in an exported EPANET INP file, which holds pressures in metres";
+    EXPECT_NE(failureText(imported).find(said), std::string::npos) << failureText(imported);
+
+    // Closer than the engine's finest step, 0.1 kPa, no run goes.
+    NetworkHydraulic closer = imported.network;
+    closer.requiredPressureM = closer.minimumPressureM + 0.005;
+    EXPECT_FALSE(EpanetRunner().run(requestOf(closer)).status.ok);
+    QStringList warnings;
+    for (const HydraulicSimulationDiagnostic& warning : runReadinessWarnings(closer, {}, imported.sourceUnits))
+        warnings.append(warning.message);
+    EXPECT_TRUE(warnings.join('\n').contains(": must be at least 0.1 kPa (0.0145 psi) above MINIMUM PRESSURE 10 psi"))
+        << warnings.join('\n').toStdString();
 }
 
 // The engine reads a number too small for a double as 0: the vertex stays

@@ -25,6 +25,20 @@ protected:
         return value;
     }
 
+    struct DemandModel {
+        int model = -1;
+        double minimum = 0.0;
+        double required = 0.0;
+        double exponent = 0.0;
+    };
+
+    DemandModel demandModel() const
+    {
+        DemandModel d;
+        EXPECT_EQ(EN_getdemandmodel(project.handle(), &d.model, &d.minimum, &d.required, &d.exponent), 0);
+        return d;
+    }
+
     double option(int code) const
     {
         double value = -1.0;
@@ -78,14 +92,11 @@ TEST_F(ProjectInitializer, SetsUnitsTimesModelAndOptions)
     EXPECT_EQ(time(EN_PATTERNSTEP), 7200);
     EXPECT_EQ(time(EN_STARTTIME), 21600);
     EXPECT_EQ(time(EN_STATISTIC), 3);
-    int model = -1;
-    double minimum = 0.0;
-    double required = 0.0;
-    double exponent = 0.0;
-    ASSERT_EQ(EN_getdemandmodel(project.handle(), &model, &minimum, &required, &exponent), 0);
-    EXPECT_EQ(model, 1);
-    EXPECT_EQ(minimum, 5.0);
-    EXPECT_EQ(required, 20.0);
+    const DemandModel model = demandModel();
+    EXPECT_EQ(model.model, 1);
+    EXPECT_EQ(model.minimum, 5.0);
+    EXPECT_EQ(model.required, 20.0);
+    EXPECT_EQ(model.exponent, 0.6);
     EXPECT_EQ(option(EN_PRESS_UNITS), EN_METERS);
     EXPECT_EQ(option(EN_TRIALS), 55.0);
     EXPECT_EQ(option(EN_CHECKFREQ), 3.0);
@@ -105,6 +116,31 @@ TEST_F(ProjectInitializer, SetsUnitsTimesModelAndOptions)
     std::array<char, 80> line3{};
     ASSERT_EQ(EN_gettitle(project.handle(), line1.data(), line2.data(), line3.data()), 0);
     EXPECT_EQ(QByteArray(line1.data()), QStringLiteral("Grünstadt").toUtf8());
+}
+
+// A pressure-driven pair less than 0.1 m apart, as a file in psi holds it,
+// is given in kPa and comes back in metres; closer than 0.1 kPa it is refused.
+TEST_F(ProjectInitializer, PressuresCloserThanTheStepInMetresAreGivenInKilopascals)
+{
+    network.demandModel = 1;
+    network.minimumPressureM = 20.0;
+    network.requiredPressureM = 20.0 + 0.1 * 0.3048 / 0.4333;
+    const HydraulicSimulationStatus status = initialize();
+    ASSERT_TRUE(status.ok) << status.message.toStdString();
+    const DemandModel model = demandModel();
+    EXPECT_EQ(model.model, 1);
+    EXPECT_NEAR(model.minimum, 20.0, 1e-12);
+    EXPECT_NEAR(model.required, network.requiredPressureM, 1e-12);
+    EXPECT_EQ(option(EN_PRESS_UNITS), EN_METERS);
+
+    network.requiredPressureM = 20.005;
+    EpanetProject fresh;
+    ASSERT_TRUE(fresh.create().ok);
+    EpanetReportCollector lines;
+    const HydraulicSimulationStatus refused = initializeEpanetProject(fresh, network, lines);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.backendFunction, QStringLiteral("EN_setdemandmodel"));
+    EXPECT_EQ(refused.backendCode, 208);
 }
 
 TEST_F(ProjectInitializer, EmitterExponentDefaultsWithoutEmitters)
