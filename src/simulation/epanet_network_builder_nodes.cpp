@@ -1,6 +1,7 @@
 #include "simulation/epanet_network_builder.h"
 
 #include "simulation/epanet_network_builder_support.h"
+#include "model/hydraulic_node_height.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/epanet_resolvers.h"
 #include "simulation/adapter/epanet_status_helpers.h"
@@ -67,20 +68,6 @@ private:
     const QUuid& uuid_;
 };
 
-double junctionElevation(const HydraulicNodeJunction& junction)
-{
-    if (junction.elevationInputType == HydraulicNodeElevationInputType::TerrainElevationPlusOffset)
-        return junction.terrainElevationM + junction.elevationOffsetM;
-    return junction.elevationM;
-}
-
-double reservoirHead(const HydraulicNodeReservoir& reservoir)
-{
-    if (reservoir.headInputType == HydraulicNodeElevationInputType::TerrainElevationPlusOffset)
-        return reservoir.terrainElevationM + reservoir.headOffsetM;
-    return reservoir.headM;
-}
-
 } // namespace
 
 HydraulicSimulationStatus EpanetNetworkBuilder::addNodeJunction(
@@ -126,7 +113,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::setJunctionDemands(
 {
     const NodeSteps steps(project, Stage::AddJunction, EntityType::Junction, junction.id,
                           junction.uuid);
-    const double elevation = junctionElevation(junction);
+    const double elevation = resolvedNodeHeightM(junction);
     if (junction.demands.isEmpty())
         return steps.engine(EN_setjuncdata(steps.handle(), index, elevation, 0.0, ""),
                             Operation::AddNode, "EN_setjuncdata", "Failed to set junction data");
@@ -172,7 +159,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::addNodeReservoir(
     if (!status.ok)
         return status;
     status = steps.engine(
-        EN_setnodevalue(steps.handle(), index, EN_ELEVATION, reservoirHead(reservoir)),
+        EN_setnodevalue(steps.handle(), index, EN_ELEVATION, resolvedNodeHeightM(reservoir)),
         Operation::SetEntityGeometry, "EN_setnodevalue(EN_ELEVATION)",
         "Failed to set reservoir head");
     if (!status.ok)
@@ -216,7 +203,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::addNodeTank(const HydraulicNodeT
                                  "Could not resolve tank volume curve UUID");
     }
     status = steps.engine(
-        EN_settankdata(steps.handle(), index, EpanetResolvers::resolveNodeTankBottomElevation(tank),
+        EN_settankdata(steps.handle(), index, resolvedNodeHeightM(tank),
                        tank.waterLevelInitialM, tank.waterLevelMinimumM, tank.waterLevelMaximumM,
                        EpanetResolvers::resolveNodeTankDiameter(tank), tank.minimumVolumeM3,
                        curveId.constData()),

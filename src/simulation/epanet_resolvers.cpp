@@ -29,17 +29,6 @@ double maximumVolumeDiameter(const HydraulicNodeTank& tank)
 
 } // namespace
 
-double resolveNodeTankBottomElevation(const HydraulicNodeTank& tank)
-{
-    switch (tank.elevationInputType) {
-    case HydraulicNodeElevationInputType::DirectValue:
-        return tank.bottomElevationM;
-    case HydraulicNodeElevationInputType::TerrainElevationPlusOffset:
-        return tank.terrainElevationM + tank.bottomOffsetM;
-    }
-    return 0.0;
-}
-
 double resolveNodeTankDiameter(const HydraulicNodeTank& tank)
 {
     switch (tank.geometryInputType) {

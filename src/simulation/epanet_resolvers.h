@@ -2,10 +2,10 @@
 
 #include "model/hydraulic_node_records.h"
 
-// Turn a tank's input fields into what the engine takes.
+// Turn a tank's input fields into what the engine takes; its bottom is the
+// model's node height.
 namespace EpanetResolvers {
 
-double resolveNodeTankBottomElevation(const HydraulicNodeTank& tank);
 // 0 for a volume-curve tank and for any geometry that gives no usable span.
 double resolveNodeTankDiameter(const HydraulicNodeTank& tank);
 

@@ -83,3 +83,42 @@ TEST_F(MainWindowImportTest, ANetworkPlacedByAGuessSaysSo)
                                           "WGS84 0°,0°."))
         << boxes[0].details.toStdString();
 }
+
+// A file saved in the Windows code page with an accented ID, a comment, a tag,
+// a label and a title, picked through the bar's import button: the window says
+// which code page it read, and the model holds the real characters.
+TEST_F(MainWindowImportTest, AWindowsCodePageFileSaysSoAndKeepsItsCharacters)
+{
+    showWindow();
+    HydraulicData* model = parts().model();
+    const zarvo::test::TemporaryDirectory folder;
+    const std::filesystem::path file = folder.file("reseau.inp");
+    // é is 0xE9 and â 0xE2 in the code page; neither is UTF-8 on its own.
+    zarvo::test::writeTextFile(file, "[TITLE]\nR\xE9seau du ch\xE2teau\n"
+                                     "[JUNCTIONS]\n N\xE9ud1 90 10 ;R\xE9servoir haut\n"
+                                     "[RESERVOIRS]\n R1 100\n"
+                                     "[PIPES]\n P1 R1 N\xE9ud1 500 150 100\n"
+                                     "[TAGS]\n NODE N\xE9ud1 Vieux_r\xE9seau\n"
+                                     "[COORDINATES]\n N\xE9ud1 10 10\n R1 0 0\n"
+                                     "[LABELS]\n 5 5 \"Ch\xE2teau d'eau\"\n"
+                                     "[OPTIONS]\n UNITS CMH\n[END]\n");
+    QTest::mouseClick(buttonWithTooltip(*parts().bar(), "Import project"), Qt::LeftButton);
+    ASSERT_TRUE(pickInFileDialog(QString::fromStdString(file.string())));
+    ASSERT_TRUE(spinUntil([] { return openWindow<QMessageBox>("Project imported with warnings") != nullptr; }));
+    QTest::qWait(1);
+
+    const NetworkHydraulic& network = model->networkHydraulic();
+    EXPECT_EQ(network.titleLine1, "Réseau du château");
+    ASSERT_EQ(network.junctions.size(), 1);
+    EXPECT_EQ(network.junctions[0].id, "Néud1");
+    EXPECT_EQ(network.junctions[0].metadata.comment, "Réservoir haut");
+    EXPECT_EQ(network.junctions[0].metadata.tags, QStringList{"Vieux_réseau"});
+    ASSERT_EQ(network.mapLabels.size(), 1);
+    EXPECT_EQ(network.mapLabels[0].text, "Château d'eau");
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].details.contains("The file is not valid UTF-8; its text was read in the Windows-1252 "
+                                          "(Western European) code page"))
+        << boxes[0].details.toStdString();
+    EXPECT_FALSE(boxes[0].details.contains(QChar(0xFFFD))) << boxes[0].details.toStdString();
+}

@@ -33,8 +33,17 @@ protected:
                       {QStringLiteral("school"), 1.5, HydraulicTimePatternMode::Constant, {}, {}, {}}};
         j1.metadata.comment = QStringLiteral("corner");
         j1.metadata.tags = {QStringLiteral(" north ")};
+        // Each node kind on terrain plus offset: the engine takes the sum,
+        // never the direct value the record also holds.
+        HydraulicNodeReservoir& r1 = network.reservoirs[0];
+        r1.headInputType = HydraulicNodeElevationInputType::TerrainElevationPlusOffset;
+        r1.terrainElevationM = 110.0;
+        r1.headOffsetM = 15.0;
         HydraulicNodeTank& t1 = validator_fixture::tank(network, "T1");
         t1.canOverflow = true;
+        t1.elevationInputType = HydraulicNodeElevationInputType::TerrainElevationPlusOffset;
+        t1.terrainElevationM = 58.0;
+        t1.bottomOffsetM = 4.5;
         validator_fixture::pipe(network, "P2").initialStatus = HydraulicLinkPipeInitialStatus::CheckValve;
         HydraulicLinkPipe& p3 = validator_fixture::pipe(network, "P3");
         p3.initialStatus = HydraulicLinkPipeInitialStatus::Closed;
@@ -114,12 +123,13 @@ TEST_F(RoundTrip, NodesReadBackUnchanged)
     ASSERT_EQ(EN_gettag(handle(), EN_NODE, node(2), text.data()), 0);
     EXPECT_STREQ(text.data(), "north");
 
-    // R1: head with its pattern.
-    EXPECT_DOUBLE_EQ(nodeValue(1, EN_ELEVATION), 120.0);
+    // R1: terrain 110 plus offset 15, with its pattern.
+    EXPECT_DOUBLE_EQ(nodeValue(1, EN_ELEVATION), 125.0);
     EXPECT_EQ(patternId(int(nodeValue(1, EN_PATTERN))), "PAT1");
 
-    // T1: levels above its bottom, volumes from its curve.
-    EXPECT_DOUBLE_EQ(nodeValue(8, EN_ELEVATION), 60.0);
+    // T1: bottom at terrain 58 plus offset 4.5, levels above it, volumes
+    // from its curve.
+    EXPECT_DOUBLE_EQ(nodeValue(8, EN_ELEVATION), 62.5);
     EXPECT_NEAR(nodeValue(8, EN_TANKLEVEL), 2.0, tolerance);
     EXPECT_NEAR(nodeValue(8, EN_MINLEVEL), 1.0, tolerance);
     EXPECT_NEAR(nodeValue(8, EN_MAXLEVEL), 5.0, tolerance);

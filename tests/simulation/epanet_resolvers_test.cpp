@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-using EpanetResolvers::resolveNodeTankBottomElevation;
 using EpanetResolvers::resolveNodeTankDiameter;
 
 namespace {
@@ -23,19 +22,6 @@ HydraulicNodeTank tankOfGeometry(HydraulicNodeTankGeometryInputType type)
 }
 
 } // namespace
-
-TEST(EpanetResolvers, BottomElevationFollowsTheInputType)
-{
-    HydraulicNodeTank tank;
-    tank.bottomElevationM = 70.0;
-    tank.terrainElevationM = 100.0;
-    tank.bottomOffsetM = -2.0;
-    EXPECT_EQ(resolveNodeTankBottomElevation(tank), 70.0);
-    tank.elevationInputType = HydraulicNodeElevationInputType::TerrainElevationPlusOffset;
-    EXPECT_EQ(resolveNodeTankBottomElevation(tank), 98.0);
-    tank.elevationInputType = HydraulicNodeElevationInputType(7);
-    EXPECT_EQ(resolveNodeTankBottomElevation(tank), 0.0);
-}
 
 TEST(EpanetResolvers, DiameterOfEachGeometry)
 {
