@@ -28,14 +28,14 @@ HydraulicSimulationStatus pumpFailure(const QString& pumpId, const QString& mess
 }
 
 // Keywords and values come in pairs after the two nodes, as the engine
-// takes them; a lone keyword at the end is no pair.
+// takes them; a lone keyword at the end is no pair. The engine passes over a
+// line of fewer than three words: it makes no pump.
 HydraulicSimulationStatus readPumpLine(const InpSourceText& text, const InpSourceLine& line,
                                        QHash<QString, double>& speeds)
 {
     const QList<QByteArray>& tokens = line.tokens;
-    if (tokens.size() < 4)
-        return pumpFailure(QString(),
-                           QStringLiteral("Could not parse a source INP pump definition"));
+    if (tokens.size() < 3)
+        return makeEpanetSuccess();
     const QString pumpId = text.token(line, 0);
     double speed = 1.0;
     for (qsizetype i = 4; i < tokens.size(); i += 2) {
