@@ -80,18 +80,19 @@ using EngineIndex = int (*)(EN_Project, const char*, int*);
 // Engine index -> the number in one column of a section's lines, times
 // factor, as one multiplication from the file's number; a line without that
 // column or a number there gives none. The line's ID bytes are the engine's.
-void readColumn(const EpanetProject& project, EngineIndex indexOf, int count, const InpSourceText& text,
-                int section, qsizetype column, double factor, EngineIndexedNumbers& numbers)
+void readColumn(const EpanetProject& project, EngineIndex indexOf, const InpSourceText& text, int section,
+                qsizetype column, double factor, EngineIndexedNumbers& numbers)
 {
-    numbers.resize(std::size_t(count) + 1);
     for (const InpSourceLine* line : text.section(section)) {
         if (line->tokens.size() <= column)
             continue;
         int index = 0;
         const std::optional<double> number = inpTokenNumber(line->tokens.at(column));
-        if (number && indexOf(project.handle(), line->tokens.first().constData(), &index) == 0 && index > 0
-            && index <= count)
-            numbers[std::size_t(index)] = *number * factor;
+        if (!number || indexOf(project.handle(), line->tokens.first().constData(), &index) != 0 || index <= 0)
+            continue;
+        if (numbers.size() <= std::size_t(index))
+            numbers.resize(std::size_t(index) + 1);
+        numbers[std::size_t(index)] = *number * factor;
     }
 }
 
@@ -157,33 +158,21 @@ HydraulicSimulationStatus readSourcePipeRoughness(const EpanetProject& project, 
                                                   int flowUnits, int headlossFormula,
                                                   EngineIndexedNumbers& roughness)
 {
-    int count = 0;
-    const HydraulicSimulationStatus status =
-        readCount(project, EN_LINKCOUNT, QStringLiteral("EN_getcount(EN_LINKCOUNT)"),
-                  QStringLiteral("Failed to read the EPANET link count"), EntityType::Pipe, count);
-    if (!status.ok)
-        return status;
     // Darcy-Weisbach roughness of a US file is in thousandths of a foot.
     const double factor = headlossFormula == EN_DW && !isMetricEpanetFlowUnits(flowUnits) ? 0.3048 : 1.0;
     constexpr qsizetype roughnessColumn = 5;
-    readColumn(project, EN_getlinkindex, count, text, Section::Pipes, roughnessColumn, factor, roughness);
+    readColumn(project, EN_getlinkindex, text, Section::Pipes, roughnessColumn, factor, roughness);
     return makeEpanetSuccess();
 }
 
 HydraulicSimulationStatus readSourceNodeElevations(const EpanetProject& project, const InpSourceText& text,
                                                    int flowUnits, EngineIndexedNumbers& elevations)
 {
-    int count = 0;
-    const HydraulicSimulationStatus status =
-        readCount(project, EN_NODECOUNT, QStringLiteral("EN_getcount(EN_NODECOUNT)"),
-                  QStringLiteral("Failed to read the EPANET node count"), EntityType::Node, count);
-    if (!status.ok)
-        return status;
     const double factor = isMetricEpanetFlowUnits(flowUnits) ? 1.0 : 0.3048; // m per ft
     // A junction's elevation, a reservoir's head and a tank's bottom.
     constexpr qsizetype elevationColumn = 1;
     for (const int section : {Section::Junctions, Section::Reservoirs, Section::Tanks})
-        readColumn(project, EN_getnodeindex, count, text, section, elevationColumn, factor, elevations);
+        readColumn(project, EN_getnodeindex, text, section, elevationColumn, factor, elevations);
     return makeEpanetSuccess();
 }
 
