@@ -166,13 +166,13 @@ HydraulicSimulationStatus prepareProject(EpanetProject& project, const InpSource
     if (status.ok)
         status = readSourceTankValues(text, units.flowUnits, references.tankValues);
     if (status.ok)
-        status = readSourceNodeElevations(text, units.flowUnits, references.nodeElevations);
+        status = readSourceNodeElevations(project, text, units.flowUnits, references.nodeElevations);
     double headlossFormula = EN_HW;
     if (status.ok)
         status = readOption(project, EN_HEADLOSSFORM, headlossFormula, QStringLiteral("EN_HEADLOSSFORM"),
                             EntityType::HydraulicSolver);
     if (status.ok)
-        status = readSourcePipeRoughness(text, units.flowUnits, roundHalfAway(headlossFormula),
+        status = readSourcePipeRoughness(project, text, units.flowUnits, roundHalfAway(headlossFormula),
                                          references.pipeRoughness);
     if (status.ok)
         status = normalizeUnits(project);

@@ -23,22 +23,6 @@ HydraulicSimulationStatus controlFailure(const QString& entityId, const QUuid& u
     return importFailure(EntityType::Control, entityId, uuid, message);
 }
 
-// The engine keeps OPEN and CLOSED on a pump as speeds, so the action word is
-// taken from the file's text: one line per control, in file order.
-HydraulicSimulationStatus readControlLines(const InpSourceText& text,
-                                           std::vector<const InpSourceLine*>& lines)
-{
-    lines = text.section(zarvo::engine::Section::Controls);
-    for (const InpSourceLine* line : lines) {
-        if (line->tokens.size() < 3 || !inpTokenMatches(line->tokens.first(), "LINK")) {
-            return controlFailure(
-                QString(), QUuid(),
-                QStringLiteral("Could not parse a source INP simple-control statement"));
-        }
-    }
-    return makeEpanetSuccess();
-}
-
 HydraulicSimulationStatus setControlTrigger(const EpanetProject& project,
                                             const ImportReferences& references, int nodeIndex,
                                             double level, HydraulicControlSimple& control)
@@ -169,11 +153,11 @@ HydraulicSimulationStatus importSimpleControls(EpanetProject& project, NetworkHy
         QStringLiteral("Failed to read EPANET simple-control count"), EntityType::Control, count);
     if (!status.ok)
         return status;
-    std::vector<const InpSourceLine*> lines;
-    status = readControlLines(text, lines);
-    if (!status.ok)
-        return status;
-    // Lines and engine controls are paired by position.
+    // The engine keeps OPEN and CLOSED on a pump as speeds, so the action word
+    // is taken from the file's text. The engine refuses a file with a line it
+    // cannot make a control of, and reads no first word: each line is one
+    // control, paired with the engine's by position.
+    const std::vector<const InpSourceLine*> lines = text.section(zarvo::engine::Section::Controls);
     if (lines.size() != std::size_t(count)) {
         return controlFailure(
             QString(), QUuid(),

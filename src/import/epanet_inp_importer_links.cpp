@@ -79,7 +79,7 @@ HydraulicSimulationStatus importPipe(const EpanetProject& project, EpanetResultI
     auto pipe = linkRecord<HydraulicLinkPipe>(link);
     pipe.measuredLengthM = values[0];
     pipe.diameterMm = values[1];
-    const double roughness = fileValueOr(references.pipeRoughness, link.id, values[2]);
+    const double roughness = fileValueOr(references.pipeRoughness, link.index, values[2]);
     switch (result.network.headlossFormula) {
     case HydraulicHeadlossFormula::HazenWilliams: pipe.roughnessHw = roughness; break;
     case HydraulicHeadlossFormula::DarcyWeisbach: pipe.roughnessDwMm = roughness; break;

@@ -108,7 +108,7 @@ HydraulicSimulationStatus importJunction(const EpanetProject& project, EpanetRes
                       QStringLiteral("EN_ELEVATION"));
     if (!status.ok)
         return status;
-    junction.elevationM = fileValueOr(references.nodeElevations, id, junction.elevationM);
+    junction.elevationM = fileValueOr(references.nodeElevations, index, junction.elevationM);
     status = readDemands(project, index, references, result.network, junction);
     if (!status.ok)
         return status;
@@ -135,7 +135,7 @@ HydraulicSimulationStatus importReservoir(const EpanetProject& project, EpanetRe
         readNodeValues(project, index, rows, values, EntityType::Reservoir);
     if (!status.ok)
         return status;
-    reservoir.headM = fileValueOr(references.nodeElevations, id, values[0]);
+    reservoir.headM = fileValueOr(references.nodeElevations, index, values[0]);
     const int pattern = roundHalfAway(values[1]);
     if (pattern > 0) {
         if (!references.patternUuids.contains(pattern)) {
@@ -169,7 +169,7 @@ HydraulicSimulationStatus importTank(const EpanetProject& project, EpanetResultI
     tank.id = id;
     tank.uuid = uuid;
     // The engine gives its lengths back through its internal feet.
-    tank.bottomElevationM = fileValueOr(references.nodeElevations, id, values[0]);
+    tank.bottomElevationM = fileValueOr(references.nodeElevations, index, values[0]);
     const SourceTankValues source = references.tankValues.value(id);
     const int curve = roundHalfAway(values[7]);
     tank.waterLevelInitialM = fileValueOr(source[0], values[1]);

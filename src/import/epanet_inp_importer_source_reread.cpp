@@ -2,6 +2,7 @@
 #include "import/epanet_inp_source_text.h"
 #include "import/epanet_inp_source_units.h"
 
+#include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include "engine/keywords.h"
@@ -28,14 +29,14 @@ HydraulicSimulationStatus pumpFailure(const QString& pumpId, const QString& mess
 }
 
 // Keywords and values come in pairs after the two nodes, as the engine
-// takes them; a lone keyword at the end is no pair.
+// takes them; a lone keyword at the end is no pair. The engine passes over a
+// line of fewer than three words: it makes no pump.
 HydraulicSimulationStatus readPumpLine(const InpSourceText& text, const InpSourceLine& line,
                                        QHash<QString, double>& speeds)
 {
     const QList<QByteArray>& tokens = line.tokens;
-    if (tokens.size() < 4)
-        return pumpFailure(QString(),
-                           QStringLiteral("Could not parse a source INP pump definition"));
+    if (tokens.size() < 3)
+        return makeEpanetSuccess();
     const QString pumpId = text.token(line, 0);
     double speed = 1.0;
     for (qsizetype i = 4; i < tokens.size(); i += 2) {
@@ -74,17 +75,24 @@ HydraulicSimulationStatus readStatusLine(const InpSourceText& text, const InpSou
     return makeEpanetSuccess();
 }
 
-// ID -> the number in one column of a section's lines, times factor, as
-// one multiplication from the file's number; a line without that column or
-// a number there gives none.
-void readColumn(const InpSourceText& text, int section, qsizetype column, double factor,
-                QHash<QString, double>& numbers)
+using EngineIndex = int (*)(EN_Project, const char*, int*);
+
+// Engine index -> the number in one column of a section's lines, times
+// factor, as one multiplication from the file's number; a line without that
+// column or a number there gives none. The line's ID bytes are the engine's.
+void readColumn(const EpanetProject& project, EngineIndex indexOf, const InpSourceText& text, int section,
+                qsizetype column, double factor, EngineIndexedNumbers& numbers)
 {
     for (const InpSourceLine* line : text.section(section)) {
         if (line->tokens.size() <= column)
             continue;
-        if (const std::optional<double> number = inpTokenNumber(line->tokens.at(column)))
-            numbers.insert(text.token(*line, 0), *number * factor);
+        int index = 0;
+        const std::optional<double> number = inpTokenNumber(line->tokens.at(column));
+        if (!number || indexOf(project.handle(), line->tokens.first().constData(), &index) != 0 || index <= 0)
+            continue;
+        if (numbers.size() <= std::size_t(index))
+            numbers.resize(std::size_t(index) + 1);
+        numbers[std::size_t(index)] = *number * factor;
     }
 }
 
@@ -146,24 +154,25 @@ HydraulicSimulationStatus readSourceTankValues(const InpSourceText& text, int fl
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus readSourcePipeRoughness(const InpSourceText& text, int flowUnits, int headlossFormula,
-                                                  QHash<QString, double>& roughness)
+HydraulicSimulationStatus readSourcePipeRoughness(const EpanetProject& project, const InpSourceText& text,
+                                                  int flowUnits, int headlossFormula,
+                                                  EngineIndexedNumbers& roughness)
 {
     // Darcy-Weisbach roughness of a US file is in thousandths of a foot.
     const double factor = headlossFormula == EN_DW && !isMetricEpanetFlowUnits(flowUnits) ? 0.3048 : 1.0;
     constexpr qsizetype roughnessColumn = 5;
-    readColumn(text, Section::Pipes, roughnessColumn, factor, roughness);
+    readColumn(project, EN_getlinkindex, text, Section::Pipes, roughnessColumn, factor, roughness);
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus readSourceNodeElevations(const InpSourceText& text, int flowUnits,
-                                                   QHash<QString, double>& elevations)
+HydraulicSimulationStatus readSourceNodeElevations(const EpanetProject& project, const InpSourceText& text,
+                                                   int flowUnits, EngineIndexedNumbers& elevations)
 {
     const double factor = isMetricEpanetFlowUnits(flowUnits) ? 1.0 : 0.3048; // m per ft
     // A junction's elevation, a reservoir's head and a tank's bottom.
     constexpr qsizetype elevationColumn = 1;
     for (const int section : {Section::Junctions, Section::Reservoirs, Section::Tanks})
-        readColumn(text, section, elevationColumn, factor, elevations);
+        readColumn(project, EN_getnodeindex, text, section, elevationColumn, factor, elevations);
     return makeEpanetSuccess();
 }
 

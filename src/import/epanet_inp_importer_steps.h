@@ -29,10 +29,11 @@ HydraulicSimulationStatus readSourceDemandJunctionIds(const InpSourceText& text,
 HydraulicSimulationStatus readSourceTankValues(const InpSourceText& text, int flowUnits,
                                                QHash<QString, SourceTankValues>& tanks);
 // headlossFormula is the engine's code of the file's formula.
-HydraulicSimulationStatus readSourcePipeRoughness(const InpSourceText& text, int flowUnits, int headlossFormula,
-                                                  QHash<QString, double>& roughness);
-HydraulicSimulationStatus readSourceNodeElevations(const InpSourceText& text, int flowUnits,
-                                                   QHash<QString, double>& elevations);
+HydraulicSimulationStatus readSourcePipeRoughness(const EpanetProject& project, const InpSourceText& text,
+                                                  int flowUnits, int headlossFormula,
+                                                  EngineIndexedNumbers& roughness);
+HydraulicSimulationStatus readSourceNodeElevations(const EpanetProject& project, const InpSourceText& text,
+                                                   int flowUnits, EngineIndexedNumbers& elevations);
 
 HydraulicSimulationStatus importTimes(EpanetProject& project, NetworkHydraulic& network);
 HydraulicSimulationStatus importPatterns(EpanetProject& project, EpanetResultImport& result,

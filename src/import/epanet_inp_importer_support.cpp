@@ -78,10 +78,10 @@ double fileValueOr(const std::optional<double>& file, double engine)
     return same ? *file : engine;
 }
 
-double fileValueOr(const QHash<QString, double>& file, const QString& id, double engine)
+double fileValueOr(const EngineIndexedNumbers& file, int index, double engine)
 {
-    const auto number = file.constFind(id);
-    return fileValueOr(number == file.cend() ? std::nullopt : std::optional(*number), engine);
+    const bool known = index >= 0 && std::size_t(index) < file.size();
+    return fileValueOr(known ? file[std::size_t(index)] : std::nullopt, engine);
 }
 
 int roundHalfAway(double value)

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 class EpanetProject;
 
@@ -24,6 +25,11 @@ namespace epanet_inp_import {
 // as its [TANKS] line gives them, in m and m3; a column the line lacks or
 // that is no number has none.
 using SourceTankValues = std::array<std::optional<double>, 5>;
+
+// Numbers of the file's lines by the engine index of the line's entity;
+// kept by index, not ID, because one is taken for each entity of a large
+// network.
+using EngineIndexedNumbers = std::vector<std::optional<double>>;
 
 // Engine indices of what was imported, for the later steps. An index that
 // is not in a map has no imported object.
@@ -40,12 +46,12 @@ struct ImportReferences {
     QSet<QString> demandJunctionIds;
     // Tank ID as written in the file -> its values from the raw text.
     QHash<QString, SourceTankValues> tankValues;
-    // Pipe ID as written in the file -> the roughness its [PIPES] line gives,
-    // in the model's unit (mm for Darcy-Weisbach).
-    QHash<QString, double> pipeRoughness;
-    // Node ID as written in the file -> the elevation its line gives (a
+    // By engine link index: the roughness a pipe's [PIPES] line gives, in
+    // the model's unit (mm for Darcy-Weisbach).
+    EngineIndexedNumbers pipeRoughness;
+    // By engine node index: the elevation a node's line gives (a
     // reservoir's head, a tank's bottom), in m.
-    QHash<QString, double> nodeElevations;
+    EngineIndexedNumbers nodeElevations;
 };
 
 // The file's own number where the engine read it as its value, which the
@@ -53,8 +59,9 @@ struct ImportReferences {
 // difference is a number the engine did not read, and the engine's value
 // stands.
 double fileValueOr(const std::optional<double>& file, double engine);
-// The same with the file's number of the entity id, if the file has one.
-double fileValueOr(const QHash<QString, double>& file, const QString& id, double engine);
+// The same with the file's number of the entity of that engine index, if
+// the file has one.
+double fileValueOr(const EngineIndexedNumbers& file, int index, double engine);
 
 // Engine ID and name buffers: 31 characters and the terminator.
 constexpr std::size_t engineIdBufferSize = 32;

@@ -29,29 +29,32 @@ QByteArrayView nextRead(QByteArrayView rest)
 }
 
 // The read as the engine's string functions see it: up to a zero byte.
-QByteArray cString(QByteArrayView read)
+QByteArrayView cString(QByteArrayView read)
 {
     const qsizetype zero = read.indexOf('\0');
-    return (zero < 0 ? read : read.first(zero)).toByteArray();
+    return zero < 0 ? read : read.first(zero);
 }
 
-QByteArray withoutLineEnd(QByteArray text)
+QByteArrayView withoutLineEnd(QByteArrayView text)
 {
     while (text.endsWith('\n') || text.endsWith('\r'))
         text.chop(1);
     return text;
 }
 
-QList<QByteArray> engineTokens(const QByteArray& text)
+// The engine's tokens of a zero-terminated line, cut in place; each token
+// refers to the line's bytes, which must outlive it.
+QList<QByteArray> engineTokens(char* line)
 {
-    std::array<char, engine::lineBufferSize> line{};
-    std::memcpy(line.data(), text.constData(), std::size_t(text.size()));
-    std::array<char*, engine::maxTokens> tokens{};
-    std::array<char, engine::maxMessageLength + 1> comment{};
-    const int count = engine::gettokens(line.data(), tokens.data(), engine::maxTokens, comment.data());
+    std::array<char*, engine::maxTokens> tokens;
+    std::array<char, engine::maxMessageLength + 1> comment;
+    const int count = engine::gettokens(line, tokens.data(), engine::maxTokens, comment.data());
     QList<QByteArray> result;
-    for (int i = 0; i < count; ++i)
-        result.append(QByteArray(tokens[std::size_t(i)]));
+    result.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const char* token = tokens[std::size_t(i)];
+        result.append(QByteArray::fromRawData(token, qsizetype(std::strlen(token))));
+    }
     return result;
 }
 
@@ -64,19 +67,27 @@ std::optional<InpSourceText> InpSourceText::read(const QString& path, QString& e
         errorText = file.errorString();
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
     InpSourceText text;
-    text.encoding_ = detectEpanetTextEncoding(bytes);
+    text.bytes_ = file.readAll();
+    text.encoding_ = detectEpanetTextEncoding(text.bytes_);
+    // The kept lines' tokens, each zero-terminated, in one block allocated
+    // once: a line takes at most its bytes and a terminator, and every read
+    // is at least one byte. Tokens and lines refer to these blocks instead of
+    // holding a copy each.
+    text.tokenBytes_ = QByteArray(text.bytes_.size() * 2 + 1, Qt::Uninitialized);
+    char* free = text.tokenBytes_.data();
     int section = noSection;
     int lineNumber = 1;
-    for (QByteArrayView rest(bytes); !rest.isEmpty();) {
+    for (QByteArrayView rest(text.bytes_); !rest.isEmpty();) {
         const QByteArrayView read = nextRead(rest);
         rest = rest.sliced(read.size());
         const int number = lineNumber;
         if (read.endsWith('\n'))
             ++lineNumber;
-        const QByteArray content = cString(read);
-        const QList<QByteArray> tokens = engineTokens(content);
+        const QByteArrayView content = cString(read);
+        std::memcpy(free, content.data(), std::size_t(content.size()));
+        free[content.size()] = '\0';
+        const QList<QByteArray> tokens = engineTokens(free);
         if (tokens.isEmpty())
             continue;
         if (tokens.first().startsWith('[')) {
@@ -86,8 +97,12 @@ std::optional<InpSourceText> InpSourceText::read(const QString& path, QString& e
             text.headers_.insert(section);
             continue;
         }
-        if (section != noSection)
-            text.lines_.push_back(InpSourceLine{number, section, withoutLineEnd(content), tokens});
+        if (section == noSection)
+            continue;
+        const QByteArrayView raw = withoutLineEnd(content);
+        text.lines_.push_back(
+            InpSourceLine{number, section, QByteArray::fromRawData(raw.data(), raw.size()), tokens});
+        free += content.size() + 1;
     }
     return text;
 }

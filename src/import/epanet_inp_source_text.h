@@ -23,7 +23,9 @@ namespace epanet_inp_import {
 struct InpSourceLine {
     int lineNumber = 0; // from 1
     int section = 0;    // the engine's section code
-    QByteArray raw;     // as read, without its line end
+    // As read, without its line end; not zero-terminated.
+    QByteArray raw;
+    // Each zero-terminated.
     QList<QByteArray> tokens;
 };
 
@@ -47,6 +49,9 @@ public:
     bool hasSection(int code) const { return headers_.contains(code); }
 
 private:
+    // What the lines' raw texts and tokens refer to; never changed once read.
+    QByteArray bytes_;
+    QByteArray tokenBytes_;
     EpanetTextEncoding encoding_ = EpanetTextEncoding::Utf8;
     std::vector<InpSourceLine> lines_;
     QSet<int> headers_;

@@ -39,10 +39,12 @@ TEST(EpanetInpSourceReread, PumpSpeedsFromPumpsAndStatus)
                        "[pumps]\r\n P1 N1 N2 HEAD C1 SPEED 0.8 PATTERN PT1\r\n P2 N1 N2 POWER 5\r\n"
                        " P3 N1 N2 speed 1.2 ; comment\r\n P4 N1 N2 SPEED 0\r\n"
                        " P5 N1 N2 HEAD C1 SPEED 0.6\r\n"
+                       // The engine makes a pump of three words, none of fewer.
+                       " P6 N1 N2\r\n P7 N1\r\n"
                        "[ PUMPS ]\r\n P9 N1 N2 POWER 1\r\n");
-    ASSERT_TRUE(read.status.ok);
+    ASSERT_TRUE(read.status.ok) << read.status.message.toStdString();
     EXPECT_EQ(read.speeds, (QHash<QString, double>{
-                               {"P1", 0.8}, {"P2", 0.5}, {"P3", 1.2}, {"P4", 0.0}, {"P5", 1.0}}));
+                               {"P1", 0.8}, {"P2", 0.5}, {"P3", 1.2}, {"P4", 0.0}, {"P5", 1.0}, {"P6", 1.0}}));
 }
 
 // The engine reads nothing after [END]; neither do the re-reads.
@@ -64,7 +66,6 @@ TEST(EpanetInpSourceReread, InvalidPumpLinesFail)
         const char* text;
         const char* message;
     } cases[] = {
-        {"[PUMPS]\n P1 N1 N2\n", "Could not parse a source INP pump definition"},
         {"[PUMPS]\n P1 N1 N2 SPEED -1\n", "Source INP pump SPEED value is invalid"},
         {"[PUMPS]\n P1 N1 N2 SPEED abc\n", "Source INP pump SPEED value is invalid"},
         {"[PUMPS]\n P1 N1 N2 SPEED inf\n", "Source INP pump SPEED value is invalid"},

@@ -67,6 +67,11 @@ const ReadingCase cases[] = {
     // line after a quoted [END], and controls there, are not the engine's.
     {"pump after quoted end", " T1 100 5 1 30 20 0\n", " P2 J1 T1 500 150 100\n", " PU1 CLOSED\n",
      "\"[END]\"\n[PUMPS]\n PU1 R1 J0 HEAD C1 SPEED 2\n[CONTROLS]\n LINK PU1 OPEN AT TIME 1\n"},
+    // The engine passes over a pump line of fewer than three words.
+    {"short pump line", " T1 100 5 1 30 20 0\n", " P2 J1 T1 500 150 100\n", "", "[PUMPS]\n PU2 R1\n"},
+    // The engine does not read the first word of a control.
+    {"control of another word", " T1 100 5 1 30 20 0\n", " P2 J1 T1 500 150 100\n", "",
+     "[CONTROLS]\n Lien PU1 CLOSED AT TIME 2\n"},
 };
 
 EN_Project engineReading(EpanetProject& project, const std::filesystem::path& file,
