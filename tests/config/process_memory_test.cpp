@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,7 +16,6 @@ namespace {
 constexpr size_t kMiB = 1024 * 1024;
 // Heap blocks: below the map threshold, so freed ones stay with the process.
 constexpr size_t kBlock = 4 * kMiB;
-constexpr int kBlocks = 48;
 
 double residentMiB()
 {
@@ -26,17 +26,24 @@ double residentMiB()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / double(kMiB);
 }
 
-std::vector<char*> touchedBlocks(bool pinned, std::vector<char*>* pins)
+std::vector<char*> touchedBlocks(int count)
 {
     std::vector<char*> blocks;
-    for (int i = 0; i < kBlocks; ++i) {
+    blocks.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
         blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
         std::memset(blocks.back(), 1, kBlock);
-        // A small block after each keeps the freed ones from joining the top.
-        if (pinned)
-            pins->push_back(static_cast<char*>(std::malloc(64)));
     }
     return blocks;
+}
+
+// Every second block from the first on; the last one stays.
+void freeEverySecond(std::vector<char*>& blocks)
+{
+    for (size_t i = 0; i + 1 < blocks.size(); i += 2) {
+        std::free(blocks[i]);
+        blocks[i] = nullptr;
+    }
 }
 
 void freeAll(std::vector<char*>& blocks)
@@ -51,27 +58,32 @@ protected:
     void SetUp() override { keepFreedMemoryForReuse(); }
 };
 
-// 192 MB let go at the top of the heap: all but the kept 64 MB go back.
+// 192 MB let go at the top of the heap: no more than 64 MB of it stays.
 TEST_F(ProcessMemory, FreedHeapBeyondTheBoundGoesBackByItself)
 {
-    std::vector<char*> blocks = touchedBlocks(false, nullptr);
-    const double full = residentMiB();
+    const double before = residentMiB();
+    std::vector<char*> blocks = touchedBlocks(48);
+    // Only blocks that end the heap join its top when freed.
+    if (static_cast<char*>(sbrk(0)) - (blocks.back() + kBlock) > std::ptrdiff_t(kMiB)) {
+        freeAll(blocks);
+        GTEST_SKIP() << "an earlier test left the heap's top above these blocks";
+    }
+    EXPECT_GT(residentMiB() - before, 192.0 - 64.0 - 16.0);
     freeAll(blocks);
-    EXPECT_GT(full - residentMiB(), 192.0 - 64.0 - 16.0);
+    EXPECT_LT(residentMiB() - before, 64.0 + 16.0);
 }
 
 // Freed blocks between live ones stay until an import or a run is over.
 TEST_F(ProcessMemory, GivingBackReleasesFreedHolesInTheHeap)
 {
-    std::vector<char*> pins;
-    std::vector<char*> blocks = touchedBlocks(true, &pins);
+    std::vector<char*> blocks = touchedBlocks(48);
     const double full = residentMiB();
-    freeAll(blocks);
+    freeEverySecond(blocks);
     const double freed = residentMiB();
     EXPECT_LT(full - freed, 16.0) << "kept for reuse";
     giveBackFreedMemory();
-    EXPECT_GT(freed - residentMiB(), 192.0 - 16.0);
-    freeAll(pins);
+    EXPECT_GT(freed - residentMiB(), 96.0 - 16.0);
+    freeAll(blocks);
 }
 
 } // namespace
