@@ -11,9 +11,10 @@ namespace {
 // The largest threshold glibc accepts on 64-bit systems: blocks below it
 // come from the heap, whose freed memory is kept up to the trim threshold.
 constexpr int kLargestMapThreshold = 32 * 1024 * 1024;
-// Twice the map threshold, as glibc pairs them itself: room for the largest
-// heap lists of a run without keeping what a whole import let go.
-constexpr int kKeptFreeMemory = 2 * kLargestMapThreshold;
+// Room for what a run of a day of a 10 000-node network lets go and the next
+// run takes again (fewer would fault it in anew each run); more than that
+// goes back at once.
+constexpr int kKeptFreeMemory = 256 * 1024 * 1024;
 
 } // namespace
 #endif
@@ -29,6 +30,6 @@ void keepFreedMemoryForReuse()
 void giveBackFreedMemory()
 {
 #if defined(__GLIBC__)
-    malloc_trim(kKeptFreeMemory);
+    malloc_trim(0);
 #endif
 }

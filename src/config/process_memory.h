@@ -4,11 +4,10 @@
 // the allocator's defaults, each such list is mapped fresh from the system
 // and handed back when freed, so every run pays again for faulting its pages
 // in. Called once at start-up, this keeps such lists on the heap and up to a
-// bounded amount of freed heap in the process for the next run, so that an
-// idle window does not sit on what start-up or the last import let go.
-// Without glibc it does nothing.
+// bounded amount of freed heap in the process for the next run. Without
+// glibc it does nothing.
 void keepFreedMemoryForReuse();
 
-// Once an import or a run is over: everything freed goes back to the system
-// but the bounded amount kept at the top of the heap.
+// Once imports and runs have paused: everything freed goes back to the
+// system.
 void giveBackFreedMemory();

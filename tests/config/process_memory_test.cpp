@@ -58,19 +58,19 @@ protected:
     void SetUp() override { keepFreedMemoryForReuse(); }
 };
 
-// 192 MB let go at the top of the heap: no more than 64 MB of it stays.
+// 384 MB let go at the top of the heap: no more than 256 MB of it stays.
 TEST_F(ProcessMemory, FreedHeapBeyondTheBoundGoesBackByItself)
 {
     const double before = residentMiB();
-    std::vector<char*> blocks = touchedBlocks(48);
+    std::vector<char*> blocks = touchedBlocks(96);
     // Only blocks that end the heap join its top when freed.
     if (static_cast<char*>(sbrk(0)) - (blocks.back() + kBlock) > std::ptrdiff_t(kMiB)) {
         freeAll(blocks);
         GTEST_SKIP() << "an earlier test left the heap's top above these blocks";
     }
-    EXPECT_GT(residentMiB() - before, 192.0 - 64.0 - 16.0);
+    EXPECT_GT(residentMiB() - before, 384.0 - 256.0 - 16.0);
     freeAll(blocks);
-    EXPECT_LT(residentMiB() - before, 64.0 + 16.0);
+    EXPECT_LT(residentMiB() - before, 256.0 + 16.0);
 }
 
 // Freed blocks between live ones stay until an import or a run is over.
