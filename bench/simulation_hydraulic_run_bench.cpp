@@ -5,11 +5,14 @@
 // hydraulics and writes its report and output file. Both are timed in every
 // iteration, in CPU time of this thread, as other processes share the
 // machine; run_ratio is their quotient. Networks: KY4 and a generated day of
-// a 100 x 100 grid.
+// a 100 x 100 grid. The grid runs once more with the freed memory given back
+// before each run, as the application does a quiet while after a run
+// (trim_ms: what giving it back costs).
 
 #include "bench_folders.h"
 #include "day_network.h"
 
+#include "config/process_memory.h"
 #include "import/epanet_inp_importer.h"
 #include "simulation/epanet_runner.h"
 
@@ -105,12 +108,18 @@ double engineRunSeconds(const RunCase& run)
     return threadSeconds() - start;
 }
 
-void runRatio(benchmark::State& state, const RunCase& run)
+void runRatio(benchmark::State& state, const RunCase& run, bool givingBack = false)
 {
     double runner = 0.0;
     double engine = 0.0;
+    double trim = 0.0;
     qsizetype results = 0;
     for (auto _ : state) {
+        if (givingBack) {
+            const double start = threadSeconds();
+            giveBackFreedMemory();
+            trim += threadSeconds() - start;
+        }
         const double start = threadSeconds();
         const EpanetResultRun result = EpanetRunner().run(run.request);
         runner += threadSeconds() - start;
@@ -125,6 +134,8 @@ void runRatio(benchmark::State& state, const RunCase& run)
     state.counters["runner_ms"] = runner / n * 1000.0;
     state.counters["engine_ms"] = engine / n * 1000.0;
     state.counters["run_ratio"] = runner / engine;
+    if (givingBack)
+        state.counters["trim_ms"] = trim / n * 1000.0;
 }
 
 void BM_RunRatioKy4(benchmark::State& state)
@@ -137,7 +148,13 @@ void BM_RunRatioGrid10k(benchmark::State& state)
     runRatio(state, grid10k());
 }
 
+void BM_RunRatioGrid10kGivingBack(benchmark::State& state)
+{
+    runRatio(state, grid10k(), true);
+}
+
 } // namespace
 
 BENCHMARK(BM_RunRatioKy4)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RunRatioGrid10k)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_RunRatioGrid10kGivingBack)->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -1,4 +1,5 @@
 #include "simulation/simulation_manager.h"
+#include "config/process_memory.h"
 
 #include "model/hydraulic_data.h"
 #include "simulation/epanet_run_records.h"
@@ -9,11 +10,15 @@
 #include <QDebug>
 #include <QFileDialog>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace {
+
+// Long enough for a user who edits and runs again to keep the run's memory.
+constexpr int kQuietBeforeGivingBackMs = 30000;
 
 QString qualityAnalysisName(WaterQualityAnalysisType type)
 {
@@ -65,8 +70,13 @@ bool needsDiagnosticsView(const EpanetResultRun& result)
 SimulationManager::SimulationManager(HydraulicData* hydraulicData, QObject* parent)
     : QObject(parent),
       hydraulicData(hydraulicData),
+      memoryGiveBack(new QTimer(this)),
       exportFileDialogRunner([](QFileDialog& dialog) { return dialog.exec(); })
 {
+    memoryGiveBack->setObjectName(QStringLiteral("memoryGiveBack"));
+    memoryGiveBack->setSingleShot(true);
+    memoryGiveBack->setInterval(kQuietBeforeGivingBackMs);
+    connect(memoryGiveBack, &QTimer::timeout, this, [] { giveBackFreedMemory(); });
 }
 
 SimulationManager::~SimulationManager()
@@ -109,6 +119,7 @@ void SimulationManager::run(const QList<WaterQualityAnalysisType>& analyses)
         request.qualityRuns.append(qualityRunOptions(type));
 
     running = true;
+    memoryGiveBack->stop();
     emit signalSimulationStarted();
     epanetLog.clear();
     if (statisticsDialog)
@@ -124,10 +135,22 @@ void SimulationManager::run(const QList<WaterQualityAnalysisType>& analyses)
     });
     simulationThread = thread;
     // Both arrive queued on the GUI thread, the handler first.
-    connect(thread, &QThread::finished, this,
-            [this, thread, result, flag] { finishRun(thread, flag, *result); });
+    connect(thread, &QThread::finished, this, [this, thread, result, flag] {
+        finishRun(thread, flag, *result);
+        // The model holds the results now: the run's own record goes, and
+        // with it the memory the run let go.
+        *result = EpanetResultRun();
+        scheduleMemoryGiveBack();
+    });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start(QThread::InheritPriority);
+}
+
+void SimulationManager::scheduleMemoryGiveBack()
+{
+    // A run in progress schedules it when it ends.
+    if (!running)
+        memoryGiveBack->start();
 }
 
 void SimulationManager::runOrStop(const QList<WaterQualityAnalysisType>& analyses)

@@ -15,6 +15,7 @@
 class HydraulicData;
 class QFileDialog;
 class QThread;
+class QTimer;
 class QWidget;
 class SimulationStatisticsDialog;
 struct EpanetResultImport;
@@ -75,8 +76,13 @@ private:
     void importEpanetJsProject(const QByteArray& content, QWidget* progress, QWidget* parent);
     void importEpanetInputFile(const QString& fileName, const QByteArray& content, QWidget* parent);
     void finishEpanetNetworkImport(EpanetResultImport result, QWidget* parent);
+    // After a run or an import: what it let go goes back to the system once
+    // a quiet while has passed without another, so that a run soon after
+    // reuses that memory instead of faulting it in again.
+    void scheduleMemoryGiveBack();
 
     HydraulicData* hydraulicData = nullptr;
+    QTimer* memoryGiveBack = nullptr;
     QString epanetLog;
     QPointer<SimulationStatisticsDialog> statisticsDialog;
     QPointer<QThread> simulationThread;

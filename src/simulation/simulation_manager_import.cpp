@@ -139,10 +139,12 @@ void SimulationManager::importNetworkProjectContent(const QString& file_name,
     // Not the active window: after a pick that is the file dialog, which is
     // deleted a turn later and would take every box of this import with it.
     const QPointer<QWidget> parent = messageParent();
-    if (EpanetJsProjectImporter::accepts(file_name, file_content))
+    if (EpanetJsProjectImporter::accepts(file_name, file_content)) {
         scheduleEpanetJsImport(file_content, parent);
-    else
-        importEpanetInputFile(file_name, file_content, parent);
+        return;
+    }
+    importEpanetInputFile(file_name, file_content, parent);
+    scheduleMemoryGiveBack();
 }
 
 void SimulationManager::scheduleEpanetJsImport(const QByteArray& content, QWidget* parent)
@@ -165,9 +167,10 @@ void SimulationManager::scheduleEpanetJsImport(const QByteArray& content, QWidge
     const QPointer<QWidget> guardedParent(parent);
     QTimer::singleShot(50, Qt::PreciseTimer, this,
                        [self, guardedProgress, guardedParent, content] {
-                           if (self)
-                               self->importEpanetJsProject(content, guardedProgress,
-                                                           guardedParent);
+                           if (!self)
+                               return;
+                           self->importEpanetJsProject(content, guardedProgress, guardedParent);
+                           self->scheduleMemoryGiveBack();
                        });
 }
 

@@ -9,9 +9,11 @@
 #include "ui/hydraulic_entity_table_model.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSet>
@@ -38,6 +40,23 @@ constexpr int max_price_decimals = 18;
 constexpr int extra_price_decimals = 3;
 constexpr double tolerance = 1e-12;
 const QString no_value = QStringLiteral("\u2014");
+
+// The style decodes every size of the picture for each icon it hands out:
+// one icon serves every reset button of every bar while the application
+// lives.
+QIcon* shared_reset_icon = nullptr;
+
+const QIcon& resetIcon(const QStyle* style)
+{
+    if (!shared_reset_icon) {
+        shared_reset_icon = new QIcon(style->standardIcon(QStyle::SP_DialogResetButton));
+        qAddPostRoutine([] {
+            delete shared_reset_icon;
+            shared_reset_icon = nullptr;
+        });
+    }
+    return *shared_reset_icon;
+}
 
 using zarvo::units::activeUnitContext;
 
@@ -231,7 +250,7 @@ QToolButton* HydraulicEntityFilterBar::createNumericResetButton(QWidget* parent,
 {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    button->setIcon(resetIcon(style()));
     button->setIconSize(QSize(12, 12));
     button->setFixedSize(18, 18);
     const QString title = model->tableColumns()[column].title;

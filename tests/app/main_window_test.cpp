@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -212,6 +213,10 @@ TEST_F(MainWindowTest, TheStatusBarFollowsBothMapsAndATypedZoomMovesTheMapShown)
     ASSERT_NE(zoom, nullptr);
     MapWidget* monitor = parts().monitor()->getMap();
     MapWidget* editor = parts().editor()->getMap();
+    // The maps' own updates at showing have had their quiet period.
+    const auto* display = window->findChild<QTimer*>(QStringLiteral("displayTimer"));
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !display->isActive(); }));
 
     emit editor->signalZoomLevelChanged(7.5);
     EXPECT_DOUBLE_EQ(zoom->value(), 7.5) << "the first update shows at once";

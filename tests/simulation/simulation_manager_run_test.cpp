@@ -80,6 +80,24 @@ TEST_F(SimulationManagerTest, ARunHandsCompleteTimelinesToTheModel)
     EXPECT_TRUE(log.contains("\n\n=== Water quality: Water age ===\n\n")) << log.toStdString();
 }
 
+// What an import or a run let go is given back once half a minute has
+// passed without another; a run started before then reuses it.
+TEST_F(SimulationManagerTest, FreedMemoryGoesBackAfterAQuietWhileWithoutRunsOrImports)
+{
+    const auto* giveBack = manager->findChild<QTimer*>(QStringLiteral("memoryGiveBack"));
+    ASSERT_NE(giveBack, nullptr);
+    EXPECT_FALSE(giveBack->isActive());
+    importContent("small.inp", smallNetworkInp());
+    EXPECT_TRUE(giveBack->isActive());
+    EXPECT_TRUE(giveBack->isSingleShot());
+    EXPECT_EQ(giveBack->interval(), 30000);
+
+    manager->runOrStop({});
+    EXPECT_FALSE(giveBack->isActive());
+    ASSERT_TRUE(waitForFinish());
+    EXPECT_TRUE(giveBack->isActive());
+}
+
 TEST_F(SimulationManagerTest, AnUnnamedChemicalRunsAndATraceStartsAtTheChosenOrigin)
 {
     importContent("small.inp", smallNetworkInp());

@@ -251,6 +251,23 @@ TEST_F(FilterBarTest, ControlsFollowTheirHeaderSections)
     EXPECT_FALSE(id->isHidden());
 }
 
+// Every reset button of every bar shows the one decoded icon.
+TEST_F(FilterBarTest, ResetButtonsShareOneIcon)
+{
+    build();
+    const QIcon icon = powerReset(true)->icon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(powerReset(false)->icon().cacheKey(), icon.cacheKey());
+    const HydraulicEntityFilterBar other(view, model, proxy, nullptr);
+    const QList<QToolButton*> buttons = other.findChildren<QToolButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const QToolButton* button : buttons) {
+        if (button->toolTip().startsWith(QStringLiteral("Reset m"))) {
+            EXPECT_EQ(button->icon().cacheKey(), icon.cacheKey()) << button->toolTip().toStdString();
+        }
+    }
+}
+
 TEST_F(FilterBarTest, ResetFiltersClearsEveryControlWithOneRefilter)
 {
     build();

@@ -9,10 +9,10 @@ namespace {
 QImage loadAlbedo(const QString& path)
 {
     zarvoRegisterResources();
-    const QImage image(path);
-    if (image.isNull())
-        return {};
-    return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QImage image(path);
+    // In place where Qt can: no second image of 16 MB.
+    image.convertTo(QImage::Format_RGBA8888_Premultiplied);
+    return image;
 }
 
 } // namespace

@@ -175,6 +175,8 @@ private:
     void applySymbology();
     void uploadStreams(FrameResult* result);
     void uploadStream(Stream stream, FrameResult* result);
+    // Makes each albedo texture on the first frame with models of its kind.
+    void prepareModelTextures();
     // Splits links and junctions into chunks again when the geometry or the
     // opaque junctions changed, and uploads the link indices.
     void refreshChunks(FrameResult* result);
@@ -276,8 +278,14 @@ private:
     zgfx::UniformHandle framebufferUniform;
     zgfx::UniformHandle iconSampler;
     zgfx::UniformHandle albedoSampler;
-    zgfx::TextureHandle tankAlbedo;
-    zgfx::TextureHandle reservoirAlbedo;
+    // 22 MB each with its mip levels: made only once a model needs it, and
+    // read from its resource once per initialize even when that fails.
+    struct ModelTexture {
+        zgfx::TextureHandle handle;
+        bool tried = false;
+    };
+    ModelTexture tankAlbedo;
+    ModelTexture reservoirAlbedo;
     std::array<Buffer, StreamCount> buffers;
     MapBgfxGlobeNetworkChunks chunks;
     QList<MapBgfxGlobeNetworkChunks::JunctionDrawn> chunkJunctionsDrawn;

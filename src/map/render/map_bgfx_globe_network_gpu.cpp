@@ -149,9 +149,6 @@ bool MapBgfxGlobeNetwork::initialize()
     iconSampler = zgfx::createUniform("s_net_icons", zgfx::UniformType::Sampler, 1);
     albedoSampler = zgfx::createUniform("s_net_albedo", zgfx::UniformType::Sampler, 1);
 
-    tankAlbedo = mapBgfxCreateMipmappedTexture(mapGlobeTankAlbedoImage(), kAlbedoSampling);
-    reservoirAlbedo = mapBgfxCreateMipmappedTexture(mapGlobeReservoirAlbedoImage(), kAlbedoSampling);
-
     const zgfx::Caps* caps = zgfx::getCaps();
     maxJunctionPointSide = caps ? caps->limits.maxPointSize : 0.0;
     maxLinkPointSide = std::min(maxJunctionPointSide, kMostLinkPointSide);
@@ -174,8 +171,7 @@ bool MapBgfxGlobeNetwork::ready() const
         && zgfx::isValid(paramsUniform) && zgfx::isValid(cameraRightUniform)
         && zgfx::isValid(cameraUpUniform) && zgfx::isValid(cameraEyeUniform)
         && zgfx::isValid(framebufferUniform)
-        && zgfx::isValid(iconSampler) && zgfx::isValid(albedoSampler)
-        && zgfx::isValid(tankAlbedo) && zgfx::isValid(reservoirAlbedo);
+        && zgfx::isValid(iconSampler) && zgfx::isValid(albedoSampler);
 }
 
 void MapBgfxGlobeNetwork::destroyBuffers()
@@ -194,8 +190,10 @@ void MapBgfxGlobeNetwork::destroyBuffers()
 void MapBgfxGlobeNetwork::release()
 {
     destroyBuffers();
-    mapBgfxDestroyHandle(reservoirAlbedo);
-    mapBgfxDestroyHandle(tankAlbedo);
+    for (ModelTexture* texture : {&reservoirAlbedo, &tankAlbedo}) {
+        mapBgfxDestroyHandle(texture->handle);
+        texture->tried = false;
+    }
     for (zgfx::UniformHandle* uniform :
          {&framebufferUniform, &albedoSampler, &iconSampler, &cameraEyeUniform, &cameraUpUniform,
           &cameraRightUniform, &paramsUniform, &viewportUniform, &viewProjUniform})
@@ -236,11 +234,26 @@ MapBgfxGlobeNetwork::FrameResult MapBgfxGlobeNetwork::render(zgfx::ViewId view,
         markDirty(DirtyIconsAndModels);
     if (dirtyStreams != 0)
         uploadStreams(&result);
+    prepareModelTextures();
     const MapGlobeRenderFrame frame =
         mapGlobeBuildRenderFrame(camera, scene, appliedSymbology, size, size);
     submitPasses(view, frameUniforms(frame, size), chunks.draws(chunkView(frame, size)),
                  iconTexture, &result);
     return result;
+}
+
+void MapBgfxGlobeNetwork::prepareModelTextures()
+{
+    const auto prepare = [this](Stream stream, ModelTexture* texture, QImage (*image)()) {
+        if (texture->tried || buffers[stream].vertexCount == 0 || !zgfx::isValid(buffers[stream].handle))
+            return;
+        texture->tried = true;
+        texture->handle = mapBgfxCreateMipmappedTexture(image(), kAlbedoSampling);
+        if (!zgfx::isValid(texture->handle))
+            qWarning() << "bgfx globe network: a model texture is unavailable; those models are not drawn";
+    };
+    prepare(TankModels, &tankAlbedo, mapGlobeTankAlbedoImage);
+    prepare(ReservoirModels, &reservoirAlbedo, mapGlobeReservoirAlbedoImage);
 }
 
 MapBgfxGlobeNetworkChunks::View MapBgfxGlobeNetwork::chunkView(const MapGlobeRenderFrame& frame,
@@ -340,8 +353,11 @@ void MapBgfxGlobeNetwork::submitPasses(zgfx::ViewId view, const FrameUniforms& u
     pass(Nodes, NodeProgram, kDepthState);
     if (junctions)
         pass(Junctions, JunctionProgram, kDepthState);
-    pass(TankModels, ModelProgram, kModelState, tankAlbedo, albedoSampler);
-    pass(ReservoirModels, ModelProgram, kModelState, reservoirAlbedo, albedoSampler);
+    // A model whose texture could not be made is left out, not drawn bare.
+    if (zgfx::isValid(tankAlbedo.handle))
+        pass(TankModels, ModelProgram, kModelState, tankAlbedo.handle, albedoSampler);
+    if (zgfx::isValid(reservoirAlbedo.handle))
+        pass(ReservoirModels, ModelProgram, kModelState, reservoirAlbedo.handle, albedoSampler);
     pass(SelectedLinks, LinkProgram, kOverlayState);
     pass(SelectedNodes, NodeProgram, kDepthState);
     pass(DiagnosticLinks, LinkProgram, kDepthState);

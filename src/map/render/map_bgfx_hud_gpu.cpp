@@ -73,8 +73,10 @@ void MapBgfxHudGpu::release()
 
 void MapBgfxHudGpu::uploadAtlas(MapBgfxHudTextCache* cache)
 {
-    if (!cache || cache->atlas.isNull())
+    if (!cache)
         return;
+    // Solid shapes sample its white block even when no text was stored.
+    cache->ensureAtlas();
     const QImage& atlas = cache->atlas;
     if (zgfx::isValid(atlasTexture) && atlasSize != atlas.size()) {
         destroyHandle(atlasTexture);

@@ -40,25 +40,39 @@ MapBgfxHudTextCache::MapBgfxHudTextCache(int atlasSide) : sideAtRatioOne_(std::m
 
 void MapBgfxHudTextCache::sizeAtlas()
 {
-    const int wanted = int(std::min(std::ceil(sideAtRatioOne_ * std::max(1.0, devicePixelRatio)),
-                                    double(std::max(kMaximumSide, sideAtRatioOne_))));
-    if (atlas.width() != wanted)
-        atlas = QImage(wanted, wanted, QImage::Format_RGBA8888_Premultiplied);
+    side_ = int(std::min(std::ceil(sideAtRatioOne_ * std::max(1.0, devicePixelRatio)),
+                         double(std::max(kMaximumSide, sideAtRatioOne_))));
+    if (!atlas.isNull() && atlas.width() != side_)
+        atlas = QImage(side_, side_, QImage::Format_RGBA8888_Premultiplied);
 }
 
-void MapBgfxHudTextCache::reset()
+void MapBgfxHudTextCache::ensureAtlas()
+{
+    if (!atlas.isNull())
+        return;
+    atlas = QImage(side_, side_, QImage::Format_RGBA8888_Premultiplied);
+    clearAtlas();
+}
+
+void MapBgfxHudTextCache::clearAtlas()
 {
     atlas.fill(0);
     for (int y = 0; y < kWhiteBlock; ++y) {
         for (int x = 0; x < kWhiteBlock; ++x)
             atlas.setPixelColor(x, y, Qt::white);
     }
+}
+
+void MapBgfxHudTextCache::reset()
+{
+    if (!atlas.isNull())
+        clearAtlas();
     whiteUv = MapBgfxHudUv{2.0f / float(side()), 2.0f / float(side())};
     sprites.clear();
     cursorX = kWhiteBlock + 1;
     shelfY = 0;
     shelfHeight = kWhiteBlock;
-    dirtyRect = atlas.rect();
+    dirtyRect = QRect(0, 0, side(), side());
     ++generation;
 }
 
@@ -212,6 +226,7 @@ MapBgfxHudSprite MapBgfxHudTextCache::store(const QImage& image, const QSizeF& l
     const int y = shelfY + 1;
     cursorX += cellWidth;
     shelfHeight = std::max(shelfHeight, cellHeight);
+    ensureAtlas();
     {
         QPainter painter(&atlas);
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -19,7 +19,8 @@ public:
     // that it holds as much logical text at any ratio.
     explicit MapBgfxHudTextCache(int atlasSide);
 
-    // Square, RGBA8888 premultiplied.
+    // Square, RGBA8888 premultiplied. Null until the first item is stored or
+    // the atlas is uploaded: a cache that is never drawn costs no pixels.
     QImage atlas;
     QHash<QString, MapBgfxHudSprite> sprites;
     // Pixels written since the last upload; null when none.
@@ -35,6 +36,10 @@ public:
     bool atlasReset = false;
 
     void reset();
+    // Makes the empty atlas with its white block if there is none yet.
+    void ensureAtlas();
+    // The atlas's side in pixels, whether or not it exists yet.
+    int side() const { return side_; }
     // Both reset the cache on a change.
     void setDevicePixelRatio(double ratio);
     void setLogicalDpi(double dpi);
@@ -62,8 +67,8 @@ public:
     MapBgfxHudSprite store(const QImage& image, const QSizeF& logicalSize);
 
 private:
-    int side() const { return atlas.width(); }
     void sizeAtlas();
+    void clearAtlas();
     bool fitsOnShelf(int cellWidth, int cellHeight);
     bool fitsEmptyAtlas(int cellWidth, int cellHeight) const;
     QImage canvasImage(const QSizeF& logicalSize) const;
@@ -71,4 +76,5 @@ private:
                                 const QPointF& contentOffset);
 
     int sideAtRatioOne_ = 0;
+    int side_ = 0;
 };

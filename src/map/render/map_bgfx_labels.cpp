@@ -153,7 +153,7 @@ bool MapBgfxLabels::build(MapBgfxHudCanvas* canvas, MapBgfxHudTextCache* cache, 
 
 void MapBgfxLabels::place(const QList<Served>& served, MapBgfxHudTextCache* cache, const Inputs& inputs)
 {
-    const double budget = kAtlasBudget * double(cache->atlas.width()) * double(cache->atlas.height());
+    const double budget = kAtlasBudget * double(cache->side()) * double(cache->side());
     double footprints = 0.0;
     for (const Served& entry : served) {
         if (placed.size() >= kMaxPlacedLabels)

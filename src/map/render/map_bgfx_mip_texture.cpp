@@ -1,38 +1,68 @@
 #include "map/render/map_bgfx_mip_texture.h"
 
-#include <QByteArray>
 #include <QImage>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 
-void appendRows(QByteArray& bytes, const QImage& image)
+constexpr QImage::Format kFormat = QImage::Format_RGBA8888_Premultiplied;
+
+QSize nextLevel(const QSize& size)
 {
-    const int rowBytes = image.width() * 4;
-    for (int y = 0; y < image.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes);
+    return QSize(std::max(size.width() / 2, 1), std::max(size.height() / 2, 1));
+}
+
+quint64 levelBytes(const QSize& size)
+{
+    return quint64(size.width()) * quint64(size.height()) * 4;
+}
+
+quint64 chainBytes(QSize size)
+{
+    quint64 bytes = levelBytes(size);
+    while (size.width() > 1 || size.height() > 1) {
+        size = nextLevel(size);
+        bytes += levelBytes(size);
+    }
+    return bytes;
+}
+
+// Packs the level's rows at target; the result reads them in place.
+QImage writeLevel(uint8_t* target, const QImage& level)
+{
+    const int rowBytes = level.width() * 4;
+    for (int y = 0; y < level.height(); ++y)
+        std::memcpy(target + qsizetype(y) * rowBytes, level.constScanLine(y), size_t(rowBytes));
+    return QImage(target, level.width(), level.height(), rowBytes, kFormat);
 }
 
 } // namespace
 
-zgfx::TextureHandle mapBgfxCreateMipmappedTexture(const QImage& image, uint64_t flags)
+zgfx::TextureHandle mapBgfxCreateMipmappedTexture(QImage image, uint64_t flags)
 {
     if (image.isNull())
         return zgfx::TextureHandle();
-    QImage level = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    QByteArray bytes;
-    appendRows(bytes, level);
-    int width = level.width();
-    int height = level.height();
-    while (width > 1 || height > 1) {
-        width = std::max(width / 2, 1);
-        height = std::max(height / 2, 1);
-        level = level.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                    .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-        appendRows(bytes, level);
+    image.convertTo(kFormat);
+    const QSize size = image.size();
+    const quint64 bytes = chainBytes(size);
+    if (bytes > std::numeric_limits<uint32_t>::max())
+        return zgfx::TextureHandle();
+    // Every level goes straight into the block the device takes; each is
+    // scaled from the one before as it lies there.
+    const zgfx::Memory* memory = zgfx::alloc(uint32_t(bytes));
+    uint8_t* target = memory->data;
+    QImage previous = writeLevel(target, image);
+    image = QImage();
+    while (previous.width() > 1 || previous.height() > 1) {
+        target += levelBytes(previous.size());
+        const QImage scaled = previous.scaled(nextLevel(previous.size()), Qt::IgnoreAspectRatio,
+                                              Qt::SmoothTransformation)
+                                  .convertToFormat(kFormat);
+        previous = writeLevel(target, scaled);
     }
-    return zgfx::createTexture2D(uint16_t(image.width()), uint16_t(image.height()), true, 1,
-                                 zgfx::TextureFormat::RGBA8, flags,
-                                 zgfx::copy(bytes.constData(), uint32_t(bytes.size())));
+    return zgfx::createTexture2D(uint16_t(size.width()), uint16_t(size.height()), true, 1,
+                                 zgfx::TextureFormat::RGBA8, flags, memory);
 }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -334,6 +337,46 @@ TEST_F(RecordedGlobeNetwork, RestartUploadsEveryFilledStreamAgain)
     ASSERT_TRUE(network->initialize());
     const zgfx::RecordedFrame& frame = renderFrame();
     EXPECT_EQ(uploadedStreams(frame).size(), size_t(Network::StreamCount));
+}
+
+// The albedo textures (22 MB each with their mip levels) wait for the
+// first frame that draws a model of their kind, then serve every frame.
+TEST_F(RecordedGlobeNetwork, ModelTexturesWaitForTheFirstFrameWithModels)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto albedoCreations = [](const zgfx::RecordedFrame& frame) {
+        return std::count_if(frame.textureCreations.begin(), frame.textureCreations.end(),
+                             [](const zgfx::RecordedTextureCreation& c) { return c.width == 2048; });
+    };
+    network->setUse3dIconModels(false);
+    const zgfx::RecordedFrame& flat = renderFrame();
+    EXPECT_EQ(albedoCreations(flat), 0);
+    for (const auto& [stream, program] : draws(flat))
+        EXPECT_NE(program, Network::ModelProgram);
+
+    network->setUse3dIconModels(true);
+    const zgfx::RecordedFrame& modelled = renderFrame();
+    EXPECT_EQ(albedoCreations(modelled), 2);
+    std::map<int, uint16_t> textureOfStream;
+    for (const zgfx::RecordedDraw& draw : modelled.draws) {
+        if (!draw.textures.empty() && draw.textures[0].sampler == "s_net_albedo")
+            textureOfStream[streamOfHandle(draw.streams[0].handle)] = draw.textures[0].texture;
+    }
+    ASSERT_EQ(textureOfStream.size(), 2u);
+    // Level 0 is the artwork itself, byte for byte.
+    const std::pair<int, QImage> artwork[] = {{Network::TankModels, mapGlobeTankAlbedoImage()},
+                                              {Network::ReservoirModels, mapGlobeReservoirAlbedoImage()}};
+    for (const auto& [stream, image] : artwork) {
+        const QImage level = zgfx::readTexture(zgfx::TextureHandle{textureOfStream[stream]}, 0);
+        ASSERT_EQ(level.size(), image.size()) << "stream " << stream;
+        EXPECT_EQ(std::memcmp(level.constBits(), image.constBits(), size_t(image.sizeInBytes())), 0)
+            << "stream " << stream;
+    }
+    EXPECT_EQ(albedoCreations(renderFrame()), 0);
+
+    network->release();
+    ASSERT_TRUE(network->initialize());
+    EXPECT_EQ(albedoCreations(renderFrame()), 2);
 }
 
 TEST_F(RecordedGlobeNetwork, PassesFollowTheUndergroundModeJunctionsAndIcons)

@@ -207,13 +207,17 @@ TEST_F(RecordedHudGpu, AtlasTextureIsMadeLazilyAndUpdatedByDirtyRectangle)
     EXPECT_EQ(afterReset.textureUpdates[0].width, 64);
     EXPECT_EQ(afterReset.textureUpdates[0].height, 64);
 
+    // A cache that has stored nothing yet still gives solid shapes their
+    // white texel once it is drawn.
     MapBgfxHudTextCache larger(128);
+    ASSERT_TRUE(larger.atlas.isNull());
     gpu.uploadAtlas(&larger);
     zgfx::frame();
     const zgfx::RecordedFrame& recreated = zgfx::recordedFrames().back();
     ASSERT_EQ(recreated.textureCreations.size(), 1u);
     EXPECT_EQ(recreated.textureCreations[0].width, 128);
     EXPECT_EQ(gpu.atlasSize, QSize(128, 128));
+    EXPECT_EQ(zgfx::readTexture(gpu.atlasTexture).pixelColor(2, 2), QColor(Qt::white));
 }
 
 TEST_F(RecordedHudGpu, ReleaseIsRepeatableAndInitializeStartsAgain)

@@ -46,21 +46,25 @@ QFont testFont()
     return font;
 }
 
+// The atlas's pixels are made by the first item stored, not by the cache.
 TEST(MapBgfxHudTextCacheTest, FreshCacheHasTheWhiteBlockAndStartsTheFirstShelfBesideIt)
 {
     MapBgfxHudTextCache cache(16);
-    ASSERT_EQ(cache.atlas.size(), QSize(64, 64));
-    EXPECT_EQ(cache.atlas.format(), QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_TRUE(cache.atlas.isNull());
+    EXPECT_EQ(cache.side(), 64);
     EXPECT_EQ(cache.generation, 1u);
     EXPECT_FALSE(cache.atlasReset);
     EXPECT_EQ(cache.dirtyRect, QRect(0, 0, 64, 64));
     EXPECT_EQ(cache.whiteUv.u, 2.0f / 64);
     EXPECT_EQ(cache.whiteUv.v, 2.0f / 64);
-    EXPECT_EQ(cache.atlas.pixelColor(3, 3), QColor(Qt::white));
-    EXPECT_EQ(cache.atlas.pixelColor(4, 0).alpha(), 0);
 
     const MapBgfxHudSprite first = cache.store(solidImage(2, 3), QSizeF(2, 3));
     ASSERT_TRUE(first.valid);
+    ASSERT_EQ(cache.atlas.size(), QSize(64, 64));
+    EXPECT_EQ(cache.atlas.format(), QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_EQ(cache.atlas.pixelColor(3, 3), QColor(Qt::white));
+    EXPECT_EQ(cache.atlas.pixelColor(4, 0).alpha(), 0);
+    EXPECT_EQ(cache.generation, 1u);
     EXPECT_EQ(pixelOf(first, 64), QPoint(6, 1));
     EXPECT_EQ(first.uMax, 8.0f / 64);
     EXPECT_EQ(first.vMax, 4.0f / 64);

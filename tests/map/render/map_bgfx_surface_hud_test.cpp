@@ -13,6 +13,8 @@ struct MapBgfxSurfaceHudTestAccess {
     MapBgfxHud& hud() { return surface.hud; }
     MapBgfxSurface::LabelLayout& labelLayout() { return surface.labelLayout; }
     bool hasLabelTextCache() const { return surface.labelTextCache != nullptr; }
+    const QImage& hudAtlas() const { return surface.hudTextCache.atlas; }
+    const QImage& overlayAtlas() const { return surface.overlayTextCache.atlas; }
     bool labelsDirty() const { return surface.labelsDirty; }
     bool& redrawRequested() { return surface.redrawRequested; }
     MapBgfx2dScene& scene() { return surface.scene2d; }
@@ -91,6 +93,24 @@ protected:
     std::unique_ptr<HudAccess> access;
     QList<MapBgfxHud::Command> received;
 };
+
+// An atlas's pixels exist only once its pass has drawn: a surface never
+// shown has none, and without an overlay builder the overlay has none.
+TEST_F(MapBgfxSurfaceHud, TextAtlasesAreMadeByTheirFirstDrawnPass)
+{
+    MapBgfxSurface& hidden = addSurface();
+    const HudAccess never(hidden);
+    EXPECT_TRUE(never.hudAtlas().isNull());
+    EXPECT_TRUE(never.overlayAtlas().isNull());
+
+    EXPECT_EQ(access->hudAtlas().size(), QSize(1024, 1024) * surface->devicePixelRatioF());
+    EXPECT_TRUE(access->overlayAtlas().isNull());
+    surface->setOverlayBuilder([](MapBgfxHudCanvas*, MapBgfxHudTextCache*, const MapBgfx2d::Camera&,
+                                  const QSizeF&) { return QPointF(); });
+    surface->requestRedraw();
+    access->frame();
+    EXPECT_EQ(access->overlayAtlas().width(), access->hudAtlas().width() * 2);
+}
 
 TEST_F(MapBgfxSurfaceHud, ScaleBarMeasuresTheGroundAlongTheBar)
 {

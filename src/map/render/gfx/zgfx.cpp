@@ -331,6 +331,12 @@ void allocTransientIndexBuffer(TransientIndexBuffer* tib, uint32_t num, bool ind
         *tib = TransientIndexBuffer();
 }
 
+TransientStorage getTransientStorage()
+{
+    detail::Context* c = running();
+    return c ? c->transientStorage() : TransientStorage();
+}
+
 bool allocTransientBuffers(TransientVertexBuffer* tvb, const VertexLayout& layout, uint32_t numVertices,
                            TransientIndexBuffer* tib, uint32_t numIndices, bool index32)
 {

@@ -69,10 +69,15 @@ void destroy(DynamicIndexBufferHandle handle);
 uint32_t getAvailTransientVertexBuffer(uint32_t num, const VertexLayout& layout);
 uint32_t getAvailTransientIndexBuffer(uint32_t num, bool index32 = false);
 // The buffer stays empty (size 0) when the frame's transient space is short.
+// Its data may be written until the next transient allocation of the same
+// kind: the space is held only as far as frames have used it, and growing
+// it moves what was written before.
 void allocTransientVertexBuffer(TransientVertexBuffer* tvb, uint32_t num, const VertexLayout& layout);
 void allocTransientIndexBuffer(TransientIndexBuffer* tib, uint32_t num, bool index32 = false);
 bool allocTransientBuffers(TransientVertexBuffer* tvb, const VertexLayout& layout, uint32_t numVertices,
                            TransientIndexBuffer* tib, uint32_t numIndices, bool index32 = false);
+// The most transient space any frame has used so far, within the limits.
+TransientStorage getTransientStorage();
 
 // Textures and frame buffers. With hasMips, mem holds the caller's whole mip
 // chain, level 0 first.

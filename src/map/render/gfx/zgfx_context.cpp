@@ -12,8 +12,8 @@ Context::Context(std::unique_ptr<Backend> backend, const Init& init, const Caps&
       width_(init.resolution.width),
       height_(init.resolution.height),
       debug_(init.debug),
-      transientVertices_(caps.limits.transientVbSize),
-      transientIndices_(caps.limits.transientIbSize)
+      transientVertexLimit_(caps.limits.transientVbSize),
+      transientIndexLimit_(caps.limits.transientIbSize)
 {
     std::iota(order_.begin(), order_.end(), ViewId(0));
     debugText_.resize(width_, height_);

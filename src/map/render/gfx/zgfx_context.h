@@ -37,6 +37,7 @@ public:
     uint32_t availTransientIndices(uint32_t num, uint32_t indexSize) const;
     void allocTransientVertices(TransientVertexBuffer* tvb, uint32_t num, const VertexLayout& layout);
     void allocTransientIndices(TransientIndexBuffer* tib, uint32_t num, bool index32);
+    TransientStorage transientStorage() const;
 
     // Textures, frame buffers, uniforms, shaders and programs.
     TextureHandle createTexture(const TextureInfo& info, uint16_t numLayers, const Memory* mem);
@@ -132,8 +133,13 @@ private:
     std::array<ViewId, kMaxViews> order_{};
     Frame frame_;
     Draw pending_;
+    // Transient space up to the limits, held only as far as the fullest
+    // frame so far has used it: a growth moves what earlier allocations of
+    // the frame wrote.
+    uint32_t transientVertexLimit_ = 0;
     std::vector<uint8_t> transientVertices_;
     uint32_t transientVerticesUsed_ = 0;
+    uint32_t transientIndexLimit_ = 0;
     std::vector<uint8_t> transientIndices_;
     uint32_t transientIndicesUsed_ = 0;
     DebugTextGrid debugText_;

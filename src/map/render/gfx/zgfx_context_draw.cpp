@@ -12,6 +12,14 @@ uint32_t alignUp(uint32_t value, uint32_t alignment)
     return alignment == 0 ? value : (value + alignment - 1) / alignment * alignment;
 }
 
+// Holds at least end bytes; the vector's own growth keeps this amortised.
+uint8_t* heldUpTo(std::vector<uint8_t>& bytes, uint32_t end)
+{
+    if (bytes.size() < end)
+        bytes.resize(end);
+    return bytes.data();
+}
+
 uint32_t clampedCount(uint32_t available, uint32_t start, uint32_t requested)
 {
     if (start >= available)
@@ -26,14 +34,14 @@ uint32_t Context::availTransientVertices(uint32_t num, uint16_t stride) const
     if (stride == 0)
         return 0;
     const uint32_t offset = alignUp(transientVerticesUsed_, stride);
-    const auto capacity = uint32_t(transientVertices_.size());
+    const uint32_t capacity = transientVertexLimit_;
     return offset >= capacity ? 0 : std::min(num, (capacity - offset) / stride);
 }
 
 uint32_t Context::availTransientIndices(uint32_t num, uint32_t indexSize) const
 {
     const uint32_t offset = alignUp(transientIndicesUsed_, indexSize);
-    const auto capacity = uint32_t(transientIndices_.size());
+    const uint32_t capacity = transientIndexLimit_;
     return offset >= capacity ? 0 : std::min(num, (capacity - offset) / indexSize);
 }
 
@@ -44,8 +52,8 @@ void Context::allocTransientVertices(TransientVertexBuffer* tvb, uint32_t num, c
     if (num == 0 || availTransientVertices(num, stride) < num)
         return;
     const uint32_t offset = alignUp(transientVerticesUsed_, stride);
-    tvb->data = transientVertices_.data() + offset;
     tvb->size = num * stride;
+    tvb->data = heldUpTo(transientVertices_, offset + tvb->size) + offset;
     tvb->startVertex = offset / stride;
     tvb->stride = stride;
     tvb->layout = layout;
@@ -60,10 +68,15 @@ void Context::allocTransientIndices(TransientIndexBuffer* tib, uint32_t num, boo
     if (num == 0 || availTransientIndices(num, size) < num)
         return;
     const uint32_t offset = alignUp(transientIndicesUsed_, size);
-    tib->data = transientIndices_.data() + offset;
     tib->size = num * size;
+    tib->data = heldUpTo(transientIndices_, offset + tib->size) + offset;
     tib->startIndex = offset / size;
     transientIndicesUsed_ = offset + tib->size;
+}
+
+TransientStorage Context::transientStorage() const
+{
+    return TransientStorage{uint32_t(transientVertices_.size()), uint32_t(transientIndices_.size())};
 }
 
 void Context::setState(uint64_t state, uint32_t rgba)

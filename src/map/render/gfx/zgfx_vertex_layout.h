@@ -53,6 +53,12 @@ struct TransientIndexBuffer {
     bool isIndex16 = true;
 };
 
+// Bytes the front end holds for transient vertices and indices.
+struct TransientStorage {
+    uint32_t vertexBytes = 0;
+    uint32_t indexBytes = 0;
+};
+
 // Bytes of one component of the type.
 uint8_t attribTypeSize(AttribType::Enum type);
 

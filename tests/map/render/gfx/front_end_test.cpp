@@ -95,6 +95,46 @@ TEST_F(FrontEnd, TransientSpaceFollowsTheLimitsAndComesBackEachFrame)
     EXPECT_EQ(zgfx::getAvailTransientVertexBuffer(UINT32_MAX, layout), (16u << 20) / 12);
 }
 
+// Nothing is held before a frame asks for it; the space then follows the
+// fullest frame, and a growth keeps what the frame wrote before it.
+TEST_F(FrontEnd, TransientSpaceIsHeldOnlyAsFarAsFramesUseIt)
+{
+    ASSERT_TRUE(zgfx::init(noopInit()));
+    EXPECT_EQ(zgfx::getTransientStorage().vertexBytes, 0u);
+    EXPECT_EQ(zgfx::getTransientStorage().indexBytes, 0u);
+    const zgfx::VertexLayout layout = colorVertexLayout();
+    ScenePrograms programs;
+    ASSERT_TRUE(programs.create());
+
+    zgfx::TransientVertexBuffer first;
+    zgfx::allocTransientVertexBuffer(&first, 3, layout);
+    ASSERT_EQ(first.size, 36u);
+    for (uint32_t i = 0; i < first.size; ++i)
+        first.data[i] = uint8_t(i + 1);
+    zgfx::setVertexBuffer(0, &first);
+    zgfx::submit(0, programs.color);
+    zgfx::TransientVertexBuffer second;
+    zgfx::TransientIndexBuffer indices;
+    ASSERT_TRUE(zgfx::allocTransientBuffers(&second, layout, 100000, &indices, 6, true));
+    std::memset(second.data, 0, second.size);
+    EXPECT_EQ(second.startVertex, 3u);
+    EXPECT_GE(zgfx::getTransientStorage().vertexBytes, 36u + 1200000u);
+    EXPECT_GE(zgfx::getTransientStorage().indexBytes, 24u);
+    zgfx::frame();
+    ASSERT_EQ(zgfx::recordedFrames().back().draws.size(), 1u);
+    const std::vector<uint8_t>& kept = zgfx::recordedFrames().back().draws[0].streams[0].data;
+    ASSERT_EQ(kept.size(), 36u);
+    for (uint32_t i = 0; i < 36; ++i)
+        EXPECT_EQ(kept[i], uint8_t(i + 1)) << "byte " << i;
+
+    const uint32_t held = zgfx::getTransientStorage().vertexBytes;
+    EXPECT_LT(held, 16u << 20);
+    zgfx::allocTransientVertexBuffer(&first, 3, layout);
+    zgfx::frame();
+    EXPECT_EQ(zgfx::getTransientStorage().vertexBytes, held) << "kept for the next full frame";
+    programs.destroy();
+}
+
 TEST_F(FrontEnd, ShrunkTransientSpaceRefusesWhatDoesNotFit)
 {
     zgfx::RecorderSettings settings;
