@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -321,6 +322,33 @@ TEST_F(MonitorHudMouse, ThePaletteMenuOpensFromTheRampBarAndClosesElsewhere)
     ASSERT_TRUE(click(MapBgfxHudRect{40, double(window()->height() - 60), 1, 1}));
     EXPECT_EQ(hud().openPaletteRow, -1);
     EXPECT_EQ(box(E::PaletteChoice), nullptr);
+}
+
+// A press on a junction that goes 100 pixels away and comes back before
+// the release is no click: nothing is selected and the view stays; a
+// click there selects the junction.
+TEST_F(MonitorHudMouse, APressThatWentAwayAndCameBackIsNoClick)
+{
+    QSignalSpy selected(&data, &HydraulicData::signalSelectedJunction);
+    const QPoint junction(window()->width() / 2, window()->height() / 2);
+    ASSERT_TRUE(surface->hitTest(junction).isHit());
+    const double lon = model.centerLon();
+    const double lat = model.centerLat();
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, junction);
+    for (const int dx : {25, 50, 75, 100, 75, 50, 25, 0})
+        QTest::mouseMove(window(), junction + QPoint(dx, 0));
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, junction);
+    ASSERT_TRUE(settle() && settle());
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_EQ(access->selectedKind(), InfrastructureEntity::None);
+    EXPECT_EQ(model.centerLon(), lon);
+    EXPECT_EQ(model.centerLat(), lat);
+
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, junction);
+    ASSERT_TRUE(settle() && settle());
+    EXPECT_EQ(selected.size(), 1);
+    EXPECT_EQ(access->selectedKind(), InfrastructureEntity::Junction);
+    EXPECT_EQ(model.centerLon(), lon);
 }
 
 TEST_F(MonitorHudMouse, GlobeButtonsAnswerClicks)
