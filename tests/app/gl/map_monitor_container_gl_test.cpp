@@ -203,7 +203,8 @@ TEST(MapMonitorPageGl, OfflineAndIdleTheMapDrawsFewFramesWhileTilesAreRetried)
         EXPECT_GT(tileRequests(), requestsBefore) << "the retry asks again";
         const quint64 frames = access.framesPresented() - framesBefore;
         EXPECT_GE(frames, 2u) << "the counters are shown, and their end";
-        EXPECT_LE(double(frames), 5.0 * retrying.elapsed() / 1000.0)
+        // One as they first show, then one in 200 ms at the most.
+        EXPECT_LE(double(frames), 1.0 + 5.0 * retrying.elapsed() / 1000.0)
             << frames << " frames in " << retrying.elapsed() << " ms";
 
         const quint64 framesWaiting = access.framesPresented();
