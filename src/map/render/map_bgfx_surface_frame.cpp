@@ -16,7 +16,7 @@ constexpr uint32_t kMapClearColor = 0x16324AFF;
 constexpr uint32_t kGlobeClearColor = 0x05050DFF;
 constexpr int kLargestViewSide = 65535;
 // While only the download counters change, about four frames a second
-// (whole display periods at 60 Hz) show them and their bar moving: an
+// show them and their bar moving (every fifteenth tick at 60 Hz): an
 // offline map retrying its tiles stays idle.
 constexpr qint64 kDownloadFramePeriodNs = 240'000'000;
 
