@@ -9,6 +9,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <optional>
+
 class GpsProvider;
 class HydraulicData;
 class MapBgfxGlobeHudController;
@@ -108,6 +110,13 @@ private:
     void handleBgfxHudCommand(const MapBgfxHud::Command& command);
     bool filterMapWidgetEvent(QEvent* event);
     bool filterMapMouseEvent(QMouseEvent* event);
+    // The UUID of a hit entity, null when it cannot be selected.
+    QUuid selectableUuid(unsigned index, InfrastructureEntity kind, const QUuid& uuid) const;
+    // A left press or release on the map, and the moves between; true when
+    // the event belongs to a click on an entity.
+    bool pressBgfxNetworkEntityAt(const QPointF& point);
+    bool releaseBgfxClickAt(const QPointF& point);
+    void moveBgfxClickTo(const QPointF& point);
     bool filterNativeMapEvent(QEvent* event);
 
     MapModel* model_ = nullptr;
@@ -139,4 +148,11 @@ private:
     bool networkHovered_ = false;
     // Where the HUD saw the pointer last, for the hover that follows.
     bool pointerOverHud_ = false;
+    // A left press on an entity, which selects it at its release unless
+    // the pointer went a drag distance away in between.
+    struct PendingClick {
+        QPointF at;
+        bool dragged = false;
+    };
+    std::optional<PendingClick> pendingClick_;
 };

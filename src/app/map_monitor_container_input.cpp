@@ -1,6 +1,6 @@
 // Input on the monitor map before navigation sees it: the HUD first, then
-// click selection, hover feedback and the cursor; and the close of the
-// full-screen window.
+// click selection, which a press on an entity starts and its release ends,
+// hover feedback and the cursor; and the close of the full-screen window.
 
 #include "app/map_monitor_container.h"
 
@@ -9,6 +9,7 @@
 #include "map/render/map_bgfx_surface.h"
 #include "model/hydraulic_data.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -101,17 +102,54 @@ bool MapMonitorContainer::filterMapWidgetEvent(QEvent* event)
 
 bool MapMonitorContainer::filterMapMouseEvent(QMouseEvent* event)
 {
-    // A selecting click must not start a drag pan.
-    if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton
-        && selectBgfxNetworkEntityAt(event->position()))
-        return true;
+    const bool left = event->button() == Qt::LeftButton;
+    // A press on an entity must not start a drag pan.
+    if (event->type() == QEvent::MouseButtonPress && left)
+        return pressBgfxNetworkEntityAt(event->position());
+    if (event->type() == QEvent::MouseButtonRelease && left)
+        return releaseBgfxClickAt(event->position());
     if (event->type() != QEvent::MouseMove)
         return false;
+    moveBgfxClickTo(event->position());
     if (pointerOverHud_)
         setNetworkHovered(false);
     else
         updateNetworkHover(event->position(), event->buttons(), event->modifiers());
     return false;
+}
+
+bool MapMonitorContainer::pressBgfxNetworkEntityAt(const QPointF& point)
+{
+    pendingClick_.reset();
+    if (!rendererReady_ || !surface_ || !surface_->isVisible())
+        return false;
+    const MapBgfxEntityHit hit = surface_->hitTest(point);
+    if (hit.isHit() && !selectableUuid(hit.entityIndex, hit.entityType, hit.uuid).isNull()) {
+        pendingClick_ = PendingClick{point};
+        return true;
+    }
+    surface_->setSelectedEntity(InfrastructureEntity::None, QUuid());
+    return false;
+}
+
+// Past the platform's drag distance from the press a click is a drag, even
+// when it comes back before the release.
+void MapMonitorContainer::moveBgfxClickTo(const QPointF& point)
+{
+    if (pendingClick_ && (point - pendingClick_->at).manhattanLength() >= QApplication::startDragDistance())
+        pendingClick_->dragged = true;
+}
+
+bool MapMonitorContainer::releaseBgfxClickAt(const QPointF& point)
+{
+    if (!pendingClick_)
+        return false;
+    moveBgfxClickTo(point);
+    const PendingClick click = *pendingClick_;
+    pendingClick_.reset();
+    if (!click.dragged)
+        selectBgfxNetworkEntityAt(click.at);
+    return true;
 }
 
 bool MapMonitorContainer::routeBgfxHudMouseEvent(QMouseEvent* event, bool* overHud)
@@ -146,17 +184,24 @@ bool MapMonitorContainer::selectBgfxNetworkEntityAt(const QPointF& point)
 
 bool MapMonitorContainer::selectNetworkEntity(unsigned index, InfrastructureEntity kind, const QUuid& uuid)
 {
-    if (!data_ || index == 0 || kind == InfrastructureEntity::None)
-        return false;
-    QUuid resolved = uuid;
-    if (resolved.isNull() && isNodeKind(kind))
-        resolved = renderEntryUuid(data_->networkRenderSnapshot().nodes, index, kind);
-    else if (resolved.isNull() && isLinkKind(kind))
-        resolved = renderEntryUuid(data_->networkRenderSnapshot().links, index, kind);
+    const QUuid resolved = selectableUuid(index, kind, uuid);
     if (resolved.isNull())
         return false;
     data_->setSelectedUuid(kind, resolved);
     return true;
+}
+
+QUuid MapMonitorContainer::selectableUuid(unsigned index, InfrastructureEntity kind, const QUuid& uuid) const
+{
+    if (!data_ || index == 0 || kind == InfrastructureEntity::None)
+        return QUuid();
+    if (!uuid.isNull())
+        return uuid;
+    if (isNodeKind(kind))
+        return renderEntryUuid(data_->networkRenderSnapshot().nodes, index, kind);
+    if (isLinkKind(kind))
+        return renderEntryUuid(data_->networkRenderSnapshot().links, index, kind);
+    return QUuid();
 }
 
 void MapMonitorContainer::updateNetworkHover(const QPointF& point, Qt::MouseButtons buttons,

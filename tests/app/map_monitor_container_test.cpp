@@ -15,6 +15,7 @@
 #include "settings_test_support.h"
 #include "spin_until.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -289,6 +290,10 @@ TEST_F(MapMonitorPageTest, PaletteTakenOnceAndHudCommandsRouteToThePage)
     EXPECT_EQ(linkLegend.size(), 1);
 }
 
+// A click on an entity selects it at its release without panning, within
+// the platform's drag distance; a press on it that goes farther selects
+// nothing, even when it comes back. A press on empty map clears the
+// highlight and pans.
 TEST_F(MapMonitorPageTest, ClickSelectsWithoutPanningAndEmptyMapClearsAndPans)
 {
     startReady();
@@ -300,9 +305,18 @@ TEST_F(MapMonitorPageTest, ClickSelectsWithoutPanningAndEmptyMapClearsAndPans)
     MapBgfxSurfaceTestAccess surfaceAccess(*surface);
 
     const double lon = model->centerLon();
+    const QPointF away(QApplication::startDragDistance(), 0);
     EXPECT_TRUE(send(QEvent::MouseButtonPress, entity, Qt::LeftButton, Qt::LeftButton));
-    send(QEvent::MouseMove, entity + QPointF(60, 40), Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, entity + QPointF(60, 40), Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, entity + away, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, entity, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, entity, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(selected.isEmpty()) << "a press that went a drag distance away is no click";
+    EXPECT_EQ(surfaceAccess.selectedKind(), InfrastructureEntity::None);
+
+    EXPECT_TRUE(send(QEvent::MouseButtonPress, entity, Qt::LeftButton, Qt::LeftButton));
+    send(QEvent::MouseMove, entity + away - QPointF(1, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(selected.isEmpty()) << "selected at the release";
+    send(QEvent::MouseButtonRelease, entity + away - QPointF(1, 0), Qt::LeftButton, Qt::NoButton);
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0][0].value<HydraulicNodeJunction>().uuid, junctions[0]);
     EXPECT_EQ(surfaceAccess.selectedKind(), InfrastructureEntity::Junction);

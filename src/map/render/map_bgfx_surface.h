@@ -208,6 +208,7 @@ private:
     void renderFrameAt(double dt);
     bool cameraChangedSincePreviousFrame() const;
     bool frameNeeded(bool cameraChanged, bool sizeChanged, bool globeActive) const;
+    bool downloadFrameDue() const;
     void prepareView(const QSize& physical, bool globeActive);
     bool drawMap2d(const QSizeF& logical);
     MapBgfx2d::Camera camera2d(const QSizeF& logical) const;
@@ -396,6 +397,10 @@ private:
     NetworkRenderSnapshot labelSnapshot;
     std::function<void(const MapBgfxHud::Command&)> hudActionHandler;
     std::array<int, 4> hudDownloadActivity{};
+    // The counters changed since the last frame showed them.
+    bool hudDownloadActivityChanged = false;
+    // When the last frame was presented, on the frame clock; negative before one.
+    qint64 lastFramePresentedNs = -1;
     bool hudHovered = false;
     friend struct MapBgfxSurfaceHudTestAccess;
 };

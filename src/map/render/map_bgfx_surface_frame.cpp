@@ -15,6 +15,10 @@ namespace {
 constexpr uint32_t kMapClearColor = 0x16324AFF;
 constexpr uint32_t kGlobeClearColor = 0x05050DFF;
 constexpr int kLargestViewSide = 65535;
+// While only the download counters change, about four frames a second
+// show them and their bar moving (every fifteenth tick at 60 Hz): an
+// offline map retrying its tiles stays idle.
+constexpr qint64 kDownloadFramePeriodNs = 240'000'000;
 
 bool centreOrModeDiffers(const MapCameraViewState& a, const MapCameraViewState& b)
 {
@@ -116,6 +120,8 @@ void MapBgfxSurface::renderFrameAt(double dt)
         renderDebugOverlay();
     zgfx::frame(false);
     ++framesPresented;
+    lastFramePresentedNs = monotonicNs();
+    hudDownloadActivityChanged = false;
     MapRenderDiagnostics::logIfDue();
     finishFrame(physical, logical);
 }
@@ -133,12 +139,20 @@ bool MapBgfxSurface::cameraChangedSincePreviousFrame() const
 // change; an idle map costs a tick and these comparisons.
 bool MapBgfxSurface::frameNeeded(bool cameraChanged, bool sizeChanged, bool globeActive) const
 {
+    const bool hudAnimating = hud.tooltipPending || (hud.globe.active && hud.globe.meshBuilding) || hud.meshPanelVisible;
+    return !firstFramePresented || debugTextEnabled || hudAnimating || imageryUploadsDeferred
+        || (globeActive && globeWorkPending) || redrawRequested || cameraChanged || sizeChanged
+        || (anyLabelShown(labelSettings) && labelsDirty) || downloadFrameDue();
+}
+
+// Downloads running, or counters that changed, at most every download
+// frame period.
+bool MapBgfxSurface::downloadFrameDue() const
+{
     const bool downloading =
         hud.tilesActive > 0 || hud.tilesQueued > 0 || hud.terrainActive > 0 || hud.terrainQueued > 0;
-    const bool hudAnimating = hud.tooltipPending || (hud.globe.active && hud.globe.meshBuilding) || hud.meshPanelVisible;
-    return !firstFramePresented || debugTextEnabled || downloading || hudAnimating || imageryUploadsDeferred
-        || (globeActive && globeWorkPending) || redrawRequested || cameraChanged || sizeChanged
-        || (anyLabelShown(labelSettings) && labelsDirty);
+    return (downloading || hudDownloadActivityChanged)
+        && (lastFramePresentedNs < 0 || monotonicNs() - lastFramePresentedNs >= kDownloadFramePeriodNs);
 }
 
 void MapBgfxSurface::prepareView(const QSize& physical, bool globeActive)

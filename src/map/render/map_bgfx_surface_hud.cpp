@@ -95,7 +95,7 @@ void MapBgfxSurface::setHudDownloadActivity(int tileActive, int tileQueued, int 
 {
     const std::array<int, 4> activity{tileActive, tileQueued, terrainActive, terrainQueued};
     if (activity != hudDownloadActivity)
-        redrawRequested = true;
+        hudDownloadActivityChanged = true;
     hudDownloadActivity = activity;
     hud.setDownloadActivity(tileActive, tileQueued, terrainActive, terrainQueued);
 }

@@ -15,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -111,18 +113,31 @@ TEST(MapMonitorPageGl, ReadyQuietlyAndAJunctionTakesTheColourOfItsStep)
     EXPECT_EQ(*lowAtSecond, *highAtFirst);
 }
 
-// A map back end without a network: every tile fails at once and nothing
-// is ever downloading.
+// A map back end without a network: every tile fails, after trying for
+// a while, during which it counts as a running download.
 class OfflineMapServer : public RecordingMapServer {
 public:
+    static constexpr int kTryingMs = 300;
+
     using RecordingMapServer::RecordingMapServer;
 
     void requestTile(const QString& endpoint, const QString& key, int x, int y) override
     {
         RecordingMapServer::requestTile(endpoint, key, x, y);
-        QMetaObject::invokeMethod(this, [this, key] { emit signalTileFailed(key); }, Qt::QueuedConnection);
+        ++trying;
+        QTimer::singleShot(kTryingMs, this, [this, key] {
+            --trying;
+            emit signalTileFailed(key);
+        });
     }
-    void requestMapTileUpstreamActivity() override { emit signalMapTileUpstreamActivity({}); }
+    void requestMapTileUpstreamActivity() override
+    {
+        MapUpstreamActivity activity;
+        activity.active = trying;
+        emit signalMapTileUpstreamActivity(activity);
+    }
+
+    int trying = 0;
 };
 
 // Runs the event loop for a while.
@@ -134,8 +149,10 @@ void idle(int ms)
 }
 
 // Offline with a network loaded and no input: once the tiles have failed,
-// their retries ask the back end again without drawing a frame.
-TEST(MapMonitorPageGl, OfflineAndIdleTheMapDrawsNoFramesWhileTilesAreRetried)
+// the map draws no frames while they wait for their retries, and while a
+// retry tries again and only the download counters change, a few frames a
+// second show them.
+TEST(MapMonitorPageGl, OfflineAndIdleTheMapDrawsFewFramesWhileTilesAreRetried)
 {
     zarvo::test::usePrivateConfigurationFolder();
     ManualRetryClock clock;
@@ -161,18 +178,39 @@ TEST(MapMonitorPageGl, OfflineAndIdleTheMapDrawsNoFramesWhileTilesAreRetried)
     model.setCenter(8.5, 47.4, map->size());
     model.setView2dContinuousZoom(16.0, map->size());
     loadJunctionsAt(data, model, map->size(), {QPoint(map->width() / 2, map->height() / 2)});
-    ASSERT_TRUE(spinUntil([&] { return tileRequests() > 0 && !access.redrawRequested(); }, 20000));
+    const auto resting = [&] {
+        return tileRequests() > 0 && server->trying == 0 && access.hud().tilesActive == 0
+            && !access.redrawRequested();
+    };
+    ASSERT_TRUE(spinUntil(resting, 20000));
     idle(500);
 
-    const quint64 framesAfterFailures = access.framesPresented();
-    // Retries after 1, 2, 4 and 8 s, each failing again.
+    // Retries after 1, 2, 4 and 8 s, each trying for a while and failing again.
     for (const int delayMs : {1000, 2000, 4000, 8000}) {
+        SCOPED_TRACE(delayMs);
         const qsizetype requestsBefore = tileRequests();
+        const quint64 framesBefore = access.framesPresented();
+        QElapsedTimer retrying;
+        retrying.start();
         clock.advance(delayMs);
-        idle(300);
-        EXPECT_GT(tileRequests(), requestsBefore) << "the retry after " << delayMs << " ms asks again";
+        bool counted = false;
+        ASSERT_TRUE(spinUntil([&] {
+            counted = counted || access.hud().tilesActive > 0;
+            return counted && resting();
+        }, 20000));
+        // The frame that shows the counters gone.
+        idle(400);
+        EXPECT_GT(tileRequests(), requestsBefore) << "the retry asks again";
+        const quint64 frames = access.framesPresented() - framesBefore;
+        EXPECT_GE(frames, 2u) << "the counters are shown, and their end";
+        // One as they first show, then one in 200 ms at the most.
+        EXPECT_LE(double(frames), 1.0 + 5.0 * retrying.elapsed() / 1000.0)
+            << frames << " frames in " << retrying.elapsed() << " ms";
+
+        const quint64 framesWaiting = access.framesPresented();
+        idle(600);
+        EXPECT_EQ(access.framesPresented(), framesWaiting) << "no frames while the tiles wait";
     }
-    EXPECT_EQ(access.framesPresented(), framesAfterFailures);
 
     page.hide();
     const qsizetype requestsWhileShown = tileRequests();
@@ -285,6 +323,33 @@ TEST_F(MonitorHudMouse, ThePaletteMenuOpensFromTheRampBarAndClosesElsewhere)
     ASSERT_TRUE(click(MapBgfxHudRect{40, double(window()->height() - 60), 1, 1}));
     EXPECT_EQ(hud().openPaletteRow, -1);
     EXPECT_EQ(box(E::PaletteChoice), nullptr);
+}
+
+// A press on a junction that goes 100 pixels away and comes back before
+// the release is no click: nothing is selected and the view stays; a
+// click there selects the junction.
+TEST_F(MonitorHudMouse, APressThatWentAwayAndCameBackIsNoClick)
+{
+    QSignalSpy selected(&data, &HydraulicData::signalSelectedJunction);
+    const QPoint junction(window()->width() / 2, window()->height() / 2);
+    ASSERT_TRUE(surface->hitTest(junction).isHit());
+    const double lon = model.centerLon();
+    const double lat = model.centerLat();
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, junction);
+    for (const int dx : {25, 50, 75, 100, 75, 50, 25, 0})
+        QTest::mouseMove(window(), junction + QPoint(dx, 0));
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, junction);
+    ASSERT_TRUE(settle() && settle());
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_EQ(access->selectedKind(), InfrastructureEntity::None);
+    EXPECT_EQ(model.centerLon(), lon);
+    EXPECT_EQ(model.centerLat(), lat);
+
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, junction);
+    ASSERT_TRUE(settle() && settle());
+    EXPECT_EQ(selected.size(), 1);
+    EXPECT_EQ(access->selectedKind(), InfrastructureEntity::Junction);
+    EXPECT_EQ(model.centerLon(), lon);
 }
 
 TEST_F(MonitorHudMouse, GlobeButtonsAnswerClicks)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 using namespace globe_network_test;
 
@@ -296,6 +297,147 @@ TEST_F(GlGlobeNetworkCover, LinkPointsShowAsTheirRibbons)
         // Where a quad's edge cuts a capsule's faint rim, the rasteriser's
         // rounding of the ribbon's corners decides a few pixels.
         EXPECT_LE(differingPixels(points, ribbons), 6) << c.name;
+    }
+}
+
+// One pipe of short segments on the ground through (8, 47), diagonally
+// across the view of cameraTowards, turning by the given angle at every inner vertex,
+// left and right in turns of twelve.
+NetworkRenderSnapshot bentPipe(double segmentM, double turnDeg)
+{
+    constexpr int kSegments = 72;
+    QList<CoordinateWGS84> points = {along(kCentre, 290.0, 0.45 * kSegments * segmentM)};
+    double heading = 110.0 - 6.0 * turnDeg;
+    for (int i = 0; i < kSegments; ++i) {
+        points.append(along(points.last(), heading, segmentM));
+        heading += (i / 12) % 2 ? -turnDeg : turnDeg;
+    }
+    NetworkRenderSnapshot s;
+    s.geometryRevision = 3;
+    s.nodes = {node(1, InfrastructureEntity::Junction, points.first()),
+               node(2, InfrastructureEntity::Junction, points.last())};
+    s.links = {link(1, InfrastructureEntity::Pipe, 1, 2, points, QList<double>(points.size(), 0.0))};
+    return s;
+}
+
+double lineLength(const QList<QPointF>& line)
+{
+    double length = 0.0;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i)
+        length += std::hypot(line[i + 1].x() - line[i].x(), line[i + 1].y() - line[i].y());
+    return length;
+}
+
+// How far a point lies from the polyline through the given points.
+double distanceToLine(const QPointF& p, const QList<QPointF>& line)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const QPointF d = line[i + 1] - line[i];
+        const double lengthSquared = QPointF::dotProduct(d, d);
+        const double t = lengthSquared > 0.0
+            ? std::clamp(QPointF::dotProduct(p - line[i], d) / lengthSquared, 0.0, 1.0)
+            : 0.0;
+        nearest = std::min(nearest, lineLength({p, line[i] + t * d}));
+    }
+    return nearest;
+}
+
+// What a picture shows of a red pipe along a line on screen.
+struct PipeCover {
+    // Pixels of its middle, a pixel or more inside its edges, and those of
+    // them that let the ground through.
+    int middle = 0;
+    int holes = 0;
+    // For each stretch of six segments wholly in view but the two at the
+    // ends, which hold the round ends too: the red near it per pixel of its
+    // length.
+    QList<double> widths;
+};
+
+PipeCover pipeCover(const QImage& image, const QList<QPointF>& line, double halfWidth)
+{
+    constexpr qsizetype kStretch = 6;
+    const qsizetype stretches = (line.size() - 1) / kStretch;
+    const auto stretch = [&](qsizetype k) { return line.mid(kStretch * k, kStretch + 1); };
+    PipeCover cover;
+    QList<double> red(stretches, 0.0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QPointF centre(x + 0.5, y + 0.5);
+            const double d = distanceToLine(centre, line);
+            const int level = qRed(image.pixel(x, y));
+            if (d <= halfWidth - 1.0) {
+                ++cover.middle;
+                cover.holes += level < 224;
+            }
+            if (d > halfWidth + 2.0 || level == 0)
+                continue;
+            qsizetype nearest = 0;
+            for (qsizetype k = 1; k < stretches; ++k) {
+                if (distanceToLine(centre, stretch(k)) < distanceToLine(centre, stretch(nearest)))
+                    nearest = k;
+            }
+            red[nearest] += level / 255.0;
+        }
+    }
+    const QRectF inView = QRectF(image.rect()).adjusted(8, 8, -8, -8);
+    for (qsizetype k = 1; k + 1 < stretches; ++k) {
+        const QList<QPointF> points = stretch(k);
+        if (std::all_of(points.begin(), points.end(), [&](const QPointF& q) { return inView.contains(q); }))
+            cover.widths.append(red[k] / lineLength(points));
+    }
+    return cover;
+}
+
+// A pipe of many short bent segments, a few pixels each, shows as one
+// continuous pipe of even width, drawn as points as its ribbons draw it:
+// no pixel of its middle lets the ground through, and each stretch of it
+// holds as much red as its length and width make.
+TEST_F(GlGlobeNetworkCover, ABentPipeOfShortSegmentsIsContinuousAndEven)
+{
+    struct Case {
+        const char* name;
+        double pitchDeg;
+        double distanceM;
+        double segmentM;
+        double turnDeg;
+        double thicknessPx;
+    };
+    const Case cases[] = {{"above, 3 px segments", 90.0, 2000.0, 20.0, 3.0, 4.0},
+                          {"above, 1.5 px segments, thin", 90.0, 2000.0, 10.0, 2.0, 3.0},
+                          {"slanted", 40.0, 1400.0, 14.0, 3.0, 4.0},
+                          {"low", 20.0, 900.0, 8.0, 4.0, 5.0}};
+    const QSize side(kCoverSide, kCoverSide);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        snapshot = bentPipe(c.segmentM, c.turnDeg);
+        network.setNetworkSnapshot(snapshot);
+        const MapGlobeCamera camera = cameraTowards(side, c.pitchDeg, c.distanceM);
+        MapNetworkRenderSymbology symbology;
+        symbology.linkThicknessPx = c.thicknessPx;
+        int calls = 0;
+        const QImage points = frame(0, symbology, camera, &calls);
+        const auto draws = NetworkAccess::draws(network, camera, side).links;
+        EXPECT_TRUE(std::any_of(draws.begin(), draws.end(), [](const auto& r) { return r.points; }));
+        const QImage ribbons =
+            frameWithoutPoints(&NetworkAccess::maxLinkPointSide(network), 0, symbology, camera);
+        ASSERT_FALSE(ribbons.isNull());
+        EXPECT_LE(differingPixels(points, ribbons), 6);
+
+        const MapGlobeNetworkScene& scene = NetworkAccess::scene(network);
+        QList<QPointF> line;
+        for (qsizetype v = 0; v < scene.linkVertices().size(); v += 6)
+            line.append(screenPoint(camera, scene, scene.linkVertices()[v].position, side));
+        line.append(screenPoint(camera, scene, scene.linkVertices().last().segmentEnd, side));
+        for (const QImage* image : {&points, &ribbons}) {
+            const PipeCover cover = pipeCover(*image, line, c.thicknessPx / 2.0);
+            EXPECT_GT(cover.middle, 100);
+            EXPECT_EQ(cover.holes, 0);
+            EXPECT_GE(cover.widths.size(), 6);
+            for (const double width : cover.widths)
+                EXPECT_NEAR(width, c.thicknessPx, 0.12 * c.thicknessPx) << (image == &points ? "points" : "ribbons");
+        }
     }
 }
 

@@ -246,13 +246,32 @@ TEST_F(MapBgfxSurfaceFrames, DirtyLabelsDrawOnlyWithALabelKindOn)
     EXPECT_EQ(framesAfter(1.0 / 60.0), 1u);
 }
 
-TEST_F(MapBgfxSurfaceFrames, DownloadsInProgressKeepFramesComing)
+// Downloads in progress keep four frames a second coming with nothing else
+// changing; the counters' last change is shown once, and anything else
+// draws at the next tick.
+TEST_F(MapBgfxSurfaceFrames, DownloadsInProgressKeepAFewFramesASecondComing)
 {
-    access->hud().setDownloadActivity(1, 0, 0, 0);
+    qint64 now = 1'000'000'000;
+    access->monotonicNs() = [&] { return now; };
+    const auto framesOverASecond = [&] {
+        quint64 frames = 0;
+        for (int tick = 0; tick < 60; ++tick) {
+            now += 1'000'000'000 / 60;
+            frames += framesAfter(1.0 / 60.0);
+        }
+        return frames;
+    };
+    surface->requestRedraw();
+    ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
+    surface->setHudDownloadActivity(1, 2, 0, 0);
+    EXPECT_EQ(framesOverASecond(), 4u);
+    surface->setHudDownloadActivity(3, 0, 1, 0);
+    EXPECT_EQ(framesOverASecond(), 4u);
+    model.setCenter(model.centerLon() + 0.001, model.centerLat(), QSize());
     EXPECT_EQ(framesAfter(1.0 / 60.0), 1u);
-    EXPECT_EQ(framesAfter(1.0 / 60.0), 1u);
-    access->hud().setDownloadActivity(0, 0, 0, 0);
-    EXPECT_EQ(framesAfter(1.0 / 60.0), 0u);
+    surface->setHudDownloadActivity(0, 0, 0, 0);
+    EXPECT_EQ(framesOverASecond(), 1u);
+    EXPECT_EQ(framesOverASecond(), 0u);
 }
 
 TEST_F(MapBgfxSurfaceFrames, TicksArePacedFromTheClockSeam)

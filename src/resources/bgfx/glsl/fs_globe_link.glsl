@@ -2,13 +2,17 @@
 #pragma shader_stage(fragment)
 // Antialiased capsule: coverage falls off around the half width from the
 // segment, ends rounded. The pixel's place along and across the segment
-// comes from its window position, and its depth runs evenly from one end
-// of the ribbon's quad to the other, as the quad's plane gives it: a
-// segment drawn as a point shows and meets what lies around it as its
-// ribbon does. Pixels off the capsule are left as they are without a
-// discard, which slows a software rasteriser down: transparent black
-// blends to nothing, and the farthest depth passes only where the buffer
-// is still clear, which it keeps.
+// comes from its window position, and its depth is that of the nearest
+// point of the segment: a segment drawn as a point shows and meets what
+// lies around it as its ribbon does, and the segments of a bent pipe meet
+// at the depth of their shared end. A pixel lies behind that depth the
+// less it covers, by up to the depth its segment gains over its width and
+// two pixels, four times over, and a few steps of the depth buffer: the
+// faint rim a segment lays over the next one never hides that one's
+// middle, which would show the ground through the pipe. Pixels off the
+// capsule are left as they are without a discard, which slows a software
+// rasteriser down: transparent black blends to nothing, and the farthest
+// depth passes only where the buffer is still clear, which it keeps.
 uniform vec4 u_net_viewport;
 uniform vec4 u_net_framebuffer;
 in vec4 v_color0;
@@ -26,9 +30,13 @@ void main()
     float e = w + 1.0;
     float s = length(vec2(p.x - clamp(p.x, 0.0, len), p.y));
     float a = max(fwidth(s), 0.5);
-    float alpha = v_color0.a * (1.0 - smoothstep(w - a, w + a, s));
+    float coverage = 1.0 - smoothstep(w - a, w + a, s);
+    float alpha = v_color0.a * coverage;
     bool outside = w <= 0.0 || alpha <= 0.001 || abs(p.y) > e || p.x < -e || p.x > len + e;
-    float along = clamp((p.x + e) / (len + 2.0 * e), 0.0, 1.0);
-    gl_FragDepth = outside ? 1.0 : mix(v_capsule.z, v_capsule.w, along);
+    float along = len > 0.0001 ? clamp(p.x / len, 0.0, 1.0) : 0.5;
+    float depth = mix(v_capsule.z, v_capsule.w, along);
+    float slope = abs(v_capsule.w - v_capsule.z) / max(len, 1.0);
+    float behind = (1.0 - coverage) * (4.0 * slope * (w + 2.0) + 1.0 / 524288.0);
+    gl_FragDepth = outside ? 1.0 : min(depth + behind, 1.0);
     fragColor = outside ? vec4(0.0) : vec4(v_color0.rgb * alpha, alpha);
 }

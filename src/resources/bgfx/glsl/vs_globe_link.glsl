@@ -22,7 +22,7 @@ in vec3 a_texcoord3;
 out vec4 v_color0;
 // Where the segment starts in framebuffer pixels, and its direction.
 flat out vec4 v_segment_start;
-// Length and half width in pixels, window depths of the quad's two ends.
+// Length and half width in pixels, window depths of the segment's two ends.
 flat out vec4 v_capsule;
 
 vec2 pixelDelta(vec4 p, vec4 q, vec2 vp)
