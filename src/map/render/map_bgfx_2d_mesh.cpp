@@ -86,14 +86,40 @@ void appendTimes(QList<T>& list, const T& value, int times)
 
 } // namespace
 
+namespace {
+
+double distanceToSegment(MapBgfx2d::WorldPoint p, MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// How far the polyline strays from the straight line between its ends: the
+// farthest of its inner vertices, as the segments between them stay as
+// close.
+double deviationFromChord(const QList<MapBgfx2d::WorldPoint>& points)
+{
+    double farthest = 0.0;
+    for (qsizetype i = 1; i + 1 < points.size(); ++i)
+        farthest = std::max(farthest, distanceToSegment(points[i], points.first(), points.last()));
+    return farthest;
+}
+
+} // namespace
+
 bool MapBgfx2dMesh::prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpriteFn& iconSprite)
 {
     if (prepared && scene.preparationId == preparationId)
         return false;
     clear();
+    QHash<std::pair<double, double>, quint64> pointAt;
+    pointAt.reserve(scene.points.size());
+    for (qsizetype i = 0; i < scene.points.size(); ++i)
+        pointAt.insert({scene.points[i].x, scene.points[i].y}, quint64(i));
     for (const MapBgfx2dPolyline& polyline : scene.polylines) {
-        for (qsizetype i = 1; i < polyline.points.size(); ++i)
-            appendLine(polyline.points[i - 1], polyline.points[i], polyline.index, false);
+        appendLink(polyline, pointAt);
         if (chevronsEnabled)
             appendChevrons(polyline);
         if (polyline.kind == InfrastructureEntity::Pipe || !iconSprite || polyline.points.size() < 2)
@@ -105,9 +131,9 @@ bool MapBgfx2dMesh::prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpri
             appendIcon(*middle, sprite, polyline.index, polyline.kind, true);
     }
     sortChevrons();
-    linkLineEnds(scene);
+    sortLines();
     for (const MapBgfx2dSegment& segment : scene.segments)
-        appendLine({segment.ax, segment.ay}, {segment.bx, segment.by}, segment.index, true);
+        appendLine({segment.ax, segment.ay}, {segment.bx, segment.by}, segment.index, true, {});
     QList<quint64> markerOfPoint;
     markerOfPoint.reserve(scene.points.size());
     for (const MapBgfx2dPoint& point : scene.points) {
@@ -126,25 +152,21 @@ bool MapBgfx2dMesh::prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpri
     return true;
 }
 
-void MapBgfx2dMesh::linkLineEnds(const MapBgfx2dScene& scene)
+void MapBgfx2dMesh::appendLink(const MapBgfx2dPolyline& polyline,
+                               const QHash<std::pair<double, double>, quint64>& pointAt)
 {
-    QHash<std::pair<double, double>, quint64> pointAt;
-    pointAt.reserve(scene.points.size());
-    for (qsizetype i = 0; i < scene.points.size(); ++i)
-        pointAt.insert({scene.points[i].x, scene.points[i].y}, quint64(i));
-    for (const MapBgfx2dPolyline& polyline : scene.polylines) {
-        for (qsizetype i = 1; i < polyline.points.size(); ++i) {
-            // The segment's chunk, found as appendLine found it.
-            MapBgfx2d::WorldPoint a = polyline.points[i - 1], b = polyline.points[i];
-            b.x += std::round(a.x - b.x);
-            const qsizetype number = &chunkFor(0.5 * (a.x + b.x), 0.5 * (a.y + b.y)) - chunks.constData();
-            QList<quint64>& ends = chunks[number].lineEndMarkers;
-            if (ends.isEmpty())
-                ends.reserve(2 * chunks[number].lineIds.size());
-            ends.append(pointAt.value({polyline.points[i - 1].x, polyline.points[i - 1].y}, kNoMarker));
-            ends.append(pointAt.value({polyline.points[i].x, polyline.points[i].y}, kNoMarker));
-        }
-    }
+    const QList<MapBgfx2d::WorldPoint>& points = polyline.points;
+    if (points.size() < 2)
+        return;
+    const auto pointThere = [&](MapBgfx2d::WorldPoint p) { return pointAt.value({p.x, p.y}, kNoMarker); };
+    const auto deviation = float(deviationFromChord(points));
+    appendLine(points.first(), points.last(), polyline.index, false,
+               {pointThere(points.first()), pointThere(points.last()), deviation, true});
+    if (points.size() == 2)
+        return;
+    for (qsizetype i = 1; i < points.size(); ++i)
+        appendLine(points[i - 1], points[i], polyline.index, false,
+                   {pointThere(points[i - 1]), pointThere(points[i]), deviation, false});
 }
 
 void MapBgfx2dMesh::resolveLineEnds(const QList<quint64>& markerOfPoint)
@@ -242,7 +264,8 @@ MapBgfx2dMeshChunk& MapBgfx2dMesh::place(MapBgfx2d::WorldPoint& p)
     return chunk;
 }
 
-void MapBgfx2dMesh::appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment)
+void MapBgfx2dMesh::appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment,
+                               const LinkSegment& link)
 {
     b.x += std::round(a.x - b.x);
     MapBgfx2dMeshChunk& chunk = chunkFor(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
@@ -254,12 +277,9 @@ void MapBgfx2dMesh::appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b,
     const float bx = offsetOf(b.x, chunk.originX), by = offsetOf(b.y, chunk.originY);
     if (!attachment) {
         chunk.longestLine = std::max(chunk.longestLine, std::hypot(b.x - a.x, b.y - a.y));
-        if (chunk.lineIds.size() % 2 == 1) {
-            const MapBgfx2dLineVertex& previous = chunk.lineVertices[chunk.lineVertices.size() - 4];
-            const auto [minX, maxX] = std::minmax({previous.position[0], previous.otherEnd[0], ax, bx});
-            const auto [minY, maxY] = std::minmax({previous.position[1], previous.otherEnd[1], ay, by});
-            chunk.widestPair = std::max({chunk.widestPair, double(maxX - minX), double(maxY - minY)});
-        }
+        chunk.lineEndMarkers.append({link.startPoint, link.endPoint});
+        chunk.lineDeviations.append(link.deviation);
+        chunk.lineChords.append(link.chord);
     }
     QList<MapBgfx2dLineVertex>& vertices = attachment ? chunk.attachmentVertices : chunk.lineVertices;
     const auto c = quint32(vertices.size());
@@ -370,6 +390,73 @@ void MapBgfx2dMesh::sortChevrons()
         chunk.chevronVertices = vertices;
         chunk.chevronLinkIds = ids;
     }
+}
+
+namespace {
+
+// The widest box round the ends of two link segments that follow each other.
+double widestPairOf(const QList<MapBgfx2dLineVertex>& vertices)
+{
+    double widest = 0.0;
+    for (qsizetype v = 4; v < vertices.size(); v += 4) {
+        const MapBgfx2dLineVertex& a = vertices[v - 4];
+        const MapBgfx2dLineVertex& b = vertices[v];
+        const auto [minX, maxX] = std::minmax({a.position[0], a.otherEnd[0], b.position[0], b.otherEnd[0]});
+        const auto [minY, maxY] = std::minmax({a.position[1], a.otherEnd[1], b.position[1], b.otherEnd[1]});
+        widest = std::max({widest, double(maxX - minX), double(maxY - minY)});
+    }
+    return widest;
+}
+
+} // namespace
+
+void MapBgfx2dMesh::sortLines()
+{
+    for (MapBgfx2dMeshChunk& chunk : chunks) {
+        const qsizetype count = chunk.lineIds.size();
+        QList<qsizetype> order(count);
+        for (qsizetype i = 0; i < count; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            if (chunk.lineChords[a] != chunk.lineChords[b])
+                return bool(chunk.lineChords[a]);
+            return chunk.lineDeviations[a] > chunk.lineDeviations[b];
+        });
+        QList<MapBgfx2dLineVertex> vertices;
+        vertices.reserve(chunk.lineVertices.size());
+        QList<quint32> ids, indices;
+        ids.reserve(count);
+        indices.reserve(chunk.lineIndices.size());
+        QList<quint64> ends;
+        ends.reserve(2 * count);
+        QList<float> deviations;
+        deviations.reserve(count);
+        for (const qsizetype i : order) {
+            appendQuadIndices(indices, quint32(vertices.size()));
+            vertices.append(chunk.lineVertices.mid(4 * i, 4));
+            ids.append(chunk.lineIds[i]);
+            ends.append({chunk.lineEndMarkers[2 * i], chunk.lineEndMarkers[2 * i + 1]});
+            deviations.append(chunk.lineDeviations[i]);
+        }
+        chunk.chordCount = std::count(chunk.lineChords.cbegin(), chunk.lineChords.cend(), true);
+        chunk.lineChords = {};
+        chunk.lineVertices = vertices;
+        chunk.lineIds = ids;
+        chunk.lineIndices = indices;
+        chunk.lineEndMarkers = ends;
+        chunk.lineDeviations = deviations;
+        chunk.widestPair = widestPairOf(vertices);
+    }
+}
+
+MapBgfx2dMesh::LineRun MapBgfx2dMesh::drawnLines(const MapBgfx2dMeshChunk& chunk, double tolerance)
+{
+    const auto strays = [tolerance](float deviation) { return double(deviation) > tolerance; };
+    const auto begin = chunk.lineDeviations.cbegin();
+    const auto chordsEnd = begin + std::min(chunk.chordCount, chunk.lineDeviations.size());
+    const qsizetype first = std::partition_point(begin, chordsEnd, strays) - begin;
+    const qsizetype end = std::partition_point(chordsEnd, chunk.lineDeviations.cend(), strays) - begin;
+    return {first, end - first};
 }
 
 qsizetype MapBgfx2dMesh::revealedChevrons(const MapBgfx2dMeshChunk& chunk, double scale)

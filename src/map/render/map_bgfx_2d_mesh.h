@@ -63,8 +63,8 @@ struct MapBgfx2dMeshChunk {
     double maxY = 0.0;
     // Longest link segment of the chunk, world units.
     double longestLine = 0.0;
-    // Widest box round the ends of two link segments that follow each other
-    // in the chunk (first and second, third and fourth, ...), world units.
+    // Widest box round the ends of any two link segments that follow each
+    // other in the chunk, world units.
     double widestPair = 0.0;
     QList<MapBgfx2dLineVertex> lineVertices;
     QList<quint32> lineIndices;
@@ -78,6 +78,18 @@ struct MapBgfx2dMeshChunk {
     // marker anchored exactly there as (chunk number << 32) | marker number
     // in that chunk, or kNoMarker.
     QList<quint64> lineEndMarkers;
+    // A link with inner vertices has two forms: the straight line between
+    // its ends, drawn while no vertex strays from that line by more than the
+    // frame's tolerance, and its segments, drawn otherwise. The first
+    // chordCount link segments are the straight lines (of every link, bent
+    // or not), the rest the bent links' segments; each part in the order of
+    // lineDeviations, descending: per link segment, how far its link's
+    // vertices stray from the straight line, world units (0 when straight).
+    // The segments drawn at a tolerance are one run of them.
+    qsizetype chordCount = 0;
+    QList<float> lineDeviations;
+    // Only while the mesh is built: which link segments are straight lines.
+    QList<bool> lineChords;
     // One entry per primitive, parallel to the vertex lists.
     QList<quint32> lineIds;
     QList<quint32> attachmentIds;
@@ -140,11 +152,28 @@ public:
     qint64 chevronCount() const;
     // How many of the chunk's chevrons can show at the camera scale.
     static qsizetype revealedChevrons(const MapBgfx2dMeshChunk& chunk, double scale);
+    struct LineRun {
+        qsizetype first = 0;
+        qsizetype count = 0;
+    };
+    // The link segments drawn when a link strays this far (world units) from
+    // the line between its ends at most to be drawn as that line.
+    static LineRun drawnLines(const MapBgfx2dMeshChunk& chunk, double tolerance);
     // Forgets the geometry so that the next prepare rebuilds.
     void clear();
 
+    // A link segment's ends as points of the scene (kNoMarker: none there),
+    // and which form of its link it draws.
+    struct LinkSegment {
+        quint64 startPoint = kNoMarker;
+        quint64 endPoint = kNoMarker;
+        float deviation = 0.0f;
+        bool chord = true;
+    };
+
     MapBgfx2dMeshChunk& chunkFor(double x, double y);
-    void appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment);
+    void appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment,
+                    const LinkSegment& link);
     // Returns where the marker went, as in lineEndMarkers.
     quint64 appendMarker(const MapBgfx2dPoint& point);
     void appendIcon(MapBgfx2d::WorldPoint anchor, const MapBgfx2dIconSprite& sprite, quint32 id,
@@ -154,10 +183,12 @@ public:
     void sortChevrons();
 
 private:
-    // Fills lineEndMarkers, which hold positions in the scene's points until
-    // the markers are placed.
-    void linkLineEnds(const MapBgfx2dScene& scene);
+    void appendLink(const MapBgfx2dPolyline& polyline, const QHash<std::pair<double, double>, quint64>& pointAt);
+    // lineEndMarkers hold positions in the scene's points until the markers
+    // are placed.
     void resolveLineEnds(const QList<quint64>& markerOfPoint);
+    // Puts the link segments of every chunk in the order drawnLines reads.
+    void sortLines();
     // Moves p into the chunk's world copy and grows its bounds.
     MapBgfx2dMeshChunk& place(MapBgfx2d::WorldPoint& p);
 };
