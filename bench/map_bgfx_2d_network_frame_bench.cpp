@@ -1,13 +1,12 @@
 // The 2D frame the user gets with the whole network in view: a square grid
-// of junctions joined by pipes, straight or with bends, prepared, meshed and coloured the
-// way the map does it, with the default symbology after a run (pressures on
-// the junctions, flows on the pipes, flow arrows on), at 1024 x 768. Also the
+// of junctions joined by pipes, straight or with bends, prepared, meshed and
+// coloured the way the map does it, with the default symbology after a run
+// (pressures on the junctions, flows on the pipes, flow arrows on), at
+// 1024 x 768. Also the
 // same grid with one junction 60 km away joined by a pipe, which shrinks the
 // town to a few pixels. The frame time is given as a ratio to empty frames
-// timed between the network frames. Resting, the markers are composited
-// from layers per pixel laid out at the second frame; zooming, every frame
-// has a new scale, so that the view never rests and the markers are drawn
-// one stamp each.
+// timed between the network frames. Resting, every frame draws the same
+// view; zooming, every frame has a new scale.
 
 #include "map_2d_grid_snapshot.h"
 

@@ -216,7 +216,7 @@ ChunkDraws linkDraws(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dM
     const double side = stampSide(gpu, chunk.longestLine, camera, halfWidth);
     if (!zgfx::isValid(gpu.lineStampProgram) || side > gpu.maxStampSide || !chunkInside(chunk, camera, 0.5 * side + 1.0))
         return {ChunkDraw{lineStreams(b, run), gpu.lineProgram, kAlphaBlend}};
-    // The straight lines come first, the bent ones' lines before the others.
+    // The run starts with the lines between link ends, the most bent first.
     const bool bent = run.first < chunk.chordCount && chunk.lineDeviations[run.first] > 0.0f;
     const bool covered = chunk.longestLine * camera.scale <= (bent ? limits.bent : limits.straight);
     const QList<quint32>& left = b.lineUncoveredBefore;
