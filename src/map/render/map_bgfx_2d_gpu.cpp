@@ -255,7 +255,6 @@ bool MapBgfx2dGpu::uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& 
         ChunkBuffers b;
         b.lineBuffer = staticVertices(chunk.lineVertices, lineLayout, bytes);
         b.lineIndexBuffer = staticIndices(chunk.lineIndices, bytes);
-        b.lineIndexCount = quint32(chunk.lineIndices.size());
         b.attachmentBuffer = staticVertices(chunk.attachmentVertices, lineLayout, bytes);
         b.attachmentIndexBuffer = staticIndices(chunk.attachmentIndices, bytes);
         b.attachmentIndexCount = quint32(chunk.attachmentIndices.size());

@@ -22,7 +22,6 @@ public:
     struct ChunkBuffers {
         zgfx::VertexBufferHandle lineBuffer;
         zgfx::IndexBufferHandle lineIndexBuffer;
-        quint32 lineIndexCount = 0;
         // Every line colour is opaque or fully transparent: stamps need no blending.
         bool lineColorsOpaqueOrHidden = false;
         zgfx::VertexBufferHandle attachmentBuffer;

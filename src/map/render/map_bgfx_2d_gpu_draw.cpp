@@ -153,9 +153,9 @@ double stampSide(const MapBgfx2dGpu& gpu, double worldExtent, const MapBgfx2d::C
 // rasteriser's blocks than two. Blended ones cannot, as a sample both cover
 // would need both colours.
 bool pairsFit(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChunk& chunk,
-              const MapBgfx2d::Camera& camera, float halfWidth)
+              const MapBgfx2dLineExtent& extent, const MapBgfx2d::Camera& camera, float halfWidth)
 {
-    const double side = stampSide(gpu, chunk.widestPair, camera, halfWidth);
+    const double side = stampSide(gpu, extent.widestPair, camera, halfWidth);
     return zgfx::isValid(gpu.linePairProgram) && b.lineColorsOpaqueOrHidden && side <= gpu.maxPairSide
         && chunkInside(chunk, camera, 0.5 * side + 1.0);
 }
@@ -213,18 +213,19 @@ ChunkDraws linkDraws(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dM
     const LineRun run = drawnLinkSegments(gpu, chunk, camera);
     if (run.count == 0)
         return {};
-    const double side = stampSide(gpu, chunk.longestLine, camera, halfWidth);
+    const MapBgfx2dLineExtent extent = MapBgfx2dMesh::extentOf(chunk, run);
+    const double side = stampSide(gpu, extent.longest, camera, halfWidth);
     if (!zgfx::isValid(gpu.lineStampProgram) || side > gpu.maxStampSide || !chunkInside(chunk, camera, 0.5 * side + 1.0))
         return {ChunkDraw{lineStreams(b, run), gpu.lineProgram, kAlphaBlend}};
     // The run starts with the lines between link ends, the most bent first.
     const bool bent = run.first < chunk.chordCount && chunk.lineDeviations[run.first] > 0.0f;
-    const bool covered = chunk.longestLine * camera.scale <= (bent ? limits.bent : limits.straight);
+    const bool covered = extent.longest * camera.scale <= (bent ? limits.bent : limits.straight);
     const QList<quint32>& left = b.lineUncoveredBefore;
     if (covered && left[run.first + run.count] == left[run.first])
         return {};
     const zgfx::DynamicVertexBufferHandle colors = covered ? b.lineUncoveredColorBuffer : b.lineColorBuffer;
     const uint64_t state = (b.lineColorsOpaqueOrHidden ? kDrawState : kAlphaBlend) | zgfx::STATE_PT_POINTS;
-    return linkStampDraws(gpu, b, colors, state, run, pairsFit(gpu, b, chunk, camera, halfWidth));
+    return linkStampDraws(gpu, b, colors, state, run, pairsFit(gpu, b, chunk, extent, camera, halfWidth));
 }
 
 // Markers as stamps in chunks well inside the view, one point each instead

@@ -276,7 +276,6 @@ void MapBgfx2dMesh::appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b,
     const float ax = offsetOf(a.x, chunk.originX), ay = offsetOf(a.y, chunk.originY);
     const float bx = offsetOf(b.x, chunk.originX), by = offsetOf(b.y, chunk.originY);
     if (!attachment) {
-        chunk.longestLine = std::max(chunk.longestLine, std::hypot(b.x - a.x, b.y - a.y));
         chunk.lineEndMarkers.append({link.startPoint, link.endPoint});
         chunk.lineDeviations.append(link.deviation);
         chunk.lineChords.append(link.chord);
@@ -394,18 +393,42 @@ void MapBgfx2dMesh::sortChevrons()
 
 namespace {
 
-// The widest box round the ends of two link segments that follow each other.
-double widestPairOf(const QList<MapBgfx2dLineVertex>& vertices)
+float lengthOf(const MapBgfx2dLineVertex& v)
 {
-    double widest = 0.0;
-    for (qsizetype v = 4; v < vertices.size(); v += 4) {
-        const MapBgfx2dLineVertex& a = vertices[v - 4];
-        const MapBgfx2dLineVertex& b = vertices[v];
-        const auto [minX, maxX] = std::minmax({a.position[0], a.otherEnd[0], b.position[0], b.otherEnd[0]});
-        const auto [minY, maxY] = std::minmax({a.position[1], a.otherEnd[1], b.position[1], b.otherEnd[1]});
-        widest = std::max({widest, double(maxX - minX), double(maxY - minY)});
+    return std::hypot(v.otherEnd[0] - v.position[0], v.otherEnd[1] - v.position[1]);
+}
+
+// The widest box round the ends of two link segments.
+float pairWidth(const MapBgfx2dLineVertex& a, const MapBgfx2dLineVertex& b)
+{
+    const auto [minX, maxX] = std::minmax({a.position[0], a.otherEnd[0], b.position[0], b.otherEnd[0]});
+    const auto [minY, maxY] = std::minmax({a.position[1], a.otherEnd[1], b.position[1], b.otherEnd[1]});
+    return std::max(maxX - minX, maxY - minY);
+}
+
+// Runs hold the straight lines from some on to the last and the bent links'
+// segments from the first on to some: each segment's extent gathers those
+// of its part towards where that part meets the other, and the bent part
+// counts the pair across the meeting too.
+QList<MapBgfx2dLineExtent> lineExtentsOf(const QList<MapBgfx2dLineVertex>& vertices, qsizetype chordCount)
+{
+    const qsizetype count = vertices.size() / 4;
+    QList<MapBgfx2dLineExtent> extents(count);
+    const auto at = [&](qsizetype i) -> const MapBgfx2dLineVertex& { return vertices[4 * i]; };
+    for (qsizetype i = chordCount - 1; i >= 0; --i) {
+        extents[i].longest = lengthOf(at(i));
+        if (i + 1 < chordCount)
+            extents[i] = {std::max(extents[i].longest, extents[i + 1].longest),
+                          std::max(extents[i + 1].widestPair, pairWidth(at(i), at(i + 1)))};
     }
-    return widest;
+    for (qsizetype i = chordCount; i < count; ++i) {
+        extents[i].longest = lengthOf(at(i));
+        extents[i].widestPair = i > 0 ? pairWidth(at(i - 1), at(i)) : 0.0f;
+        if (i > chordCount)
+            extents[i] = {std::max(extents[i].longest, extents[i - 1].longest),
+                          std::max(extents[i].widestPair, extents[i - 1].widestPair)};
+    }
+    return extents;
 }
 
 } // namespace
@@ -445,7 +468,7 @@ void MapBgfx2dMesh::sortLines()
         chunk.lineIndices = indices;
         chunk.lineEndMarkers = ends;
         chunk.lineDeviations = deviations;
-        chunk.widestPair = widestPairOf(vertices);
+        chunk.lineExtents = lineExtentsOf(chunk.lineVertices, chunk.chordCount);
     }
 }
 
@@ -457,6 +480,22 @@ MapBgfx2dMesh::LineRun MapBgfx2dMesh::drawnLines(const MapBgfx2dMeshChunk& chunk
     const qsizetype first = std::partition_point(begin, chordsEnd, strays) - begin;
     const qsizetype end = std::partition_point(chordsEnd, chunk.lineDeviations.cend(), strays) - begin;
     return {first, end - first};
+}
+
+MapBgfx2dLineExtent MapBgfx2dMesh::extentOf(const MapBgfx2dMeshChunk& chunk, LineRun run)
+{
+    MapBgfx2dLineExtent extent;
+    const qsizetype end = run.first + run.count;
+    if (run.count <= 0 || end > chunk.lineExtents.size())
+        return extent;
+    const auto widen = [&](const MapBgfx2dLineExtent& part) {
+        extent = {std::max(extent.longest, part.longest), std::max(extent.widestPair, part.widestPair)};
+    };
+    if (run.first < chunk.chordCount)
+        widen(chunk.lineExtents[run.first]);
+    if (end > chunk.chordCount)
+        widen(chunk.lineExtents[end - 1]);
+    return extent;
 }
 
 qsizetype MapBgfx2dMesh::revealedChevrons(const MapBgfx2dMeshChunk& chunk, double scale)

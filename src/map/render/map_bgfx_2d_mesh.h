@@ -52,6 +52,14 @@ struct MapBgfx2dChevronVertex {
 };
 static_assert(sizeof(MapBgfx2dChevronVertex) == 32);
 
+// How far the link segments of a run reach, world units.
+struct MapBgfx2dLineExtent {
+    // The longest segment.
+    float longest = 0.0f;
+    // The widest box round the ends of two segments that follow each other.
+    float widestPair = 0.0f;
+};
+
 struct MapBgfx2dMeshChunk {
     // The point the chunk was made for, in the chunk's copy of the world.
     double originX = 0.0;
@@ -61,11 +69,6 @@ struct MapBgfx2dMeshChunk {
     double minY = 0.0;
     double maxX = 0.0;
     double maxY = 0.0;
-    // Longest link segment of the chunk, world units.
-    double longestLine = 0.0;
-    // Widest box round the ends of any two link segments that follow each
-    // other in the chunk, world units.
-    double widestPair = 0.0;
     QList<MapBgfx2dLineVertex> lineVertices;
     QList<quint32> lineIndices;
     QList<MapBgfx2dLineVertex> attachmentVertices;
@@ -88,6 +91,9 @@ struct MapBgfx2dMeshChunk {
     // The segments drawn at a tolerance are one run of them.
     qsizetype chordCount = 0;
     QList<float> lineDeviations;
+    // Per link segment, over the part of a run on its side of it: from it to
+    // the last straight line, or from the first bent link's segment to it.
+    QList<MapBgfx2dLineExtent> lineExtents;
     // Only while the mesh is built: which link segments are straight lines.
     QList<bool> lineChords;
     // One entry per primitive, parallel to the vertex lists.
@@ -159,6 +165,7 @@ public:
     // The link segments drawn when a link strays this far (world units) from
     // the line between its ends at most to be drawn as that line.
     static LineRun drawnLines(const MapBgfx2dMeshChunk& chunk, double tolerance);
+    static MapBgfx2dLineExtent extentOf(const MapBgfx2dMeshChunk& chunk, LineRun run);
     // Forgets the geometry so that the next prepare rebuilds.
     void clear();
 
