@@ -84,10 +84,6 @@ void appendTimes(QList<T>& list, const T& value, int times)
         list.append(value);
 }
 
-} // namespace
-
-namespace {
-
 double distanceToSegment(MapBgfx2d::WorldPoint p, MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b)
 {
     const double dx = b.x - a.x, dy = b.y - a.y;
