@@ -155,14 +155,17 @@ void MapBgfx2dMesh::appendLink(const MapBgfx2dPolyline& polyline,
     if (points.size() < 2)
         return;
     const auto pointThere = [&](MapBgfx2d::WorldPoint p) { return pointAt.value({p.x, p.y}, kNoMarker); };
+    const quint64 first = pointThere(points.first()), last = pointThere(points.last());
     const auto deviation = float(deviationFromChord(points));
-    appendLine(points.first(), points.last(), polyline.index, false,
-               {pointThere(points.first()), pointThere(points.last()), deviation, true});
+    appendLine(points.first(), points.last(), polyline.index, false, {first, last, deviation, true});
     if (points.size() == 2)
         return;
+    // Inner vertices are taken as lying beside any node: two ends on
+    // markers only hide a segment, and the line between the ends stands for
+    // the link wherever its markers hide it.
     for (qsizetype i = 1; i < points.size(); ++i)
         appendLine(points[i - 1], points[i], polyline.index, false,
-                   {pointThere(points[i - 1]), pointThere(points[i]), deviation, false});
+                   {i == 1 ? first : kNoMarker, i + 1 == points.size() ? last : kNoMarker, deviation, false});
 }
 
 void MapBgfx2dMesh::resolveLineEnds(const QList<quint64>& markerOfPoint)
@@ -272,7 +275,8 @@ void MapBgfx2dMesh::appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b,
     const float ax = offsetOf(a.x, chunk.originX), ay = offsetOf(a.y, chunk.originY);
     const float bx = offsetOf(b.x, chunk.originX), by = offsetOf(b.y, chunk.originY);
     if (!attachment) {
-        chunk.lineEndMarkers.append({link.startPoint, link.endPoint});
+        chunk.lineEndMarkers.append(link.startPoint);
+        chunk.lineEndMarkers.append(link.endPoint);
         chunk.lineDeviations.append(link.deviation);
         chunk.lineChords.append(link.chord);
     }
@@ -431,41 +435,56 @@ QList<MapBgfx2dLineExtent> lineExtentsOf(const QList<MapBgfx2dLineVertex>& verti
 
 void MapBgfx2dMesh::sortLines()
 {
-    for (MapBgfx2dMeshChunk& chunk : chunks) {
-        const qsizetype count = chunk.lineIds.size();
-        QList<qsizetype> order(count);
-        for (qsizetype i = 0; i < count; ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            if (chunk.lineChords[a] != chunk.lineChords[b])
-                return bool(chunk.lineChords[a]);
-            return chunk.lineDeviations[a] > chunk.lineDeviations[b];
-        });
-        QList<MapBgfx2dLineVertex> vertices;
-        vertices.reserve(chunk.lineVertices.size());
-        QList<quint32> ids, indices;
-        ids.reserve(count);
-        indices.reserve(chunk.lineIndices.size());
-        QList<quint64> ends;
-        ends.reserve(2 * count);
-        QList<float> deviations;
-        deviations.reserve(count);
-        for (const qsizetype i : order) {
-            appendQuadIndices(indices, quint32(vertices.size()));
-            vertices.append(chunk.lineVertices.mid(4 * i, 4));
-            ids.append(chunk.lineIds[i]);
-            ends.append({chunk.lineEndMarkers[2 * i], chunk.lineEndMarkers[2 * i + 1]});
-            deviations.append(chunk.lineDeviations[i]);
+    struct Key {
+        bool segment;
+        float deviation;
+        qsizetype index;
+        bool operator<(const Key& o) const
+        {
+            if (segment != o.segment)
+                return !segment;
+            return deviation != o.deviation ? deviation > o.deviation : index < o.index;
         }
-        chunk.chordCount = std::count(chunk.lineChords.cbegin(), chunk.lineChords.cend(), true);
+    };
+    for (MapBgfx2dMeshChunk& chunk : chunks) {
+        const QList<bool>& chords = chunk.lineChords;
+        const QList<float>& deviations = chunk.lineDeviations;
+        QList<Key> keys(chords.size());
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            keys[i] = {!chords[i], deviations[i], i};
+        chunk.chordCount = std::count(chords.cbegin(), chords.cend(), true);
+        // A chunk of straight links only is in order as built.
+        if (!std::is_sorted(keys.cbegin(), keys.cend())) {
+            std::sort(keys.begin(), keys.end());
+            QList<qsizetype> order(keys.size());
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                order[i] = keys[i].index;
+            permuteLines(chunk, order);
+        }
         chunk.lineChords = {};
-        chunk.lineVertices = vertices;
-        chunk.lineIds = ids;
-        chunk.lineIndices = indices;
-        chunk.lineEndMarkers = ends;
-        chunk.lineDeviations = deviations;
         chunk.lineExtents = lineExtentsOf(chunk.lineVertices, chunk.chordCount);
     }
+}
+
+void MapBgfx2dMesh::permuteLines(MapBgfx2dMeshChunk& chunk, const QList<qsizetype>& order)
+{
+    const MapBgfx2dMeshChunk& from = chunk;
+    QList<MapBgfx2dLineVertex> vertices(from.lineVertices.size());
+    QList<quint32> ids(order.size());
+    QList<quint64> ends(2 * order.size());
+    QList<float> deviations(order.size());
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        const qsizetype i = order[k];
+        std::copy_n(from.lineVertices.cbegin() + 4 * i, 4, vertices.begin() + 4 * k);
+        ids[k] = from.lineIds[i];
+        ends[2 * k] = from.lineEndMarkers[2 * i];
+        ends[2 * k + 1] = from.lineEndMarkers[2 * i + 1];
+        deviations[k] = from.lineDeviations[i];
+    }
+    chunk.lineVertices = vertices;
+    chunk.lineIds = ids;
+    chunk.lineEndMarkers = ends;
+    chunk.lineDeviations = deviations;
 }
 
 MapBgfx2dMesh::LineRun MapBgfx2dMesh::drawnLines(const MapBgfx2dMeshChunk& chunk, double tolerance)

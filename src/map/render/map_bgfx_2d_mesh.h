@@ -196,6 +196,9 @@ private:
     void resolveLineEnds(const QList<quint64>& markerOfPoint);
     // Puts the link segments of every chunk in the order drawnLines reads.
     void sortLines();
+    // The chunk's link segments in the given order; their indices stay, as
+    // every segment's four vertices come in the same order.
+    static void permuteLines(MapBgfx2dMeshChunk& chunk, const QList<qsizetype>& order);
     // Moves p into the chunk's world copy and grows its bounds.
     MapBgfx2dMeshChunk& place(MapBgfx2d::WorldPoint& p);
 };
