@@ -84,6 +84,44 @@ void appendTimes(QList<T>& list, const T& value, int times)
         list.append(value);
 }
 
+float lengthOf(const MapBgfx2dLineVertex& v)
+{
+    return std::hypot(v.otherEnd[0] - v.position[0], v.otherEnd[1] - v.position[1]);
+}
+
+// The widest box round the ends of two link segments.
+float pairWidth(const MapBgfx2dLineVertex& a, const MapBgfx2dLineVertex& b)
+{
+    const auto [minX, maxX] = std::minmax({a.position[0], a.otherEnd[0], b.position[0], b.otherEnd[0]});
+    const auto [minY, maxY] = std::minmax({a.position[1], a.otherEnd[1], b.position[1], b.otherEnd[1]});
+    return std::max(maxX - minX, maxY - minY);
+}
+
+// Runs hold the straight lines from some on to the last and the bent links'
+// segments from the first on to some: each segment's extent gathers those
+// of its part towards where that part meets the other, and the bent part
+// counts the pair across the meeting too.
+QList<MapBgfx2dLineExtent> lineExtentsOf(const QList<MapBgfx2dLineVertex>& vertices, qsizetype chordCount)
+{
+    const qsizetype count = vertices.size() / 4;
+    QList<MapBgfx2dLineExtent> extents(count);
+    const auto at = [&](qsizetype i) -> const MapBgfx2dLineVertex& { return vertices[4 * i]; };
+    for (qsizetype i = chordCount - 1; i >= 0; --i) {
+        extents[i].longest = lengthOf(at(i));
+        if (i + 1 < chordCount)
+            extents[i] = {std::max(extents[i].longest, extents[i + 1].longest),
+                          std::max(extents[i + 1].widestPair, pairWidth(at(i), at(i + 1)))};
+    }
+    for (qsizetype i = chordCount; i < count; ++i) {
+        extents[i].longest = lengthOf(at(i));
+        extents[i].widestPair = i > 0 ? pairWidth(at(i - 1), at(i)) : 0.0f;
+        if (i > chordCount)
+            extents[i] = {std::max(extents[i].longest, extents[i - 1].longest),
+                          std::max(extents[i].widestPair, extents[i - 1].widestPair)};
+    }
+    return extents;
+}
+
 double distanceToSegment(MapBgfx2d::WorldPoint p, MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b)
 {
     const double dx = b.x - a.x, dy = b.y - a.y;
@@ -110,12 +148,8 @@ bool MapBgfx2dMesh::prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpri
     if (prepared && scene.preparationId == preparationId)
         return false;
     clear();
-    QHash<std::pair<double, double>, quint64> pointAt;
-    pointAt.reserve(scene.points.size());
-    for (qsizetype i = 0; i < scene.points.size(); ++i)
-        pointAt.insert({scene.points[i].x, scene.points[i].y}, quint64(i));
+    appendLinks(scene);
     for (const MapBgfx2dPolyline& polyline : scene.polylines) {
-        appendLink(polyline, pointAt);
         if (chevronsEnabled)
             appendChevrons(polyline);
         if (polyline.kind == InfrastructureEntity::Pipe || !iconSprite || polyline.points.size() < 2)
@@ -127,7 +161,6 @@ bool MapBgfx2dMesh::prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpri
             appendIcon(*middle, sprite, polyline.index, polyline.kind, true);
     }
     sortChevrons();
-    sortLines();
     for (const MapBgfx2dSegment& segment : scene.segments)
         appendLine({segment.ax, segment.ay}, {segment.bx, segment.by}, segment.index, true, {});
     QList<quint64> markerOfPoint;
@@ -148,24 +181,46 @@ bool MapBgfx2dMesh::prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpri
     return true;
 }
 
-void MapBgfx2dMesh::appendLink(const MapBgfx2dPolyline& polyline,
-                               const QHash<std::pair<double, double>, quint64>& pointAt)
+void MapBgfx2dMesh::appendLinks(const MapBgfx2dScene& scene)
 {
-    const QList<MapBgfx2d::WorldPoint>& points = polyline.points;
-    if (points.size() < 2)
-        return;
+    QHash<std::pair<double, double>, quint64> pointAt;
+    pointAt.reserve(scene.points.size());
+    for (qsizetype i = 0; i < scene.points.size(); ++i)
+        pointAt.insert({scene.points[i].x, scene.points[i].y}, quint64(i));
     const auto pointThere = [&](MapBgfx2d::WorldPoint p) { return pointAt.value({p.x, p.y}, kNoMarker); };
-    const quint64 first = pointThere(points.first()), last = pointThere(points.last());
-    const auto deviation = float(deviationFromChord(points));
-    appendLine(points.first(), points.last(), polyline.index, false, {first, last, deviation, true});
-    if (points.size() == 2)
-        return;
+    struct Link {
+        float deviation;
+        qsizetype index;
+        quint64 first;
+        quint64 last;
+    };
+    QList<Link> links;
+    links.reserve(scene.polylines.size());
+    for (qsizetype i = 0; i < scene.polylines.size(); ++i) {
+        const QList<MapBgfx2d::WorldPoint>& points = scene.polylines[i].points;
+        if (points.size() >= 2)
+            links.append({float(deviationFromChord(points)), i, pointThere(points.first()), pointThere(points.last())});
+    }
+    std::stable_sort(links.begin(), links.end(), [](const Link& a, const Link& b) { return a.deviation > b.deviation; });
+    for (const Link& link : links) {
+        const MapBgfx2dPolyline& polyline = scene.polylines[link.index];
+        appendLine(polyline.points.first(), polyline.points.last(), polyline.index, false,
+                   {link.first, link.last, link.deviation});
+    }
+    for (MapBgfx2dMeshChunk& chunk : chunks)
+        chunk.chordCount = chunk.lineIds.size();
     // Inner vertices are taken as lying beside any node: two ends on
     // markers only hide a segment, and the line between the ends stands for
     // the link wherever its markers hide it.
-    for (qsizetype i = 1; i < points.size(); ++i)
-        appendLine(points[i - 1], points[i], polyline.index, false,
-                   {i == 1 ? first : kNoMarker, i + 1 == points.size() ? last : kNoMarker, deviation, false});
+    for (const Link& link : links) {
+        const MapBgfx2dPolyline& polyline = scene.polylines[link.index];
+        const qsizetype last = polyline.points.size() - 1;
+        for (qsizetype i = 1; last > 1 && i <= last; ++i)
+            appendLine(polyline.points[i - 1], polyline.points[i], polyline.index, false,
+                       {i == 1 ? link.first : kNoMarker, i == last ? link.last : kNoMarker, link.deviation});
+    }
+    for (MapBgfx2dMeshChunk& chunk : chunks)
+        chunk.lineExtents = lineExtentsOf(chunk.lineVertices, chunk.chordCount);
 }
 
 void MapBgfx2dMesh::resolveLineEnds(const QList<quint64>& markerOfPoint)
@@ -278,7 +333,6 @@ void MapBgfx2dMesh::appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b,
         chunk.lineEndMarkers.append(link.startPoint);
         chunk.lineEndMarkers.append(link.endPoint);
         chunk.lineDeviations.append(link.deviation);
-        chunk.lineChords.append(link.chord);
     }
     QList<MapBgfx2dLineVertex>& vertices = attachment ? chunk.attachmentVertices : chunk.lineVertices;
     const auto c = quint32(vertices.size());
@@ -389,102 +443,6 @@ void MapBgfx2dMesh::sortChevrons()
         chunk.chevronVertices = vertices;
         chunk.chevronLinkIds = ids;
     }
-}
-
-namespace {
-
-float lengthOf(const MapBgfx2dLineVertex& v)
-{
-    return std::hypot(v.otherEnd[0] - v.position[0], v.otherEnd[1] - v.position[1]);
-}
-
-// The widest box round the ends of two link segments.
-float pairWidth(const MapBgfx2dLineVertex& a, const MapBgfx2dLineVertex& b)
-{
-    const auto [minX, maxX] = std::minmax({a.position[0], a.otherEnd[0], b.position[0], b.otherEnd[0]});
-    const auto [minY, maxY] = std::minmax({a.position[1], a.otherEnd[1], b.position[1], b.otherEnd[1]});
-    return std::max(maxX - minX, maxY - minY);
-}
-
-// Runs hold the straight lines from some on to the last and the bent links'
-// segments from the first on to some: each segment's extent gathers those
-// of its part towards where that part meets the other, and the bent part
-// counts the pair across the meeting too.
-QList<MapBgfx2dLineExtent> lineExtentsOf(const QList<MapBgfx2dLineVertex>& vertices, qsizetype chordCount)
-{
-    const qsizetype count = vertices.size() / 4;
-    QList<MapBgfx2dLineExtent> extents(count);
-    const auto at = [&](qsizetype i) -> const MapBgfx2dLineVertex& { return vertices[4 * i]; };
-    for (qsizetype i = chordCount - 1; i >= 0; --i) {
-        extents[i].longest = lengthOf(at(i));
-        if (i + 1 < chordCount)
-            extents[i] = {std::max(extents[i].longest, extents[i + 1].longest),
-                          std::max(extents[i + 1].widestPair, pairWidth(at(i), at(i + 1)))};
-    }
-    for (qsizetype i = chordCount; i < count; ++i) {
-        extents[i].longest = lengthOf(at(i));
-        extents[i].widestPair = i > 0 ? pairWidth(at(i - 1), at(i)) : 0.0f;
-        if (i > chordCount)
-            extents[i] = {std::max(extents[i].longest, extents[i - 1].longest),
-                          std::max(extents[i].widestPair, extents[i - 1].widestPair)};
-    }
-    return extents;
-}
-
-} // namespace
-
-void MapBgfx2dMesh::sortLines()
-{
-    struct Key {
-        bool segment;
-        float deviation;
-        qsizetype index;
-        bool operator<(const Key& o) const
-        {
-            if (segment != o.segment)
-                return !segment;
-            return deviation != o.deviation ? deviation > o.deviation : index < o.index;
-        }
-    };
-    for (MapBgfx2dMeshChunk& chunk : chunks) {
-        const QList<bool>& chords = chunk.lineChords;
-        const QList<float>& deviations = chunk.lineDeviations;
-        QList<Key> keys(chords.size());
-        for (qsizetype i = 0; i < keys.size(); ++i)
-            keys[i] = {!chords[i], deviations[i], i};
-        chunk.chordCount = std::count(chords.cbegin(), chords.cend(), true);
-        // A chunk of straight links only is in order as built.
-        if (!std::is_sorted(keys.cbegin(), keys.cend())) {
-            std::sort(keys.begin(), keys.end());
-            QList<qsizetype> order(keys.size());
-            for (qsizetype i = 0; i < keys.size(); ++i)
-                order[i] = keys[i].index;
-            permuteLines(chunk, order);
-        }
-        chunk.lineChords = {};
-        chunk.lineExtents = lineExtentsOf(chunk.lineVertices, chunk.chordCount);
-    }
-}
-
-void MapBgfx2dMesh::permuteLines(MapBgfx2dMeshChunk& chunk, const QList<qsizetype>& order)
-{
-    const MapBgfx2dMeshChunk& from = chunk;
-    QList<MapBgfx2dLineVertex> vertices(from.lineVertices.size());
-    QList<quint32> ids(order.size());
-    QList<quint64> ends(2 * order.size());
-    QList<float> deviations(order.size());
-    for (qsizetype k = 0; k < order.size(); ++k) {
-        const qsizetype i = order[k];
-        std::copy_n(from.lineVertices.cbegin() + 4 * i, 4, vertices.begin() + 4 * k);
-        ids[k] = from.lineIds[i];
-        ends[2 * k] = from.lineEndMarkers[2 * i];
-        ends[2 * k + 1] = from.lineEndMarkers[2 * i + 1];
-        deviations[k] = from.lineDeviations[i];
-    }
-    chunk.lineVertices = vertices;
-    chunk.lineIds = ids;
-    chunk.lineEndMarkers = ends;
-    chunk.lineDeviations = deviations;
 }
 
 MapBgfx2dMesh::LineRun MapBgfx2dMesh::drawnLines(const MapBgfx2dMeshChunk& chunk, double tolerance)

@@ -94,8 +94,6 @@ struct MapBgfx2dMeshChunk {
     // Per link segment, over the part of a run on its side of it: from it to
     // the last straight line, or from the first bent link's segment to it.
     QList<MapBgfx2dLineExtent> lineExtents;
-    // Only while the mesh is built: which link segments are straight lines.
-    QList<bool> lineChords;
     // One entry per primitive, parallel to the vertex lists.
     QList<quint32> lineIds;
     QList<quint32> attachmentIds;
@@ -170,12 +168,11 @@ public:
     void clear();
 
     // A link segment's ends as points of the scene (kNoMarker: none there),
-    // and which form of its link it draws.
+    // and how far its link strays from the line between its ends.
     struct LinkSegment {
         quint64 startPoint = kNoMarker;
         quint64 endPoint = kNoMarker;
         float deviation = 0.0f;
-        bool chord = true;
     };
 
     MapBgfx2dMeshChunk& chunkFor(double x, double y);
@@ -190,15 +187,13 @@ public:
     void sortChevrons();
 
 private:
-    void appendLink(const MapBgfx2dPolyline& polyline, const QHash<std::pair<double, double>, quint64>& pointAt);
+    // Every link's line between its ends, then the bent links' segments,
+    // each in the order of how far the links stray, most first: the order
+    // drawnLines reads in every chunk.
+    void appendLinks(const MapBgfx2dScene& scene);
     // lineEndMarkers hold positions in the scene's points until the markers
     // are placed.
     void resolveLineEnds(const QList<quint64>& markerOfPoint);
-    // Puts the link segments of every chunk in the order drawnLines reads.
-    void sortLines();
-    // The chunk's link segments in the given order; their indices stay, as
-    // every segment's four vertices come in the same order.
-    static void permuteLines(MapBgfx2dMeshChunk& chunk, const QList<qsizetype>& order);
     // Moves p into the chunk's world copy and grows its bounds.
     MapBgfx2dMeshChunk& place(MapBgfx2d::WorldPoint& p);
 };
