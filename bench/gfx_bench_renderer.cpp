@@ -61,6 +61,9 @@ private:
     bool ready_ = false;
 };
 
+uint16_t frameWidth = kGfxWidth;
+uint16_t frameHeight = kGfxHeight;
+
 } // namespace
 
 bool gfxRendererReady()
@@ -68,9 +71,16 @@ bool gfxRendererReady()
     return Renderer::instance().ready();
 }
 
+void setGfxFrameSize(uint16_t width, uint16_t height)
+{
+    frameWidth = width;
+    frameHeight = height;
+    zgfx::reset(width, height, zgfx::RESET_MSAA_X4);
+}
+
 void beginGfxFrame()
 {
-    zgfx::setViewRect(0, 0, 0, kGfxWidth, kGfxHeight);
+    zgfx::setViewRect(0, 0, 0, frameWidth, frameHeight);
     zgfx::setViewClear(0, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH, 0x16324aff, 1.0f, 0);
     zgfx::setViewMode(0, zgfx::ViewMode::Sequential);
     zgfx::touch(0);

@@ -13,7 +13,10 @@ inline constexpr uint16_t kGfxHeight = 768;
 
 // Starts the renderer on first use; false when it could not start.
 bool gfxRendererReady();
-// View 0 over the whole window, cleared, run in submission order.
+// Resizes the frame (4x multisampled, as at start) for the frames that
+// follow; a benchmark that changes it sets it back to kGfxWidth x kGfxHeight.
+void setGfxFrameSize(uint16_t width, uint16_t height);
+// View 0 over the whole frame, cleared, run in submission order.
 void beginGfxFrame();
 // Seconds of a frame with nothing drawn, measured once.
 double emptyGfxFrameSeconds();

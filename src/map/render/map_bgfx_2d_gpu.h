@@ -6,13 +6,11 @@
 // colours changed, setHighlights on changes, then draw into view 0.
 
 #include "map/render/gfx/zgfx.h"
-#include "map/render/map_bgfx_2d_marker_layers.h"
 #include "map/render/map_bgfx_2d_mesh.h"
 #include "map/render/map_bgfx_2d_symbology.h"
 
 #include <QList>
 
-#include <optional>
 
 class QImage;
 
@@ -24,7 +22,6 @@ public:
     struct ChunkBuffers {
         zgfx::VertexBufferHandle lineBuffer;
         zgfx::IndexBufferHandle lineIndexBuffer;
-        quint32 lineIndexCount = 0;
         // Every line colour is opaque or fully transparent: stamps need no blending.
         bool lineColorsOpaqueOrHidden = false;
         zgfx::VertexBufferHandle attachmentBuffer;
@@ -39,13 +36,12 @@ public:
         quint32 chevronIndexCount = 0;
         zgfx::DynamicVertexBufferHandle lineColorBuffer;
         // The line colours with every segment hidden under its two end
-        // markers made transparent, and how many segments are left.
+        // markers made transparent, and per segment how many before it are
+        // left (one more entry: all that are left).
         zgfx::DynamicVertexBufferHandle lineUncoveredColorBuffer;
-        quint32 lineUncoveredCount = 0;
+        QList<quint32> lineUncoveredBefore;
         zgfx::DynamicVertexBufferHandle attachmentColorBuffer;
         zgfx::DynamicVertexBufferHandle markerColorBuffer;
-        // One colour per marker.
-        QList<quint32> markerColors;
         zgfx::DynamicVertexBufferHandle iconColorBuffer;
         zgfx::DynamicVertexBufferHandle chevronAttributeBuffer;
         zgfx::DynamicVertexBufferHandle heatmapColorBuffer;
@@ -88,8 +84,6 @@ public:
     // markers drawn as stamps read one vertex each.
     zgfx::VertexLayout markerStampLayout;
     zgfx::VertexLayout markerStampColorLayout;
-    // Corners of the tiles the marker layers are composited over.
-    zgfx::VertexLayout markerLayersLayout;
 
     zgfx::ProgramHandle pointProgram;
     zgfx::ProgramHandle lineProgram;
@@ -101,8 +95,6 @@ public:
     zgfx::ProgramHandle linePairProgram;
     // Optional: without it every marker is drawn as two triangles.
     zgfx::ProgramHandle markerStampProgram;
-    // Optional: without it a resting view draws its markers as stamps too.
-    zgfx::ProgramHandle markerLayersProgram;
     zgfx::ProgramHandle iconProgram;
     zgfx::ProgramHandle flowProgram;
     zgfx::ProgramHandle heatmapProgram;
@@ -116,10 +108,6 @@ public:
     zgfx::UniformHandle flowLimitsUniform;
     zgfx::UniformHandle heatmapStyleUniform;
     zgfx::UniformHandle iconAtlasSampler;
-    zgfx::UniformHandle markerLayersUniform;
-    zgfx::UniformHandle markerHeadsSampler;
-    zgfx::UniformHandle markerEntriesSampler;
-    zgfx::UniformHandle markerColorsSampler;
     // The driver's four sample positions, for the stamps' coverage masks.
     zgfx::UniformHandle samplePositionsUniform;
     float samplePositions[8] = {};
@@ -137,6 +125,10 @@ public:
     // while their square's side in framebuffer pixels is at most this; 0
     // never does.
     double maxMarkerStampSide = 64.0;
+    // A link with inner vertices none of which strays farther than this from
+    // the line between its ends, in framebuffer pixels, is drawn as that
+    // line; 0 draws every vertex.
+    double linkTolerancePx = 0.25;
     // Framebuffer pixels per camera pixel, across and down: stamps are
     // sized in the former. The surface sets them each frame.
     double pixelRatioX = 1.0;
@@ -162,8 +154,7 @@ public:
 
     bool uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers, quint64& bytes) const;
     static bool updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers,
-                                 const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow,
-                                 bool* sameCover = nullptr);
+                                 const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow);
     static void releaseBuffers(QList<ChunkBuffers>& buffers);
     bool setHighlightLayer(HighlightLayer& layer, const MapBgfx2dScene& scene, const MapBgfx2dColorFn& colour) const;
     void drawHighlightLines(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float halfWidth,
@@ -171,49 +162,11 @@ public:
     void drawHighlightNodes(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float radius,
                             FrameStats& stats) const;
     void setCameraUniforms(const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera) const;
-    // Lays out the markers of the visible chunks per pixel once the view
-    // rests; true when the frame composites them from those layers.
-    bool fitMarkerLayers(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera, double radius) const;
-    void drawMarkerLayers(FrameStats& stats) const;
 
 private:
-    // A view to the pixel, as marker layers are laid out for it.
-    struct MarkerView {
-        double centerX = 0.0;
-        double centerY = 0.0;
-        double scale = 0.0;
-        double viewportWidth = 0.0;
-        double viewportHeight = 0.0;
-        double radius = 0.0;
-        double pixelRatio = 0.0;
-        QList<qsizetype> chunks;
-        bool operator==(const MarkerView&) const = default;
-    };
-    // The layers of a view, on the GPU; without textures when they could
-    // not be laid out, and the view draws its markers as stamps.
-    struct MarkerLayersGpu {
-        MarkerView view;
-        zgfx::TextureHandle heads;
-        zgfx::TextureHandle entries;
-        zgfx::TextureHandle colors;
-        zgfx::VertexBufferHandle tiles;
-        // Texels across the entry and colour textures.
-        quint32 listWidth = 0;
-    };
-    // The layers follow from the view and from which markers are drawn and
-    // opaque. Laying them out takes a while: a view is laid out once a
-    // frame finds it as the one before left it.
-    mutable std::optional<MarkerLayersGpu> markerLayers;
-    mutable std::optional<MarkerView> previousMarkerView;
-
     void buildLayouts();
     bool loadPrograms();
     void loadStampProgram();
-    bool createMarkerLayers(const MapBgfx2dMarkerLayers& layers, const MarkerView& view) const;
-    // The visible chunks' marker colours in drawing order.
-    QList<quint32> visibleMarkerColors(const QList<qsizetype>& chunks) const;
-    void uploadMarkerLayerColors() const;
-    void releaseMarkerLayers() const;
     bool createUniforms();
     void setStyle(zgfx::UniformHandle uniform, float x, float y = 0.0f, float z = 0.0f, float w = 0.0f) const;
 };

@@ -22,7 +22,7 @@ struct ChunkStreams {
     // Layouts other than the buffers' own, both or neither.
     const zgfx::VertexLayout* geometryLayout = nullptr;
     const zgfx::VertexLayout* colorLayout = nullptr;
-    // In vertices of those layouts.
+    // In vertices of those layouts, or in indices.
     quint32 first = 0;
 };
 
@@ -33,8 +33,8 @@ struct ChunkDraw {
     uint64_t state = 0;
 };
 
-// A chunk's draws in one pass: at most two, the second empty when unused.
-using ChunkDraws = std::array<ChunkDraw, 2>;
+// A chunk's draws in one pass: at most three, the rest empty when unused.
+using ChunkDraws = std::array<ChunkDraw, 3>;
 
 using Buffers = MapBgfx2dGpu::ChunkBuffers;
 
@@ -46,26 +46,35 @@ ChunkStreams attachmentStreams(const Buffers& b)
 {
     return {b.attachmentBuffer, b.attachmentColorBuffer, b.attachmentIndexBuffer, b.attachmentIndexCount, true};
 }
-ChunkStreams lineStreams(const Buffers& b)
+using LineRun = MapBgfx2dMesh::LineRun;
+
+// The run's link segments as two triangles each.
+ChunkStreams lineStreams(const Buffers& b, LineRun run)
 {
-    return {b.lineBuffer, b.lineColorBuffer, b.lineIndexBuffer, b.lineIndexCount, true};
+    return {b.lineBuffer, b.lineColorBuffer, b.lineIndexBuffer, quint32(6 * run.count), true, nullptr, nullptr,
+            quint32(6 * run.first)};
 }
-quint32 linkSegments(const Buffers& b)
-{
-    return b.lineIndexCount / 6;
-}
-// One point per segment from the given one on, read from its first vertex;
-// with the colours that leave out what the markers hide, when they do.
+// One point per segment of the run, read from its first vertex; with the
+// colours that leave out what the markers hide, when they do.
 ChunkStreams lineStampStreams(const MapBgfx2dGpu& gpu, const Buffers& b, zgfx::DynamicVertexBufferHandle colors,
-                              quint32 first = 0)
+                              LineRun run)
 {
-    return {b.lineBuffer, colors, {}, linkSegments(b) - first, false, &gpu.lineStampLayout, &gpu.lineStampColorLayout,
-            first};
+    return {b.lineBuffer, colors, {}, quint32(run.count), false, &gpu.lineStampLayout, &gpu.lineStampColorLayout,
+            quint32(run.first)};
 }
-// One point per two segments that follow each other.
-ChunkStreams linePairStreams(const MapBgfx2dGpu& gpu, const Buffers& b, zgfx::DynamicVertexBufferHandle colors)
+// One point per two segments that follow each other, from an even segment.
+ChunkStreams linePairStreams(const MapBgfx2dGpu& gpu, const Buffers& b, zgfx::DynamicVertexBufferHandle colors,
+                             LineRun run)
 {
-    return {b.lineBuffer, colors, {}, linkSegments(b) / 2, false, &gpu.linePairLayout, &gpu.linePairColorLayout};
+    return {b.lineBuffer, colors, {}, quint32(run.count / 2), false, &gpu.linePairLayout, &gpu.linePairColorLayout,
+            quint32(run.first / 2)};
+}
+// The link segments the frame draws: bent links as the line between their
+// ends where no vertex strays farther from it than the tolerance.
+LineRun drawnLinkSegments(const MapBgfx2dGpu& gpu, const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera)
+{
+    const double perWorld = camera.scale * std::max(gpu.pixelRatioX, gpu.pixelRatioY);
+    return MapBgfx2dMesh::drawnLines(chunk, perWorld > 0.0 ? gpu.linkTolerancePx / perWorld : 0.0);
 }
 // One point per marker, read from its first vertex.
 ChunkStreams markerStampStreams(const MapBgfx2dGpu& gpu, const Buffers& b)
@@ -112,7 +121,7 @@ void bind(const ChunkStreams& s)
         zgfx::setVertexBuffer(1, s.colors);
     }
     if (s.indexed)
-        zgfx::setIndexBuffer(s.indices, 0, s.count);
+        zgfx::setIndexBuffer(s.indices, s.first, s.count);
 }
 
 double cullMargin(const MapBgfx2dGpu::Style& style)
@@ -144,11 +153,53 @@ double stampSide(const MapBgfx2dGpu& gpu, double worldExtent, const MapBgfx2d::C
 // rasteriser's blocks than two. Blended ones cannot, as a sample both cover
 // would need both colours.
 bool pairsFit(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChunk& chunk,
-              const MapBgfx2d::Camera& camera, float halfWidth)
+              const MapBgfx2dLineExtent& extent, const MapBgfx2d::Camera& camera, float halfWidth)
 {
-    const double side = stampSide(gpu, chunk.widestPair, camera, halfWidth);
+    const double side = stampSide(gpu, extent.widestPair, camera, halfWidth);
     return zgfx::isValid(gpu.linePairProgram) && b.lineColorsOpaqueOrHidden && side <= gpu.maxPairSide
         && chunkInside(chunk, camera, 0.5 * side + 1.0);
+}
+
+// The longest link segment in pixels that two opaque markers of the style's
+// radius at its ends hide whole, or below 0 when none: every sample the
+// segment's rectangle covers lies in a pixel whose centre is within the
+// solid part of a marker (radius less one pixel, the soft edge). A bent
+// link drawn as the line between its ends strays from it by up to the
+// tolerance, its segments turned any way.
+struct CoveredLimits {
+    double straight = -1.0;
+    double bent = -1.0;
+};
+
+CoveredLimits coveredLineLimits(const MapBgfx2dGpu& gpu, const MapBgfx2dGpu::Style& style, float halfWidth)
+{
+    const double solid = style.nodeRadius - 1.0 - 0.05;
+    // A pixel's centre to its farthest sample.
+    const double sampleReach = 0.75 / std::min(gpu.pixelRatioX, gpu.pixelRatioY);
+    const auto limit = [solid](double reach, double endReach) {
+        return endReach > solid ? -1.0 : 2.0 * std::sqrt(solid * solid - reach * reach);
+    };
+    const double straight = halfWidth + sampleReach;
+    const double bent = gpu.linkTolerancePx / std::max(gpu.pixelRatioX, gpu.pixelRatioY) + std::sqrt(2.0) * halfWidth
+        + sampleReach;
+    return {limit(straight, std::sqrt(2.0) * straight), limit(bent, bent)};
+}
+
+// A stamp per segment of the run, or per pair of them where they fit;
+// pairs start on an even segment, so one at either end may go alone.
+ChunkDraws linkStampDraws(const MapBgfx2dGpu& gpu, const Buffers& b, zgfx::DynamicVertexBufferHandle colors,
+                          uint64_t state, LineRun run, bool pairs)
+{
+    if (!pairs)
+        return {ChunkDraw{lineStampStreams(gpu, b, colors, run), gpu.lineStampProgram, state}};
+    ChunkDraws draws;
+    const LineRun head{run.first, run.first % 2};
+    const LineRun body{run.first + head.count, (run.count - head.count) & ~qsizetype(1)};
+    const LineRun tail{body.first + body.count, run.count - head.count - body.count};
+    draws[0] = {lineStampStreams(gpu, b, colors, head), gpu.lineStampProgram, state};
+    draws[1] = {linePairStreams(gpu, b, colors, body), gpu.linePairProgram, state};
+    draws[2] = {lineStampStreams(gpu, b, colors, tail), gpu.lineStampProgram, state};
+    return draws;
 }
 
 // Short segments as stamps where they can be: one point primitive each
@@ -157,35 +208,24 @@ bool pairsFit(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChun
 // the view may be dropped whole. Segments no longer than the limit in
 // pixels are left out where both their end markers are opaque.
 ChunkDraws linkDraws(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChunk& chunk,
-                     const MapBgfx2d::Camera& camera, float halfWidth, double coveredLimit)
+                     const MapBgfx2d::Camera& camera, float halfWidth, const CoveredLimits& limits)
 {
-    const double side = stampSide(gpu, chunk.longestLine, camera, halfWidth);
+    const LineRun run = drawnLinkSegments(gpu, chunk, camera);
+    if (run.count == 0)
+        return {};
+    const MapBgfx2dLineExtent extent = MapBgfx2dMesh::extentOf(chunk, run);
+    const double side = stampSide(gpu, extent.longest, camera, halfWidth);
     if (!zgfx::isValid(gpu.lineStampProgram) || side > gpu.maxStampSide || !chunkInside(chunk, camera, 0.5 * side + 1.0))
-        return {ChunkDraw{lineStreams(b), gpu.lineProgram, kAlphaBlend}};
-    const bool covered = chunk.longestLine * camera.scale <= coveredLimit;
-    if (covered && b.lineUncoveredCount == 0)
+        return {ChunkDraw{lineStreams(b, run), gpu.lineProgram, kAlphaBlend}};
+    // The run starts with the lines between link ends, the most bent first.
+    const bool bent = run.first < chunk.chordCount && chunk.lineDeviations[run.first] > 0.0f;
+    const bool covered = extent.longest * camera.scale <= (bent ? limits.bent : limits.straight);
+    const QList<quint32>& left = b.lineUncoveredBefore;
+    if (covered && left[run.first + run.count] == left[run.first])
         return {};
     const zgfx::DynamicVertexBufferHandle colors = covered ? b.lineUncoveredColorBuffer : b.lineColorBuffer;
     const uint64_t state = (b.lineColorsOpaqueOrHidden ? kDrawState : kAlphaBlend) | zgfx::STATE_PT_POINTS;
-    if (!pairsFit(gpu, b, chunk, camera, halfWidth))
-        return {ChunkDraw{lineStampStreams(gpu, b, colors), gpu.lineStampProgram, state}};
-    // An odd last segment is stamped alone.
-    return {ChunkDraw{linePairStreams(gpu, b, colors), gpu.linePairProgram, state},
-            ChunkDraw{lineStampStreams(gpu, b, colors, linkSegments(b) & ~1u), gpu.lineStampProgram, state}};
-}
-
-// The longest link segment in pixels that two opaque markers of the style's
-// radius at its ends hide whole, or below 0 when none: every sample the
-// segment's rectangle covers lies in a pixel whose centre is within the
-// solid part of a marker (radius less one pixel, the soft edge).
-double coveredLineLimit(const MapBgfx2dGpu& gpu, const MapBgfx2dGpu::Style& style, float halfWidth)
-{
-    const double solid = style.nodeRadius - 1.0 - 0.05;
-    // Half the rectangle's width, and a pixel's centre to its farthest sample.
-    const double reach = halfWidth + 0.75 / std::min(gpu.pixelRatioX, gpu.pixelRatioY);
-    if (std::sqrt(2.0) * reach > solid)
-        return -1.0;
-    return 2.0 * std::sqrt(solid * solid - reach * reach);
+    return linkStampDraws(gpu, b, colors, state, run, pairsFit(gpu, b, chunk, extent, camera, halfWidth));
 }
 
 // Markers as stamps in chunks well inside the view, one point each instead
@@ -283,10 +323,10 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
     pass(whole<attachmentStreams>, lineProgram,
          [&] { setStyle(lineStyleUniform, attachmentHalf, attachmentHalf); });
     const auto linkHalf = float(std::max(0.5 * style.linkWidth, 0.5));
-    const double coveredLimit = coveredLineLimit(*this, style, linkHalf);
+    const CoveredLimits coveredLimits = coveredLineLimits(*this, style, linkHalf);
     submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
                      [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
-                         return linkDraws(*this, b, chunk, camera, linkHalf, coveredLimit);
+                         return linkDraws(*this, b, chunk, camera, linkHalf, coveredLimits);
                      },
                      [&] {
                          setStyle(lineStyleUniform, linkHalf, linkHalf, float(pixelRatioX), float(pixelRatioY));
@@ -305,15 +345,11 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
     }
     drawHighlightLines(selectionLayer, camera, selectionHalfWidth, stats);
     drawHighlightLines(errorLayer, camera, errorHalfWidth, stats);
-    if (fitMarkerLayers(visible, camera, style.nodeRadius)) {
-        drawMarkerLayers(stats);
-    } else {
-        submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
-                         [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
-                             return markerDraws(*this, b, chunk, camera, style.nodeRadius);
-                         },
-                         [&] { setStyle(markerStyleUniform, float(style.nodeRadius), float(pixelRatioX)); }, stats);
-    }
+    submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
+                     [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
+                         return markerDraws(*this, b, chunk, camera, style.nodeRadius);
+                     },
+                     [&] { setStyle(markerStyleUniform, float(style.nodeRadius), float(pixelRatioX)); }, stats);
     drawHighlightNodes(selectionLayer, camera, selectionRadius, stats);
     drawHighlightNodes(errorLayer, camera, errorRadius, stats);
     pass(whole<iconStreams>, iconProgram, [&] {
@@ -323,25 +359,15 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
     return stats;
 }
 
-void MapBgfx2dGpu::drawMarkerLayers(FrameStats& stats) const
-{
-    constexpr uint32_t kTexels = zgfx::SAMPLER_POINT | zgfx::SAMPLER_UVW_CLAMP;
-    setStyle(markerLayersUniform, float(markerLayers->listWidth));
-    zgfx::setTexture(0, markerHeadsSampler, markerLayers->heads, kTexels);
-    zgfx::setTexture(1, markerEntriesSampler, markerLayers->entries, kTexels);
-    zgfx::setTexture(2, markerColorsSampler, markerLayers->colors, kTexels);
-    zgfx::setVertexBuffer(0, markerLayers->tiles);
-    zgfx::setState(kPremultipliedBlend);
-    zgfx::submit(0, markerLayersProgram);
-    ++stats.drawCalls;
-}
-
 void MapBgfx2dGpu::drawHighlightLines(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float halfWidth,
                                       FrameStats& stats) const
 {
     if (layer.mesh.chunks.size() != layer.buffers.size())
         return;
-    submitChunks(*this, layer.mesh, layer.buffers, nullptr, 2.0 * halfWidth + 2.0, camera, whole<lineStreams>, lineProgram,
+    const auto drawn = [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
+        return lineStreams(b, drawnLinkSegments(*this, chunk, camera));
+    };
+    submitChunks(*this, layer.mesh, layer.buffers, nullptr, 2.0 * halfWidth + 2.0, camera, drawn, lineProgram,
                  kAlphaBlend, [&] { setStyle(lineStyleUniform, halfWidth, halfWidth); }, stats);
 }
 

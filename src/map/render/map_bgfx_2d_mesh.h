@@ -52,6 +52,14 @@ struct MapBgfx2dChevronVertex {
 };
 static_assert(sizeof(MapBgfx2dChevronVertex) == 32);
 
+// How far the link segments of a run reach, world units.
+struct MapBgfx2dLineExtent {
+    // The longest segment.
+    float longest = 0.0f;
+    // The widest box round the ends of two segments that follow each other.
+    float widestPair = 0.0f;
+};
+
 struct MapBgfx2dMeshChunk {
     // The point the chunk was made for, in the chunk's copy of the world.
     double originX = 0.0;
@@ -61,11 +69,6 @@ struct MapBgfx2dMeshChunk {
     double minY = 0.0;
     double maxX = 0.0;
     double maxY = 0.0;
-    // Longest link segment of the chunk, world units.
-    double longestLine = 0.0;
-    // Widest box round the ends of two link segments that follow each other
-    // in the chunk (first and second, third and fourth, ...), world units.
-    double widestPair = 0.0;
     QList<MapBgfx2dLineVertex> lineVertices;
     QList<quint32> lineIndices;
     QList<MapBgfx2dLineVertex> attachmentVertices;
@@ -78,6 +81,19 @@ struct MapBgfx2dMeshChunk {
     // marker anchored exactly there as (chunk number << 32) | marker number
     // in that chunk, or kNoMarker.
     QList<quint64> lineEndMarkers;
+    // A link with inner vertices has two forms: the straight line between
+    // its ends, drawn while no vertex strays from that line by more than the
+    // frame's tolerance, and its segments, drawn otherwise. The first
+    // chordCount link segments are the straight lines (of every link, bent
+    // or not), the rest the bent links' segments; each part in the order of
+    // lineDeviations, descending: per link segment, how far its link's
+    // vertices stray from the straight line, world units (0 when straight).
+    // The segments drawn at a tolerance are one run of them.
+    qsizetype chordCount = 0;
+    QList<float> lineDeviations;
+    // Per link segment, over the part of a run on its side of it: from it to
+    // the last straight line, or from the first bent link's segment to it.
+    QList<MapBgfx2dLineExtent> lineExtents;
     // One entry per primitive, parallel to the vertex lists.
     QList<quint32> lineIds;
     QList<quint32> attachmentIds;
@@ -140,11 +156,28 @@ public:
     qint64 chevronCount() const;
     // How many of the chunk's chevrons can show at the camera scale.
     static qsizetype revealedChevrons(const MapBgfx2dMeshChunk& chunk, double scale);
+    struct LineRun {
+        qsizetype first = 0;
+        qsizetype count = 0;
+    };
+    // The link segments drawn when a link strays this far (world units) from
+    // the line between its ends at most to be drawn as that line.
+    static LineRun drawnLines(const MapBgfx2dMeshChunk& chunk, double tolerance);
+    static MapBgfx2dLineExtent extentOf(const MapBgfx2dMeshChunk& chunk, LineRun run);
     // Forgets the geometry so that the next prepare rebuilds.
     void clear();
 
+    // A link segment's ends as points of the scene (kNoMarker: none there),
+    // and how far its link strays from the line between its ends.
+    struct LinkSegment {
+        quint64 startPoint = kNoMarker;
+        quint64 endPoint = kNoMarker;
+        float deviation = 0.0f;
+    };
+
     MapBgfx2dMeshChunk& chunkFor(double x, double y);
-    void appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment);
+    void appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment,
+                    const LinkSegment& link);
     // Returns where the marker went, as in lineEndMarkers.
     quint64 appendMarker(const MapBgfx2dPoint& point);
     void appendIcon(MapBgfx2d::WorldPoint anchor, const MapBgfx2dIconSprite& sprite, quint32 id,
@@ -154,9 +187,12 @@ public:
     void sortChevrons();
 
 private:
-    // Fills lineEndMarkers, which hold positions in the scene's points until
-    // the markers are placed.
-    void linkLineEnds(const MapBgfx2dScene& scene);
+    // Every link's line between its ends, then the bent links' segments,
+    // each in the order of how far the links stray, most first: the order
+    // drawnLines reads in every chunk.
+    void appendLinks(const MapBgfx2dScene& scene);
+    // lineEndMarkers hold positions in the scene's points until the markers
+    // are placed.
     void resolveLineEnds(const QList<quint64>& markerOfPoint);
     // Moves p into the chunk's world copy and grows its bounds.
     MapBgfx2dMeshChunk& place(MapBgfx2d::WorldPoint& p);

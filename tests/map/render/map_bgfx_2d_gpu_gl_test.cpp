@@ -335,9 +335,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{crossingLinks, false, 1.0, false}, StampCase{crossingLinks, true, 1.0, false, 2.0}));
 
 // A grid of junctions with the given spacing in pixels, off the pixel grid,
-// each joined to its right and lower neighbour by a pipe; two junctions
-// hidden, and one pipe ending beside its junction instead of on it.
-MapBgfx2dScene junctionGrid(double spacing)
+// each joined to its right and lower neighbour by a pipe, bent at its middle
+// by up to the given pixels when asked; two junctions hidden, and one pipe
+// ending beside its junction instead of on it.
+MapBgfx2dScene junctionGrid(double spacing, double bendPx = 0.0)
 {
     constexpr int kSide = 7;
     QList<MapBgfx2dPoint> points;
@@ -351,12 +352,21 @@ MapBgfx2dScene junctionGrid(double spacing)
         }
     }
     quint32 id = 1;
+    const auto pipe = [&](MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b) {
+        // Across the pipe, one way or the other, by a share of the bend.
+        const double off = bendPx * ((id * 7 % 11) / 5.0 - 1.0) / kScale;
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const MapBgfx2d::WorldPoint middle{0.5 * (a.x + b.x) - off * (b.y - a.y) / length,
+                                           0.5 * (a.y + b.y) + off * (b.x - a.x) / length};
+        polylines.append(MapBgfx2dPolyline{id++, InfrastructureEntity::Pipe,
+                                           bendPx > 0.0 ? QList{a, middle, b} : QList{a, b}});
+    };
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) {
             if (column + 1 < kSide)
-                polylines.append(MapBgfx2dPolyline{id++, InfrastructureEntity::Pipe, {at(row, column), at(row, column + 1)}});
+                pipe(at(row, column), at(row, column + 1));
             if (row + 1 < kSide)
-                polylines.append(MapBgfx2dPolyline{id++, InfrastructureEntity::Pipe, {at(row, column), at(row + 1, column)}});
+                pipe(at(row, column), at(row + 1, column));
         }
     }
     MapBgfx2d::WorldPoint beside = at(3, 3);
@@ -382,9 +392,8 @@ struct JunctionGridCase {
     double pixelRatio = 1.0;
 };
 
-// Markers as stamps, or composited per pixel from layers once the view
-// rests, and links left out under opaque markers, give the picture of
-// markers and links drawn as triangles.
+// Markers as stamps and links left out under opaque markers give the
+// picture of markers and links drawn as triangles.
 class JunctionGrids : public ::testing::TestWithParam<JunctionGridCase> {
 protected:
     void SetUp() override
@@ -392,7 +401,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             startStampGpu(gpu, GetParam().multisample, junctionGrid(GetParam().spacing), gridColour));
         ASSERT_TRUE(zgfx::isValid(gpu.markerStampProgram));
-        ASSERT_TRUE(zgfx::isValid(gpu.markerLayersProgram));
     }
 
     void TearDown() override
@@ -401,8 +409,9 @@ protected:
         zgfx::shutdown();
     }
 
-    QImage drawFrame(bool stamps)
+    QImage drawFrame(bool stamps, double linkTolerancePx = 0.25)
     {
+        gpu.linkTolerancePx = linkTolerancePx;
         // Squares large enough for the longest segments the markers hide.
         gpu.maxStampSide = stamps ? 16.0 : 0.0;
         gpu.maxPairSide = stamps ? 16.0 : 0.0;
@@ -420,33 +429,34 @@ protected:
         return zgfx::readBackBuffer();
     }
 
-    // A frame at another zoom, not read: the next one finds the view moved.
-    void nudgeView()
-    {
-        MapBgfx2dGpu::Style style;
-        style.nodeRadius = 6;
-        gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, 1.01 * kScale, kStampSide, kStampSide}, style);
-        zgfx::frame();
-    }
-
     MapBgfx2dGpu gpu;
 };
 
-// A moving view draws stamps; once it rests, its next frames composite the
-// markers from layers.
 TEST_P(JunctionGrids, MatchMarkersAndLinksAsTriangles)
 {
     const QImage triangles = drawFrame(false);
-    for (const bool resting : {false, true}) {
-        SCOPED_TRACE(resting ? "view resting" : "view moving");
-        if (!resting)
-            nudgeView();
-        const PictureComparison comparison = comparePictures(triangles, drawFrame(true), 2, 64);
-        // Most of the square round the grid's discs, where they fill it.
-        const double spacing = GetParam().spacing;
-        EXPECT_GT(comparison.drawn, std::min(800.0, 0.8 * (6.0 * spacing + 12.0) * (5.4 * spacing + 12.0)));
-        EXPECT_LE(comparison.differing, 2) << "of " << comparison.drawn;
+    const PictureComparison comparison = comparePictures(triangles, drawFrame(true), 2, 64);
+    // Most of the square round the grid's discs, where they fill it.
+    const double spacing = GetParam().spacing;
+    EXPECT_GT(comparison.drawn, std::min(800.0, 0.8 * (6.0 * spacing + 12.0) * (5.4 * spacing + 12.0)));
+    EXPECT_LE(comparison.differing, 2) << "of " << comparison.drawn;
+}
+
+// Pipes bent by less than the tolerance drawn as the line between their ends
+// give the picture of their segments: the same where markers hide them (up
+// to about 7.7 px long); where they show, an edge moved by a quarter of a
+// pixel at most, which turns about one of a pixel's four samples.
+TEST_P(JunctionGrids, BentPipesDrawnStraightMatchTheirSegments)
+{
+    ASSERT_TRUE(gpu.synchronize(junctionGrid(GetParam().spacing, 0.25), {}));
+    ASSERT_TRUE(gpu.updateColors(gridColour, {}));
+    const QImage segments = drawFrame(true, 0.0);
+    const bool multisample = GetParam().multisample;
+    const PictureComparison comparison = comparePictures(segments, drawFrame(true), 2, multisample ? 64 : 255);
+    if (GetParam().spacing < 7.5) {
+        EXPECT_EQ(comparison.differing, 0);
     }
+    EXPECT_LE(comparison.differing, comparison.drawn / 10) << "of " << comparison.drawn;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,6 @@
 #include "map/render/map_bgfx_2d_gpu.h"
 
 #include "map/render/gfx/zgfx_recording.h"
-#include "map/render/map_bgfx_gpu_handles.h"
 #include "map_bgfx_2d_scene_fixture.h"
 #include "warning_catcher.h"
 
@@ -136,8 +135,6 @@ protected:
                 names.push_back("point " + value("u_marker_style"));
             else if (draw.program == gpu.iconProgram.idx)
                 names.push_back("icon " + value("u_icon_style"));
-            else if (draw.program == gpu.markerLayersProgram.idx)
-                names.push_back("marker layers");
         }
         return names;
     }
@@ -206,7 +203,6 @@ TEST_F(RecordedNetworkGpu, EveryPrimitiveDrawsTheTenPassesInOrder)
     const std::vector<std::string> names = passNames(drawFrame(styleOf(1, 4)));
     ASSERT_EQ(names.size(), 9u);
     EXPECT_EQ(names[4], "line 1.50");
-    EXPECT_EQ(names[6], "marker layers") << "the view resting";
     EXPECT_EQ(names[7], "point 6.00");
 }
 
@@ -221,9 +217,8 @@ TEST_F(RecordedNetworkGpu, ZeroFlowSizeOrHeatIntensityDropsThatPass)
     noRadius.heatmapRadius = 0;
     EXPECT_EQ(passNames(drawFrame(noArrows)),
               (std::vector<std::string>{"heatmap 30.0", "line 0.75", "line 0.50", "point 4.00", "icon 20.0"}));
-    // The view rests from the second frame on.
     EXPECT_EQ(passNames(drawFrame(noHeat)),
-              (std::vector<std::string>{"line 0.75", "line 0.50", "flow 10.0", "marker layers", "icon 20.0"}));
+              (std::vector<std::string>{"line 0.75", "line 0.50", "flow 10.0", "point 4.00", "icon 20.0"}));
     EXPECT_EQ(passNames(drawFrame(noRadius)), passNames(drawFrame(noHeat)));
 }
 
@@ -317,8 +312,6 @@ TEST_F(RecordedNetworkGpu, MarkersWellInsideTheViewAreStamps)
     settings.maxPointSize = 16.0f;
     ASSERT_NO_FATAL_FAILURE(restart(settings));
     ASSERT_TRUE(zgfx::isValid(gpu.markerStampProgram));
-    // Views that rest would composite their markers instead.
-    mapBgfxDestroyHandle(gpu.markerLayersProgram);
     const MapBgfx2dGpu::Style style = linksOnlyStyle();
     for (const Case& c : cases) {
         const double x = camera.centerX + c.shiftPx * pixel;
@@ -350,11 +343,9 @@ TEST_F(RecordedNetworkGpu, MarkersWellInsideTheViewAreStamps)
     }
 }
 
-// A resting view composites its markers from layers per pixel in one draw
-// over the tiles that hold any; a moving view draws them as stamps. The
-// layers hold while the same markers are drawn and opaque: other colours
-// only update the colour texture.
-TEST_F(RecordedNetworkGpu, RestingViewCompositesItsMarkersInOneDraw)
+// A view that comes to rest draws its markers as it did while it moved, one
+// stamp each: no frame waits for work that only a resting view would do.
+TEST_F(RecordedNetworkGpu, RestingViewDrawsItsMarkersAsAMovingOne)
 {
     camera.centerY = 0.50001;
     const double pixel = 1.0 / camera.scale;
@@ -371,47 +362,21 @@ TEST_F(RecordedNetworkGpu, RestingViewCompositesItsMarkersInOneDraw)
     ASSERT_TRUE(gpu.updateColors(opaqueRed, {}));
     MapBgfx2dGpu::Style style = linksOnlyStyle();
     style.nodeRadius = 6;
-    const auto onlyDraw = [&]() -> const zgfx::RecordedDraw& {
-        const zgfx::RecordedFrame& frame = drawFrame(style);
-        EXPECT_EQ(frame.draws.size(), 1u);
-        static const zgfx::RecordedDraw none;
-        return frame.draws.empty() ? none : frame.draws.front();
-    };
-    const auto headsOf = [](const zgfx::RecordedDraw& draw) {
-        return draw.textures.empty() ? zgfx::kInvalidHandle : draw.textures.front().texture;
-    };
-
-    EXPECT_EQ(onlyDraw().program, gpu.markerStampProgram.idx) << "first frame of the view";
-    const zgfx::RecordedDraw layers = onlyDraw();
-    ASSERT_EQ(layers.program, gpu.markerLayersProgram.idx) << "resting";
-    ASSERT_EQ(layers.textures.size(), 3u);
-    EXPECT_EQ(layers.textures[0].sampler, "s_marker_heads");
-    // Two triangles per tile holding markers: in a 64 x 48 view of 16 px
-    // tiles, the discs reach 9 px from its centre, over 2 x 3 tiles.
-    EXPECT_EQ(layers.streams[0].numVertices, 6u * 6u);
-
-    ASSERT_TRUE(gpu.updateColors([](MapBgfx2dPrimitive, quint32, InfrastructureEntity) { return 0xFF00FF00u; }, {}));
-    const zgfx::RecordedDraw recoloured = onlyDraw();
-    EXPECT_EQ(recoloured.program, gpu.markerLayersProgram.idx) << "other opaque colours";
-    EXPECT_EQ(headsOf(recoloured), headsOf(layers));
-    ASSERT_EQ(zgfx::recordedFrames().back().textureUpdates.size(), 1u);
-    EXPECT_EQ(zgfx::recordedFrames().back().textureUpdates[0].pixels.at(1), 0xFF) << "green";
-
-    ASSERT_TRUE(gpu.updateColors(
-        [](MapBgfx2dPrimitive, quint32 id, InfrastructureEntity) { return id == 5 ? 0x8000FF00u : 0xFF00FF00u; },
-        {}));
-    EXPECT_EQ(onlyDraw().program, gpu.markerLayersProgram.idx) << "laid out again at once, the view resting";
-    EXPECT_EQ(zgfx::recordedFrames().back().textureCreations.size(), 3u);
-
-    camera.scale *= 1.01;
-    EXPECT_EQ(onlyDraw().program, gpu.markerStampProgram.idx) << "zooming";
-    EXPECT_EQ(onlyDraw().program, gpu.markerLayersProgram.idx);
+    for (const char* frame : {"first frame of the view", "resting", "still resting"}) {
+        const zgfx::RecordedFrame& recorded = drawFrame(style);
+        ASSERT_EQ(recorded.draws.size(), 1u) << frame;
+        EXPECT_EQ(recorded.draws[0].program, gpu.markerStampProgram.idx) << frame;
+        EXPECT_EQ(recorded.draws[0].streams[0].numVertices, 9u) << frame;
+    }
 }
 
 // A short link segment whose two ends are opaque markers is hidden by them
 // and left out: the chunk's link pass goes when none is left, and reads the
 // colours without the hidden ones when some are. Segments too long for the
-// markers, or with an end beside a marker or under a hidden one, stay.
+// markers, or with an end beside a marker or under a hidden one, stay. A
+// link bent by less than the tolerance counts as the line between its ends,
+// with the room its bend may take; one bent farther is drawn segment by
+// segment.
 TEST_F(RecordedNetworkGpu, LinksUnderTheirOpaqueEndMarkersAreLeftOut)
 {
     const double pixel = 1.0 / camera.scale;
@@ -422,21 +387,32 @@ TEST_F(RecordedNetworkGpu, LinksUnderTheirOpaqueEndMarkersAreLeftOut)
         bool secondHidden;
         double radius;
         bool linkDrawn;
+        // Of a vertex half way along.
+        double bendPx = 0;
     };
-    // Radius 6 and width 3 hide segments up to about 8.8 px.
+    // Radius 6 and width 3 hide segments up to about 8.8 px, bent ones up to
+    // about 7.7 px.
     const Case cases[] = {
         {"hidden", 3, 0, false, 6, false},         {"near the limit", 8.6, 0, false, 6, false},
         {"too long", 9.2, 0, false, 6, true},      {"end beside the marker", 3, 0.01, false, 6, true},
         {"one marker hidden", 3, 0, true, 6, true}, {"small markers", 3, 0, false, 2, true},
+        {"bent a little", 3, 0, false, 6, false, 0.2}, {"bent a little, near the limit", 7.5, 0, false, 6, false, 0.2},
+        {"bent a little, too long", 8.6, 0, false, 6, true, 0.2}, {"bent more", 3, 0, false, 6, true, 0.3},
     };
     ASSERT_TRUE(gpu.initialize(QImage(8, 8, QImage::Format_ARGB32_Premultiplied)));
     MapBgfx2dGpu::Style style = linksOnlyStyle();
     style.linkWidth = 3;
     gpu.maxStampSide = 32;
+    // One stamp per segment: pairs are another test's.
+    gpu.maxPairSide = 0;
     for (const Case& c : cases) {
         const double x = camera.centerX - 0.5 * c.lengthPx * pixel;
         const MapBgfx2d::WorldPoint a{x, 0.5}, b{x + c.lengthPx * pixel, 0.5};
-        scene = sceneOf({MapBgfx2dPolyline{1, InfrastructureEntity::Pipe, {a, {b.x, b.y + c.endOffPx * pixel}}}},
+        const MapBgfx2d::WorldPoint bend{0.5 * (a.x + b.x), 0.5 + c.bendPx * pixel};
+        QList<MapBgfx2d::WorldPoint> points{a, {b.x, b.y + c.endOffPx * pixel}};
+        if (c.bendPx > 0)
+            points.insert(1, bend);
+        scene = sceneOf({MapBgfx2dPolyline{1, InfrastructureEntity::Pipe, points}},
                         {MapBgfx2dPoint{a.x, a.y, 1, InfrastructureEntity::Junction},
                          MapBgfx2dPoint{b.x, b.y, 2, InfrastructureEntity::Junction}});
         ASSERT_TRUE(gpu.synchronize(scene, {}));
@@ -455,12 +431,16 @@ TEST_F(RecordedNetworkGpu, LinksUnderTheirOpaqueEndMarkersAreLeftOut)
         EXPECT_EQ(link.program, gpu.lineStampProgram.idx) << c.name;
         // Where the markers are small enough to hide it, the colours
         // without the hidden segments are read.
-        const bool shortEnough = c.lengthPx < 8.8 && c.radius == 6;
+        const bool shortEnough = c.lengthPx < (c.bendPx > 0 ? 7.7 : 8.8) && c.radius == 6;
         const MapBgfx2dGpu::ChunkBuffers& buffers = gpu.chunkBuffers.front();
         EXPECT_EQ(link.streams[1].handle,
                   shortEnough ? buffers.lineUncoveredColorBuffer.idx : buffers.lineColorBuffer.idx)
             << c.name;
-        EXPECT_EQ(buffers.lineUncoveredCount, c.endOffPx > 0 || c.secondHidden ? 1u : 0u) << c.name;
+        // The line between the ends, or the two segments.
+        const bool inFull = c.bendPx > 0.25;
+        EXPECT_EQ(link.streams[0].numVertices, inFull ? 2u : 1u) << c.name;
+        EXPECT_EQ(buffers.lineUncoveredBefore.last(), c.endOffPx > 0 || c.secondHidden ? 1u : c.bendPx > 0 ? 2u : 0u)
+            << c.name;
     }
 }
 

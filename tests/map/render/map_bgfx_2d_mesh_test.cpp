@@ -281,6 +281,73 @@ TEST(MapBgfx2dMeshTest, BuildColorsCallsOncePerPrimitivePerVertexList)
     EXPECT_EQ(attributes, 4 * links.chevronCount());
 }
 
+// A bent link has the line between its ends and its segments; a tolerance
+// picks, per link, the line while no vertex strays farther from it, and the
+// chunk keeps them so that what a tolerance draws is one run: straight lines
+// first, the bent ones' lines before them, least bent last. How far a run's
+// segments reach follows from the part of each of its two kinds it holds.
+TEST(MapBgfx2dMeshTest, BentLinksAreDrawnStraightWithinTheTolerance)
+{
+    const double x = 0.25 + 0.1 / MapBgfx2dMesh::kGrid, y = 0.25 + 0.5 / MapBgfx2dMesh::kGrid;
+    const double step = 1e-6;
+    const auto bent = [&](quint32 id, double off) {
+        return MapBgfx2dPolyline{id, InfrastructureEntity::Pipe,
+                                 {{x, y + id * step}, {x + step, y + id * step + off}, {x + 2 * step, y + id * step}}};
+    };
+    const MapBgfx2dPolyline straight{1, InfrastructureEntity::Pipe, {{x, y + step}, {x + step, y + step}}};
+    // Link 4 strays below the line between its ends, then back past it.
+    const MapBgfx2dPolyline zigzag{4, InfrastructureEntity::Pipe,
+                                   {{x, y + 4 * step}, {x + step, y + 4 * step + 3e-8}, {x + 1.5 * step, y + 4 * step - 5e-8},
+                                    {x + 2 * step, y + 4 * step}}};
+    MapBgfx2dMesh mesh;
+    ASSERT_TRUE(mesh.prepare(sceneOf({bent(2, 1e-8), straight, bent(3, -2e-8), zigzag},
+                                     {MapBgfx2dPoint{x, y + step, 1, InfrastructureEntity::Junction},
+                                      MapBgfx2dPoint{x + step, y + step, 2, InfrastructureEntity::Junction},
+                                      MapBgfx2dPoint{x + 2 * step, y + 2 * step, 3, InfrastructureEntity::Junction}}),
+                             {}));
+    ASSERT_EQ(mesh.chunks.size(), 1);
+    const MapBgfx2dMeshChunk& chunk = mesh.chunks[0];
+    EXPECT_EQ(chunk.lineIds, (QList<quint32>{4, 3, 2, 1, 4, 4, 4, 3, 3, 2, 2}));
+    EXPECT_EQ(chunk.chordCount, 4);
+    EXPECT_EQ(chunk.lineIndices.size(), 6 * chunk.lineIds.size());
+    EXPECT_EQ(chunk.lineIndices[6 * 3 + 2], 4u * 3u + 2u);
+    ASSERT_EQ(chunk.lineDeviations.size(), chunk.lineIds.size());
+    EXPECT_NEAR(chunk.lineDeviations[0], 5e-8, 1e-12);
+    EXPECT_NEAR(chunk.lineDeviations[1], 2e-8, 1e-12);
+    EXPECT_EQ(chunk.lineDeviations[3], 0.0f);
+    // The straight link's ends lie on markers 0 and 1; bent link 2 starts
+    // beside any and ends on marker 2, as does its line and its last segment.
+    EXPECT_EQ(chunk.lineEndMarkers.mid(6, 2), (QList<quint64>{0, 1}));
+    EXPECT_EQ(chunk.lineEndMarkers.mid(4, 2), (QList<quint64>{MapBgfx2dMesh::kNoMarker, 2}));
+    EXPECT_EQ(chunk.lineEndMarkers.mid(18, 4),
+              (QList<quint64>{MapBgfx2dMesh::kNoMarker, MapBgfx2dMesh::kNoMarker, MapBgfx2dMesh::kNoMarker, 2}));
+    // The line between link 2's ends.
+    EXPECT_NEAR(chunk.originX + chunk.lineVertices[8].otherEnd[0], x + 2 * step, 1e-12);
+
+    struct Case {
+        double tolerance;
+        QList<quint32> drawn;
+        // In steps.
+        double longest;
+        double widestPair;
+    };
+    const Case cases[] = {
+        // The pair where the parts meet: link 1's line and link 4's first
+        // segment, three steps apart.
+        {0.0, {1, 4, 4, 4, 3, 3, 2, 2}, 1, 3.03},
+        {1e-8, {2, 1, 4, 4, 4, 3, 3}, 2, 3.03},
+        {3e-8, {3, 2, 1, 4, 4, 4}, 2, 3.03},
+        {1.0, {4, 3, 2, 1}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        const MapBgfx2dMesh::LineRun run = MapBgfx2dMesh::drawnLines(chunk, c.tolerance);
+        EXPECT_EQ(chunk.lineIds.mid(run.first, run.count), c.drawn) << c.tolerance;
+        const MapBgfx2dLineExtent extent = MapBgfx2dMesh::extentOf(chunk, run);
+        EXPECT_NEAR(extent.longest, c.longest * step, 1e-9) << c.tolerance;
+        EXPECT_NEAR(extent.widestPair, c.widestPair * step, 1e-9) << c.tolerance;
+    }
+}
+
 TEST(MapBgfx2dMeshTest, ChunkVisibleUsesTheMarginAndNearestWorldCopy)
 {
     MapBgfx2dMesh mesh;
