@@ -36,10 +36,6 @@ public:
         renderer_.create();
         backBuffer_.create(std::max(init.resolution.width, 1u), std::max(init.resolution.height, 1u),
                            (init.resolution.reset & RESET_MSAA_X4) != 0);
-        if (!debugText_.create()) {
-            shutdown();
-            return false;
-        }
         return true;
     }
 

@@ -75,6 +75,16 @@ uint32_t abgr(uint32_t rgba)
 
 } // namespace
 
+bool GlDebugText::ensureCreated()
+{
+    if (state_ == State::NotMade) {
+        state_ = create() ? State::Made : State::Failed;
+        if (state_ == State::Failed)
+            release();
+    }
+    return state_ == State::Made;
+}
+
 bool GlDebugText::create()
 {
     auto& gl = context_.gl();
@@ -135,6 +145,8 @@ void GlDebugText::release()
     context_.deleteTexture(atlas_);
     context_.deleteVertexArray(vertexArray_);
     context_.deleteBuffer(vertices_);
+    if (state_ == State::Made)
+        state_ = State::NotMade;
 }
 
 void GlDebugText::appendQuad(std::vector<Vertex>& vertices, int column, int row, int glyph, uint32_t rgba) const
@@ -168,7 +180,7 @@ void GlDebugText::draw(const DebugTextGrid& grid, uint32_t width, uint32_t heigh
                 appendQuad(vertices, column, row, glyph, debugTextColor(cell.attr & 0x0f));
         }
     }
-    if (vertices.empty())
+    if (vertices.empty() || !ensureCreated())
         return;
     auto& gl = context_.gl();
     gl.glViewport(0, 0, GLsizei(width), GLsizei(height));

@@ -1,4 +1,5 @@
 #include "gl_surface.h"
+#include "map/render/gfx/zgfx_gl_context.h"
 #include "map/render/gfx/zgfx_recording.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,47 @@ TEST(DebugText, GridReadsBackTheTextPrintedInItsColours)
     EXPECT_TRUE(cellIs(image, 20, 2, kFrame));
     // Background colour 1 fills its cell, even under a blank.
     EXPECT_TRUE(cellIs(image, 0, 3, QColor(0, 0, 0xaa)));
+}
+
+TEST(DebugText, ItsGlObjectsAreMadeOnTheFirstFrameWithTextToShowAndGoAtShutdown)
+{
+    using zgfx::detail::liveGlObjects;
+    ASSERT_EQ(liveGlObjects(), 0);
+    {
+        GlSurface surface;
+        ASSERT_TRUE(surface.started());
+        zgfx::setViewRect(0, 0, 0, kSceneWidth, kSceneHeight);
+        zgfx::setViewClear(0, zgfx::CLEAR_COLOR, kSceneClear);
+        zgfx::touch(0);
+        zgfx::frame();
+        const int withoutText = liveGlObjects();
+
+        // Text printed while debug text is off, then on with a cleared grid:
+        // nothing to show, nothing made.
+        zgfx::dbgTextPrintf(0, 0, 0x0f, "Links 42");
+        zgfx::touch(0);
+        zgfx::frame();
+        EXPECT_EQ(liveGlObjects(), withoutText);
+        zgfx::setDebug(zgfx::DEBUG_TEXT);
+        zgfx::dbgTextClear();
+        zgfx::touch(0);
+        zgfx::frame();
+        EXPECT_EQ(liveGlObjects(), withoutText);
+        EXPECT_TRUE(cellIs(zgfx::readBackBuffer(), 0, 0, kFrame));
+
+        zgfx::dbgTextPrintf(0, 0, 0x0f, "Links 42");
+        zgfx::touch(0);
+        zgfx::frame();
+        const int withText = liveGlObjects();
+        EXPECT_GT(withText, withoutText);
+        EXPECT_TRUE(cellHas(zgfx::readBackBuffer(), 0, 0, Qt::white));
+        // Later frames draw with what the first one made.
+        zgfx::touch(0);
+        zgfx::frame();
+        EXPECT_EQ(liveGlObjects(), withText);
+        EXPECT_TRUE(cellHas(zgfx::readBackBuffer(), 0, 0, Qt::white));
+    }
+    EXPECT_EQ(liveGlObjects(), 0);
 }
 
 TEST(DebugText, RecordedFramesKeepTheGridRowsWhileDebugTextIsOn)
