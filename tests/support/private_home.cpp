@@ -1,0 +1,26 @@
+#include "private_home.h"
+
+#include <stdlib.h>
+
+namespace zarvo::test {
+
+PrivateHome::PrivateHome()
+{
+    setenv("HOME", folder_.path().c_str(), 1);
+    const struct {
+        const char* variable;
+        const char* below;
+    } folders[] = {
+        {"XDG_CONFIG_HOME", ".config"},
+        {"XDG_CACHE_HOME", ".cache"},
+        {"XDG_DATA_HOME", ".local/share"},
+        {"XDG_STATE_HOME", ".local/state"},
+    };
+    for (const auto& folder : folders) {
+        const std::filesystem::path path = folder_.path() / folder.below;
+        std::filesystem::create_directories(path);
+        setenv(folder.variable, path.c_str(), 1);
+    }
+}
+
+} // namespace zarvo::test
