@@ -4,9 +4,20 @@
 
 namespace zarvo::test {
 
+namespace {
+
+constexpr const char* ownerVariable = "ZARVO_TEST_PRIVATE_HOME";
+
+} // namespace
+
 PrivateHome::PrivateHome()
 {
-    setenv("HOME", folder_.path().c_str(), 1);
+    const char* inherited = getenv(ownerVariable);
+    if (inherited && *inherited)
+        return;
+    const std::filesystem::path& home = folder_.emplace().path();
+    setenv(ownerVariable, home.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
     const struct {
         const char* variable;
         const char* below;
@@ -17,7 +28,7 @@ PrivateHome::PrivateHome()
         {"XDG_STATE_HOME", ".local/state"},
     };
     for (const auto& folder : folders) {
-        const std::filesystem::path path = folder_.path() / folder.below;
+        const std::filesystem::path path = home / folder.below;
         std::filesystem::create_directories(path);
         setenv(folder.variable, path.c_str(), 1);
     }
