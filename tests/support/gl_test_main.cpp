@@ -1,3 +1,4 @@
+#include "private_home.h"
 #include "xvfb_display.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     ::testing::InitGoogleTest(&argc, argv);
     if (listingOnly(argc, argv))
         return RUN_ALL_TESTS();
+    const zarvo::test::PrivateHome home;
     zarvo::test::XvfbDisplay display;
     if (!display.running()) {
         std::fprintf(stderr, "Xvfb did not start; install xvfb\n");

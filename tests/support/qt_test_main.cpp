@@ -1,3 +1,5 @@
+#include "private_home.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSpontaneKeyEvent>
@@ -29,6 +31,7 @@ public:
 // render offscreen unless a platform is chosen explicitly.
 int main(int argc, char* argv[])
 {
+    const zarvo::test::PrivateHome home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

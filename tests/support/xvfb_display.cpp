@@ -1,10 +1,11 @@
 #include "xvfb_display.h"
 
+#include "stop_child_process.h"
+
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zarvo::test {
@@ -42,8 +43,7 @@ XvfbDisplay::~XvfbDisplay()
 {
     if (pid_ <= 0)
         return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    stopChildProcess(pid_);
 }
 
 } // namespace zarvo::test
