@@ -144,7 +144,8 @@ public:
     // A resting view lays its markers out per pixel only on a software
     // rasteriser, where one pass over the layers costs far less than a
     // stamp per marker, and only while its framebuffer pixels and the
-    // entries estimated for its markers stay within this sum: a 1024 x 768
+    // entries estimated for its markers stay within this sum, and only where
+    // stamping would shade more pixels than the layout visits: a 1024 x 768
     // view of 100,000 junctions lays them out in a few milliseconds more
     // than a moving frame, a 3840 x 2160 one would take more than two.
     double maxMarkerLayoutCost = 2.0e6;

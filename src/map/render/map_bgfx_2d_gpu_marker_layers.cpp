@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -108,11 +109,14 @@ double MapBgfx2dGpu::markerLayoutCost(const QList<qsizetype>& visible, const Map
 {
     // Every pixel is listed once; each marker adds at most its disc's
     // pixels, and all of a chunk's at most its bounds' clipped to the view.
+    // The layout pays only where the stamps would shade more pixels than
+    // it visits: a few markers are cheaper stamped.
     const double width = camera.viewportWidth * pixelRatioX, height = camera.viewportHeight * pixelRatioX;
     const double perWorld = camera.scale * pixelRatioX;
     const double reach = radius * pixelRatioX + 1.0;
     const double disc = std::numbers::pi * reach * reach;
     double cost = width * height;
+    double stamped = 0.0;
     for (qsizetype i : visible) {
         const MapBgfx2dMeshChunk& chunk = mesh.chunks[i];
         const double shift = std::round(camera.centerX - chunk.originX);
@@ -123,9 +127,11 @@ double MapBgfx2dGpu::markerLayoutCost(const QList<qsizetype>& visible, const Map
         };
         const double area = span(chunk.minX + shift, chunk.maxX + shift, camera.centerX, width)
             * span(chunk.minY, chunk.maxY, camera.centerY, height);
-        cost += std::min(area, disc * double(chunk.markerVertices.size() / 6));
+        const double discs = disc * double(chunk.markerVertices.size() / 6);
+        cost += std::min(area, discs);
+        stamped += discs;
     }
-    return cost;
+    return stamped < cost ? std::numeric_limits<double>::infinity() : cost;
 }
 
 bool MapBgfx2dGpu::fitMarkerLayers(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera,

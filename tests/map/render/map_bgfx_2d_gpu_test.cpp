@@ -353,8 +353,10 @@ TEST_F(RecordedNetworkGpu, RestingViewCompositesItsMarkersOnASoftwareRasteriser)
 {
     camera.centerY = 0.50001;
     const double pixel = 1.0 / camera.scale;
+    // Rounds of a ring of markers over each other: enough that stamping
+    // them would shade more pixels than the layout visits.
     QList<MapBgfx2dPoint> points;
-    for (int k = 0; k < 9; ++k) {
+    for (int k = 0; k < 27; ++k) {
         points.append(MapBgfx2dPoint{camera.centerX + 3.0 * pixel * std::cos(k * M_PI / 4.0),
                                      camera.centerY + 3.0 * pixel * std::sin(k * M_PI / 4.0), quint32(k + 1),
                                      InfrastructureEntity::Junction});
@@ -384,7 +386,7 @@ TEST_F(RecordedNetworkGpu, RestingViewCompositesItsMarkersOnASoftwareRasteriser)
     for (const char* frame : {"first frame of the view", "resting", "still resting"}) {
         const zgfx::RecordedDraw draw = onlyDraw();
         EXPECT_EQ(draw.program, gpu.markerStampProgram.idx) << frame;
-        EXPECT_EQ(draw.streams[0].numVertices, 9u) << frame;
+        EXPECT_EQ(draw.streams[0].numVertices, 27u) << frame;
     }
 
     ASSERT_NO_FATAL_FAILURE(start(true));
@@ -424,16 +426,18 @@ TEST_F(RecordedNetworkGpu, MarkersAreLaidOutOnlyWhereTheEstimateIsWithinTheCap)
     struct Case {
         const char* name;
         double widthPx, heightPx;
-        // Of the grid, and of the far junction from its centre.
+        // Junctions a side, the grid's side and the far junction's distance
+        // from its centre.
+        int side;
         double sidePx;
         double farPx;
         bool laidOut;
     };
     const Case cases[] = {
-        {"small town, one junction far away", 1024, 768, 8, 480, true},
-        {"whole grid at 3840 x 2160", 3840, 2160, 2100, 0, false},
+        {"small town, one junction far away", 1024, 768, 317, 8, 480, true},
+        {"whole grid at 3840 x 2160", 3840, 2160, 317, 2100, 0, false},
+        {"a few junctions, cheaper stamped", 1024, 768, 10, 600, 0, false},
     };
-    constexpr int kSide = 317;
     zgfx::RecorderSettings settings;
     settings.maxPointSize = 16.0f;
     settings.softwareRasterizer = true;
@@ -442,11 +446,11 @@ TEST_F(RecordedNetworkGpu, MarkersAreLaidOutOnlyWhereTheEstimateIsWithinTheCap)
     style.nodeRadius = 4;
     for (const Case& c : cases) {
         camera = MapBgfx2d::Camera{0.5, 0.5, 256.0 * 65536.0, c.widthPx, c.heightPx};
-        const double step = c.sidePx / (kSide - 1) / camera.scale;
+        const double step = c.sidePx / (c.side - 1) / camera.scale;
         const double corner = 0.5 - 0.5 * c.sidePx / camera.scale;
         QList<MapBgfx2dPoint> points;
-        for (int row = 0; row < kSide; ++row) {
-            for (int column = 0; column < kSide; ++column) {
+        for (int row = 0; row < c.side; ++row) {
+            for (int column = 0; column < c.side; ++column) {
                 points.append(MapBgfx2dPoint{corner + column * step, corner + row * step,
                                              quint32(points.size() + 1), InfrastructureEntity::Junction});
             }
