@@ -81,6 +81,30 @@ QList<quint32> uncoveredLineColors(const MapBgfx2dMeshChunk& chunk, const QList<
     return result;
 }
 
+// One colour per marker from one per marker vertex.
+QList<quint32> everySixth(const QList<quint32>& vertexColors)
+{
+    QList<quint32> result;
+    result.reserve(vertexColors.size() / 6);
+    for (qsizetype i = 0; i < vertexColors.size(); i += 6)
+        result.append(vertexColors[i]);
+    return result;
+}
+
+// Whether every marker is drawn and opaque alike under both, one colour per
+// marker before and one per marker vertex after.
+bool sameCoverOf(const QList<quint32>& before, const QList<quint32>& vertexColors)
+{
+    if (6 * before.size() != vertexColors.size())
+        return false;
+    const auto cover = [](quint32 abgr) { return abgr >> 24 == 0 ? 0 : abgr >> 24 == 0xFF ? 2 : 1; };
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (cover(before[i]) != cover(vertexColors[6 * i]))
+            return false;
+    }
+    return true;
+}
+
 bool opaqueOrHidden(const QList<quint32>& colors)
 {
     return std::all_of(colors.cbegin(), colors.cend(), [](quint32 abgr) {
@@ -167,6 +191,7 @@ void MapBgfx2dGpu::buildLayouts()
         .add(Attrib::Color0, 4, AttribType::Uint8, true)
         .skip(uint8_t(kMarkerVertices * colorLayout.getStride() - 4))
         .end();
+    markerLayersLayout.begin().add(Attrib::Position, 2, AttribType::Float).end();
     chevronAttributeLayout.begin()
         .add(Attrib::Color0, 4, AttribType::Uint8, true)
         .add(Attrib::TexCoord3, 2, AttribType::Float)
@@ -180,6 +205,7 @@ bool MapBgfx2dGpu::loadPrograms()
     loadStampProgram();
     linePairProgram = MapBgfxBackend::loadProgram("vs_line_pair_2d", "fs_line_pair_2d");
     markerStampProgram = MapBgfxBackend::loadProgram("vs_marker_stamp_2d", "fs_marker_stamp_2d");
+    markerLayersProgram = MapBgfxBackend::loadProgram("vs_marker_layers_2d", "fs_marker_layers_2d");
     iconProgram = MapBgfxBackend::loadProgram("vs_icon_2d", "fs_icon_2d");
     flowProgram = MapBgfxBackend::loadProgram("vs_flow_2d", "fs_flow_2d");
     heatmapProgram = MapBgfxBackend::loadProgram("vs_network_2d", "fs_heatmap_2d");
@@ -217,11 +243,17 @@ bool MapBgfx2dGpu::createUniforms()
     flowLimitsUniform = vec4("u_flow_limits");
     heatmapStyleUniform = vec4("u_heatmap_style");
     iconAtlasSampler = zgfx::createUniform("s_icon_atlas", zgfx::UniformType::Sampler, 1);
+    markerLayersUniform = vec4("u_marker_layers");
+    markerHeadsSampler = zgfx::createUniform("s_marker_heads", zgfx::UniformType::Sampler, 1);
+    markerEntriesSampler = zgfx::createUniform("s_marker_entries", zgfx::UniformType::Sampler, 1);
+    markerColorsSampler = zgfx::createUniform("s_marker_colors", zgfx::UniformType::Sampler, 1);
     samplePositionsUniform = zgfx::createUniform("u_sample_positions", zgfx::UniformType::Vec4, 2);
     return zgfx::isValid(cameraUniform) && zgfx::isValid(pixelUniform) && zgfx::isValid(lineStyleUniform)
         && zgfx::isValid(markerStyleUniform) && zgfx::isValid(iconStyleUniform) && zgfx::isValid(flowStyleUniform)
         && zgfx::isValid(flowLimitsUniform) && zgfx::isValid(heatmapStyleUniform) && zgfx::isValid(iconAtlasSampler)
-        && zgfx::isValid(samplePositionsUniform);
+        && zgfx::isValid(samplePositionsUniform) && zgfx::isValid(markerLayersUniform)
+        && zgfx::isValid(markerHeadsSampler) && zgfx::isValid(markerEntriesSampler)
+        && zgfx::isValid(markerColorsSampler);
 }
 
 bool MapBgfx2dGpu::createIconAtlas(const QImage& image)
@@ -240,6 +272,7 @@ bool MapBgfx2dGpu::synchronize(const MapBgfx2dScene& scene, const MapBgfx2dIconS
     quint64 bytes = 0;
     const bool uploaded = uploadMesh(mesh, chunkBuffers, bytes);
     colorsPending = true;
+    releaseMarkerLayers();
     if (!uploaded)
         return false;
     ++meshUploads;
@@ -281,19 +314,29 @@ bool MapBgfx2dGpu::uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& 
 
 bool MapBgfx2dGpu::updateColors(const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow)
 {
-    if (!updateMeshColors(mesh, chunkBuffers, colour, flow))
+    bool sameCover = false;
+    if (!updateMeshColors(mesh, chunkBuffers, colour, flow, &sameCover))
         return false;
+    if (sameCover)
+        uploadMarkerLayerColors();
+    else
+        releaseMarkerLayers();
     ++colorUploads;
     colorsPending = false;
     return true;
 }
 
 bool MapBgfx2dGpu::updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers,
-                                    const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow)
+                                    const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow, bool* sameCover)
 {
     const QList<MapBgfx2dChunkColors> colors = source.buildColors(colour, flow);
     if (colors.size() != buffers.size())
         return false;
+    if (sameCover) {
+        *sameCover = true;
+        for (qsizetype i = 0; i < colors.size() && *sameCover; ++i)
+            *sameCover = sameCoverOf(buffers[i].markerColors, colors[i].markerColors);
+    }
     for (qsizetype i = 0; i < colors.size(); ++i) {
         ChunkBuffers& b = buffers[i];
         const MapBgfx2dChunkColors& c = colors[i];
@@ -302,6 +345,7 @@ bool MapBgfx2dGpu::updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuff
         b.lineColorsOpaqueOrHidden = opaqueOrHidden(c.lineColors);
         updateDynamic(b.attachmentColorBuffer, c.attachmentColors);
         updateDynamic(b.markerColorBuffer, c.markerColors);
+        b.markerColors = everySixth(c.markerColors);
         updateDynamic(b.iconColorBuffer, c.iconColors);
         updateDynamic(b.chevronAttributeBuffer, c.chevronAttributes);
         updateDynamic(b.heatmapColorBuffer, c.heatmapColors);
@@ -357,6 +401,7 @@ void MapBgfx2dGpu::releaseChunks()
 {
     releaseBuffers(chunkBuffers);
     colorsPending = true;
+    releaseMarkerLayers();
 }
 
 void MapBgfx2dGpu::release()
@@ -368,12 +413,13 @@ void MapBgfx2dGpu::release()
     errorLayer.mesh.clear();
     mesh.clear();
     mapBgfxDestroyHandle(iconAtlas);
-    for (zgfx::UniformHandle* h : {&iconAtlasSampler, &cameraUniform, &pixelUniform, &lineStyleUniform, &markerStyleUniform,
+    for (zgfx::UniformHandle* h : {&markerHeadsSampler, &markerEntriesSampler, &markerColorsSampler, &markerLayersUniform,
+                                   &iconAtlasSampler, &cameraUniform, &pixelUniform, &lineStyleUniform, &markerStyleUniform,
                                    &iconStyleUniform, &flowStyleUniform, &flowLimitsUniform, &heatmapStyleUniform,
                                    &samplePositionsUniform})
         mapBgfxDestroyHandle(*h);
     for (zgfx::ProgramHandle* h :
-         {&pointProgram, &lineProgram, &lineStampProgram, &linePairProgram, &markerStampProgram, &iconProgram,
+         {&pointProgram, &lineProgram, &lineStampProgram, &linePairProgram, &markerStampProgram, &markerLayersProgram, &iconProgram,
           &flowProgram, &heatmapProgram})
         mapBgfxDestroyHandle(*h);
 }

@@ -6,11 +6,13 @@
 // colours changed, setHighlights on changes, then draw into view 0.
 
 #include "map/render/gfx/zgfx.h"
+#include "map/render/map_bgfx_2d_marker_layers.h"
 #include "map/render/map_bgfx_2d_mesh.h"
 #include "map/render/map_bgfx_2d_symbology.h"
 
 #include <QList>
 
+#include <optional>
 
 class QImage;
 
@@ -42,6 +44,8 @@ public:
         QList<quint32> lineUncoveredBefore;
         zgfx::DynamicVertexBufferHandle attachmentColorBuffer;
         zgfx::DynamicVertexBufferHandle markerColorBuffer;
+        // One colour per marker.
+        QList<quint32> markerColors;
         zgfx::DynamicVertexBufferHandle iconColorBuffer;
         zgfx::DynamicVertexBufferHandle chevronAttributeBuffer;
         zgfx::DynamicVertexBufferHandle heatmapColorBuffer;
@@ -84,6 +88,8 @@ public:
     // markers drawn as stamps read one vertex each.
     zgfx::VertexLayout markerStampLayout;
     zgfx::VertexLayout markerStampColorLayout;
+    // Corners of the tiles the marker layers are composited over.
+    zgfx::VertexLayout markerLayersLayout;
 
     zgfx::ProgramHandle pointProgram;
     zgfx::ProgramHandle lineProgram;
@@ -95,6 +101,8 @@ public:
     zgfx::ProgramHandle linePairProgram;
     // Optional: without it every marker is drawn as two triangles.
     zgfx::ProgramHandle markerStampProgram;
+    // Optional: without it a resting view draws its markers as stamps too.
+    zgfx::ProgramHandle markerLayersProgram;
     zgfx::ProgramHandle iconProgram;
     zgfx::ProgramHandle flowProgram;
     zgfx::ProgramHandle heatmapProgram;
@@ -108,6 +116,10 @@ public:
     zgfx::UniformHandle flowLimitsUniform;
     zgfx::UniformHandle heatmapStyleUniform;
     zgfx::UniformHandle iconAtlasSampler;
+    zgfx::UniformHandle markerLayersUniform;
+    zgfx::UniformHandle markerHeadsSampler;
+    zgfx::UniformHandle markerEntriesSampler;
+    zgfx::UniformHandle markerColorsSampler;
     // The driver's four sample positions, for the stamps' coverage masks.
     zgfx::UniformHandle samplePositionsUniform;
     float samplePositions[8] = {};
@@ -129,6 +141,14 @@ public:
     // the line between its ends, in framebuffer pixels, is drawn as that
     // line; 0 draws every vertex.
     double linkTolerancePx = 0.25;
+    // A resting view lays its markers out per pixel only on a software
+    // rasteriser, where one pass over the layers costs far less than a
+    // stamp per marker, and only while its framebuffer pixels and the
+    // entries estimated for its markers stay within this sum, and only where
+    // stamping would shade more pixels than the layout visits: a 1024 x 768
+    // view of 100,000 junctions lays them out in a few milliseconds more
+    // than a moving frame, a 3840 x 2160 one would take more than two.
+    double maxMarkerLayoutCost = 2.0e6;
     // Framebuffer pixels per camera pixel, across and down: stamps are
     // sized in the former. The surface sets them each frame.
     double pixelRatioX = 1.0;
@@ -154,7 +174,8 @@ public:
 
     bool uploadMesh(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers, quint64& bytes) const;
     static bool updateMeshColors(const MapBgfx2dMesh& source, QList<ChunkBuffers>& buffers,
-                                 const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow);
+                                 const MapBgfx2dColorFn& colour, const MapBgfx2dFlowFn& flow,
+                                 bool* sameCover = nullptr);
     static void releaseBuffers(QList<ChunkBuffers>& buffers);
     bool setHighlightLayer(HighlightLayer& layer, const MapBgfx2dScene& scene, const MapBgfx2dColorFn& colour) const;
     void drawHighlightLines(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float halfWidth,
@@ -162,11 +183,53 @@ public:
     void drawHighlightNodes(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float radius,
                             FrameStats& stats) const;
     void setCameraUniforms(const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera) const;
+    // The framebuffer pixels and the entries a layout of the visible
+    // chunks' markers would take, estimated from the chunks' bounds.
+    double markerLayoutCost(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera, double radius) const;
+    // Lays out the markers of the visible chunks per pixel once the view
+    // rests, where that pays; true when the frame composites them from those
+    // layers.
+    bool fitMarkerLayers(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera, double radius) const;
+    void drawMarkerLayers(FrameStats& stats) const;
 
 private:
+    // A view to the pixel, as marker layers are laid out for it.
+    struct MarkerView {
+        double centerX = 0.0;
+        double centerY = 0.0;
+        double scale = 0.0;
+        double viewportWidth = 0.0;
+        double viewportHeight = 0.0;
+        double radius = 0.0;
+        double pixelRatio = 0.0;
+        QList<qsizetype> chunks;
+        bool operator==(const MarkerView&) const = default;
+    };
+    // The layers of a view, on the GPU; without textures when they could
+    // not be laid out, and the view draws its markers as stamps.
+    struct MarkerLayersGpu {
+        MarkerView view;
+        zgfx::TextureHandle heads;
+        zgfx::TextureHandle entries;
+        zgfx::TextureHandle colors;
+        zgfx::VertexBufferHandle tiles;
+        // Texels across the entry and colour textures.
+        quint32 listWidth = 0;
+    };
+    // The layers follow from the view and from which markers are drawn and
+    // opaque. Laying them out takes a while: a view is laid out once a
+    // frame finds it as the one before left it.
+    mutable std::optional<MarkerLayersGpu> markerLayers;
+    mutable std::optional<MarkerView> previousMarkerView;
+
     void buildLayouts();
     bool loadPrograms();
     void loadStampProgram();
+    bool createMarkerLayers(MapBgfx2dMarkerLayers& layers, const MarkerView& view) const;
+    // The visible chunks' marker colours in drawing order.
+    QList<quint32> visibleMarkerColors(const QList<qsizetype>& chunks) const;
+    void uploadMarkerLayerColors() const;
+    void releaseMarkerLayers() const;
     bool createUniforms();
     void setStyle(zgfx::UniformHandle uniform, float x, float y = 0.0f, float z = 0.0f, float w = 0.0f) const;
 };

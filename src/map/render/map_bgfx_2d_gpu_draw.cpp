@@ -345,11 +345,15 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
     }
     drawHighlightLines(selectionLayer, camera, selectionHalfWidth, stats);
     drawHighlightLines(errorLayer, camera, errorHalfWidth, stats);
-    submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
-                     [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
-                         return markerDraws(*this, b, chunk, camera, style.nodeRadius);
-                     },
-                     [&] { setStyle(markerStyleUniform, float(style.nodeRadius), float(pixelRatioX)); }, stats);
+    if (fitMarkerLayers(visible, camera, style.nodeRadius)) {
+        drawMarkerLayers(stats);
+    } else {
+        submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
+                         [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
+                             return markerDraws(*this, b, chunk, camera, style.nodeRadius);
+                         },
+                         [&] { setStyle(markerStyleUniform, float(style.nodeRadius), float(pixelRatioX)); }, stats);
+    }
     drawHighlightNodes(selectionLayer, camera, selectionRadius, stats);
     drawHighlightNodes(errorLayer, camera, errorRadius, stats);
     pass(whole<iconStreams>, iconProgram, [&] {
@@ -357,6 +361,19 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
         zgfx::setTexture(0, iconAtlasSampler, iconAtlas, kIconAtlasSampling);
     });
     return stats;
+}
+
+void MapBgfx2dGpu::drawMarkerLayers(FrameStats& stats) const
+{
+    constexpr uint32_t kTexels = zgfx::SAMPLER_POINT | zgfx::SAMPLER_UVW_CLAMP;
+    setStyle(markerLayersUniform, float(markerLayers->listWidth));
+    zgfx::setTexture(0, markerHeadsSampler, markerLayers->heads, kTexels);
+    zgfx::setTexture(1, markerEntriesSampler, markerLayers->entries, kTexels);
+    zgfx::setTexture(2, markerColorsSampler, markerLayers->colors, kTexels);
+    zgfx::setVertexBuffer(0, markerLayers->tiles);
+    zgfx::setState(kPremultipliedBlend);
+    zgfx::submit(0, markerLayersProgram);
+    ++stats.drawCalls;
 }
 
 void MapBgfx2dGpu::drawHighlightLines(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float halfWidth,

@@ -334,16 +334,16 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{crossingLinks, true, 2.0, false}, StampCase{crossingLinks, true, 2.0, true},
                       StampCase{crossingLinks, false, 1.0, false}, StampCase{crossingLinks, true, 1.0, false, 2.0}));
 
-// A grid of junctions with the given spacing in pixels, off the pixel grid,
-// each joined to its right and lower neighbour by a pipe, bent at its middle
+// A grid of junctions with the given spacing in pixels, its first junction
+// the given share of a pixel off the pixel grid, each joined to its right and lower neighbour by a pipe, bent at its middle
 // by up to the given pixels when asked; two junctions hidden, and one pipe
 // ending beside its junction instead of on it.
-MapBgfx2dScene junctionGrid(double spacing, double bendPx = 0.0)
+MapBgfx2dScene junctionGrid(double spacing, double bendPx = 0.0, double offPx = 0.37)
 {
     constexpr int kSide = 7;
     QList<MapBgfx2dPoint> points;
     QList<MapBgfx2dPolyline> polylines;
-    const double first = 0.5 * (kStampSide - (kSide - 1) * spacing) + 0.37;
+    const double first = 0.5 * (kStampSide - (kSide - 1) * spacing) + offPx;
     const auto at = [&](int row, int column) { return worldAt(first + column * spacing, first + 0.9 * row * spacing); };
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; ++column) {
@@ -390,17 +390,23 @@ struct JunctionGridCase {
     double spacing;
     bool multisample;
     double pixelRatio = 1.0;
+    // Of the grid's first junction from the pixel grid: on a sample or a
+    // pixel's centre, the markers' square edges pass through samples.
+    double offPx = 0.37;
 };
 
-// Markers as stamps and links left out under opaque markers give the
-// picture of markers and links drawn as triangles.
+// Markers as stamps, or composited per pixel from layers once the view
+// rests on this software rasteriser, and links left out under opaque
+// markers give the picture of markers and links drawn as triangles.
 class JunctionGrids : public ::testing::TestWithParam<JunctionGridCase> {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(
-            startStampGpu(gpu, GetParam().multisample, junctionGrid(GetParam().spacing), gridColour));
+            startStampGpu(gpu, GetParam().multisample, junctionGrid(GetParam().spacing, 0.0, GetParam().offPx), gridColour));
         ASSERT_TRUE(zgfx::isValid(gpu.markerStampProgram));
+        ASSERT_TRUE(zgfx::isValid(gpu.markerLayersProgram));
+        ASSERT_TRUE(zgfx::getCaps()->softwareRasterizer) << "the tests run on a software rasteriser";
     }
 
     void TearDown() override
@@ -416,6 +422,7 @@ protected:
         gpu.maxStampSide = stamps ? 16.0 : 0.0;
         gpu.maxPairSide = stamps ? 16.0 : 0.0;
         gpu.maxMarkerStampSide = stamps ? 64.0 : 0.0;
+        gpu.maxMarkerLayoutCost = stamps ? MapBgfx2dGpu().maxMarkerLayoutCost : 0.0;
         const double ratio = GetParam().pixelRatio;
         gpu.pixelRatioX = gpu.pixelRatioY = ratio;
         MapBgfx2dGpu::Style style;
@@ -429,17 +436,33 @@ protected:
         return zgfx::readBackBuffer();
     }
 
+    // A frame at another zoom, not read: the next one finds the view moved.
+    void nudgeView()
+    {
+        MapBgfx2dGpu::Style style;
+        style.nodeRadius = 6;
+        gpu.draw(MapBgfx2d::Camera{kCentre, kCentre, 1.01 * kScale, kStampSide, kStampSide}, style);
+        zgfx::frame();
+    }
+
     MapBgfx2dGpu gpu;
 };
 
+// A moving view draws stamps; once it rests, its next frames composite the
+// markers from layers.
 TEST_P(JunctionGrids, MatchMarkersAndLinksAsTriangles)
 {
     const QImage triangles = drawFrame(false);
-    const PictureComparison comparison = comparePictures(triangles, drawFrame(true), 2, 64);
-    // Most of the square round the grid's discs, where they fill it.
-    const double spacing = GetParam().spacing;
-    EXPECT_GT(comparison.drawn, std::min(800.0, 0.8 * (6.0 * spacing + 12.0) * (5.4 * spacing + 12.0)));
-    EXPECT_LE(comparison.differing, 2) << "of " << comparison.drawn;
+    for (const bool resting : {false, true}) {
+        SCOPED_TRACE(resting ? "view resting" : "view moving");
+        if (!resting)
+            nudgeView();
+        const PictureComparison comparison = comparePictures(triangles, drawFrame(true), 2, 64);
+        // Most of the square round the grid's discs, where they fill it.
+        const double spacing = GetParam().spacing;
+        EXPECT_GT(comparison.drawn, std::min(800.0, 0.8 * (6.0 * spacing + 12.0) * (5.4 * spacing + 12.0)));
+        EXPECT_LE(comparison.differing, 2) << "of " << comparison.drawn;
+    }
 }
 
 // Pipes bent by less than the tolerance drawn as the line between their ends
@@ -450,6 +473,8 @@ TEST_P(JunctionGrids, BentPipesDrawnStraightMatchTheirSegments)
 {
     ASSERT_TRUE(gpu.synchronize(junctionGrid(GetParam().spacing, 0.25), {}));
     ASSERT_TRUE(gpu.updateColors(gridColour, {}));
+    // The view rests: both pictures composite their markers alike.
+    drawFrame(true, 0.0);
     const QImage segments = drawFrame(true, 0.0);
     const bool multisample = GetParam().multisample;
     const PictureComparison comparison = comparePictures(segments, drawFrame(true), 2, multisample ? 64 : 255);
@@ -464,7 +489,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(JunctionGridCase{0.9, true}, JunctionGridCase{2.1, false}, JunctionGridCase{3.3, true},
                       JunctionGridCase{3.3, false}, JunctionGridCase{5.5, true},
                       JunctionGridCase{7.9, true}, JunctionGridCase{8.7, true}, JunctionGridCase{8.7, false},
-                      JunctionGridCase{13.0, true}, JunctionGridCase{3.3, true, 2.0}));
+                      JunctionGridCase{13.0, true}, JunctionGridCase{3.3, true, 2.0},
+                      JunctionGridCase{5.0, true, 1.0, 0.375}, JunctionGridCase{5.0, false, 1.0, 0.5}));
 
 } // namespace
 } // namespace zarvo::test

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -343,30 +344,128 @@ TEST_F(RecordedNetworkGpu, MarkersWellInsideTheViewAreStamps)
     }
 }
 
-// A view that comes to rest draws its markers as it did while it moved, one
-// stamp each: no frame waits for work that only a resting view would do.
-TEST_F(RecordedNetworkGpu, RestingViewDrawsItsMarkersAsAMovingOne)
+// On a graphics card a view that comes to rest draws its markers as it did
+// while it moved, one stamp each. On a software rasteriser a resting view
+// composites them from layers per pixel in one draw over the tiles that hold
+// any. The layers hold while the same markers are drawn and opaque: other
+// colours only update the colour texture.
+TEST_F(RecordedNetworkGpu, RestingViewCompositesItsMarkersOnASoftwareRasteriser)
 {
     camera.centerY = 0.50001;
     const double pixel = 1.0 / camera.scale;
+    // Rounds of a ring of markers over each other: enough that stamping
+    // them would shade more pixels than the layout visits.
     QList<MapBgfx2dPoint> points;
-    for (int k = 0; k < 9; ++k) {
+    for (int k = 0; k < 27; ++k) {
         points.append(MapBgfx2dPoint{camera.centerX + 3.0 * pixel * std::cos(k * M_PI / 4.0),
                                      camera.centerY + 3.0 * pixel * std::sin(k * M_PI / 4.0), quint32(k + 1),
                                      InfrastructureEntity::Junction});
     }
-    zgfx::RecorderSettings settings;
-    settings.maxPointSize = 16.0f;
-    ASSERT_NO_FATAL_FAILURE(restart(settings));
-    ASSERT_TRUE(gpu.synchronize(sceneOf({}, points), {}));
-    ASSERT_TRUE(gpu.updateColors(opaqueRed, {}));
     MapBgfx2dGpu::Style style = linksOnlyStyle();
     style.nodeRadius = 6;
+    const auto start = [&](bool software) {
+        zgfx::RecorderSettings settings;
+        settings.maxPointSize = 16.0f;
+        settings.softwareRasterizer = software;
+        ASSERT_NO_FATAL_FAILURE(restart(settings));
+        ASSERT_TRUE(zgfx::isValid(gpu.markerLayersProgram));
+        ASSERT_TRUE(gpu.synchronize(sceneOf({}, points), {}));
+        ASSERT_TRUE(gpu.updateColors(opaqueRed, {}));
+    };
+    const auto onlyDraw = [&]() -> const zgfx::RecordedDraw& {
+        const zgfx::RecordedFrame& frame = drawFrame(style);
+        EXPECT_EQ(frame.draws.size(), 1u);
+        static const zgfx::RecordedDraw none;
+        return frame.draws.empty() ? none : frame.draws.front();
+    };
+    const auto headsOf = [](const zgfx::RecordedDraw& draw) {
+        return draw.textures.empty() ? zgfx::kInvalidHandle : draw.textures.front().texture;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(start(false));
     for (const char* frame : {"first frame of the view", "resting", "still resting"}) {
-        const zgfx::RecordedFrame& recorded = drawFrame(style);
-        ASSERT_EQ(recorded.draws.size(), 1u) << frame;
-        EXPECT_EQ(recorded.draws[0].program, gpu.markerStampProgram.idx) << frame;
-        EXPECT_EQ(recorded.draws[0].streams[0].numVertices, 9u) << frame;
+        const zgfx::RecordedDraw draw = onlyDraw();
+        EXPECT_EQ(draw.program, gpu.markerStampProgram.idx) << frame;
+        EXPECT_EQ(draw.streams[0].numVertices, 27u) << frame;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    EXPECT_EQ(onlyDraw().program, gpu.markerStampProgram.idx) << "first frame of the view";
+    const zgfx::RecordedDraw layers = onlyDraw();
+    ASSERT_EQ(layers.program, gpu.markerLayersProgram.idx) << "resting";
+    ASSERT_EQ(layers.textures.size(), 3u);
+    EXPECT_EQ(layers.textures[0].sampler, "s_marker_heads");
+    // Two triangles per tile holding markers: in a 64 x 48 view of 16 px
+    // tiles, the discs reach 9 px from its centre, over 2 x 3 tiles.
+    EXPECT_EQ(layers.streams[0].numVertices, 6u * 6u);
+
+    ASSERT_TRUE(gpu.updateColors([](MapBgfx2dPrimitive, quint32, InfrastructureEntity) { return 0xFF00FF00u; }, {}));
+    const zgfx::RecordedDraw recoloured = onlyDraw();
+    EXPECT_EQ(recoloured.program, gpu.markerLayersProgram.idx) << "other opaque colours";
+    EXPECT_EQ(headsOf(recoloured), headsOf(layers));
+    ASSERT_EQ(zgfx::recordedFrames().back().textureUpdates.size(), 1u);
+    EXPECT_EQ(zgfx::recordedFrames().back().textureUpdates[0].pixels.at(1), 0xFF) << "green";
+
+    ASSERT_TRUE(gpu.updateColors(
+        [](MapBgfx2dPrimitive, quint32 id, InfrastructureEntity) { return id == 5 ? 0x8000FF00u : 0xFF00FF00u; },
+        {}));
+    EXPECT_EQ(onlyDraw().program, gpu.markerLayersProgram.idx) << "laid out again at once, the view resting";
+    EXPECT_EQ(zgfx::recordedFrames().back().textureCreations.size(), 3u);
+
+    camera.scale *= 1.01;
+    EXPECT_EQ(onlyDraw().program, gpu.markerStampProgram.idx) << "zooming";
+    EXPECT_EQ(onlyDraw().program, gpu.markerLayersProgram.idx);
+}
+
+// The layout is made only where it is estimated to cost no more than the
+// cap: for a town of 100,489 junctions a few pixels wide with one junction
+// far away, at 1024 x 768, but not for the same grid filling a 3840 x 2160
+// view, where it would take several moving frames.
+TEST_F(RecordedNetworkGpu, MarkersAreLaidOutOnlyWhereTheEstimateIsWithinTheCap)
+{
+    struct Case {
+        const char* name;
+        double widthPx, heightPx;
+        // Junctions a side, the grid's side and the far junction's distance
+        // from its centre.
+        int side;
+        double sidePx;
+        double farPx;
+        bool laidOut;
+    };
+    const Case cases[] = {
+        {"small town, one junction far away", 1024, 768, 317, 8, 480, true},
+        {"whole grid at 3840 x 2160", 3840, 2160, 317, 2100, 0, false},
+        {"a few junctions, cheaper stamped", 1024, 768, 10, 600, 0, false},
+    };
+    zgfx::RecorderSettings settings;
+    settings.maxPointSize = 16.0f;
+    settings.softwareRasterizer = true;
+    ASSERT_NO_FATAL_FAILURE(restart(settings));
+    MapBgfx2dGpu::Style style = linksOnlyStyle();
+    style.nodeRadius = 4;
+    for (const Case& c : cases) {
+        camera = MapBgfx2d::Camera{0.5, 0.5, 256.0 * 65536.0, c.widthPx, c.heightPx};
+        const double step = c.sidePx / (c.side - 1) / camera.scale;
+        const double corner = 0.5 - 0.5 * c.sidePx / camera.scale;
+        QList<MapBgfx2dPoint> points;
+        for (int row = 0; row < c.side; ++row) {
+            for (int column = 0; column < c.side; ++column) {
+                points.append(MapBgfx2dPoint{corner + column * step, corner + row * step,
+                                             quint32(points.size() + 1), InfrastructureEntity::Junction});
+            }
+        }
+        if (c.farPx > 0)
+            points.append(MapBgfx2dPoint{0.5 + c.farPx / camera.scale, 0.5, quint32(points.size() + 1),
+                                         InfrastructureEntity::Junction});
+        ASSERT_TRUE(gpu.synchronize(sceneOf({}, points), {})) << c.name;
+        ASSERT_TRUE(gpu.updateColors(opaqueRed, {})) << c.name;
+        drawFrame(style);
+        const zgfx::RecordedFrame& resting = drawFrame(style);
+        const bool layers = std::any_of(resting.draws.cbegin(), resting.draws.cend(), [&](const zgfx::RecordedDraw& d) {
+            return d.program == gpu.markerLayersProgram.idx;
+        });
+        EXPECT_EQ(layers, c.laidOut) << c.name;
     }
 }
 

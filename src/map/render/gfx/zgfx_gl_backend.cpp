@@ -5,10 +5,21 @@
 #include "map/render/gfx/zgfx_gl_renderer.h"
 #include "map/render/gfx/zgfx_gl_resources.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 
 namespace zgfx::detail {
 namespace {
+
+// Mesa's CPU drivers and the usual others name themselves so.
+bool softwareRenderer(QOpenGLFunctions_3_3_Core& gl)
+{
+    const auto* name = reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER));
+    const QByteArray renderer = QByteArray(name ? name : "").toLower();
+    return renderer.contains("llvmpipe") || renderer.contains("softpipe") || renderer.contains("swiftshader")
+        || renderer.contains("software");
+}
 
 class GlBackend final : public Backend {
 public:
@@ -33,6 +44,7 @@ public:
             | CAPS_FORMAT_TEXTURE_MSAA | CAPS_FORMAT_TEXTURE_MIP_AUTOGEN;
         caps.formats[TextureFormat::D24S8] = CAPS_FORMAT_TEXTURE_2D | CAPS_FORMAT_TEXTURE_FRAMEBUFFER;
         caps.msaaX4 = backBuffer_.msaaX4Pattern();
+        caps.softwareRasterizer = softwareRenderer(gl);
         renderer_.create();
         backBuffer_.create(std::max(init.resolution.width, 1u), std::max(init.resolution.height, 1u),
                            (init.resolution.reset & RESET_MSAA_X4) != 0);

@@ -28,6 +28,7 @@ struct RecorderSettings {
     float maxPointSize = 1.0f;
     // What the recorder reports as the driver's 4x pattern: the usual one.
     SamplePattern msaaX4{4, {{-0.125f, -0.375f}, {0.375f, -0.125f}, {-0.375f, 0.125f}, {0.125f, 0.375f}}};
+    bool softwareRasterizer = false;
 };
 
 void installRecorder(const RecorderSettings& settings = RecorderSettings());

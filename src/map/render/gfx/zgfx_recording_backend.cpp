@@ -57,6 +57,7 @@ public:
         caps.formats[TextureFormat::RGBA8] = CAPS_FORMAT_TEXTURE_2D | CAPS_FORMAT_TEXTURE_FRAMEBUFFER;
         caps.formats[TextureFormat::D24S8] = CAPS_FORMAT_TEXTURE_2D | CAPS_FORMAT_TEXTURE_FRAMEBUFFER;
         caps.msaaX4 = settings_.msaaX4;
+        caps.softwareRasterizer = settings_.softwareRasterizer;
         return true;
     }
 

@@ -275,6 +275,9 @@ struct Caps {
     // The pattern of a back buffer made with RESET_MSAA_X4, asked of the
     // driver once at init; count 0 when it has none.
     SamplePattern msaaX4;
+    // The driver draws on the CPU: work that saves primitives can pay there
+    // where it would not on a graphics card.
+    bool softwareRasterizer = false;
 };
 
 } // namespace zgfx
