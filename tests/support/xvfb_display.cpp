@@ -34,6 +34,8 @@ XvfbDisplay::XvfbDisplay()
     close(fds[0]);
     if (pid_ > 0 && !number.empty()) {
         display_ = ":" + number;
+        if (const char* previous = std::getenv("DISPLAY"))
+            previousDisplay_ = previous;
         setenv("DISPLAY", display_.c_str(), 1);
     }
 }
@@ -44,6 +46,12 @@ XvfbDisplay::~XvfbDisplay()
         return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    if (!running())
+        return;
+    if (previousDisplay_)
+        setenv("DISPLAY", previousDisplay_->c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 } // namespace zarvo::test
