@@ -5,10 +5,11 @@
 #include <QTemporaryDir>
 
 // A real gpsd on a free loopback port, fed by gpsfake from an NMEA log that
-// it plays again and again. gpsfake and its daemon form a process group of
-// their own with their control socket in a private directory, so that peers
-// of tests running in parallel never meet; the group is ended with the peer,
-// and also when the test process dies.
+// it plays again and again; started() once gpsd lists the fake receiver.
+// gpsfake and its daemon form a process group of their own with their
+// control socket in a private directory, so that peers of tests running in
+// parallel never meet; the group is ended with the peer, and also when the
+// test process dies.
 class GpsfakePeer {
 public:
     explicit GpsfakePeer(const QByteArray& nmeaLog);
@@ -16,7 +17,7 @@ public:
     GpsfakePeer(const GpsfakePeer&) = delete;
     GpsfakePeer& operator=(const GpsfakePeer&) = delete;
 
-    bool started() const { return process_.state() == QProcess::Running; }
+    bool started() const { return ready_; }
     quint16 port() const { return port_; }
     QString errorOutput() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
 
@@ -24,9 +25,13 @@ public:
     bool stop();
 
 private:
+    bool start(const QString& logPath);
+    bool waitForReceiver();
+
     QTemporaryDir directory_;
     QProcess process_;
     quint16 port_ = 0;
+    bool ready_ = false;
 };
 
 // A port on 127.0.0.1 that nothing listens on at the moment of the call.

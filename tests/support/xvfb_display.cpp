@@ -35,6 +35,8 @@ XvfbDisplay::XvfbDisplay()
     close(fds[0]);
     if (pid_ > 0 && !number.empty()) {
         display_ = ":" + number;
+        if (const char* previous = std::getenv("DISPLAY"))
+            previousDisplay_ = previous;
         setenv("DISPLAY", display_.c_str(), 1);
     }
 }
@@ -44,6 +46,12 @@ XvfbDisplay::~XvfbDisplay()
     if (pid_ <= 0)
         return;
     stopChildProcess(pid_);
+    if (!running())
+        return;
+    if (previousDisplay_)
+        setenv("DISPLAY", previousDisplay_->c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 } // namespace zarvo::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -7,7 +8,8 @@ namespace zarvo::test {
 
 // A private X server (Xvfb) on a display number it picks itself, so that
 // tests running in parallel never share or need a display of the machine.
-// DISPLAY names it while the object lives.
+// DISPLAY names it while the object lives and is put back afterwards, so
+// that later tests in the same process never reach a server that is gone.
 class XvfbDisplay {
 public:
     XvfbDisplay();
@@ -21,6 +23,7 @@ public:
 private:
     pid_t pid_ = -1;
     std::string display_;
+    std::optional<std::string> previousDisplay_;
 };
 
 } // namespace zarvo::test
