@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/hydraulic_pipe_roughness.h"
 #include "model/network_hydraulic.h"
 
 #include <QList>
@@ -144,24 +145,15 @@ inline void addNodes(Collector& c, const NetworkHydraulic& n)
     }
 }
 
-// The roughness of the network's formula only: the other two are not in a
-// file.
-inline double roughnessOf(const NetworkHydraulic& n, const HydraulicLinkPipe& p)
-{
-    switch (n.headlossFormula) {
-    case HydraulicHeadlossFormula::DarcyWeisbach: return p.roughnessDwMm;
-    case HydraulicHeadlossFormula::ChezyManning: return p.roughnessCm;
-    default: return p.roughnessHw;
-    }
-}
-
+// A pipe's roughness for the network's formula only: the other two are not
+// in a file.
 inline void addLinks(Collector& c, const NetworkHydraulic& n)
 {
     for (const HydraulicLinkPipe& p : n.pipes) {
         c.entity(QStringLiteral("pipe"), p.id)
             .add("length", p.measuredLengthM.value_or(-1.0))
             .add("diameter", p.diameterMm)
-            .add("roughness", roughnessOf(n, p))
+            .add("roughness", hydraulicPipeRoughness(p, n.headlossFormula))
             .add("minor loss", p.minorLoss)
             .code("status", p.initialStatus)
             .add("bulk override", p.overrideBulkReaction)
