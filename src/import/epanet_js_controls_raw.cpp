@@ -46,16 +46,6 @@ std::optional<qint64> assetId(const QJsonArray& references, int placeholder, boo
     return id;
 }
 
-// A decimal number with a point, whatever the user's locale.
-std::optional<double> cNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 const QRegularExpression& simpleControlPattern()
 {
     static const QString number = QStringLiteral(R"([-+]?(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][-+]?\d+)?)");
@@ -217,7 +207,7 @@ bool importRawSimpleLevelControl(const QJsonObject& control, qint64 position, co
                 .arg(*nodeId));
         return true;
     }
-    const std::optional<double> threshold = cNumber(match.captured(5));
+    const std::optional<double> threshold = EpanetJsConversionCommon::cLocaleNumber(match.captured(5));
     if (!threshold) {
         appendControlsError(result, QStringLiteral("invalid-raw-control-trigger-value"),
             QStringLiteral("epanet-js raw simple control '%1' has an invalid trigger value.").arg(label));
@@ -251,7 +241,7 @@ bool applyRawSimpleControlAction(const QString& action, const QUuid& linkUuid, c
         control.action = HydraulicControlActionType::Close;
         return true;
     }
-    const std::optional<double> value = cNumber(action);
+    const std::optional<double> value = EpanetJsConversionCommon::cLocaleNumber(action);
     if (!value || *value < 0) {
         appendControlsError(result, QStringLiteral("invalid-raw-simple-control-action"),
             QStringLiteral("epanet-js raw simple control '%1' has unsupported action '%2'.").arg(label, action));

@@ -214,6 +214,20 @@ std::optional<double> darcyRoughnessToMm(double value, const QString& roughnessU
     return convertWith(roughness_rules, value, unit);
 }
 
+std::optional<double> wallCoefficientFactor(const QString& flowUnit, std::optional<double> concentrationScale,
+    double wallOrder)
+{
+    const bool feet = flowUnitUsesFootLength(flowUnit);
+    if (!feet && !flowUnitUsesMetricLength(flowUnit))
+        return std::nullopt;
+    const double length = feet ? 0.3048 : 1.0;
+    if (wallOrder != 0.0)
+        return length;
+    if (!concentrationScale)
+        return std::nullopt;
+    return *concentrationScale / (length * length);
+}
+
 std::optional<double> chemicalConcentrationScaleToMgPerL(const QString& unit)
 {
     const QString token = normalizedUnit(unit);

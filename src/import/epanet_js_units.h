@@ -28,6 +28,12 @@ QString inferredDarcyRoughnessUnit(const QString& flowUnit);
 std::optional<double> darcyRoughnessToMm(double value, const QString& roughnessUnit,
     const QString& flowUnit);
 
+// The factor that turns a wall reaction coefficient into metres per day at
+// order 1, or into mg/m2 per day at order 0 (which needs the chemical unit's
+// scale to mg/L).
+std::optional<double> wallCoefficientFactor(const QString& flowUnit, std::optional<double> concentrationScale,
+    double wallOrder);
+
 // The factor that turns a value in the unit into mg/L.
 std::optional<double> chemicalConcentrationScaleToMgPerL(const QString& unit);
 // A blank unit means hours.
