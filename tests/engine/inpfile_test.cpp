@@ -134,6 +134,19 @@ TEST_F(WrittenNetwork, DemandDrivenPressuresComeBackWhereTheReaderTakesThem)
     EXPECT_EQ(lineStarting(written(), " DEMAND MODEL"), "");
 }
 
+// A report limit on pressures is kept in the pressure units, as rule values
+// are: it follows a change of them, and one not set stays unset.
+TEST_F(WrittenNetwork, APressureLimitFollowsThePressureUnits)
+{
+    ASSERT_EQ(EN_setreport(project, "PRESSURE BELOW 20"), 0);
+    ASSERT_EQ(EN_setoption(project, EN_PRESS_UNITS, EN_KPA), 0);
+    const std::string text = written();
+    const std::string below = lineStarting(text, " " + pad("Pressure", 20) + "BELOW ");
+    ASSERT_FALSE(below.empty()) << text;
+    EXPECT_NEAR(std::stod(below.substr(below.rfind(' ') + 1)), 20 / 0.3048 * 2.9876035, 1e-9);
+    EXPECT_EQ(lineStarting(text, " " + pad("Pressure", 20) + "ABOVE "), "");
+}
+
 TEST_F(WrittenNetwork, SelectionLinesNeverStartWithAnIdReadAsNoneOrAll)
 {
     for (const char* id : {"ALLEY", "Nonesuch", "all3", "ALL4", "NONE5", "aLL6"})
