@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QString>
 
 #include <cctype>
 #include <cmath>
@@ -93,7 +94,8 @@ std::string networkText(const PressureCase& c)
     const double lossFt = c.metric ? headLossFt(fullDemandCfs(c) * std::sqrt(0.5), 1000 / metresPerFoot,
                                                 0.15 / metresPerFoot)
                                    : headLossFt(fullDemandCfs(c) * std::sqrt(0.5), 1000, 0.5);
-    const double head = c.metric ? halfwayM + lossFt * metresPerFoot : (halfwayM + lossFt * metresPerFoot) / metresPerFoot;
+    const double headM = halfwayM + lossFt * metresPerFoot;
+    const double head = c.metric ? headM : headM / metresPerFoot;
     const std::string pipe = c.metric ? " P1 R1 J1 1000 150 100\n" : " P1 R1 J1 1000 6 100\n";
     return "[JUNCTIONS]\n J1 0 " + std::to_string(fullDemand(c)) + "\n[RESERVOIRS]\n R1 "
          + QString::number(head, 'g', 17).toStdString() + "\n[PIPES]\n" + pipe
