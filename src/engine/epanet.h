@@ -208,6 +208,9 @@ int EN_setcoord(EN_Project p, int index, double x, double y);
 /* Demands */
 int EN_getdemandmodel(EN_Project p, int* model, double* pmin, double* preq, double* pexp);
 int EN_setdemandmodel(EN_Project p, int model, double pmin, double preq, double pexp);
+/* 1 when preq lies at least 0.1 above pmin, in the units both are given in,
+   as the pressure-driven model needs them; else 0. Takes no project. */
+int EN_pdapressuresapart(double pmin, double preq);
 int EN_adddemand(EN_Project p, int nodeIndex, double baseDemand, const char* demandPattern,
                  const char* demandName);
 int EN_deletedemand(EN_Project p, int nodeIndex, int demandIndex);

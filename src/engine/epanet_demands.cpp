@@ -5,6 +5,8 @@
 #include "elements.h"
 #include "toolkit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace zarvo::engine;
@@ -49,7 +51,7 @@ int EN_getdemandmodel(EN_Project p, int* model, double* pmin, double* preq, doub
 int EN_setdemandmodel(EN_Project p, int model, double pmin, double preq, double pexp)
 {
     if (model < DemandModel::DemandDriven || model > DemandModel::PressureDriven) return 251;
-    if (model == DemandModel::PressureDriven && (pexp <= 0.0 || pmin < 0.0 || preq - pmin < 0.1))
+    if (model == DemandModel::PressureDriven && (pexp <= 0.0 || pmin < 0.0 || !EN_pdapressuresapart(pmin, preq)))
         return 208;
     HydraulicState& h = p->hydraulics;
     const double pcf = unitfactor(p, Quantity::Pressure);
@@ -58,6 +60,15 @@ int EN_setdemandmodel(EN_Project p, int model, double pmin, double preq, double 
     h.minimumPressure = pmin / pcf;
     h.requiredPressure = preq / pcf;
     return compilehydraulicsolvermodel(p);
+}
+
+int EN_pdapressuresapart(double pmin, double preq)
+{
+    // 10.1 - 10 is 0.0999999999999996 in doubles: a step written to one
+    // decimal, or carried through other units, falls short of 0.1 by a few
+    // units in the last place of the larger pressure.
+    const double rounding = 1e-12 * std::max({1.0, std::abs(pmin), std::abs(preq)});
+    return preq - pmin >= 0.1 - rounding ? 1 : 0;
 }
 
 int EN_adddemand(EN_Project p, int index, double baseDemand, const char* patternId,

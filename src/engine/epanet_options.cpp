@@ -39,6 +39,16 @@ void rescalerules(EngineProject* p, const UnitFactors& old)
                     ratio(p, old, Quantity::Head), ratio(p, old, Quantity::Flow));
 }
 
+// The report's pressure limits are kept in user units, as the rules' values;
+// a limit not set stays beyond any pressure.
+void rescalepressurelimits(EngineProject* p, const UnitFactors& old)
+{
+    ReportField& field = p->report.fields[Quantity::Pressure];
+    const double r = ratio(p, old, Quantity::Pressure);
+    if (field.belowLimit < 1e10) field.belowLimit *= r;
+    if (field.aboveLimit > -1e10) field.aboveLimit *= r;
+}
+
 double optionvalue(const EngineProject* p, int code)
 {
     const HydraulicState& h = p->hydraulics;
@@ -107,6 +117,7 @@ int setpressureunits(EngineProject* p, double value)
     p->reader.pressureUnits = units;
     initunits(p);
     rescalerules(p, old);
+    rescalepressurelimits(p, old);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "inpfile.h"
 
 #include "clocktime.h"
+#include "epanet.h"
 #include "keywords.h"
 #include "numtext.h"
 #include "project.h"
@@ -591,12 +592,21 @@ void InpWriter::qualityoption()
 void InpWriter::demandmodel()
 {
     const HydraulicState& h = p_->hydraulics;
-    if (h.demandModel != DemandModel::PressureDriven) return;
     const double pcf = factor(Quantity::Pressure);
-    put("\n DEMAND MODEL        PDA");
-    put("\n MINIMUM PRESSURE    " + readbacktext(h.minimumPressure, pcf));
-    put("\n REQUIRED PRESSURE   " + readbacktext(h.requiredPressure, pcf));
-    put("\n PRESSURE EXPONENT   " + exacttext(h.pressureExponent));
+    const std::string minimum = readbacktext(h.minimumPressure, pcf);
+    const std::string required = readbacktext(h.requiredPressure, pcf);
+    const std::string exponent = exacttext(h.pressureExponent);
+    // The demand-driven model keeps pressures other than the reader's
+    // defaults for a later switch to the pressure-driven one, wherever the
+    // reader takes them back.
+    const bool defaults = minimum == "0" && required == "0.1" && exponent == "0.5";
+    const bool readable = h.minimumPressure >= 0.0 && h.pressureExponent >= 0.0
+                          && EN_pdapressuresapart(h.minimumPressure * pcf, h.requiredPressure * pcf);
+    if (h.demandModel != DemandModel::PressureDriven && (defaults || !readable)) return;
+    put(std::string("\n DEMAND MODEL        ") + DemandModelTxt[h.demandModel]);
+    put("\n MINIMUM PRESSURE    " + minimum);
+    put("\n REQUIRED PRESSURE   " + required);
+    put("\n PRESSURE EXPONENT   " + exponent);
 }
 
 void InpWriter::optionlines()

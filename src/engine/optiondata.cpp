@@ -1,5 +1,6 @@
 #include "reader.h"
 
+#include "epanet.h"
 #include "inputhelp.h"
 #include "keywords.h"
 #include "lookup.h"
@@ -16,7 +17,6 @@ namespace zarvo::engine {
 namespace {
 
 constexpr double defaultRequiredPressure = 0.1;
-constexpr double minimumPressureSpan = 0.1;
 
 int pressureoption(EngineProject* project)
 {
@@ -114,7 +114,7 @@ int minimumpressure(EngineProject* project, double value, int at)
     HydraulicState& hydraulics = project->hydraulics;
     if (hydraulics.requiredPressure == defaultRequiredPressure) {
         hydraulics.requiredPressure = value + defaultRequiredPressure;
-    } else if (hydraulics.requiredPressure - value < minimumPressureSpan) {
+    } else if (!EN_pdapressuresapart(value, hydraulics.requiredPressure)) {
         return inputerror(project->reader, 208, at);
     }
     hydraulics.minimumPressure = value;
@@ -124,7 +124,7 @@ int minimumpressure(EngineProject* project, double value, int at)
 int requiredpressure(EngineProject* project, double value, int at)
 {
     HydraulicState& hydraulics = project->hydraulics;
-    if (value - hydraulics.minimumPressure < minimumPressureSpan)
+    if (!EN_pdapressuresapart(hydraulics.minimumPressure, value))
         return inputerror(project->reader, 208, at);
     hydraulics.requiredPressure = value;
     return 0;

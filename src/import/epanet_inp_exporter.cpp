@@ -1,5 +1,6 @@
 #include "import/epanet_inp_exporter.h"
 
+#include "import/epanet_demand_model_pressures.h"
 #include "import/epanet_inp_export_rewrites.h"
 
 #include "simulation/adapter/epanet_project.h"
@@ -47,6 +48,32 @@ HydraulicSimulationStatus readWriterOutput(const QString& path, QString& text)
     return makeEpanetSuccess();
 }
 
+HydraulicSimulationStatus setPressureUnits(const EpanetProject& project, int units)
+{
+    return exportEngineCall(project, EN_setoption(project.handle(), EN_PRESS_UNITS, double(units)),
+                            QStringLiteral("EN_setoption(EN_PRESS_UNITS)"),
+                            QStringLiteral("Failed to set the pressure units of the EPANET INP export"));
+}
+
+// In the pressure units in which the run gave the engine the demand model's
+// pair, so that its reader takes that pair back; the project is left in
+// metres, as the run set it.
+HydraulicSimulationStatus saveInpFile(const EpanetProject& project, int pressureUnits, const QString& path)
+{
+    if (pressureUnits != EN_METERS) {
+        const HydraulicSimulationStatus status = setPressureUnits(project, pressureUnits);
+        if (!status.ok)
+            return status;
+    }
+    const HydraulicSimulationStatus status =
+        exportEngineCall(project, EN_saveinpfile(project.handle(), path.toLocal8Bit().constData()),
+                         QStringLiteral("EN_saveinpfile"),
+                         QStringLiteral("Failed to serialize the EPANET project as an INP file"));
+    if (!status.ok || pressureUnits == EN_METERS)
+        return status;
+    return setPressureUnits(project, EN_METERS);
+}
+
 // A pattern name the project does not have, so that reading the file back
 // gives no default demand pattern.
 HydraulicSimulationStatus unusedSentinel(const EpanetProject& project, QString& sentinel)
@@ -88,10 +115,7 @@ HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
         return exportFailure(
             QStringLiteral("Failed to create a temporary directory for the EPANET INP export"));
     const QString path = directory.filePath(QStringLiteral("network.inp"));
-    status =
-        exportEngineCall(project, EN_saveinpfile(project.handle(), path.toLocal8Bit().constData()),
-                         QStringLiteral("EN_saveinpfile"),
-                         QStringLiteral("Failed to serialize the EPANET project as an INP file"));
+    status = saveInpFile(project, epanetDemandModelPressures(network).pressureUnits, path);
     if (status.ok)
         status = readWriterOutput(path, text);
     if (!status.ok)

@@ -2,14 +2,11 @@
 
 #include "simulation/adapter/epanet_status_helpers.h"
 #include "simulation/adapter/epanet_text_defects.h"
-#include "simulation/epanet_project_initializer.h"
-#include "simulation/epanet_refusal_file_words.h"
 
 using namespace HydraulicSimulationStatusEnums;
 
 QList<HydraulicSimulationStatus> epanetInpTextRefusals(const NetworkHydraulic& network,
-                                                       const QList<WaterQualitySolverOptions>& analyses,
-                                                       const EpanetInpSourceUnits& units)
+                                                       const QList<WaterQualitySolverOptions>& analyses)
 {
     QList<HydraulicSimulationStatus> refusals;
     const QString titles[] = {network.titleLine1, network.titleLine2, network.titleLine3};
@@ -31,12 +28,5 @@ QList<HydraulicSimulationStatus> epanetInpTextRefusals(const NetworkHydraulic& n
                 QStringLiteral("The chemical name \"%1\" cannot be written to an EPANET INP file: %2")
                     .arg(analysis.chemicalName, defect)));
     }
-    // The file is written in metres, where the engine reads back no pair
-    // closer than its step.
-    if (epanetDemandModelPressures(network).pressureUnits != EN_METERS)
-        refusals.append(makeEpanetStatus(
-            Stage::ConfigureOptions, Operation::ConfigureHydraulics, EntityType::HydraulicSolver, QString(),
-            QStringLiteral("%1 in an exported EPANET INP file, which holds pressures in metres")
-                .arg(epanetRequiredPressureStepText(network, units, EN_METERS))));
     return refusals;
 }

@@ -1,17 +1,14 @@
 #pragma once
 
-#include "import/epanet_inp_source_units.h"
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 #include "model/water_quality_solver_options.h"
 
 #include <QList>
 
-// Texts an input file would give back as something else or refuse: a title
-// line read as a section, a chemical name read as another analysis, a
-// required pressure too close to the minimum in metres. An export refuses the
-// first of them; an import warns about each, in the file's units, so the user
-// learns it when the network opens rather than when it is exported.
+// Texts an input file would give back as something else: a title line read
+// as a section, a chemical name read as another analysis. An export refuses
+// the first of them; an import warns about each, so the user learns it when
+// the network opens rather than when it is exported.
 QList<HydraulicSimulationStatus> epanetInpTextRefusals(const NetworkHydraulic& network,
-                                                       const QList<WaterQualitySolverOptions>& analyses,
-                                                       const EpanetInpSourceUnits& units = {});
+                                                       const QList<WaterQualitySolverOptions>& analyses);

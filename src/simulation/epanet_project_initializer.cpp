@@ -1,19 +1,17 @@
 #include "simulation/epanet_project_initializer.h"
 
+#include "import/epanet_demand_model_pressures.h"
+
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_report_collector.h"
 #include "simulation/adapter/epanet_single_line_text.h"
 #include "simulation/adapter/epanet_status_helpers.h"
-#include "simulation/epanet_file_value_text.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
-#include <optional>
 
 using namespace HydraulicSimulationStatusEnums;
 
@@ -48,21 +46,6 @@ double emitterExponent(const NetworkHydraulic& network)
             return junction.emitterPressureExponent;
     }
     return 0.5;
-}
-
-// A pair one step apart in the file, as the engine's own default puts it,
-// comes back through the engine's feet a rounding short of the step: it keeps
-// the step, in the double the engine's check takes for it.
-double requiredKeepingStep(double minimum, double required)
-{
-    const double rounding = 1e-12 * std::max({1.0, std::abs(minimum), std::abs(required)});
-    const double gap = required - minimum;
-    if (gap >= epanetDemandModelStep || gap < epanetDemandModelStep - rounding)
-        return required;
-    double kept = minimum + epanetDemandModelStep;
-    while (kept - minimum < epanetDemandModelStep)
-        kept = std::nextafter(kept, std::numeric_limits<double>::infinity());
-    return kept;
 }
 
 class ProjectInitializer {
@@ -205,9 +188,7 @@ private:
         const EpanetDemandModelPressures pressures = epanetDemandModelPressures(network_);
         const bool inMetres = pressures.pressureUnits == EN_METERS;
         if (!inMetres) {
-            const HydraulicSimulationStatus status = solverOptionCall(
-                EN_setoption(project_.handle(), EN_PRESS_UNITS, double(pressures.pressureUnits)),
-                "EN_setoption(EN_PRESS_UNITS)", "Failed to configure EPANET pressure units as kPa");
+            const HydraulicSimulationStatus status = setKilopascals();
             if (!status.ok)
                 return status;
         }
@@ -218,6 +199,19 @@ private:
         if (!status.ok || inMetres)
             return status;
         return setPressureUnits();
+    }
+
+    // The engine turns kPa into heads at the specific gravity it holds, so it
+    // is given the network's first; the options give it again later.
+    HydraulicSimulationStatus setKilopascals()
+    {
+        const HydraulicSimulationStatus status =
+            solverOptionCall(EN_setoption(project_.handle(), EN_SP_GRAVITY, network_.specificGravity),
+                             "EN_setoption(EN_SP_GRAVITY)", "Failed to configure an EPANET simulation option");
+        if (!status.ok)
+            return status;
+        return solverOptionCall(EN_setoption(project_.handle(), EN_PRESS_UNITS, double(EN_KPA)),
+                                "EN_setoption(EN_PRESS_UNITS)", "Failed to configure EPANET pressure units as kPa");
     }
 
     HydraulicSimulationStatus setOptions()
@@ -306,19 +300,4 @@ QList<EpanetOptionSetting> epanetOptionSettings(const NetworkHydraulic& network)
 std::span<const EpanetTimeParameter> epanetTimeParameters()
 {
     return timeParameters;
-}
-
-EpanetDemandModelPressures epanetDemandModelPressures(const NetworkHydraulic& network)
-{
-    const double minimum = network.minimumPressureM;
-    if (network.demandModel != EN_PDA)
-        return {EN_METERS, minimum, network.requiredPressureM};
-    const double required = requiredKeepingStep(minimum, network.requiredPressureM);
-    if (required - minimum >= epanetDemandModelStep)
-        return {EN_METERS, minimum, required};
-    // The engine turns kPa into its heads with the specific gravity it has
-    // then: its own 1, as the network's comes later with the options.
-    const EpanetInpSourceUnits kilopascals{EN_CMH, EN_KPA, 1.0};
-    const double minimumKpa = epanetFilePressure(minimum, kilopascals);
-    return {EN_KPA, minimumKpa, requiredKeepingStep(minimumKpa, epanetFilePressure(required, kilopascals))};
 }

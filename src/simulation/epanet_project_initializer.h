@@ -37,19 +37,3 @@ struct EpanetTimeParameter {
 // The time parameters the engine receives from the network, in the order it
 // receives them.
 std::span<const EpanetTimeParameter> epanetTimeParameters();
-
-// The engine's smallest step from the minimum to the required pressure of
-// the pressure-driven model, in the pressure units it is given them in.
-inline constexpr double epanetDemandModelStep = 0.1;
-
-struct EpanetDemandModelPressures {
-    int pressureUnits; // engine code: EN_METERS or EN_KPA
-    double minimum;
-    double required;
-};
-
-// The demand model's pressures as the engine is given them: in metres, or in
-// kPa, its finest unit, where a pressure-driven pair lies less than the step
-// apart in metres. Input files in psi, feet or kPa may hold such a pair, and
-// the engine runs them.
-EpanetDemandModelPressures epanetDemandModelPressures(const NetworkHydraulic& network);

@@ -1,5 +1,7 @@
 #include "simulation/epanet_refusal_file_words.h"
 
+#include "import/epanet_demand_model_pressures.h"
+
 #include "simulation/adapter/epanet_option_words.h"
 #include "simulation/epanet_file_value_text.h"
 #include "simulation/epanet_project_initializer.h"
@@ -83,6 +85,23 @@ QString requiredPressureText(const NetworkHydraulic& network, const EpanetInpSou
         .arg(text, epanetValueText(epanetDemandModelStep, epanetFilePressureUnit(units)));
 }
 
+// "REQUIRED PRESSURE 31.6 psi in [OPTIONS]: must be at least 0.1 kPa (0.0145
+// psi) above MINIMUM PRESSURE 31.55 psi": the engine's step in the pressure
+// units it is given (an engine code) and in the file's.
+QString requiredPressureStepText(const NetworkHydraulic& network, const EpanetInpSourceUnits& units,
+                                 int stepPressureUnits)
+{
+    // The step as the engine takes it, at the network's specific gravity.
+    const EpanetInpSourceUnits stepUnits{units.flowUnits, stepPressureUnits, network.specificGravity};
+    const double stepM = epanetDemandModelStep / epanetFilePressure(1.0, stepUnits);
+    QString step = epanetValueText(epanetDemandModelStep, epanetFilePressureUnit(stepUnits));
+    if (const char* unit = epanetFilePressureUnit(units); std::strcmp(unit, epanetFilePressureUnit(stepUnits)) != 0)
+        step += QStringLiteral(" (%1 %2)")
+                    .arg(QString::number(epanetFilePressure(stepM, units), 'g', 3), QLatin1String(unit));
+    return QStringLiteral("%1: must be at least %2 above MINIMUM PRESSURE %3")
+        .arg(requiredPressureText(network, units), step, epanetFilePressureText(network.minimumPressureM, units));
+}
+
 QString demandModelRefusal(const NetworkHydraulic& network, const EpanetInpSourceUnits& units)
 {
     if (!(network.pressureExponent > 0.0))
@@ -92,8 +111,8 @@ QString demandModelRefusal(const NetworkHydraulic& network, const EpanetInpSourc
         return QStringLiteral("MINIMUM PRESSURE %1 in [OPTIONS]: must be 0 or more")
             .arg(epanetFilePressureText(network.minimumPressureM, units));
     const EpanetDemandModelPressures given = epanetDemandModelPressures(network);
-    if (given.required - given.minimum < epanetDemandModelStep)
-        return epanetRequiredPressureStepText(network, units, given.pressureUnits);
+    if (!EN_pdapressuresapart(given.minimum, given.required))
+        return requiredPressureStepText(network, units, given.pressureUnits);
     return QString();
 }
 
@@ -158,20 +177,6 @@ std::optional<QString> callArgument(const QString& function, QLatin1String call)
 }
 
 } // namespace
-
-QString epanetRequiredPressureStepText(const NetworkHydraulic& network, const EpanetInpSourceUnits& units,
-                                       int stepPressureUnits)
-{
-    // The step as the engine takes it, at its own specific gravity of 1.
-    const EpanetInpSourceUnits stepUnits{units.flowUnits, stepPressureUnits, 1.0};
-    const double stepM = epanetDemandModelStep / epanetFilePressure(1.0, stepUnits);
-    QString step = epanetValueText(epanetDemandModelStep, epanetFilePressureUnit(stepUnits));
-    if (const char* unit = epanetFilePressureUnit(units); std::strcmp(unit, epanetFilePressureUnit(stepUnits)) != 0)
-        step += QStringLiteral(" (%1 %2)")
-                    .arg(QString::number(epanetFilePressure(stepM, units), 'g', 3), QLatin1String(unit));
-    return QStringLiteral("%1: must be at least %2 above MINIMUM PRESSURE %3")
-        .arg(requiredPressureText(network, units), step, epanetFilePressureText(network.minimumPressureM, units));
-}
 
 QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network,
                                  const EpanetInpSourceUnits& units)

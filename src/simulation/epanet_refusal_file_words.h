@@ -14,9 +14,3 @@
 // engine's then.
 QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network,
                                  const EpanetInpSourceUnits& units);
-
-// "REQUIRED PRESSURE 31.6 psi in [OPTIONS]: must be at least 0.1 m (0.142 psi)
-// above MINIMUM PRESSURE 31.5 psi": the engine's step in the pressure units it
-// is given (an engine code) and in the file's.
-QString epanetRequiredPressureStepText(const NetworkHydraulic& network, const EpanetInpSourceUnits& units,
-                                       int stepPressureUnits);

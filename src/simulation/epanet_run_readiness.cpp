@@ -90,7 +90,7 @@ QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic
     EpanetPreparedProject prepared;
     const HydraulicSimulationStatus status = checkRun(prepared, network, analyses);
     QList<HydraulicSimulationDiagnostic> refused;
-    for (const HydraulicSimulationStatus& text : epanetInpTextRefusals(network, analyses, units))
+    for (const HydraulicSimulationStatus& text : epanetInpTextRefusals(network, analyses))
         refused.append(epanetDiagnosticFromStatus(text));
     for (const HydraulicSimulationDiagnostic& diagnostic : prepared.project().diagnostics()) {
         if (diagnostic.severity >= Severity::Error)

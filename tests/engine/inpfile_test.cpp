@@ -111,6 +111,42 @@ TEST_F(WrittenNetwork, LinesFollowTheFileFormat)
     EXPECT_EQ(linesof(text).back(), "[END]");
 }
 
+// The demand-driven model keeps pressures of its own for a later switch to
+// the pressure-driven one; the reader's defaults, and a pair the reader
+// would refuse, are left out.
+TEST_F(WrittenNetwork, DemandDrivenPressuresComeBackWhereTheReaderTakesThem)
+{
+    EXPECT_EQ(lineStarting(written(), " DEMAND MODEL"), "");
+    ASSERT_EQ(EN_setdemandmodel(project, EN_DDA, 5, 20, 0.7), 0);
+    EXPECT_EQ(lineStarting(written(), " DEMAND MODEL"), " DEMAND MODEL        DDA");
+    ToolkitProject again;
+    ASSERT_EQ(EN_open(again, directory.file("written.inp").c_str(), directory.file("again.rpt").c_str(), ""), 0);
+    int model = -1;
+    double minimum = 0.0;
+    double required = 0.0;
+    double exponent = 0.0;
+    ASSERT_EQ(EN_getdemandmodel(again, &model, &minimum, &required, &exponent), 0);
+    EXPECT_EQ(model, EN_DDA);
+    EXPECT_DOUBLE_EQ(minimum, 5.0);
+    EXPECT_DOUBLE_EQ(required, 20.0);
+    EXPECT_DOUBLE_EQ(exponent, 0.7);
+    ASSERT_EQ(EN_setdemandmodel(project, EN_DDA, 5, 5.05, 0.7), 0);
+    EXPECT_EQ(lineStarting(written(), " DEMAND MODEL"), "");
+}
+
+// A report limit on pressures is kept in the pressure units, as rule values
+// are: it follows a change of them, and one not set stays unset.
+TEST_F(WrittenNetwork, APressureLimitFollowsThePressureUnits)
+{
+    ASSERT_EQ(EN_setreport(project, "PRESSURE BELOW 20"), 0);
+    ASSERT_EQ(EN_setoption(project, EN_PRESS_UNITS, EN_KPA), 0);
+    const std::string text = written();
+    const std::string below = lineStarting(text, " " + pad("Pressure", 20) + "BELOW ");
+    ASSERT_FALSE(below.empty()) << text;
+    EXPECT_NEAR(std::stod(below.substr(below.rfind(' ') + 1)), 20 / 0.3048 * 2.9876035, 1e-9);
+    EXPECT_EQ(lineStarting(text, " " + pad("Pressure", 20) + "ABOVE "), "");
+}
+
 TEST_F(WrittenNetwork, SelectionLinesNeverStartWithAnIdReadAsNoneOrAll)
 {
     for (const char* id : {"ALLEY", "Nonesuch", "all3", "ALL4", "NONE5", "aLL6"})

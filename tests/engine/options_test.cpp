@@ -65,6 +65,15 @@ TEST(Options, NumericOptionLimits)
     const auto narrow = readOptions("REQUIRED PRESSURE 30\nMINIMUM PRESSURE 29.95\n");
     EXPECT_EQ(narrow->code, 200);
     EXPECT_TRUE(narrow->reported("Error 208: illegal PDA pressure limits 29.95"));
+    // A step written to one decimal is the step, though 10.1 - 10 is not
+    // quite 0.1 in doubles; in either order of the lines.
+    for (const char* lines : {"MINIMUM PRESSURE 10\nREQUIRED PRESSURE 10.1\n",
+                              "REQUIRED PRESSURE 10.1\nMINIMUM PRESSURE 10\n"}) {
+        const auto step = readOptions(lines);
+        EXPECT_EQ(step->code, 0) << lines;
+        EXPECT_NEAR((*step)->hydraulics.requiredPressure * psi, 10.1, 1e-12) << lines;
+    }
+    EXPECT_EQ(readOptions("MINIMUM PRESSURE 10\nREQUIRED PRESSURE 10.09\n")->code, 200);
 }
 
 TEST(Options, UnitsAndPressureUnitsSetTheFactors)

@@ -121,6 +121,10 @@ TEST_F(Toolkit, DemandModelRefusesNarrowPressureRanges)
 {
     EXPECT_EQ(EN_setdemandmodel(project, EN_PDA, 20, 20.05, 0.5), 208);
     EXPECT_EQ(EN_setdemandmodel(project, EN_PDA, 20, 20.1, 0.5), 0);
+    // 10.1 - 10 falls a rounding short of 0.1 in doubles.
+    EXPECT_EQ(EN_setdemandmodel(project, EN_PDA, 10, 10.1, 0.5), 0);
+    EXPECT_EQ(EN_setdemandmodel(project, EN_PDA, 10, 10.0999999, 0.5), 208);
+    EXPECT_EQ(EN_setdemandmodel(project, EN_PDA, 20, 20.1, 0.5), 0);
     EXPECT_EQ(EN_setdemandmodel(project, 2, 0, 0, 0), 251);
     int model = 0;
     double pmin = 0, preq = 0, pexp = 0;

@@ -206,8 +206,6 @@ struct OpenedCase {
     std::vector<std::string> named; // in the warnings; none: runs and exports
     // Cleaned at import: named in the warnings, then runs and exports.
     bool cleaned = false;
-    // Named in the warnings for the export alone: runs, is not exported.
-    bool runs = false;
 };
 
 void checkOpened(const OpenedCase& c)
@@ -225,9 +223,6 @@ void checkOpened(const OpenedCase& c)
     if (c.named.empty() || c.cleaned) {
         EXPECT_TRUE(runs);
         EXPECT_TRUE(exported.status.ok) << exported.status.message.toStdString();
-    } else if (c.runs) {
-        EXPECT_TRUE(runs);
-        EXPECT_FALSE(exported.status.ok);
     } else {
         // What the warnings announce is what a run or an export then meets.
         EXPECT_FALSE(runs && exported.status.ok);
@@ -260,31 +255,6 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
          "[OPTIONS]\n UNITS GPM\n[TANKS]\n T2 30 5 8 2 10\n[PIPES]\n P9 J2 T2 100 100 100\n",
          {"Levels of tank T2 in [TANKS] (minimum 8 ft, initial 5 ft, maximum 2 ft): the initial level must lie "
           "between the minimum and the maximum"}},
-        // The engine puts the required pressure the file leaves out 0.1 psi
-        // above the minimum: less than 0.1 m (0.3048 / 0.4333 * 0.1 psi per m),
-        // which an export, written in metres, cannot hold.
-        {"minimum pressure alone in psi", "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 31.5\n",
-         {"REQUIRED PRESSURE 31.6 psi in [OPTIONS] (0.1 psi above MINIMUM PRESSURE, as the engine sets it where the "
-          "file gives none): must be at least 0.1 m (0.142 psi) above MINIMUM PRESSURE 31.5 psi in an exported "
-          "EPANET INP file, which holds pressures in metres"},
-         false, true},
-        // 37.3 + 0.1 kPa comes back from metres a rounding short of 0.1 kPa.
-        {"minimum pressure alone in kPa",
-         "[OPTIONS]\n UNITS LPS\n PRESSURE KPA\n DEMAND MODEL PDA\n MINIMUM PRESSURE 37.3\n",
-         {"REQUIRED PRESSURE 37.4 kPa in [OPTIONS] (0.1 kPa above MINIMUM PRESSURE, as the engine sets it where the "
-          "file gives none): must be at least 0.1 m (0.98 kPa) above MINIMUM PRESSURE 37.3 kPa in an exported"},
-         false, true},
-        {"required pressure given in psi",
-         "[OPTIONS]\n UNITS GPM\n DEMAND MODEL PDA\n MINIMUM PRESSURE 30\n REQUIRED PRESSURE 30.12\n",
-         {"REQUIRED PRESSURE 30.12 psi in [OPTIONS]: must be at least 0.1 m (0.142 psi) above MINIMUM PRESSURE "
-          "30 psi in an exported"},
-         false, true},
-        {"required pressure given in kPa",
-         "[OPTIONS]\n UNITS LPS\n PRESSURE KPA\n DEMAND MODEL PDA\n MINIMUM PRESSURE 100\n REQUIRED PRESSURE "
-         "100.5\n",
-         {"REQUIRED PRESSURE 100.5 kPa in [OPTIONS]: must be at least 0.1 m (0.98 kPa) above MINIMUM PRESSURE "
-          "100 kPa in an exported"},
-         false, true},
         // The engine passes over map lines that hold no numbers.
         {"vertex at nan", "[VERTICES]\n P2 nan 5\n", {"A vertex of link P2 is not at a finite position"}, true},
         {"label far away", "[LABELS]\n 1e308 5 \"Far\"\n 10 5 \"Near\"\n",
@@ -328,18 +298,16 @@ TEST(CraftedInputFiles, APressureDrivenFileInPsiWithoutARequiredPressureRuns)
     EXPECT_NEAR(junction.deliveredDemandM3PerH, 178.005, 0.01);
     EXPECT_NEAR(junction.requestedDemandM3PerH, 1000 * 101.9406477312 / 448.8311688311688, 1e-9);
 
-    // An export writes metres, where 0.0703 m cannot be read back: refused,
-    // as the import said.
+    // The export holds the pair in kPa, where the engine reads it back, and
+    // the import has nothing to say about it.
+    EXPECT_EQ(failureText(imported).find("REQUIRED PRESSURE"), std::string::npos) << failureText(imported);
     const EpanetResultInp exported = EpanetRunner().retrieveInp(requestOf(imported.network));
-    EXPECT_FALSE(exported.status.ok);
-    EXPECT_TRUE(exported.inpText.isEmpty());
-    EXPECT_EQ(exported.status.message.toStdString(),
-              "REQUIRED PRESSURE 7.10473 m in [OPTIONS]: must be at least 0.1 m above MINIMUM PRESSURE 7.03439 m in an "
-              "exported EPANET INP file, which holds pressures in metres");
-    const std::string said = "REQUIRED PRESSURE 10.1 psi in [OPTIONS] (0.1 psi above MINIMUM PRESSURE, as the "
-                             "engine sets it where the file gives none): must be at least 0.1 m (0.142 psi) above "
-                             "MINIMUM PRESSURE 10 psi in an exported EPANET INP file, which holds pressures in metres";
-    EXPECT_NE(failureText(imported).find(said), std::string::npos) << failureText(imported);
+    ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    EXPECT_TRUE(exported.inpText.contains(QStringLiteral("\n PRESSURE            KPA\n")));
+    const EpanetResultImport again = importText(directory, "exported.inp", exported.inpText.toStdString());
+    ASSERT_TRUE(again.status.ok) << failureText(again);
+    EXPECT_NEAR(again.network.minimumPressureM, imported.network.minimumPressureM, 1e-12);
+    EXPECT_NEAR(again.network.requiredPressureM, imported.network.requiredPressureM, 1e-12);
 
     // Closer than the engine's finest step, 0.1 kPa, no run goes.
     NetworkHydraulic closer = imported.network;

@@ -133,6 +133,24 @@ TEST_F(ProjectInitializer, PressuresCloserThanTheStepInMetresAreGivenInKilopasca
     EXPECT_NEAR(model.required, network.requiredPressureM, 1e-12);
     EXPECT_EQ(option(EN_PRESS_UNITS), EN_METERS);
 
+    // kPa stand for heads only with the gravity: at 1.5 a pair 0.12 kPa apart,
+    // which would be 0.08 kPa at the engine's own gravity of 1.
+    const double metresPerKpa = 0.3048 / 2.9876035 / 1.5;
+    network.specificGravity = 1.5;
+    network.minimumPressureM = 50 * metresPerKpa;
+    network.requiredPressureM = 50.12 * metresPerKpa;
+    EpanetProject heavier;
+    ASSERT_TRUE(heavier.create().ok);
+    EpanetReportCollector heavierLines;
+    const HydraulicSimulationStatus heavy = initializeEpanetProject(heavier, network, heavierLines);
+    ASSERT_TRUE(heavy.ok) << heavy.message.toStdString() << " " << heavy.backendMessage.toStdString();
+    DemandModel given;
+    ASSERT_EQ(EN_getdemandmodel(heavier.handle(), &given.model, &given.minimum, &given.required, &given.exponent), 0);
+    EXPECT_NEAR(given.minimum, network.minimumPressureM, 1e-12);
+    EXPECT_NEAR(given.required, network.requiredPressureM, 1e-12);
+
+    network.specificGravity = 1.0;
+    network.minimumPressureM = 20.0;
     network.requiredPressureM = 20.005;
     EpanetProject fresh;
     ASSERT_TRUE(fresh.create().ok);

@@ -606,6 +606,67 @@ TEST(EpanetRunnerExport, ExportImportExportGivesTheSameTextAndNumbers)
     EXPECT_GE(compared, 12);
 }
 
+// A pressure-driven pair 0.12 psi apart, which an export holds in kPa, with
+// everything else a file gives in pressure units: a valve setting, control
+// and rule levels, a rule's setting, an emitter and a report limit.
+constexpr const char* pressuresInPsi = R"([RESERVOIRS]
+ R1 200
+[JUNCTIONS]
+ J1 10 100
+ J2 12 50
+[PIPES]
+ P1 R1 J1 1000 12 100
+[VALVES]
+ V1 J1 J2 12 PRV 45.3
+[EMITTERS]
+ J2 0.8
+[CONTROLS]
+ LINK P1 CLOSED IF NODE J2 ABOVE 61.7
+[RULES]
+RULE R1
+IF JUNCTION J1 PRESSURE BELOW 33.3
+THEN VALVE V1 SETTING IS 41.9
+[REPORT]
+ PRESSURE BELOW 20.5
+[OPTIONS]
+ UNITS GPM
+ DEMAND MODEL PDA
+ MINIMUM PRESSURE 10
+ REQUIRED PRESSURE 10.12
+[END]
+)";
+
+// Exported in kPa, where the engine reads the pair back, with every other
+// pressure converted alike: the export of what it reads back is the same
+// text, and each pressure of the model comes back within the rounding of a
+// pass through the engine's feet.
+TEST(EpanetRunnerExport, AFileInKilopascalsHoldsEveryPressureOfTheModel)
+{
+    const EpanetResultImport imported = importText(pressuresInPsi);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    const EpanetResultImport again = expectSameTextAgain(imported.network, imported.qualityAnalyses);
+    ASSERT_TRUE(again.status.ok);
+    const NetworkHydraulic& a = imported.network;
+    const NetworkHydraulic& b = again.network;
+    constexpr double metresPerPsi = 0.3048 / 0.4333;
+    const auto expectPsi = [&](double first, double second, double psi) {
+        EXPECT_NEAR(first, psi * metresPerPsi, 1e-12 * first);
+        EXPECT_NEAR(second, first, 1e-14 * first);
+    };
+    expectPsi(a.minimumPressureM, b.minimumPressureM, 10);
+    expectPsi(a.requiredPressureM, b.requiredPressureM, 10.12);
+    expectPsi(a.valves.value(0).settingPressureHeadM, b.valves.value(0).settingPressureHeadM, 45.3);
+    expectPsi(a.controlsSimple.value(0).triggerPressureHeadM, b.controlsSimple.value(0).triggerPressureHeadM, 61.7);
+    const HydraulicControlRule& rule = a.controlRules.value(0);
+    const HydraulicControlRule& ruleAgain = b.controlRules.value(0);
+    expectPsi(rule.premises.value(0).pressureM.value_or(0), ruleAgain.premises.value(0).pressureM.value_or(0), 33.3);
+    expectPsi(rule.thenActions.value(0).setting.valvePressureHeadM.value_or(0),
+              ruleAgain.thenActions.value(0).setting.valvePressureHeadM.value_or(0), 41.9);
+    expectPsi(a.reportOptions.pressure.below.value_or(0), b.reportOptions.pressure.below.value_or(0), 20.5);
+    EXPECT_NEAR(b.junctions.value(1).emitterCoefficient, a.junctions.value(1).emitterCoefficient,
+                1e-14 * a.junctions.value(1).emitterCoefficient);
+}
+
 class SharedNetworkFixpoint : public testing::TestWithParam<const char*> {};
 
 // A shared network exports, and what its export reads back to exports to the
