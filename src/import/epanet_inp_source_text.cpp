@@ -145,8 +145,8 @@ bool InpSourceText::take(QByteArrayView read, ReadState& state)
     const int count = state.tokenize(content);
     if (count == 0)
         return true;
-    if (piece && state.section != noSection && (longLines_.empty() || longLines_.back().lineNumber != number))
-        longLines_.push_back(InpLongLine{number, state.section});
+    if (piece && state.section != noSection)
+        noteLongLine(number, state.section);
     if (state.tokens[0][0] == '[') {
         state.section = engine::findmatch(state.tokens[0], engine::SectTxt);
         if (state.section == engine::Section::End)
@@ -157,6 +157,12 @@ bool InpSourceText::take(QByteArrayView read, ReadState& state)
     if (isKept(state.section))
         keepLine(number, state.section, content, state, count);
     return true;
+}
+
+void InpSourceText::noteLongLine(int lineNumber, int section)
+{
+    if (longLines_.empty() || longLines_.back().lineNumber != lineNumber)
+        longLines_.push_back(InpLongLine{lineNumber, section});
 }
 
 void InpSourceText::keepLine(int lineNumber, int section, QByteArrayView content, const ReadState& state,

@@ -94,6 +94,7 @@ private:
     struct ReadState;
     // One read of the engine's; false at [END].
     bool take(QByteArrayView read, ReadState& state);
+    void noteLongLine(int lineNumber, int section);
     void keepLine(int lineNumber, int section, QByteArrayView content, const ReadState& state, int count);
 
     // What the lines' raw texts and tokens refer to, never moved once read
