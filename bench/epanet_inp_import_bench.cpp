@@ -4,19 +4,23 @@
 // the same holds for the check of what a run or an export would refuse.
 
 #include "grid_network.h"
+#include "heap_in_use.h"
 
 #include "import/epanet_inp_exporter.h"
 #include "import/epanet_inp_importer.h"
+#include "import/epanet_inp_source_text.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/epanet_run_readiness.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <fstream>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -59,6 +63,51 @@ QString gridFile(int k)
         files[k] = path;
     }
     return files[k];
+}
+
+// About 50 MB of short lines in a section no pass of the import reads.
+QString unreadSectionFile()
+{
+    static QTemporaryDir directory;
+    static const QString path = [] {
+        const QString file = directory.filePath(QStringLiteral("quality.inp"));
+        std::ofstream out(file.toStdString());
+        out << "[JUNCTIONS]\nJ1 0\n[QUALITY]\n";
+        for (int i = 0; i < 7'150'000; ++i)
+            out << "J1 0." << i % 10 << "\n";
+        out << "[END]\n";
+        return file;
+    }();
+    return path;
+}
+
+// The heap the one reading of the file holds for the rest of an import,
+// over the file's size.
+void readSourceText(benchmark::State& state, const QString& path)
+{
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        const std::size_t before = zarvo::bench::heapBytesInUse();
+        QString errorText;
+        const std::optional<epanet_inp_import::InpSourceText> text =
+            epanet_inp_import::InpSourceText::read(path, errorText);
+        kept = zarvo::bench::heapBytesInUse() - before;
+        if (!text)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["keptPerFileByte"] = double(kept) / double(QFileInfo(path).size());
+    state.counters["fileMB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+void BM_InpSourceRead(benchmark::State& state)
+{
+    readSourceText(state, gridFile(gridside(state)));
+}
+
+void BM_InpSourceReadUnreadSection(benchmark::State& state)
+{
+    readSourceText(state, unreadSectionFile());
 }
 
 void setItems(benchmark::State& state, const NetworkHydraulic& network)
@@ -117,5 +166,7 @@ void BM_InpRunReadiness(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_InpImport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InpSourceRead)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InpSourceReadUnreadSection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InpExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InpRunReadiness)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

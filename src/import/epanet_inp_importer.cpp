@@ -10,10 +10,15 @@
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
+#include "engine/errors.h"
+#include "engine/keywords.h"
+#include "engine/tokens.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -219,12 +224,36 @@ HydraulicSimulationStatus runSubImports(EpanetProject& project, const InpSourceT
     return status;
 }
 
+// The lines the engine read in pieces, which its report quotes without a
+// line number; the first few, then how many more.
+QStringList longLineNotes(const QString& path)
+{
+    constexpr std::size_t named = 5;
+    QString errorText;
+    const std::optional<InpSourceText> text = InpSourceText::read(path, errorText);
+    if (!text)
+        return {};
+    const std::vector<InpLongLine>& lines = text->longLines();
+    QStringList notes;
+    for (std::size_t i = 0; i < std::min(lines.size(), named); ++i)
+        notes.append(QStringLiteral("Line %1 in the %2 section is longer than the %3 bytes, line end included, "
+                                    "that the engine reads as one line.")
+                         .arg(lines[i].lineNumber)
+                         .arg(QLatin1String(zarvo::engine::SectTxt[lines[i].section]))
+                         .arg(zarvo::engine::lineBufferSize - 1));
+    if (lines.size() > named)
+        notes.append(QStringLiteral("%1 more lines are longer than that.").arg(lines.size() - named));
+    return notes;
+}
+
 // The engine's account of the input it refused, from its private report:
 // each error with the line it quotes, without the report's indent and
 // without the summary the status already carries.
 QStringList refusedInputLines(const EpanetProject& project, const QString& reportPath,
                               const QString& summary)
 {
+    // A line cut short is reported with the error's text alone.
+    const QLatin1String cutShort(zarvo::engine::errortext(214));
     EN_close(project.handle()); // writes the report out
     QFile file(reportPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -236,7 +265,7 @@ QStringList refusedInputLines(const EpanetProject& project, const QString& repor
          decodeEpanetText(report, detectEpanetTextEncoding(report)).split(QLatin1Char('\n'))) {
         const QString text = line.trimmed();
         const bool error = text.startsWith(QLatin1String("Error "))
-                        || text.startsWith(QLatin1String("Input Error "));
+                        || text.startsWith(QLatin1String("Input Error ")) || text.startsWith(cutShort);
         if (!text.isEmpty() && text != summary && (error || !lines.isEmpty()))
             lines.append(text);
     }
@@ -308,8 +337,10 @@ EpanetResultImport importEpanetInp(const QString& path)
     }
     const QString reportPath = reportDirectory.filePath(QStringLiteral("import.rpt"));
     HydraulicSimulationStatus status = project.openInput(path, reportPath);
-    if (!status.ok)
+    if (!status.ok) {
+        status.details.append(longLineNotes(path));
         status.details.append(refusedInputLines(project, reportPath, status.backendMessage));
+    }
     EpanetInpSourceUnits units;
     ImportReferences references;
     if (status.ok)

@@ -85,7 +85,7 @@ void collectOverrideIds(const RecordList<Entity>& entities, const QList<QString>
 void applyReactionLine(const NetworkHydraulic& network, const InpSourceText& text,
                        const InpSourceLine& line, double number, RawReactions& raw)
 {
-    const QList<QByteArray>& tokens = line.tokens;
+    const InpLineTokens& tokens = line.tokens;
     const auto is = [&](qsizetype i, const char* keyword) { return inpTokenMatches(tokens.at(i), keyword); };
     if (is(0, "ORDER") || is(0, "LIMIT"))
         return;

@@ -15,7 +15,7 @@ namespace epanet_inp_import {
 namespace {
 
 // A speed or a numeric status setting: a number not negative.
-std::optional<double> pumpSpeedValue(const QByteArray& token)
+std::optional<double> pumpSpeedValue(QByteArrayView token)
 {
     const std::optional<double> value = inpTokenNumber(token);
     if (!value || *value < 0.0)
@@ -34,7 +34,7 @@ HydraulicSimulationStatus pumpFailure(const QString& pumpId, const QString& mess
 HydraulicSimulationStatus readPumpLine(const InpSourceText& text, const InpSourceLine& line,
                                        QHash<QString, double>& speeds)
 {
-    const QList<QByteArray>& tokens = line.tokens;
+    const InpLineTokens& tokens = line.tokens;
     if (tokens.size() < 3)
         return makeEpanetSuccess();
     const QString pumpId = text.token(line, 0);
@@ -61,7 +61,7 @@ HydraulicSimulationStatus readStatusLine(const InpSourceText& text, const InpSou
         return makeEpanetSuccess();
     // OPEN runs the pump at its nominal speed whatever [PUMPS] says, as the
     // engine reads it; CLOSED keeps the speed the pump has once switched on.
-    const QByteArray& setting = line.tokens.at(1);
+    const QByteArrayView setting = line.tokens.at(1);
     if (inpTokenMatches(setting, "OPEN")) {
         speeds.insert(id, 1.0);
         return makeEpanetSuccess();
@@ -88,7 +88,8 @@ void readColumn(const EpanetProject& project, EngineIndex indexOf, const InpSour
             continue;
         int index = 0;
         const std::optional<double> number = inpTokenNumber(line->tokens.at(column));
-        if (!number || indexOf(project.handle(), line->tokens.first().constData(), &index) != 0 || index <= 0)
+        const InpTokenString id(line->tokens.first());
+        if (!number || indexOf(project.handle(), id.data(), &index) != 0 || index <= 0)
             continue;
         if (numbers.size() <= std::size_t(index))
             numbers.resize(std::size_t(index) + 1);

@@ -50,7 +50,7 @@ void readLabel(const QString& line, EpanetResultImport& result, SourceMapMetadat
 // text too small for a double, such as 1e-400, reads as 0 there.
 void checkVertex(const InpSourceText& text, const InpSourceLine& line, EpanetResultImport& result)
 {
-    const QList<QByteArray>& tokens = line.tokens;
+    const InpLineTokens& tokens = line.tokens;
     if (tokens.size() < 3 || (inpTokenNumber(tokens.at(1)) && inpTokenNumber(tokens.at(2))))
         return;
     warn(result,

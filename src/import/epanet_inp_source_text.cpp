@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace epanet_inp_import {
@@ -18,6 +19,32 @@ namespace {
 namespace engine = zarvo::engine;
 
 constexpr int noSection = -1;
+constexpr qsizetype tokenBlockSize = 16384;
+static_assert(tokenBlockSize >= engine::maxTokens, "a line's tokens fit in one block");
+
+constexpr std::uint32_t sectionBit(int code)
+{
+    return std::uint32_t(1) << code;
+}
+
+// The sections some pass of the import reads: those of the IDs, for the
+// line a message about an ID names, and those with texts or numbers the
+// engine does not keep as the file has them.
+constexpr std::uint32_t keptSections =
+    sectionBit(engine::Section::Junctions) | sectionBit(engine::Section::Reservoirs)
+    | sectionBit(engine::Section::Tanks) | sectionBit(engine::Section::Pipes)
+    | sectionBit(engine::Section::Pumps) | sectionBit(engine::Section::Valves)
+    | sectionBit(engine::Section::Patterns) | sectionBit(engine::Section::Curves)
+    | sectionBit(engine::Section::Demands) | sectionBit(engine::Section::Controls)
+    | sectionBit(engine::Section::Status) | sectionBit(engine::Section::Reactions)
+    | sectionBit(engine::Section::Report) | sectionBit(engine::Section::Vertices)
+    | sectionBit(engine::Section::Labels) | sectionBit(engine::Section::Backdrop);
+static_assert(engine::Section::End < 32, "a bit for every section");
+
+bool isKept(int section)
+{
+    return section != noSection && (keptSections & sectionBit(section)) != 0;
+}
 
 // One read of the engine's reader: up to and with the next line feed, at
 // most a buffer less its terminator.
@@ -26,6 +53,13 @@ QByteArrayView nextRead(QByteArrayView rest)
     const qsizetype limit = std::min<qsizetype>(rest.size(), engine::lineBufferSize - 1);
     const qsizetype feed = rest.first(limit).indexOf('\n');
     return rest.first(feed < 0 ? limit : feed + 1);
+}
+
+// Whether the read filled the buffer before the line's end, so that the
+// engine takes the rest of the line as a line of its own.
+bool cutShort(QByteArrayView read)
+{
+    return read.size() == engine::lineBufferSize - 1 && !read.endsWith('\n');
 }
 
 // The read as the engine's string functions see it: up to a zero byte.
@@ -42,76 +76,120 @@ QByteArrayView withoutLineEnd(QByteArrayView text)
     return text;
 }
 
-// The engine's tokens of a zero-terminated line, cut in place; each token
-// refers to the line's bytes, which must outlive it.
-QList<QByteArray> engineTokens(char* line)
+// The whole file in a block of its size: read in growing steps, a third of
+// the block may stay unused.
+std::optional<QByteArray> readWhole(QFile& file)
 {
-    std::array<char*, engine::maxTokens> tokens;
-    std::array<char, engine::maxMessageLength + 1> comment;
-    const int count = engine::gettokens(line, tokens.data(), engine::maxTokens, comment.data());
-    QList<QByteArray> result;
-    result.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const char* token = tokens[std::size_t(i)];
-        result.append(QByteArray::fromRawData(token, qsizetype(std::strlen(token))));
-    }
-    return result;
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    const qint64 read = file.read(bytes.data(), bytes.size());
+    if (read < 0)
+        return std::nullopt;
+    bytes.truncate(read);
+    if (!file.atEnd())
+        bytes.append(file.readAll()); // grown since, or of no known size
+    return bytes;
 }
 
 } // namespace
 
+// Where the reading stands between two reads of the engine's.
+struct InpSourceText::ReadState {
+    int section = noSection;
+    int lineNumber = 1;
+    bool continued = false; // the read goes on with a line cut short
+    // A read is cut into tokens in a copy, as the engine does; only where
+    // the tokens stand is kept.
+    std::array<char, engine::lineBufferSize> scratch;
+    std::array<char*, engine::maxTokens> tokens;
+    std::array<char, engine::maxMessageLength + 1> comment;
+
+    int tokenize(QByteArrayView content)
+    {
+        std::memcpy(scratch.data(), content.data(), std::size_t(content.size()));
+        scratch[std::size_t(content.size())] = '\0';
+        return engine::gettokens(scratch.data(), tokens.data(), engine::maxTokens, comment.data());
+    }
+};
+
 std::optional<InpSourceText> InpSourceText::read(const QString& path, QString& errorText)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::optional<QByteArray> bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = readWhole(file);
+    if (!bytes) {
         errorText = file.errorString();
         return std::nullopt;
     }
     InpSourceText text;
-    text.bytes_ = file.readAll();
+    text.bytes_ = std::move(*bytes);
     text.encoding_ = detectEpanetTextEncoding(text.bytes_);
-    // The kept lines' tokens, each zero-terminated, in one block allocated
-    // once: a line takes at most its bytes and a terminator, and every read
-    // is at least one byte. Tokens and lines refer to these blocks instead of
-    // holding a copy each.
-    text.tokenBytes_ = QByteArray(text.bytes_.size() * 2 + 1, Qt::Uninitialized);
-    char* free = text.tokenBytes_.data();
-    int section = noSection;
-    int lineNumber = 1;
+    ReadState state;
     for (QByteArrayView rest(text.bytes_); !rest.isEmpty();) {
         const QByteArrayView read = nextRead(rest);
         rest = rest.sliced(read.size());
-        const int number = lineNumber;
-        if (read.endsWith('\n'))
-            ++lineNumber;
-        const QByteArrayView content = cString(read);
-        std::memcpy(free, content.data(), std::size_t(content.size()));
-        free[content.size()] = '\0';
-        const QList<QByteArray> tokens = engineTokens(free);
-        if (tokens.isEmpty())
-            continue;
-        if (tokens.first().startsWith('[')) {
-            section = engine::findmatch(tokens.first().constData(), engine::SectTxt);
-            if (section == engine::Section::End)
-                break;
-            text.headers_.insert(section);
-            continue;
-        }
-        if (section == noSection)
-            continue;
-        const QByteArrayView raw = withoutLineEnd(content);
-        text.lines_.push_back(
-            InpSourceLine{number, section, QByteArray::fromRawData(raw.data(), raw.size()), tokens});
-        free += content.size() + 1;
+        if (!text.take(read, state))
+            break;
     }
     return text;
+}
+
+bool InpSourceText::take(QByteArrayView read, ReadState& state)
+{
+    const int number = state.lineNumber;
+    if (read.endsWith('\n'))
+        ++state.lineNumber;
+    const bool piece = state.continued || cutShort(read);
+    state.continued = cutShort(read);
+    const QByteArrayView content = cString(read);
+    const int count = state.tokenize(content);
+    if (count == 0)
+        return true;
+    if (piece && state.section != noSection)
+        noteLongLine(number, state.section);
+    if (state.tokens[0][0] == '[') {
+        state.section = engine::findmatch(state.tokens[0], engine::SectTxt);
+        if (state.section == engine::Section::End)
+            return false;
+        headers_.insert(state.section);
+        return true;
+    }
+    if (isKept(state.section))
+        keepLine(number, state.section, content, state, count);
+    return true;
+}
+
+void InpSourceText::noteLongLine(int lineNumber, int section)
+{
+    if (longLines_.empty() || longLines_.back().lineNumber != lineNumber)
+        longLines_.push_back(InpLongLine{lineNumber, section});
+}
+
+void InpSourceText::keepLine(int lineNumber, int section, QByteArrayView content, const ReadState& state,
+                             int count)
+{
+    if (tokenBlocks_.empty() || tokenBlocks_.back().size() + count > tokenBlocks_.back().capacity()) {
+        tokenBlocks_.emplace_back();
+        tokenBlocks_.back().reserve(tokenBlockSize);
+    }
+    QList<InpToken>& block = tokenBlocks_.back();
+    InpSourceLine line{lineNumber, section, withoutLineEnd(content), {}};
+    line.tokens.line_ = content.data();
+    line.tokens.tokens_ = block.constData() + block.size();
+    line.tokens.count_ = count;
+    for (int i = 0; i < count; ++i) {
+        const char* token = state.tokens[std::size_t(i)];
+        block.append(InpToken{quint16(token - state.scratch.data()), quint16(std::strlen(token))});
+    }
+    lines_.push_back(line);
 }
 
 QStringList InpSourceText::tokens(const InpSourceLine& line) const
 {
     QStringList decoded;
-    for (const QByteArray& token : line.tokens)
-        decoded.append(decode(token));
+    decoded.reserve(line.tokens.size());
+    for (qsizetype i = 0; i < line.tokens.size(); ++i)
+        decoded.append(decode(line.tokens.at(i)));
     return decoded;
 }
 
@@ -122,6 +200,7 @@ QString InpSourceText::token(const InpSourceLine& line, qsizetype i) const
 
 std::vector<const InpSourceLine*> InpSourceText::section(int code) const
 {
+    Q_ASSERT(isKept(code));
     std::vector<const InpSourceLine*> found;
     for (const InpSourceLine& line : lines_) {
         if (line.section == code)
@@ -130,17 +209,23 @@ std::vector<const InpSourceLine*> InpSourceText::section(int code) const
     return found;
 }
 
-std::optional<double> inpTokenNumber(const QByteArray& token)
+InpTokenString::InpTokenString(QByteArrayView token)
+{
+    bytes_.append(token.data(), token.size());
+    bytes_.append('\0');
+}
+
+std::optional<double> inpTokenNumber(QByteArrayView token)
 {
     double value = 0.0;
-    if (engine::getfloat(token.constData(), &value) == 0)
+    if (engine::getfloat(InpTokenString(token).data(), &value) == 0)
         return std::nullopt;
     return value;
 }
 
-bool inpTokenMatches(const QByteArray& token, const char* keyword)
+bool inpTokenMatches(QByteArrayView token, const char* keyword)
 {
-    return engine::match(token.constData(), keyword) != 0;
+    return engine::match(InpTokenString(token).data(), keyword) != 0;
 }
 
 QString inpQuotedLineContent(const QString& line)

@@ -240,3 +240,61 @@ TEST(EpanetInpImporter, ALaterFailureKeepsEarlierWarningsAndComesLast)
     EXPECT_EQ(result.network.pumps.size(), 1);
     EXPECT_EQ(result.network.titleLine1, QStringLiteral("Pump station"));
 }
+
+// The engine reads at most 1023 bytes of a line, its line end included, and
+// takes the rest as a line of its own; its report quotes the pieces without
+// a line number.
+TEST(EpanetInpImporter, ALineLongerThanTheEngineReadsIsNamedInTheRefusal)
+{
+    const std::string network = "[JUNCTIONS]\nJ1 10\n[RESERVOIRS]\nR1 50\n[PIPES]\nP1 R1 J1 100 100 100\n";
+    const std::string tank = "T1 10 2 0 4 10 ;";
+    struct Case {
+        const char* name;
+        std::string lines;  // from line 7
+        QString section;    // of line 8, the long one; empty: the file imports
+        bool engineNamesCut; // the first piece holds tokens
+    };
+    const Case cases[] = {
+        {"a tank line with a long comment", "[TANKS]\n" + tank + std::string(1100, 'c') + "\n", "[TANKS]", true},
+        // The rest becomes the second title line, which is no error.
+        {"a title line", "[TITLE]\n" + std::string(1100, 't') + "\n", "[TITLE]", true},
+        // The first piece is all comment; the rest is read as a junction.
+        {"a comment line", "[JUNCTIONS]\n;" + std::string(1100, 'c') + " J2 5\n", "[JUNCTIONS]", false},
+        {"1022 bytes and CR LF", "[TANKS]\r\n" + tank + std::string(1022 - tank.size(), 'c') + "\r\n",
+         "[TANKS]", true},
+        {"1022 bytes and LF", "[TANKS]\n" + tank + std::string(1022 - tank.size(), 'c') + "\n", "", false},
+        {"a long line after [END]", "[END]\n" + tank + std::string(1100, 'c') + "\n", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EpanetResultImport result = importInpText(network + c.lines + "[END]\n");
+        const std::string details = result.status.details.join("\n").toStdString();
+        if (c.section.isEmpty()) {
+            EXPECT_TRUE(result.status.ok) << details;
+            continue;
+        }
+        ASSERT_FALSE(result.status.ok);
+        EXPECT_EQ(result.status.message, "Failed to open EPANET INP file");
+        EXPECT_TRUE(result.network.junctions.isEmpty());
+        ASSERT_FALSE(result.status.details.isEmpty());
+        EXPECT_EQ(result.status.details.first(),
+                  "Line 8 in the " + c.section
+                      + " section is longer than the 1023 bytes, line end included, that the engine reads as one "
+                        "line.");
+        EXPECT_EQ(result.status.details.contains("too many characters in input line section: " + c.section),
+                  c.engineNamesCut)
+            << details;
+    }
+}
+
+TEST(EpanetInpImporter, ManyLongLinesAreCounted)
+{
+    std::string text = "[JUNCTIONS]\n";
+    for (int i = 1; i <= 7; ++i)
+        text += "J" + std::to_string(i) + " 10 ;" + std::string(1100, 'c') + "\n";
+    const EpanetResultImport result = importInpText(text + "[END]\n");
+    ASSERT_FALSE(result.status.ok);
+    ASSERT_GE(result.status.details.size(), 6);
+    EXPECT_TRUE(result.status.details.at(4).startsWith("Line 6 in the [JUNCTIONS] section is longer"));
+    EXPECT_EQ(result.status.details.at(5), "2 more lines are longer than that.");
+}

@@ -2,6 +2,8 @@
 
 #include "import/epanet_inp_importer_steps.h"
 
+#include "engine/keywords.h"
+
 using namespace zarvo::test;
 using namespace epanet_inp_import;
 
@@ -112,4 +114,38 @@ TEST(EpanetInpSourceReread, JunctionDemandsFollowTheText)
     EXPECT_EQ(demands[1].patternMode, HydraulicTimePatternMode::TimePattern);
     EXPECT_EQ(demands[1].patternUuid, byId(network.timePatterns, "DEF").uuid);
     EXPECT_EQ(network.defaultDemandPatternUuid, byId(network.timePatterns, "DEF").uuid);
+}
+
+// The kept lines are views of the file's bytes, cut where the engine cuts
+// them; sections no pass reads are known by their headers alone.
+TEST(EpanetInpSourceReread, TheOneReadingKeepsTheEnginesTokens)
+{
+    std::string valve = " V1";
+    for (int i = 2; i <= 45; ++i)
+        valve += " t" + std::to_string(i);
+    const InpSourceText text = sourceText("[COORDINATES]\n N1 1 2\n[PUMPS]\n\"Main Pump\" N1 \"N 2\"x ; SPEED 2\n"
+                                          " P2\tN1\r\n"
+                                          + std::string(" P3 N1\0 N2\n", 11) + "[QUALITY]\n N1 0.5\n[VALVES]\n"
+                                          + valve + "\n");
+    EXPECT_TRUE(text.hasSection(zarvo::engine::Section::Coordinates));
+    EXPECT_TRUE(text.hasSection(zarvo::engine::Section::Quality));
+    ASSERT_EQ(text.lines().size(), 4u);
+    const struct {
+        int lineNumber;
+        QStringList tokens;
+        QByteArray raw;
+    } expected[] = {
+        {4, {"Main Pump", "N1", "N 2", "x"}, "\"Main Pump\" N1 \"N 2\"x ; SPEED 2"},
+        {5, {"P2", "N1"}, " P2\tN1"},
+        {6, {"P3", "N1"}, " P3 N1"}, // the engine's string ends at a zero byte
+        {10, QString::fromStdString(valve).split(' ', Qt::SkipEmptyParts).first(40), QByteArray::fromStdString(valve)},
+    };
+    for (std::size_t i = 0; i < text.lines().size(); ++i) {
+        const InpSourceLine& line = text.lines().at(i);
+        SCOPED_TRACE(line.lineNumber);
+        EXPECT_EQ(line.lineNumber, expected[i].lineNumber);
+        EXPECT_EQ(text.tokens(line), expected[i].tokens);
+        EXPECT_EQ(line.raw, expected[i].raw);
+    }
+    EXPECT_EQ(text.section(zarvo::engine::Section::Valves).size(), 1u);
 }

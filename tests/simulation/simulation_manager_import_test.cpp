@@ -89,6 +89,23 @@ TEST_F(SimulationManagerTest, ABrokenInputFileShowsTheFailureAndLeavesTheModel)
     EXPECT_EQ(parts.size(), QSet<QString>(parts.begin(), parts.end()).size()) << "no repeats";
 }
 
+TEST_F(SimulationManagerTest, AnInputLineTooLongIsNamedAndLeavesTheModel)
+{
+    importContent("small.inp", smallNetworkInp());
+    takeEvents();
+    const QByteArray longTitle = "[TITLE]\n" + QByteArray(1100, 't') + "\n";
+    importContent("long.inp", smallNetworkInp().replace("[TITLE]\nSmall\n", longTitle));
+
+    EXPECT_TRUE(takeEvents().isEmpty());
+    EXPECT_EQ(data.networkHydraulic().name, "small");
+    EXPECT_EQ(data.networkHydraulic().junctions.size(), 1);
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "EPANET import failed");
+    EXPECT_TRUE(boxes[0].details.contains("Line 2 in the [TITLE] section is longer than the 1023 bytes"))
+        << boxes[0].details.toStdString();
+}
+
 TEST_F(SimulationManagerTest, AnInputFileImportedWithIssuesIsReportedAfterwards)
 {
     importContent("lossy.inp", smallNetworkInp("[REPORT]\nSetting Above 5\n"));
