@@ -111,7 +111,8 @@ HydraulicSimulationStatus normalizePumpPower(const EpanetProject& project, int s
     return status;
 }
 
-HydraulicSimulationStatus readTitle(const EpanetProject& project, EpanetResultImport& result)
+HydraulicSimulationStatus readTitle(const EpanetProject& project, const InpWholeTexts& texts,
+                                    EpanetResultImport& result)
 {
     std::array<std::array<char, titleBufferSize>, 3> lines{};
     const int code =
@@ -122,16 +123,9 @@ HydraulicSimulationStatus readTitle(const EpanetProject& project, EpanetResultIm
     if (!status.ok)
         return status;
     QString* titles[] = {&result.network.titleLine1, &result.network.titleLine2, &result.network.titleLine3};
-    for (int i = 0; i < 3; ++i) {
-        bool cleaned = false;
-        *titles[i] = cleanEngineText(project, lines[i].data(), cleaned);
-        if (cleaned)
-            appendImportWarning(result,
-                                QStringLiteral("Title line %1 is not valid UTF-8 (a character cut by the 79-byte line "
-                                               "limit); each such byte became '?': %2")
-                                    .arg(QString::number(i + 1), *titles[i]),
-                                EntityType::Network);
-    }
+    for (int i = 0; i < 3; ++i)
+        *titles[i] = takeInpText(result, texts.title(i, QByteArray(lines[i].data())),
+                                 QStringLiteral("Title line %1").arg(i + 1), engineTitleBytes, EntityType::Network);
     return status;
 }
 
@@ -178,8 +172,9 @@ HydraulicSimulationStatus prepareProject(EpanetProject& project, const InpSource
         status = normalizeUnits(project);
     if (status.ok)
         status = normalizePumpPower(project, units.flowUnits);
+    references.wholeTexts = InpWholeTexts(text);
     if (status.ok)
-        status = readTitle(project, result);
+        status = readTitle(project, references.wholeTexts, result);
     return status;
 }
 
@@ -211,7 +206,7 @@ HydraulicSimulationStatus runSubImports(EpanetProject& project, const InpSourceT
     if (status.ok)
         status = importRules(project, result, references);
     if (status.ok)
-        status = importEpanetInpEntityMetadata(project, result);
+        status = importEpanetInpEntityMetadata(project, references.wholeTexts, result);
     if (status.ok)
         status = importEpanetInpReport(project, text, result, units);
     if (status.ok)
@@ -232,8 +227,7 @@ QStringList refusedInputLines(const EpanetProject& project, const QString& repor
     // The report quotes the file's lines in the file's own encoding.
     const QByteArray report = file.readAll();
     QStringList lines;
-    for (const QString& line :
-         decodeEpanetText(report, detectEpanetTextEncoding(report)).split(QLatin1Char('\n'))) {
+    for (const QString& line : decodeEpanetText(report).split(QLatin1Char('\n'))) {
         const QString text = line.trimmed();
         const bool error = text.startsWith(QLatin1String("Error "))
                         || text.startsWith(QLatin1String("Input Error "));
@@ -267,19 +261,25 @@ HydraulicSimulationStatus checkHasNodes(const EpanetProject& project, const QStr
 }
 
 // The file's text, read once for every pass that takes from it what the
-// engine does not keep; its encoding is the one of the engine's texts.
-HydraulicSimulationStatus readSourceText(EpanetProject& project, const QString& path,
+// engine does not keep.
+HydraulicSimulationStatus readSourceText(const QString& path,
                                          EpanetResultImport& result, std::optional<InpSourceText>& text)
 {
     QString errorText;
     text = InpSourceText::read(path, errorText);
     if (!text)
         return openFailure(path, QStringLiteral("Could not read the EPANET INP file: %1").arg(errorText));
-    project.setTextEncoding(text->encoding());
-    if (text->encoding() == EpanetTextEncoding::Windows1252)
+    const QList<int>& stray = text->strayByteLines();
+    QStringList numbers;
+    for (qsizetype i = 0; i < std::min(stray.size(), firstFewCount); ++i)
+        numbers.append(QString::number(stray.at(i)));
+    if (!stray.isEmpty())
         appendImportWarning(result,
-                            QStringLiteral("The file is not valid UTF-8; its text was read in the Windows-1252 "
-                                           "(Western European) code page"),
+                            QStringLiteral("%1 %2 %3 bytes that are not UTF-8; they were read in the Windows-1252 "
+                                           "(Western European) code page")
+                                .arg(stray.size() == 1 ? QStringLiteral("Line") : QStringLiteral("Lines"),
+                                     firstFew(numbers, stray.size()),
+                                     stray.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold")),
                             EntityType::Network);
     return makeEpanetSuccess();
 }
@@ -316,7 +316,7 @@ EpanetResultImport importEpanetInp(const QString& path)
         status = checkHasNodes(project, path);
     std::optional<InpSourceText> text;
     if (status.ok)
-        status = readSourceText(project, path, result, text);
+        status = readSourceText(path, result, text);
     if (status.ok)
         status = prepareProject(project, *text, result, units, references);
     if (status.ok)

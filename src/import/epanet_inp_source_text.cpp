@@ -69,7 +69,6 @@ std::optional<InpSourceText> InpSourceText::read(const QString& path, QString& e
     }
     InpSourceText text;
     text.bytes_ = file.readAll();
-    text.encoding_ = detectEpanetTextEncoding(text.bytes_);
     // The kept lines' tokens, each zero-terminated, in one block allocated
     // once: a line takes at most its bytes and a terminator, and every read
     // is at least one byte. Tokens and lines refer to these blocks instead of
@@ -85,6 +84,8 @@ std::optional<InpSourceText> InpSourceText::read(const QString& path, QString& e
         if (read.endsWith('\n'))
             ++lineNumber;
         const QByteArrayView content = cString(read);
+        if (hasEpanetStrayBytes(content) && text.strayByteLines_.value(text.strayByteLines_.size() - 1) != number)
+            text.strayByteLines_.append(number);
         std::memcpy(free, content.data(), std::size_t(content.size()));
         free[content.size()] = '\0';
         const QList<QByteArray> tokens = engineTokens(free);

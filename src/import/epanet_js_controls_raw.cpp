@@ -46,16 +46,6 @@ std::optional<qint64> assetId(const QJsonArray& references, int placeholder, boo
     return id;
 }
 
-// A decimal number with a point, whatever the user's locale.
-std::optional<double> cNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 const QRegularExpression& simpleControlPattern()
 {
     static const QString number = QStringLiteral(R"([-+]?(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][-+]?\d+)?)");

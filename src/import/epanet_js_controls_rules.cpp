@@ -24,15 +24,6 @@ QRegularExpression caseless(const QString& pattern)
     return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
 }
 
-std::optional<double> cNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 QString unitOf(const QJsonObject& settings, const char* key)
 {
     return firstUnit(projectUnitsObject(settings), {QLatin1String(key)});

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocale>
 #include <QSet>
 #include <QUuid>
 #include <QVariant>
@@ -49,6 +50,16 @@ inline QString importedEntityId(const EpanetJsRow& row, const QString& table, qi
             .arg(table, id, generated),
         table, sourceId);
     return generated;
+}
+
+// A finite decimal number with a point, whatever the user's locale.
+inline std::optional<double> cNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 inline std::optional<double> finiteDouble(const QJsonValue& value)

@@ -224,21 +224,6 @@ void mapBulkReaction(double value, std::optional<double> scale, const QString& c
                 .arg(chemicalUnit));
 }
 
-// Wall coefficients are lengths per day at order 1 and mass per area per
-// day at order 0.
-std::optional<double> wallFactor(const QString& flowUnit, std::optional<double> scale, double wallOrder)
-{
-    const bool feet = EpanetJsUnits::flowUnitUsesFootLength(flowUnit);
-    if (!feet && !EpanetJsUnits::flowUnitUsesMetricLength(flowUnit))
-        return std::nullopt;
-    const double length = feet ? 0.3048 : 1.0;
-    if (wallOrder != 0)
-        return length;
-    if (!scale)
-        return std::nullopt;
-    return *scale / (length * length);
-}
-
 void mapWallScaled(const QJsonObject& settings, const QString& key, std::optional<double> factor,
     const QString& message, double& target, EpanetJsProjectConversionResult& result)
 {
@@ -270,7 +255,7 @@ void mapReactionCoefficients(const QJsonObject& settings, const QJsonObject& uni
                     .arg(chemicalUnit));
     }
     const std::optional<double> factor =
-        wallFactor(token(units, QStringLiteral("flow")), scale, network.reactionWallOrder);
+        EpanetJsUnits::wallCoefficientFactor(token(units, QStringLiteral("flow")), scale, network.reactionWallOrder);
     mapWallScaled(settings, QStringLiteral("reactionGlobalWall"), factor,
         QStringLiteral("Cannot convert global wall reaction coefficient with the provided units."),
         network.reactionGlobalWallCoefficient, result);

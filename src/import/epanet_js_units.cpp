@@ -197,6 +197,19 @@ bool flowUnitUsesFootLength(const QString& flowUnit)
     return flowUnitIn(FlowFamily::Us, flowUnit);
 }
 
+std::optional<double> wallCoefficientFactor(const QString& flowUnit, std::optional<double> scale, double order)
+{
+    const bool metric = flowUnitUsesMetricLength(flowUnit);
+    if (!metric && !flowUnitUsesFootLength(flowUnit))
+        return std::nullopt;
+    const double length = metric ? 1.0 : 0.3048; // ft to m
+    if (order != 0.0)
+        return length;
+    if (!scale)
+        return std::nullopt;
+    return *scale / (length * length);
+}
+
 QString inferredDarcyRoughnessUnit(const QString& flowUnit)
 {
     if (flowUnitUsesMetricLength(flowUnit))

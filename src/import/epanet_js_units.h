@@ -22,6 +22,10 @@ std::optional<double> diameterToMm(double value, const QString& unit);
 // gallons included) with feet and psi.
 bool flowUnitUsesMetricLength(const QString& flowUnit);
 bool flowUnitUsesFootLength(const QString& flowUnit);
+// The factor of a wall reaction coefficient to the model's units: a length
+// per day at first order, mass per area per day (scale the concentration's)
+// at order 0.
+std::optional<double> wallCoefficientFactor(const QString& flowUnit, std::optional<double> scale, double order);
 // "mm", "millift" or empty text for a flow unit of neither family.
 QString inferredDarcyRoughnessUnit(const QString& flowUnit);
 // A blank roughness unit is inferred from the flow unit.

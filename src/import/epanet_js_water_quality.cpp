@@ -69,19 +69,6 @@ std::optional<double> bulkFactor(std::optional<double> scale, double order)
     return std::nullopt;
 }
 
-// Metres per day for first order, mg/m2 per day for zero order.
-std::optional<double> wallFactor(const QString& flowUnit, std::optional<double> scale, double order)
-{
-    const bool metric = EpanetJsUnits::flowUnitUsesMetricLength(flowUnit);
-    if (!metric && !EpanetJsUnits::flowUnitUsesFootLength(flowUnit))
-        return std::nullopt;
-    const double length = metric ? 1.0 : 0.3048;   // ft to m
-    const double area = metric ? 1.0 : 0.09290304;   // ft2 to m2
-    if (order == 0.0)
-        return scale ? std::optional<double>(*scale / area) : std::nullopt;
-    return length;
-}
-
 struct QualityUnits {
     QString chemical;
     QString waterAge;
@@ -360,7 +347,7 @@ void importWaterQualityEntityData(const EpanetJsProjectSnapshot& snapshot, const
         const double bulkOrder = network.reactionBulkOrder;
         const double wallOrder = network.reactionWallOrder;
         const std::optional<double> bulk = bulkFactor(units.scale, bulkOrder);
-        const std::optional<double> wall = wallFactor(units.flow, units.scale, wallOrder);
+        const std::optional<double> wall = EpanetJsUnits::wallCoefficientFactor(units.flow, units.scale, wallOrder);
         forEachConvertedRow(
             *pipes, network.pipes, result, [&](const EpanetJsRow& row, qint64 id, HydraulicLinkPipe& pipe) {
                 importPipeBulk(row, id, units, bulk, bulkOrder, pipe, result);
