@@ -188,7 +188,7 @@ QStringList demandLines(const NetworkHydraulic& network, QList<HydraulicSimulati
                     .arg(junction.id, epanetExactNumber(demand.baseDemandM3PerH), pattern);
             if (!demand.categoryName.isEmpty()) {
                 line += QStringLiteral("\t;");
-                line += fitLine(line, epanetSingleLineText(demand.categoryName), QString(),
+                line += fitLine(line, epanetLineTextWithin(demand.categoryName, epanetNameBytes), QString(),
                                 {HydraulicSimulationStatusEnums::EntityType::Junction, junction.id,
                                  junction.uuid, QStringLiteral("A demand category name")},
                                 cuts);

@@ -5,6 +5,7 @@
 #include "import/epanet_inp_metadata_import.h"
 #include "import/epanet_inp_report_import.h"
 #include "import/epanet_inp_source_units.h"
+#include "import/epanet_inp_text_overruns.h"
 
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
@@ -284,6 +285,34 @@ HydraulicSimulationStatus readSourceText(const QString& path,
     return makeEpanetSuccess();
 }
 
+// Told when the network opens, as an export will cut them.
+void warnTextOverruns(EpanetResultImport& result)
+{
+    const QList<EpanetTextOverrun> overruns = epanetTextOverruns(result.network);
+    if (overruns.isEmpty())
+        return;
+    const auto size = [](const EpanetTextOverrun& overrun) {
+        return QStringLiteral("%1 bytes, %2 held").arg(overrun.bytes).arg(overrun.limit);
+    };
+    if (overruns.size() == 1) {
+        const EpanetTextOverrun& overrun = overruns.constFirst();
+        appendImportWarning(result,
+                            QStringLiteral("The %1 is longer in UTF-8 than an EPANET INP file holds (%2); an export "
+                                           "cuts it at the end of a character")
+                                .arg(overrun.what, size(overrun)),
+                            overrun.entityType);
+        return;
+    }
+    QStringList named;
+    for (qsizetype i = 0; i < std::min(overruns.size(), firstFewCount); ++i)
+        named.append(QStringLiteral("%1 (%2)").arg(overruns.at(i).what, size(overruns.at(i))));
+    appendImportWarning(result,
+                        QStringLiteral("%1 texts are longer in UTF-8 than an EPANET INP file holds; an export cuts "
+                                       "them at the end of a character: %2")
+                            .arg(QString::number(overruns.size()), firstFew(named, overruns.size())),
+                        EntityType::Network);
+}
+
 } // namespace
 
 EpanetResultImport importEpanetInp(const QString& path)
@@ -321,6 +350,8 @@ EpanetResultImport importEpanetInp(const QString& path)
         status = prepareProject(project, *text, result, units, references);
     if (status.ok)
         status = runSubImports(project, *text, result, units, references);
+    if (status.ok)
+        warnTextOverruns(result);
     result.sourceUnits = units;
     return finishImport(std::move(result), status, project);
 }

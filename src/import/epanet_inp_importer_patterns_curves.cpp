@@ -167,7 +167,7 @@ HydraulicSimulationStatus importPatterns(EpanetProject& project, EpanetResultImp
             return status;
         pattern.description = takeInpText(result, description,
                                           QStringLiteral("The description of pattern %1").arg(pattern.id),
-                                          engineCommentBytes, EntityType::Pattern);
+                                          epanetCommentBytes, EntityType::Pattern);
         references.patternUuids.insert(index, pattern.uuid);
         result.network.timePatterns.append(pattern);
     }
@@ -190,7 +190,7 @@ HydraulicSimulationStatus importCurves(EpanetProject& project, EpanetResultImpor
             return status;
         header.comment.text = takeInpText(result, header.comment,
                                           QStringLiteral("The description of curve %1").arg(header.id),
-                                          engineCommentBytes, EntityType::Curve);
+                                          epanetCommentBytes, EntityType::Curve);
         const QUuid uuid = QUuid::createUuid();
         references.curveUuids.insert(index, uuid);
         references.curveTypes.insert(index, header.type);

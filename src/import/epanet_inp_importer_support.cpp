@@ -142,7 +142,7 @@ HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int ob
     }
     // The file's description line is not kept; a cut character is dropped.
     const QByteArray kept(buffer.data());
-    comment = engineKeptText(kept, engineCommentBytes);
+    comment = engineKeptText(kept, epanetCommentBytes);
     comment.text = comment.text.trimmed();
     return makeEpanetSuccess();
 }

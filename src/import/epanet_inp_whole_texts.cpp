@@ -66,7 +66,7 @@ InpWholeTexts::InpWholeTexts(const InpSourceText& text)
             continue;
         }
         if (line.section == Section::Tags) {
-            if (line.tokens.size() < 3 || line.tokens.at(2).size() < engineCommentBytes)
+            if (line.tokens.size() < 3 || line.tokens.at(2).size() < epanetCommentBytes)
                 continue;
             if (inpTokenMatches(first, "NODE"))
                 nodeTags_.insert(line.tokens.at(1), line.tokens.at(2));
@@ -80,36 +80,36 @@ InpWholeTexts::InpWholeTexts(const InpSourceText& text)
             continue;
         const int category = demand ? ++categories[first] : 0;
         const QByteArray comment = lineComment(line.raw);
-        if (demand && comment.size() >= engineNameBytes)
+        if (demand && comment.size() >= epanetNameBytes)
             demandNames_.insert({first, category}, comment);
-        else if (!demand && comment.size() >= engineCommentBytes)
+        else if (!demand && comment.size() >= epanetCommentBytes)
             (node ? nodeComments_ : linkComments_).insert(first, comment);
     }
 }
 
 InpText InpWholeTexts::nodeComment(const QByteArray& id, const QByteArray& kept) const
 {
-    return wholeOrKept(nodeComments_, id, kept, engineCommentBytes);
+    return wholeOrKept(nodeComments_, id, kept, epanetCommentBytes);
 }
 
 InpText InpWholeTexts::linkComment(const QByteArray& id, const QByteArray& kept) const
 {
-    return wholeOrKept(linkComments_, id, kept, engineCommentBytes);
+    return wholeOrKept(linkComments_, id, kept, epanetCommentBytes);
 }
 
 InpText InpWholeTexts::nodeTag(const QByteArray& id, const QByteArray& kept) const
 {
-    return wholeOrKept(nodeTags_, id, kept, engineCommentBytes);
+    return wholeOrKept(nodeTags_, id, kept, epanetCommentBytes);
 }
 
 InpText InpWholeTexts::linkTag(const QByteArray& id, const QByteArray& kept) const
 {
-    return wholeOrKept(linkTags_, id, kept, engineCommentBytes);
+    return wholeOrKept(linkTags_, id, kept, epanetCommentBytes);
 }
 
 InpText InpWholeTexts::demandName(const QByteArray& junctionId, int category, const QByteArray& kept) const
 {
-    return wholeOrKept(demandNames_, qMakePair(junctionId, category), kept, engineNameBytes);
+    return wholeOrKept(demandNames_, qMakePair(junctionId, category), kept, epanetNameBytes);
 }
 
 InpText InpWholeTexts::title(int i, const QByteArray& kept) const

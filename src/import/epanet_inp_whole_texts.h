@@ -3,6 +3,7 @@
 #include "import/epanet_inp_source_text.h"
 #include "import/epanet_result_import.h"
 #include "model/hydraulic_simulation_status.h"
+#include "simulation/adapter/epanet_single_line_text.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -13,10 +14,8 @@
 
 namespace epanet_inp_import {
 
-// What the engine keeps of a text, and so where it may have cut one.
-constexpr qsizetype engineNameBytes = 31;     // demand category names
-constexpr qsizetype engineCommentBytes = 255; // comments, descriptions, tags
-constexpr qsizetype engineTitleBytes = 79;    // title lines
+// What the engine keeps of a title line, and so where it may cut one.
+constexpr qsizetype engineTitleBytes = 79;
 
 // A text of the file as the model takes it: whole, every line break a blank
 // as an export writes it; cut tells whether the engine's limit split a
