@@ -121,7 +121,7 @@ HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
         return status;
     QList<HydraulicSimulationDiagnostic> cuts;
     appendOverrunCuts(network, cuts);
-    text = preserveDemandCategories(normalizeSavedRuleFillDrainTimes(text), network, cuts);
+    text = preserveDemandCategories(normalizeSavedRuleFillDrainTimes(text), network);
     text = preserveReactions(text, network);
     text = preservePipeRoughness(preserveNodeElevations(text, network), network);
     text = preserveClosedPumpSpeeds(preserveTankValues(text, network), network);

@@ -1,6 +1,7 @@
 #include "import/epanet_inp_importer_steps.h"
 #include "import/epanet_inp_source_text.h"
 
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_text_defects.h"
 #include "simulation/adapter/epanet_text_encoding.h"
@@ -87,12 +88,12 @@ void warnKeptIds(const QList<KeptId>& ids, const KeptIdProblem& problem,
         return;
     }
     QStringList named;
-    for (qsizetype i = 0; i < std::min(ids.size(), firstFewCount); ++i)
+    for (qsizetype i = 0; i < std::min(ids.size(), epanetFirstFewCount); ++i)
         named.append(quoted(ids.at(i)) + lineOf(ids.at(i)));
     appendImportWarning(result,
                         QStringLiteral("%1 IDs %2, %3: %4")
                             .arg(QString::number(ids.size()), QLatin1String(problem.many), consequence,
-                                 firstFew(named, ids.size())),
+                                 epanetFirstFew(named, ids.size())),
                         EntityType::Network);
 }
 

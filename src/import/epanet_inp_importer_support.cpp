@@ -36,15 +36,6 @@ HydraulicSimulationStatus representable(const HydraulicSimulationStatus& read, d
 
 } // namespace
 
-QString firstFew(const QStringList& first, qsizetype count)
-{
-    if (count > first.size())
-        return QStringLiteral("%1 and %2 more").arg(first.join(QStringLiteral(", "))).arg(count - first.size());
-    if (first.size() < 2)
-        return first.join(QString());
-    return QStringLiteral("%1 and %2").arg(first.mid(0, first.size() - 1).join(QStringLiteral(", ")), first.last());
-}
-
 double fileValueOr(const std::optional<double>& file, double engine)
 {
     constexpr double conversionError = 1e-9;

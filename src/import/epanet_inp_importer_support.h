@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 
 #include <array>
@@ -76,11 +75,6 @@ int roundHalfAway(double value);
 // A time in seconds from the engine, rounded to whole seconds; nothing when
 // it is negative, not a number or above 2^64.
 std::optional<quint64> engineSeconds(double value);
-
-// One warning about many names the first few of them and counts the rest:
-// "a, b and c", "a, b, c, d, e and 7 more".
-constexpr qsizetype firstFewCount = 5;
-QString firstFew(const QStringList& first, qsizetype count);
 
 HydraulicSimulationStatus readFailure(const EpanetProject& project, int code,
                                       const QString& functionName, const QString& message,

@@ -1,5 +1,6 @@
 // Files saved in the Windows-1252 code page keep their accented texts
-// through an import, an export and an import of that export.
+// through an import, an export and an import of that export; a UTF-8 file
+// keeps its texts whatever stray byte it holds.
 
 #include "simulation/epanet_runner.h"
 #include "test_support.h"
@@ -142,4 +143,137 @@ TEST(EpanetInpTextEncoding, ARefusedLineIsQuotedInTheFilesCodePage)
     ASSERT_FALSE(imported.status.ok);
     EXPECT_TRUE(imported.status.details.join(QLatin1Char('\n')).contains(QStringLiteral("P1 Rés Néud_absent")))
         << imported.status.details.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// A UTF-8 network with accents in every kind of text; stray is put into a
+// comment (line 6) and note after [END], each a byte that is no UTF-8.
+std::string utf8Network(const std::string& stray, const std::string& note)
+{
+    return "[TITLE]\n"
+           "R\xC3\xA9seau \xE2\x82\xAC test\n"
+           "[JUNCTIONS]\n"
+           " N\xC5\x93ud1 90 10 Mod\xC3\xA8le ;Ch\xC3\xA2teau d'eau\n"
+           "[RESERVOIRS]\n"
+           " R\xC3\xA9s 100 ;Source " + stray + "\n"
+           "[PIPES]\n"
+           " P\xC3\xA9" "1 R\xC3\xA9s N\xC5\x93ud1 500 150 100\n"
+           "[PUMPS]\n"
+           " Pomp\xC3\xA9 R\xC3\xA9s N\xC5\x93ud1 HEAD Courb\xC3\xA9\n"
+           "[CURVES]\n"
+           " Courb\xC3\xA9 50 40\n"
+           "[PATTERNS]\n"
+           " Mod\xC3\xA8le 1 1.2\n"
+           "[TAGS]\n"
+           " NODE N\xC5\x93ud1 Vieux_r\xC3\xA9seau\n"
+           "[COORDINATES]\n"
+           " N\xC5\x93ud1 10 10\n"
+           " R\xC3\xA9s 0 0\n"
+           "[LABELS]\n"
+           " 5 5 \"Ch\xC3\xA2teau d'eau\"\n"
+           "[OPTIONS]\n"
+           " UNITS CMH\n"
+           "[END]\n" + note;
+}
+
+} // namespace
+
+// One stray byte spoils no other text, and after [END], where the engine
+// reads nothing, it counts for nothing.
+TEST(EpanetInpTextEncoding, AStrayByteInAUtf8FileTouchesOnlyItsOwnCharacter)
+{
+    struct Case {
+        const char* name;
+        std::string stray;
+        std::string note;
+        QString reservoirComment;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"in a comment", "\xE9t\xE9", "", QStringLiteral("Source été"), true},
+        {"after [END]", "", "Note \xE9" "crite apr\xE8s\n", QStringLiteral("Source"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EpanetResultImport imported;
+        const QString warnings = importFile(utf8Network(c.stray, c.note), imported);
+        ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString() << " " << warnings.toStdString();
+        const NetworkHydraulic& network = imported.network;
+        EXPECT_EQ(network.titleLine1, QStringLiteral("Réseau € test"));
+        ASSERT_EQ(network.junctions.size(), 1);
+        EXPECT_EQ(network.junctions.first().id, QStringLiteral("Nœud1"));
+        EXPECT_EQ(network.junctions.first().metadata.comment, QStringLiteral("Château d'eau"));
+        EXPECT_EQ(network.junctions.first().metadata.tags, QStringList{QStringLiteral("Vieux_réseau")});
+        ASSERT_EQ(network.reservoirs.size(), 1);
+        EXPECT_EQ(network.reservoirs.first().id, QStringLiteral("Rés"));
+        EXPECT_EQ(network.reservoirs.first().metadata.comment, c.reservoirComment);
+        ASSERT_EQ(network.pumps.size(), 1);
+        EXPECT_EQ(network.pumps.first().id, QStringLiteral("Pompé"));
+        ASSERT_EQ(network.curvesPumpHead.size(), 1);
+        EXPECT_EQ(network.curvesPumpHead.first().id, QStringLiteral("Courbé"));
+        ASSERT_EQ(network.timePatterns.size(), 1);
+        EXPECT_EQ(network.timePatterns.first().id, QStringLiteral("Modèle"));
+        ASSERT_EQ(network.mapLabels.size(), 1);
+        EXPECT_EQ(network.mapLabels.first().text, QStringLiteral("Château d'eau"));
+        // Looked up by the file's bytes, the pipe finds its ends.
+        ASSERT_EQ(network.pipes.size(), 1);
+        EXPECT_EQ(network.pipes.first().node1Uuid, network.reservoirs.first().uuid);
+        EXPECT_EQ(warnings.contains(QStringLiteral("Line 6 holds bytes that are not UTF-8; they were read in the "
+                                                   "Windows-1252 (Western European) code page")),
+                  c.warned)
+            << warnings.toStdString();
+        EXPECT_EQ(warnings.contains(QStringLiteral("Windows-1252")), c.warned) << warnings.toStdString();
+    }
+}
+
+namespace {
+
+// A chain of junctions, each ID 31 bytes in the file's code page and 32 in
+// UTF-8, fed by a reservoir.
+std::string longIdChain(int count)
+{
+    std::string junctions = "[JUNCTIONS]\n";
+    std::string pipes = "[PIPES]\n";
+    std::string previous = "R1";
+    for (int i = 1; i <= count; ++i) {
+        std::string id = "Jonction_principale_" + std::to_string(i);
+        id += std::string(30 - id.size(), '_') + "\xE9";
+        junctions += " " + id + " 90\n";
+        pipes += " P" + std::to_string(i) + " " + previous + " " + id + " 100 100 100\n";
+        previous = id;
+    }
+    return junctions + "[RESERVOIRS]\n R1 100\n" + pipes + "[END]\n";
+}
+
+qsizetype countOf(const QString& text, const QString& part)
+{
+    return text.count(part);
+}
+
+} // namespace
+
+// One warning however many such IDs, naming the first few on their lines,
+// and the check of what a run would refuse says it once.
+TEST(EpanetInpTextEncoding, IdsLongerOnlyInUtf8AreToldInOneWarning)
+{
+    EpanetResultImport imported;
+    const QString warnings = importFile(longIdChain(7), imported);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    ASSERT_EQ(imported.network.junctions.size(), 7);
+    EXPECT_TRUE(warnings.contains(QStringLiteral(
+        "7 IDs are longer than 31 bytes in UTF-8, which a network built from the model cannot hold, so runs and "
+        "exports need them renamed: node \"Jonction_principale_1_________é\" (line 2), node "
+        "\"Jonction_principale_2_________é\" (line 3), node \"Jonction_principale_3_________é\" (line 4), node "
+        "\"Jonction_principale_4_________é\" (line 5), node \"Jonction_principale_5_________é\" (line 6) and 2 "
+        "more")))
+        << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral(
+        "Junction ID \"Jonction_principale_1_________é\" cannot be used by EPANET: it is longer than 31 bytes; the "
+        "same holds for \"Jonction_principale_2_________é\", \"Jonction_principale_3_________é\", "
+        "\"Jonction_principale_4_________é\", \"Jonction_principale_5_________é\", "
+        "\"Jonction_principale_6_________é\" and 1 more")))
+        << warnings.toStdString();
+    EXPECT_EQ(countOf(warnings, QStringLiteral("longer than 31 bytes")), 2) << warnings.toStdString();
+    EXPECT_FALSE(imported.clean);
 }
