@@ -277,3 +277,148 @@ TEST(EpanetInpTextEncoding, IdsLongerOnlyInUtf8AreToldInOneWarning)
     EXPECT_EQ(countOf(warnings, QStringLiteral("longer than 31 bytes")), 2) << warnings.toStdString();
     EXPECT_FALSE(imported.clean);
 }
+
+namespace {
+
+std::string repeated(const std::string& text, int count)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
+QString exportOf(const NetworkHydraulic& network, QString& warnings)
+{
+    EpanetRunRequest request;
+    request.network = network;
+    const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
+    EXPECT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    for (const HydraulicSimulationDiagnostic& diagnostic : exported.diagnostics)
+        warnings += diagnostic.message + QLatin1Char('\n');
+    return exported.inpText;
+}
+
+} // namespace
+
+// The engine keeps 255 bytes of a comment or a tag and 31 of a demand name,
+// cutting a two-byte letter in two; the model takes the file's whole text,
+// and a description the file's lines do not keep loses the cut letter.
+TEST(EpanetInpTextEncoding, TextsTheEngineCutsInsideACharacterComeWhole)
+{
+    const std::string e = "\xC3\xA9"; // é
+    EpanetResultImport imported;
+    const QString warnings =
+        importFile("[JUNCTIONS]\n J1 90 ;" + repeated(e, 150) + "\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 J1 100 100 "
+                       "100\n[DEMANDS]\n J1 1 PAT1 ;" + repeated(e, 20) + "\n[PATTERNS]\n;" + repeated(e, 150) +
+                       "\n PAT1 1 1.2\n[TAGS]\n NODE J1 " + repeated(e, 150) + "\n[END]\n",
+                   imported);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    ASSERT_EQ(imported.network.junctions.size(), 1);
+    const HydraulicNodeJunction& junction = imported.network.junctions.first();
+    EXPECT_EQ(junction.metadata.comment, QString(150, QChar(0xe9)));
+    EXPECT_EQ(junction.metadata.tags, QStringList{QString(150, QChar(0xe9))});
+    ASSERT_EQ(junction.demands.size(), 1);
+    EXPECT_EQ(junction.demands.first().categoryName, QString(20, QChar(0xe9)));
+    ASSERT_EQ(imported.network.timePatterns.size(), 1);
+    EXPECT_EQ(imported.network.timePatterns.first().description, QString(127, QChar(0xe9)));
+    EXPECT_FALSE(warnings.contains(QChar::ReplacementCharacter)) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("The description of pattern PAT1 was cut inside a character by the "
+                                                 "255-byte limit of EPANET; the cut character was dropped")))
+        << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral(
+        "3 texts are longer in UTF-8 than an EPANET INP file holds; an export cuts them at the end of a character: "
+        "comment of junction J1 (300 bytes, 255 held), tag of junction J1 (300 bytes, 255 held) and name of "
+        "demand category 1 of junction J1 (40 bytes, 31 held)")))
+        << warnings.toStdString();
+}
+
+// A code-page file holds an accented letter in one byte, UTF-8 in two: a
+// comment of 200 such letters and a category name of 30 bytes are read whole
+// and warned of, and the export cuts them where a reading of it keeps them.
+TEST(EpanetInpTextEncoding, TextsLongerInUtf8AreCutByTheExportToAFixpoint)
+{
+    const std::string name = "Consommation_quotidienne" + repeated("\xE9", 6); // 30 bytes, 36 in UTF-8
+    EpanetResultImport first;
+    const QString warnings = importFile("[JUNCTIONS]\n J1 90 ;" + repeated("\xE9", 200) + "\n[RESERVOIRS]\n R1 "
+                                        "100\n[PIPES]\n P1 R1 J1 100 100 100\n[DEMANDS]\n J1 1 ;" + name + "\n[END]\n",
+                                        first);
+    ASSERT_TRUE(first.status.ok) << first.status.message.toStdString();
+    ASSERT_EQ(first.network.junctions.size(), 1);
+    EXPECT_EQ(first.network.junctions.first().metadata.comment, QString(200, QChar(0xe9)));
+    EXPECT_TRUE(warnings.contains(QStringLiteral("2 texts are longer in UTF-8 than an EPANET INP file holds")))
+        << warnings.toStdString();
+
+    QString exportWarnings;
+    const QString exported = exportOf(first.network, exportWarnings);
+    EXPECT_FALSE(exported.contains(QChar::ReplacementCharacter));
+    EXPECT_TRUE(exported.contains(QStringLiteral(";") + QString(127, QChar(0xe9)) + QLatin1Char('\n')));
+    EXPECT_TRUE(exportWarnings.contains(QStringLiteral("The comment of junction J1 was cut at the end of a character "
+                                                       "to at most 255 of its 400 bytes in UTF-8")))
+        << exportWarnings.toStdString();
+    EXPECT_TRUE(exportWarnings.contains(QStringLiteral("The name of demand category 1 of junction J1 was cut at the "
+                                                       "end of a character to at most 31 of its 36 bytes in UTF-8")))
+        << exportWarnings.toStdString();
+
+    EpanetResultImport second;
+    const QString again = importFile(exported.toStdString(), second);
+    ASSERT_TRUE(second.status.ok) << second.status.message.toStdString();
+    ASSERT_EQ(second.network.junctions.size(), 1);
+    EXPECT_EQ(second.network.junctions.first().metadata.comment, QString(127, QChar(0xe9)));
+    ASSERT_EQ(second.network.junctions.first().demands.size(), 1);
+    EXPECT_EQ(second.network.junctions.first().demands.first().categoryName,
+              QStringLiteral("Consommation_quotidienne") + QString(3, QChar(0xe9)));
+    EXPECT_FALSE(again.contains(QStringLiteral("longer in UTF-8"))) << again.toStdString();
+    QString secondWarnings;
+    EXPECT_EQ(exportOf(second.network, secondWarnings), exported);
+    EXPECT_TRUE(secondWarnings.isEmpty()) << secondWarnings.toStdString();
+}
+
+// A lone CR, a vertical tab and a form feed are the blanks an export writes
+// for them, so the model holds what the saved file says.
+TEST(EpanetInpTextEncoding, LineBreaksInsideTitlesAndLabelsAreTheBlanksAnExportWrites)
+{
+    EpanetResultImport first;
+    importFile("[TITLE]\nHaut\rBas\vGauche\fDroite\n[JUNCTIONS]\n J1 90\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 J1 "
+               "100 100 100\n[COORDINATES]\n J1 10 10\n R1 0 0\n[LABELS]\n 5 5 \"Un\rDeux\vTrois\fQuatre\"\n[END]\n",
+               first);
+    ASSERT_TRUE(first.status.ok) << first.status.message.toStdString();
+    EXPECT_EQ(first.network.titleLine1, QStringLiteral("Haut Bas Gauche Droite"));
+    ASSERT_EQ(first.network.mapLabels.size(), 1);
+    EXPECT_EQ(first.network.mapLabels.first().text, QStringLiteral("Un Deux Trois Quatre"));
+
+    QString warnings;
+    EpanetResultImport second;
+    importFile(exportOf(first.network, warnings).toStdString(), second);
+    ASSERT_TRUE(second.status.ok) << second.status.message.toStdString();
+    EXPECT_EQ(second.network.titleLine1, first.network.titleLine1);
+    ASSERT_EQ(second.network.mapLabels.size(), 1);
+    EXPECT_EQ(second.network.mapLabels.first().text, first.network.mapLabels.first().text);
+}
+
+// The five bytes the code page leaves undefined: the engine reads an ID that
+// holds one, and so does the import, naming the byte where it can be seen;
+// a refused ID shows its control character too.
+TEST(EpanetInpTextEncoding, AnIdHoldingAByteWithoutACharacterIsKeptAndShown)
+{
+    const std::string network = "[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 N\x81\xE9 100 100 100\n[END]\n";
+    EpanetResultImport kept;
+    const QString warnings = importFile("[JUNCTIONS]\n N\x81\xE9 90\n" + network, kept);
+    ASSERT_TRUE(kept.status.ok) << kept.status.message.toStdString();
+    ASSERT_EQ(kept.network.junctions.size(), 1);
+    EXPECT_EQ(kept.network.junctions.first().id, QStringLiteral("N\u0081é"));
+    EXPECT_TRUE(warnings.contains(QStringLiteral(
+        "The node ID \"N\\x81é\" holds a byte that stands for no character in the Windows-1252 code page, kept as an "
+        "invisible control character (line 2), which a network built from the model cannot hold, so runs and "
+        "exports need it renamed")))
+        << warnings.toStdString();
+
+    EpanetResultImport refused;
+    importFile("[JUNCTIONS]\n N\x01\xE9 90\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 N\x01\xE9 100 100 100\n[END]\n",
+               refused);
+    ASSERT_FALSE(refused.status.ok);
+    EXPECT_EQ(refused.status.message, QStringLiteral("The node ID \"N\\x01é\" holds a blank, a ';', a leading '\"' or a "
+                                                     "control character, which a network built from the model cannot "
+                                                     "hold"));
+    EXPECT_EQ(refused.status.details, QStringList{QStringLiteral("Line 2: N\\x01é 90")});
+}
