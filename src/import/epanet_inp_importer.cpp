@@ -271,15 +271,12 @@ HydraulicSimulationStatus readSourceText(const QString& path,
     if (!text)
         return openFailure(path, QStringLiteral("Could not read the EPANET INP file: %1").arg(errorText));
     const QList<int>& stray = text->strayByteLines();
-    QStringList numbers;
-    for (qsizetype i = 0; i < std::min(stray.size(), epanetFirstFewCount); ++i)
-        numbers.append(QString::number(stray.at(i)));
     if (!stray.isEmpty())
         appendImportWarning(result,
                             QStringLiteral("%1 %2 %3 bytes that are not UTF-8; they were read in the Windows-1252 "
                                            "(Western European) code page")
                                 .arg(stray.size() == 1 ? QStringLiteral("Line") : QStringLiteral("Lines"),
-                                     epanetFirstFew(numbers, stray.size()),
+                                     epanetFirstFew(stray, [](int line) { return QString::number(line); }),
                                      stray.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold")),
                             EntityType::Network);
     return makeEpanetSuccess();
@@ -303,13 +300,13 @@ void warnTextOverruns(EpanetResultImport& result)
                             overrun.entityType);
         return;
     }
-    QStringList named;
-    for (qsizetype i = 0; i < std::min(overruns.size(), epanetFirstFewCount); ++i)
-        named.append(QStringLiteral("%1 (%2)").arg(overruns.at(i).what, size(overruns.at(i))));
+    const QString named = epanetFirstFew(overruns, [&](const EpanetTextOverrun& overrun) {
+        return QStringLiteral("%1 (%2)").arg(overrun.what, size(overrun));
+    });
     appendImportWarning(result,
                         QStringLiteral("%1 texts are longer in UTF-8 than an EPANET INP file holds; an export cuts "
                                        "them at the end of a character: %2")
-                            .arg(QString::number(overruns.size()), epanetFirstFew(named, overruns.size())),
+                            .arg(QString::number(overruns.size()), named),
                         EntityType::Network);
 }
 

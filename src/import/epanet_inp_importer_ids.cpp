@@ -87,19 +87,17 @@ void warnKeptIds(const QList<KeptId>& ids, const KeptIdProblem& problem,
                             kept.kind->entityType);
         return;
     }
-    QStringList named;
-    for (qsizetype i = 0; i < std::min(ids.size(), epanetFirstFewCount); ++i)
-        named.append(quoted(ids.at(i)) + lineOf(ids.at(i)));
+    const QString named = epanetFirstFew(ids, [&](const KeptId& kept) { return quoted(kept) + lineOf(kept); });
     appendImportWarning(result,
                         QStringLiteral("%1 IDs %2, %3: %4")
                             .arg(QString::number(ids.size()), QLatin1String(problem.many), consequence,
-                                 epanetFirstFew(named, ids.size())),
+                                 named),
                         EntityType::Network);
 }
 
 QString withoutUndefinedBytes(QString id)
 {
-    id.removeIf([](QChar c) { return isEpanetUndefinedByte(c.unicode()); });
+    id.removeIf([](QChar c) { return isEpanetUndefinedByteCharacter(c.unicode()); });
     return id;
 }
 

@@ -84,7 +84,7 @@ std::optional<InpSourceText> InpSourceText::read(const QString& path, QString& e
         if (read.endsWith('\n'))
             ++lineNumber;
         const QByteArrayView content = cString(read);
-        if (hasEpanetStrayBytes(content) && text.strayByteLines_.value(text.strayByteLines_.size() - 1) != number)
+        if (hasEpanetStrayBytes(content) && !text.strayByteLines_.endsWith(number))
             text.strayByteLines_.append(number);
         std::memcpy(free, content.data(), std::size_t(content.size()));
         free[content.size()] = '\0';

@@ -55,6 +55,14 @@ qsizetype sequenceLength(QByteArrayView bytes, qsizetype i)
     return length;
 }
 
+// The first byte from i on that is not ASCII, or the end.
+qsizetype skipAscii(QByteArrayView bytes, qsizetype i)
+{
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 // The length of the character that starts at i in the decoding: its UTF-8
 // sequence or one stray byte.
 qsizetype characterLength(QByteArrayView bytes, qsizetype i)
@@ -69,7 +77,7 @@ QString decodeEpanetText(QByteArrayView bytes)
 {
     QString text;
     qsizetype valid = 0; // start of the UTF-8 run not yet appended
-    for (qsizetype i = 0; i < bytes.size();) {
+    for (qsizetype i = skipAscii(bytes, 0); i < bytes.size(); i = skipAscii(bytes, i)) {
         const qsizetype length = sequenceLength(bytes, i);
         if (length > 0) {
             i += length;
@@ -89,7 +97,7 @@ QString decodeEpanetText(QByteArrayView bytes)
 
 bool hasEpanetStrayBytes(QByteArrayView bytes)
 {
-    for (qsizetype i = 0; i < bytes.size();) {
+    for (qsizetype i = skipAscii(bytes, 0); i < bytes.size(); i = skipAscii(bytes, i)) {
         const qsizetype length = sequenceLength(bytes, i);
         if (length == 0)
             return true;
@@ -128,7 +136,7 @@ qsizetype epanetCutCharacterBytes(QByteArrayView bytes)
     return 0;
 }
 
-bool isEpanetUndefinedByte(char16_t character)
+bool isEpanetUndefinedByteCharacter(char16_t character)
 {
     return character == 0x81 || character == 0x8D || character == 0x8F || character == 0x90 || character == 0x9D;
 }

@@ -23,9 +23,9 @@ qsizetype epanetTextBoundary(QByteArrayView bytes, qsizetype limit);
 // of its end, as where a limit cut a character in two; 0 when none do.
 qsizetype epanetCutCharacterBytes(QByteArrayView bytes);
 
-// The bytes of the code page that stand for no character; they decode to
-// the invisible control characters of the same value.
-bool isEpanetUndefinedByte(char16_t character);
+// Whether the character is what a byte that the code page leaves without a
+// character decodes to: the invisible control character of its value.
+bool isEpanetUndefinedByteCharacter(char16_t character);
 
 // The text with every control character shown as \xNN (\uNNNN above 0xFF),
 // for messages that quote a text whose bytes would otherwise not show.
