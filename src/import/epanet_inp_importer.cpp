@@ -126,7 +126,7 @@ HydraulicSimulationStatus readTitle(const EpanetProject& project, const InpWhole
     QString* titles[] = {&result.network.titleLine1, &result.network.titleLine2, &result.network.titleLine3};
     for (int i = 0; i < 3; ++i)
         *titles[i] = takeInpText(result, texts.title(i, QByteArray(lines[i].data())),
-                                 QStringLiteral("Title line %1").arg(i + 1), engineTitleBytes, EntityType::Network);
+                                 [i] { return QStringLiteral("Title line %1").arg(i + 1); }, engineTitleBytes, EntityType::Network);
     return status;
 }
 

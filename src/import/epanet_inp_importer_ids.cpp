@@ -103,7 +103,8 @@ QString withoutUndefinedBytes(QString id)
 
 bool isLengthDefect(const QString& defect)
 {
-    return defect == epanetIdDefect(QString(engineIdBufferSize, QLatin1Char('x')));
+    static const QString length = epanetIdDefect(QString(engineIdBufferSize, QLatin1Char('x')));
+    return defect == length;
 }
 
 // The IDs of the engine's project, each sorted into kept and refused.
@@ -147,15 +148,19 @@ public:
 private:
     void sort(const KeptId& kept)
     {
+        const QString defect = epanetIdDefect(kept.id);
+        if (defect.isEmpty())
+            return;
         const QString bare = withoutUndefinedBytes(kept.id);
-        const QString defect = epanetIdDefect(bare);
-        if (!defect.isEmpty() && !isLengthDefect(defect)) {
+        const bool undefined = bare.size() != kept.id.size();
+        const QString bareDefect = undefined ? epanetIdDefect(bare) : defect;
+        if (!bareDefect.isEmpty() && !isLengthDefect(bareDefect)) {
             refused_ = kept;
             return;
         }
-        if (bare.size() != kept.id.size())
+        if (undefined)
             undefined_.append(kept);
-        if (isLengthDefect(epanetIdDefect(kept.id)))
+        if (kept.id.toUtf8().size() >= qsizetype(engineIdBufferSize))
             tooLong_.append(kept);
     }
 

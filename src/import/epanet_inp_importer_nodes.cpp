@@ -58,7 +58,8 @@ HydraulicSimulationStatus readDemand(const EpanetProject& project, int nodeIndex
     demand.categoryName = takeInpText(
         result,
         references.wholeTexts.demandName(project.textForEngine(junction.id), demandIndex, QByteArray(name.data())),
-        QStringLiteral("Demand category %1 of junction %2").arg(demandIndex).arg(junction.id), epanetNameBytes,
+        [&] { return QStringLiteral("Demand category %1 of junction %2").arg(demandIndex).arg(junction.id); },
+        epanetNameBytes,
         EntityType::Junction);
     int patternIndex = 0;
     code = EN_getdemandpattern(project.handle(), nodeIndex, demandIndex, &patternIndex);

@@ -166,7 +166,7 @@ HydraulicSimulationStatus importPatterns(EpanetProject& project, EpanetResultImp
         if (!status.ok)
             return status;
         pattern.description = takeInpText(result, description,
-                                          QStringLiteral("The description of pattern %1").arg(pattern.id),
+                                          [&] { return QStringLiteral("The description of pattern %1").arg(pattern.id); },
                                           epanetCommentBytes, EntityType::Pattern);
         references.patternUuids.insert(index, pattern.uuid);
         result.network.timePatterns.append(pattern);
@@ -189,7 +189,7 @@ HydraulicSimulationStatus importCurves(EpanetProject& project, EpanetResultImpor
         if (!status.ok)
             return status;
         header.comment.text = takeInpText(result, header.comment,
-                                          QStringLiteral("The description of curve %1").arg(header.id),
+                                          [&] { return QStringLiteral("The description of curve %1").arg(header.id); },
                                           epanetCommentBytes, EntityType::Curve);
         const QUuid uuid = QUuid::createUuid();
         references.curveUuids.insert(index, uuid);

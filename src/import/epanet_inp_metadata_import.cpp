@@ -57,7 +57,8 @@ HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project
         const QByteArray comment = bufferBytes(buffer);
         entity.metadata.comment =
             takeInpText(import, nodes ? texts.nodeComment(id, comment) : texts.linkComment(id, comment),
-                        QStringLiteral("The comment of %1 %2").arg(kind, entity.id), epanetCommentBytes, entityType)
+                        [&] { return QStringLiteral("The comment of %1 %2").arg(kind, entity.id); }, epanetCommentBytes,
+                        entityType)
                 .trimmed();
         buffer.fill(0);
         code = EN_gettag(project.handle(), objectCode, index, buffer.data());
@@ -70,7 +71,8 @@ HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project
         const QByteArray kept = bufferBytes(buffer);
         const QString tag =
             takeInpText(import, nodes ? texts.nodeTag(id, kept) : texts.linkTag(id, kept),
-                        QStringLiteral("The tag of %1 %2").arg(kind, entity.id), epanetCommentBytes, entityType)
+                        [&] { return QStringLiteral("The tag of %1 %2").arg(kind, entity.id); }, epanetCommentBytes,
+                        entityType)
                 .trimmed();
         if (!tag.isEmpty())
             entity.metadata.tags.append(tag);

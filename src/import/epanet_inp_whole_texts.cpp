@@ -127,18 +127,16 @@ InpText engineKeptText(const QByteArray& kept, qsizetype limit)
     return modelText(kept.first(kept.size() - cut), cut > 0);
 }
 
-QString takeInpText(EpanetResultImport& result, const InpText& text, const QString& what, qsizetype limit,
-                    HydraulicSimulationStatusEnums::EntityType entityType)
+void warnCutText(EpanetResultImport& result, const QString& what, qsizetype limit, const QString& text,
+                 HydraulicSimulationStatusEnums::EntityType entityType)
 {
-    if (text.cut)
-        appendImportWarning(result,
-                            QStringLiteral("%1 was cut inside a character by the %2-byte limit of EPANET; the cut "
-                                           "character was dropped: %3")
-                                .arg(what)
-                                .arg(limit)
-                                .arg(text.text),
-                            entityType);
-    return text.text;
+    appendImportWarning(result,
+                        QStringLiteral("%1 was cut inside a character by the %2-byte limit of EPANET; the cut "
+                                       "character was dropped: %3")
+                            .arg(what)
+                            .arg(limit)
+                            .arg(text),
+                        entityType);
 }
 
 } // namespace epanet_inp_import

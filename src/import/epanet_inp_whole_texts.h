@@ -60,9 +60,19 @@ private:
 // character cut in two, that character is dropped and cut is set.
 InpText engineKeptText(const QByteArray& kept, qsizetype limit);
 
-// The text, with a warning where the engine's limit of that many bytes cut
-// a character; what names the text ("Title line 1").
-QString takeInpText(EpanetResultImport& result, const InpText& text, const QString& what, qsizetype limit,
-                    HydraulicSimulationStatusEnums::EntityType entityType);
+// Warns that the engine's limit of that many bytes cut a character of the
+// text; what names the text ("Title line 1").
+void warnCutText(EpanetResultImport& result, const QString& what, qsizetype limit, const QString& text,
+                 HydraulicSimulationStatusEnums::EntityType entityType);
+
+// The text, with that warning where it was cut; what() is called only then.
+template <typename What>
+QString takeInpText(EpanetResultImport& result, const InpText& text, const What& what, qsizetype limit,
+                    HydraulicSimulationStatusEnums::EntityType entityType)
+{
+    if (text.cut)
+        warnCutText(result, what(), limit, text.text, entityType);
+    return text.text;
+}
 
 } // namespace epanet_inp_import
