@@ -4,6 +4,7 @@
 #include "simulation/adapter/epanet_network_validator.h"
 #include "simulation/adapter/epanet_report_collector.h"
 #include "simulation/adapter/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_text_encoding.h"
 #include "simulation/epanet_hydraulic_run_configuration.h"
 #include "simulation/epanet_inp_text_refusals.h"
 #include "simulation/epanet_prepared_project.h"
@@ -78,7 +79,7 @@ QList<HydraulicSimulationDiagnostic> foldRepeatedWarnings(const QList<HydraulicS
     QHash<QString, Repeats> repeats; // by the message without its ID
     QList<HydraulicSimulationDiagnostic> folded;
     for (const HydraulicSimulationDiagnostic& warning : warnings) {
-        const QString id = QStringLiteral("\"%1\"").arg(warning.entityId);
+        const QString id = QStringLiteral("\"%1\"").arg(visibleEpanetText(warning.entityId));
         if (warning.entityId.isEmpty() || !warning.message.contains(id)) {
             folded.append(warning);
             continue;

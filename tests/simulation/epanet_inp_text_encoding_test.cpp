@@ -412,6 +412,8 @@ TEST(EpanetInpTextEncoding, AnIdHoldingAByteWithoutACharacterIsKeptAndShown)
         "invisible control character (line 2), which a network built from the model cannot hold, so runs and "
         "exports need it renamed")))
         << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("Junction ID \"N\\x81é\" cannot be used by EPANET")))
+        << warnings.toStdString();
 
     EpanetResultImport refused;
     importFile("[JUNCTIONS]\n N\x01\xE9 90\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 N\x01\xE9 100 100 100\n[END]\n",
