@@ -1,7 +1,9 @@
 // Input-file import and export of a generated k x k grid with coordinates,
 // one vertex per pipe and a label per hundred junctions. Items are junctions
 // plus pipes, so time per item stays flat when the lookups by ID are hashed;
-// the same holds for the check of what a run or an export would refuse.
+// the same holds for the check of what a run or an export would refuse, and
+// for a file in the Windows code page whose every junction ID is longer in
+// UTF-8 than a built network holds.
 
 #include "grid_network.h"
 #include "heap_in_use.h"
@@ -11,6 +13,7 @@
 #include "import/epanet_inp_source_text.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/epanet_run_readiness.h"
+#include "simulation/epanet_runner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,20 +27,22 @@
 
 namespace {
 
-void writeMappedGrid(std::ostream& out, int k)
+using JunctionId = std::string (*)(int r, int c);
+
+void writeMappedGrid(std::ostream& out, int k, JunctionId id)
 {
     out << "[JUNCTIONS]\n";
     for (int r = 0; r < k; ++r) {
         for (int c = 0; c < k; ++c)
-            out << junction(r, c) << " " << (r * 7 + c * 3) % 11 << " 0.05\n";
+            out << id(r, c) << " " << (r * 7 + c * 3) % 11 << " 0.05\n";
     }
     out << "[RESERVOIRS]\nR1 80\n[PIPES]\n";
-    const int pipes = writegridpipes(out, k);
-    out << "F1 R1 " << junction(0, 0) << " 50 400 120\n";
+    const int pipes = writegridpipes(out, k, id);
+    out << "F1 R1 " << id(0, 0) << " 50 400 120\n";
     out << "[COORDINATES]\nR1 -50 -50\n";
     for (int r = 0; r < k; ++r) {
         for (int c = 0; c < k; ++c)
-            out << junction(r, c) << " " << c * 100 << " " << r * 100 << "\n";
+            out << id(r, c) << " " << c * 100 << " " << r * 100 << "\n";
     }
     out << "[VERTICES]\n";
     for (int p = 1; p <= pipes; ++p)
@@ -45,24 +50,32 @@ void writeMappedGrid(std::ostream& out, int k)
     out << "[LABELS]\n";
     for (int r = 0; r < k; r += 10) {
         for (int c = 0; c < k; c += 10)
-            out << c * 100 + 5 << " " << r * 100 + 5 << " \"Label " << r << "_" << c << "\" "
-                << junction(r, c) << "\n";
+            out << c * 100 + 5 << " " << r * 100 + 5 << " \"Label " << r << "_" << c << "\" " << id(r, c) << "\n";
     }
     out << "[BACKDROP]\nUNITS METERS\n[OPTIONS]\nUNITS LPS\n[END]\n";
 }
 
-// One file per size for the whole run.
-QString gridFile(int k)
+// The grid's junction name padded to 30 bytes and ended by an accented
+// letter of the Windows code page: 31 bytes in the file, 32 in UTF-8.
+std::string longJunction(int r, int c)
+{
+    const std::string name = junction(r, c);
+    return name + std::string(30 - name.size(), '_') + "\xE9";
+}
+
+// One file per naming and size for the whole run.
+QString gridFile(int k, JunctionId id = junction)
 {
     static QTemporaryDir directory;
-    static std::map<int, QString> files;
-    if (!files.count(k)) {
-        const QString path = directory.filePath(QStringLiteral("grid%1.inp").arg(k));
+    static std::map<std::pair<JunctionId, int>, QString> files;
+    const auto key = std::make_pair(id, k);
+    if (!files.count(key)) {
+        const QString path = directory.filePath(QStringLiteral("grid%1_%2.inp").arg(k).arg(files.size()));
         std::ofstream out(path.toStdString());
-        writeMappedGrid(out, k);
-        files[k] = path;
+        writeMappedGrid(out, k, id);
+        files[key] = path;
     }
-    return files[k];
+    return files[key];
 }
 
 // About 50 MB of short lines in a section no pass of the import reads.
@@ -163,8 +176,24 @@ void BM_InpRunReadiness(benchmark::State& state)
     setItems(state, imported.network);
 }
 
+// What the user gets on opening the file: the import and the check of what
+// a run would refuse, each ID told in one warning of each.
+void BM_InpImportLongIds(benchmark::State& state)
+{
+    const QString path = gridFile(gridside(state), longJunction);
+    NetworkHydraulic network;
+    for (auto _ : state) {
+        EpanetResultImport result = EpanetRunner().importInp(path);
+        if (!result.status.ok)
+            state.SkipWithError("import failed");
+        network = std::move(result.network);
+    }
+    setItems(state, network);
+}
+
 } // namespace
 
+BENCHMARK(BM_InpImportLongIds)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InpImport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InpSourceRead)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InpSourceReadUnreadSection)->Unit(benchmark::kMillisecond);

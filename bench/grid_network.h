@@ -22,15 +22,22 @@ inline std::string junction(int r, int c)
 }
 
 // The grid's pipes, P1 upwards, each joining a junction to its right and lower
-// neighbours; returns the number written.
-inline int writegridpipes(std::ostream& out, int k)
+// neighbours, the junction in row r, column c named id(r, c); returns the
+// number written.
+template <typename Id>
+int writegridpipes(std::ostream& out, int k, const Id& id)
 {
     int pipe = 0;
     for (int r = 0; r < k; ++r) {
         for (int c = 0; c < k; ++c) {
-            if (c + 1 < k) out << "P" << ++pipe << " " << junction(r, c) << " " << junction(r, c + 1) << " 100 300 120\n";
-            if (r + 1 < k) out << "P" << ++pipe << " " << junction(r, c) << " " << junction(r + 1, c) << " 100 300 120\n";
+            if (c + 1 < k) out << "P" << ++pipe << " " << id(r, c) << " " << id(r, c + 1) << " 100 300 120\n";
+            if (r + 1 < k) out << "P" << ++pipe << " " << id(r, c) << " " << id(r + 1, c) << " 100 300 120\n";
         }
     }
     return pipe;
+}
+
+inline int writegridpipes(std::ostream& out, int k)
+{
+    return writegridpipes(out, k, junction);
 }

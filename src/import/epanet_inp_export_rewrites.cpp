@@ -171,7 +171,7 @@ QString constantPatternName(const NetworkHydraulic& network)
     return name;
 }
 
-QStringList demandLines(const NetworkHydraulic& network, QList<HydraulicSimulationDiagnostic>& cuts)
+QStringList demandLines(const NetworkHydraulic& network)
 {
     QHash<QUuid, QString> patternIds;
     for (const HydraulicPatternTime& pattern : network.timePatterns)
@@ -186,13 +186,9 @@ QStringList demandLines(const NetworkHydraulic& network, QList<HydraulicSimulati
             QString line =
                 QStringLiteral(" %1\t%2\t%3")
                     .arg(junction.id, epanetExactNumber(demand.baseDemandM3PerH), pattern);
-            if (!demand.categoryName.isEmpty()) {
-                line += QStringLiteral("\t;");
-                line += fitLine(line, epanetSingleLineText(demand.categoryName), QString(),
-                                {HydraulicSimulationStatusEnums::EntityType::Junction, junction.id,
-                                 junction.uuid, QStringLiteral("A demand category name")},
-                                cuts);
-            }
+            // The engine holds 31 bytes of a name; the export tells of the cut.
+            if (!demand.categoryName.isEmpty())
+                line += QStringLiteral("\t;") + epanetLineTextWithin(demand.categoryName, epanetNameBytes);
             lines.append(line);
         }
     }
@@ -484,14 +480,13 @@ QString normalizeSavedRuleFillDrainTimes(const QString& text)
     return joinLines(lines);
 }
 
-QString preserveDemandCategories(const QString& text, const NetworkHydraulic& network,
-                                 QList<HydraulicSimulationDiagnostic>& cuts)
+QString preserveDemandCategories(const QString& text, const NetworkHydraulic& network)
 {
     QStringList lines = splitLines(text);
     const Section demands = findSection(lines, QStringLiteral("[DEMANDS]"));
     if (demands.header < 0)
         return text;
-    return joinLines(replaceLines(lines, demands.first, demands.end, demandLines(network, cuts)));
+    return joinLines(replaceLines(lines, demands.first, demands.end, demandLines(network)));
 }
 
 QString insertDefaultPatternSentinel(const QString& text, const QString& sentinel)

@@ -24,9 +24,9 @@ struct TextOwner {
 // FILLTIME and DRAINTIME premises written as clock times become decimal hours.
 QString normalizeSavedRuleFillDrainTimes(const QString& text);
 
-// [DEMANDS] regenerated from the junction demand categories.
-QString preserveDemandCategories(const QString& text, const NetworkHydraulic& network,
-                                 QList<HydraulicSimulationDiagnostic>& cuts);
+// [DEMANDS] regenerated from the junction demand categories, each name cut
+// to what the engine holds.
+QString preserveDemandCategories(const QString& text, const NetworkHydraulic& network);
 
 // [REACTIONS] written from the model's global coefficients and overrides.
 QString preserveReactions(const QString& text, const NetworkHydraulic& network);

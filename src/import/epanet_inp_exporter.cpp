@@ -2,6 +2,7 @@
 
 #include "import/epanet_demand_model_pressures.h"
 #include "import/epanet_inp_export_rewrites.h"
+#include "import/epanet_inp_text_overruns.h"
 
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
@@ -97,6 +98,28 @@ HydraulicSimulationStatus unusedSentinel(const EpanetProject& project, QString& 
     }
 }
 
+// The builder and the demand lines cut such texts at a character's end;
+// each cut is told with the entity it belongs to.
+void appendOverrunCuts(const NetworkHydraulic& network, QList<HydraulicSimulationDiagnostic>& cuts)
+{
+    for (const EpanetTextOverrun& overrun : epanetTextOverruns(network)) {
+        HydraulicSimulationDiagnostic cut;
+        cut.severity = HydraulicSimulationDiagnosticSeverity::Warning;
+        cut.stage = Stage::GenerateReport;
+        cut.operation = Operation::GenerateReport;
+        cut.entityType = overrun.entityType;
+        cut.entityId = overrun.entityId;
+        cut.entityUuid = overrun.entityUuid;
+        cut.message = QStringLiteral("The %1 was cut at the end of a character to at most %2 of its %3 bytes in UTF-8, "
+                                     "as much as an EPANET INP file holds")
+                          .arg(overrun.what)
+                          .arg(overrun.limit)
+                          .arg(overrun.bytes);
+        cut.backend = QStringLiteral("EPANET");
+        cuts.append(cut);
+    }
+}
+
 } // namespace
 
 HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
@@ -121,7 +144,8 @@ HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
     if (!status.ok)
         return status;
     QList<HydraulicSimulationDiagnostic> cuts;
-    text = preserveDemandCategories(normalizeSavedRuleFillDrainTimes(text), network, cuts);
+    appendOverrunCuts(network, cuts);
+    text = preserveDemandCategories(normalizeSavedRuleFillDrainTimes(text), network);
     text = preserveReactions(text, network);
     text = preservePipeRoughness(preserveNodeElevations(text, network), network);
     text = preserveClosedPumpSpeeds(preserveTankValues(text, network), network);

@@ -5,6 +5,7 @@
 #include "import/epanet_inp_metadata_import.h"
 #include "import/epanet_inp_report_import.h"
 #include "import/epanet_inp_source_units.h"
+#include "import/epanet_inp_text_overruns.h"
 
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
@@ -116,7 +117,8 @@ HydraulicSimulationStatus normalizePumpPower(const EpanetProject& project, int s
     return status;
 }
 
-HydraulicSimulationStatus readTitle(const EpanetProject& project, EpanetResultImport& result)
+HydraulicSimulationStatus readTitle(const EpanetProject& project, const InpWholeTexts& texts,
+                                    EpanetResultImport& result)
 {
     std::array<std::array<char, titleBufferSize>, 3> lines{};
     const int code =
@@ -127,16 +129,9 @@ HydraulicSimulationStatus readTitle(const EpanetProject& project, EpanetResultIm
     if (!status.ok)
         return status;
     QString* titles[] = {&result.network.titleLine1, &result.network.titleLine2, &result.network.titleLine3};
-    for (int i = 0; i < 3; ++i) {
-        bool cleaned = false;
-        *titles[i] = cleanEngineText(project, lines[i].data(), cleaned);
-        if (cleaned)
-            appendImportWarning(result,
-                                QStringLiteral("Title line %1 is not valid UTF-8 (a character cut by the 79-byte line "
-                                               "limit); each such byte became '?': %2")
-                                    .arg(QString::number(i + 1), *titles[i]),
-                                EntityType::Network);
-    }
+    for (int i = 0; i < 3; ++i)
+        *titles[i] = takeInpText(result, texts.title(i, QByteArray(lines[i].data())),
+                                 [i] { return QStringLiteral("Title line %1").arg(i + 1); }, engineTitleBytes, EntityType::Network);
     return status;
 }
 
@@ -183,8 +178,9 @@ HydraulicSimulationStatus prepareProject(EpanetProject& project, const InpSource
         status = normalizeUnits(project);
     if (status.ok)
         status = normalizePumpPower(project, units.flowUnits);
+    references.wholeTexts = InpWholeTexts(text);
     if (status.ok)
-        status = readTitle(project, result);
+        status = readTitle(project, references.wholeTexts, result);
     return status;
 }
 
@@ -216,7 +212,7 @@ HydraulicSimulationStatus runSubImports(EpanetProject& project, const InpSourceT
     if (status.ok)
         status = importRules(project, result, references);
     if (status.ok)
-        status = importEpanetInpEntityMetadata(project, result);
+        status = importEpanetInpEntityMetadata(project, references.wholeTexts, result);
     if (status.ok)
         status = importEpanetInpReport(project, text, result, units);
     if (status.ok)
@@ -261,8 +257,7 @@ QStringList refusedInputLines(const EpanetProject& project, const QString& repor
     // The report quotes the file's lines in the file's own encoding.
     const QByteArray report = file.readAll();
     QStringList lines;
-    for (const QString& line :
-         decodeEpanetText(report, detectEpanetTextEncoding(report)).split(QLatin1Char('\n'))) {
+    for (const QString& line : decodeEpanetText(report).split(QLatin1Char('\n'))) {
         const QString text = line.trimmed();
         const bool error = text.startsWith(QLatin1String("Error "))
                         || text.startsWith(QLatin1String("Input Error ")) || text.startsWith(cutShort);
@@ -296,21 +291,52 @@ HydraulicSimulationStatus checkHasNodes(const EpanetProject& project, const QStr
 }
 
 // The file's text, read once for every pass that takes from it what the
-// engine does not keep; its encoding is the one of the engine's texts.
-HydraulicSimulationStatus readSourceText(EpanetProject& project, const QString& path,
+// engine does not keep.
+HydraulicSimulationStatus readSourceText(const QString& path,
                                          EpanetResultImport& result, std::optional<InpSourceText>& text)
 {
     QString errorText;
     text = InpSourceText::read(path, errorText);
     if (!text)
         return openFailure(path, QStringLiteral("Could not read the EPANET INP file: %1").arg(errorText));
-    project.setTextEncoding(text->encoding());
-    if (text->encoding() == EpanetTextEncoding::Windows1252)
+    const QList<int>& stray = text->strayByteLines();
+    if (!stray.isEmpty())
         appendImportWarning(result,
-                            QStringLiteral("The file is not valid UTF-8; its text was read in the Windows-1252 "
-                                           "(Western European) code page"),
+                            QStringLiteral("%1 %2 %3 bytes that are not UTF-8; they were read in the Windows-1252 "
+                                           "(Western European) code page")
+                                .arg(stray.size() == 1 ? QStringLiteral("Line") : QStringLiteral("Lines"),
+                                     epanetFirstFew(stray, [](int line) { return QString::number(line); }),
+                                     stray.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold")),
                             EntityType::Network);
     return makeEpanetSuccess();
+}
+
+// Told when the network opens, as an export will cut them.
+void warnTextOverruns(EpanetResultImport& result)
+{
+    const QList<EpanetTextOverrun> overruns = epanetTextOverruns(result.network);
+    if (overruns.isEmpty())
+        return;
+    const auto size = [](const EpanetTextOverrun& overrun) {
+        return QStringLiteral("%1 bytes, %2 held").arg(overrun.bytes).arg(overrun.limit);
+    };
+    if (overruns.size() == 1) {
+        const EpanetTextOverrun& overrun = overruns.constFirst();
+        appendImportWarning(result,
+                            QStringLiteral("The %1 is longer in UTF-8 than an EPANET INP file holds (%2); an export "
+                                           "cuts it at the end of a character")
+                                .arg(overrun.what, size(overrun)),
+                            overrun.entityType);
+        return;
+    }
+    const QString named = epanetFirstFew(overruns, [&](const EpanetTextOverrun& overrun) {
+        return QStringLiteral("%1 (%2)").arg(overrun.what, size(overrun));
+    });
+    appendImportWarning(result,
+                        QStringLiteral("%1 texts are longer in UTF-8 than an EPANET INP file holds; an export cuts "
+                                       "them at the end of a character: %2")
+                            .arg(QString::number(overruns.size()), named),
+                        EntityType::Network);
 }
 
 } // namespace
@@ -347,11 +373,13 @@ EpanetResultImport importEpanetInp(const QString& path)
         status = checkHasNodes(project, path);
     std::optional<InpSourceText> text;
     if (status.ok)
-        status = readSourceText(project, path, result, text);
+        status = readSourceText(path, result, text);
     if (status.ok)
         status = prepareProject(project, *text, result, units, references);
     if (status.ok)
         status = runSubImports(project, *text, result, units, references);
+    if (status.ok)
+        warnTextOverruns(result);
     result.sourceUnits = units;
     return finishImport(std::move(result), status, project);
 }

@@ -34,8 +34,7 @@ HydraulicSimulationStatus readDemandPattern(int patternIndex, const ImportRefere
 }
 
 HydraulicSimulationStatus readDemand(const EpanetProject& project, int nodeIndex, int demandIndex,
-                                     const ImportReferences& references,
-                                     const NetworkHydraulic& network,
+                                     const ImportReferences& references, EpanetResultImport& result,
                                      HydraulicNodeJunction& junction)
 {
     HydraulicDemand demand;
@@ -56,7 +55,12 @@ HydraulicSimulationStatus readDemand(const EpanetProject& project, int nodeIndex
                          EntityType::Junction);
     if (!status.ok)
         return status;
-    demand.categoryName = project.textFromEngine(name.data(), name.size());
+    demand.categoryName = takeInpText(
+        result,
+        references.wholeTexts.demandName(project.textForEngine(junction.id), demandIndex, QByteArray(name.data())),
+        [&] { return QStringLiteral("Demand category %1 of junction %2").arg(demandIndex).arg(junction.id); },
+        epanetNameBytes,
+        EntityType::Junction);
     int patternIndex = 0;
     code = EN_getdemandpattern(project.handle(), nodeIndex, demandIndex, &patternIndex);
     status = readFailure(project, code, QStringLiteral("EN_getdemandpattern"),
@@ -64,7 +68,7 @@ HydraulicSimulationStatus readDemand(const EpanetProject& project, int nodeIndex
                          EntityType::Junction);
     if (!status.ok)
         return status;
-    status = readDemandPattern(patternIndex, references, network, junction, demand);
+    status = readDemandPattern(patternIndex, references, result.network, junction, demand);
     if (!status.ok)
         return status;
     junction.demands.append(demand);
@@ -74,8 +78,7 @@ HydraulicSimulationStatus readDemand(const EpanetProject& project, int nodeIndex
 // The engine gives every junction one category even when the file gives it
 // no demand; the raw text tells the two apart.
 HydraulicSimulationStatus readDemands(const EpanetProject& project, int nodeIndex,
-                                      const ImportReferences& references,
-                                      const NetworkHydraulic& network,
+                                      const ImportReferences& references, EpanetResultImport& result,
                                       HydraulicNodeJunction& junction)
 {
     int count = 0;
@@ -89,7 +92,7 @@ HydraulicSimulationStatus readDemands(const EpanetProject& project, int nodeInde
         return makeEpanetSuccess();
     for (int demandIndex = 1; demandIndex <= count; ++demandIndex) {
         const HydraulicSimulationStatus read =
-            readDemand(project, nodeIndex, demandIndex, references, network, junction);
+            readDemand(project, nodeIndex, demandIndex, references, result, junction);
         if (!read.ok)
             return read;
     }
@@ -109,7 +112,7 @@ HydraulicSimulationStatus importJunction(const EpanetProject& project, EpanetRes
     if (!status.ok)
         return status;
     junction.elevationM = fileValueOr(references.nodeElevations, index, junction.elevationM);
-    status = readDemands(project, index, references, result.network, junction);
+    status = readDemands(project, index, references, result, junction);
     if (!status.ok)
         return status;
     status = readNodeValue(project, index, EN_EMITTER, junction.emitterCoefficient,

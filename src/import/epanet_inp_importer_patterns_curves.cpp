@@ -12,7 +12,7 @@ namespace epanet_inp_import {
 namespace {
 
 HydraulicSimulationStatus readPattern(const EpanetProject& project, int index,
-                                      HydraulicPatternTime& pattern)
+                                      HydraulicPatternTime& pattern, InpText& description)
 {
     std::array<char, engineIdBufferSize> id{};
     int code = EN_getpatternid(project.handle(), index, id.data());
@@ -44,7 +44,7 @@ HydraulicSimulationStatus readPattern(const EpanetProject& project, int index,
             return status;
         pattern.multipliers.append(multiplier);
     }
-    return readObjectComment(project, EN_TIMEPAT, index, pattern.description, EntityType::Pattern,
+    return readObjectComment(project, EN_TIMEPAT, index, description, EntityType::Pattern,
                              QStringLiteral("time pattern"));
 }
 
@@ -53,7 +53,7 @@ struct CurveHeader {
     QString id;
     int type = EN_GENERIC_CURVE;
     int length = 0;
-    QString comment;
+    InpText comment;
 };
 
 HydraulicSimulationStatus readCurveHeader(const EpanetProject& project, int index,
@@ -93,7 +93,7 @@ appendCurve(const EpanetProject& project, int index, const CurveHeader& header, 
     HydraulicCurve<Kind> curve;
     curve.id = header.id;
     curve.uuid = uuid;
-    curve.description = header.comment;
+    curve.description = header.comment.text;
     for (int point = 1; point <= header.length; ++point) {
         HydraulicCurvePoint<Kind> value;
         const int code = EN_getcurvevalue(project.handle(), index, point, &value.x, &value.y);
@@ -161,9 +161,13 @@ HydraulicSimulationStatus importPatterns(EpanetProject& project, EpanetResultImp
         return status;
     for (int index = 1; index <= count; ++index) {
         HydraulicPatternTime pattern;
-        status = readPattern(project, index, pattern);
+        InpText description;
+        status = readPattern(project, index, pattern, description);
         if (!status.ok)
             return status;
+        pattern.description = takeInpText(result, description,
+                                          [&] { return QStringLiteral("The description of pattern %1").arg(pattern.id); },
+                                          epanetCommentBytes, EntityType::Pattern);
         references.patternUuids.insert(index, pattern.uuid);
         result.network.timePatterns.append(pattern);
     }
@@ -184,6 +188,9 @@ HydraulicSimulationStatus importCurves(EpanetProject& project, EpanetResultImpor
         status = readCurveHeader(project, index, header);
         if (!status.ok)
             return status;
+        header.comment.text = takeInpText(result, header.comment,
+                                          [&] { return QStringLiteral("The description of curve %1").arg(header.id); },
+                                          epanetCommentBytes, EntityType::Curve);
         const QUuid uuid = QUuid::createUuid();
         references.curveUuids.insert(index, uuid);
         references.curveTypes.insert(index, header.type);

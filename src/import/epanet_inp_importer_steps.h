@@ -18,7 +18,8 @@ namespace epanet_inp_import {
 
 // Refuses the first node, link, pattern or curve ID that the engine read but
 // would not take when the network is built again, naming its source line.
-// An ID that is too long only in UTF-8 is a warning.
+// IDs that are too long only in UTF-8, or hold a byte that stands for no
+// character, are kept with one warning for each of the two.
 HydraulicSimulationStatus checkBuildableIds(const EpanetProject& project, const InpSourceText& text,
                                             EpanetResultImport& result);
 

@@ -4,8 +4,6 @@
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,18 +17,6 @@ namespace epanet_inp_import {
 namespace {
 
 constexpr int commentBufferSize = 256;
-
-// The length of the UTF-8 character that starts at i, 0 when none does.
-qsizetype utf8CharacterLength(const QByteArray& bytes, qsizetype i)
-{
-    for (qsizetype n = 1; n <= 4 && i + n <= bytes.size(); ++n) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString character = decoder.decode(bytes.sliced(i, n));
-        if (!decoder.hasError() && !character.isEmpty())
-            return n;
-    }
-    return 0;
-}
 
 using EngineIdReader = int (*)(EN_Project, int, char*);
 
@@ -49,26 +35,6 @@ HydraulicSimulationStatus representable(const HydraulicSimulationStatus& read, d
 }
 
 } // namespace
-
-QString cleanEngineText(const EpanetProject& project, const char* text, bool& cleaned)
-{
-    const QByteArray bytes(text);
-    cleaned = false;
-    if (project.textEncoding() != EpanetTextEncoding::Utf8)
-        return decodeEpanetText(bytes, project.textEncoding());
-    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = whole.decode(bytes);
-    cleaned = whole.hasError();
-    if (!cleaned)
-        return decoded;
-    QByteArray kept;
-    for (qsizetype i = 0; i < bytes.size();) {
-        const qsizetype length = utf8CharacterLength(bytes, i);
-        kept.append(length > 0 ? bytes.sliced(i, length) : QByteArray(1, '?'));
-        i += std::max<qsizetype>(length, 1);
-    }
-    return QString::fromUtf8(kept);
-}
 
 double fileValueOr(const std::optional<double>& file, double engine)
 {
@@ -153,7 +119,7 @@ HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index,
 }
 
 HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int objectType, int index,
-                                            QString& comment, EntityType entityType,
+                                            InpText& comment, EntityType entityType,
                                             const QString& objectKind)
 {
     std::array<char, commentBufferSize> buffer{};
@@ -165,7 +131,10 @@ HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int ob
         if (!status.ok)
             return status;
     }
-    comment = project.textFromEngine(buffer.data(), buffer.size()).trimmed();
+    // The file's description line is not kept; a cut character is dropped.
+    const QByteArray kept(buffer.data());
+    comment = engineKeptText(kept, epanetCommentBytes);
+    comment.text = comment.text.trimmed();
     return makeEpanetSuccess();
 }
 

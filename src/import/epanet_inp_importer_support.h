@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/epanet_inp_whole_texts.h"
 #include "import/epanet_result_import.h"
 #include "model/hydraulic_control_records.h"
 #include "model/hydraulic_simulation_status.h"
@@ -52,6 +53,8 @@ struct ImportReferences {
     // By engine node index: the elevation a node's line gives (a
     // reservoir's head, a tank's bottom), in m.
     EngineIndexedNumbers nodeElevations;
+    // The file's texts that the engine keeps only the start of.
+    InpWholeTexts wholeTexts;
 };
 
 // The file's own number where the engine read it as its value, which the
@@ -73,12 +76,6 @@ int roundHalfAway(double value);
 // it is negative, not a number or above 2^64.
 std::optional<quint64> engineSeconds(double value);
 
-// Bytes of an engine text, zero-terminated, decoded in the project's text
-// encoding. In UTF-8, bytes that are no UTF-8, as of a character the
-// engine's line length cut in two, each become '?', so the text keeps its
-// length in bytes; cleaned tells whether any did.
-QString cleanEngineText(const EpanetProject& project, const char* text, bool& cleaned);
-
 HydraulicSimulationStatus readFailure(const EpanetProject& project, int code,
                                       const QString& functionName, const QString& message,
                                       HydraulicSimulationStatusEnums::EntityType entityType);
@@ -97,8 +94,10 @@ HydraulicSimulationStatus readLinkValue(const EpanetProject& project, int index,
                                         double& value,
                                         HydraulicSimulationStatusEnums::EntityType entityType,
                                         const QString& codeName);
+// A pattern's or a curve's description, trimmed; the file's line of it is
+// not kept, so a character the engine cut is dropped.
 HydraulicSimulationStatus readObjectComment(const EpanetProject& project, int objectType, int index,
-                                            QString& comment,
+                                            InpText& comment,
                                             HydraulicSimulationStatusEnums::EntityType entityType,
                                             const QString& objectKind);
 

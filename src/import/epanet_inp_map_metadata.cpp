@@ -2,6 +2,7 @@
 
 #include "import/epanet_inp_source_text.h"
 
+#include "simulation/adapter/epanet_single_line_text.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include "engine/keywords.h"
@@ -41,7 +42,8 @@ void readLabel(const QString& line, EpanetResultImport& result, SourceMapMetadat
              line);
         return;
     }
-    label.text = match.captured(3);
+    // A line break inside the text is the blank an export writes for it.
+    label.text = epanetSingleLineText(match.captured(3));
     label.anchorNodeId = match.captured(4);
     metadata.labels.append(label);
 }

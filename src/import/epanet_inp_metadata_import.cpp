@@ -10,15 +10,16 @@
 #include <array>
 
 using namespace HydraulicSimulationStatusEnums;
+using namespace epanet_inp_import;
 
 namespace {
 
 constexpr std::size_t textBufferSize = 256;
 
-// Up to the first zero byte, or the whole buffer when there is none.
-QString bufferText(const EpanetProject& project, const std::array<char, textBufferSize>& buffer)
+// Up to the first zero byte; the engine writes at most its limit and a zero.
+QByteArray bufferBytes(const std::array<char, textBufferSize>& buffer)
 {
-    return project.textFromEngine(buffer.data(), buffer.size()).trimmed();
+    return QByteArray(buffer.data());
 }
 
 HydraulicSimulationStatus metadataFailure(const EpanetProject& project, int code,
@@ -30,10 +31,11 @@ HydraulicSimulationStatus metadataFailure(const EpanetProject& project, int code
 }
 
 template <typename Entity>
-HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project,
-                                                    RecordList<Entity>& entities, int objectCode,
-                                                    EntityType entityType, bool nodes)
+HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project, const InpWholeTexts& texts,
+                                                    EpanetResultImport& import, RecordList<Entity>& entities,
+                                                    int objectCode, EntityType entityType, bool nodes)
 {
+    const QString kind = nodes ? QStringLiteral("node") : QStringLiteral("link");
     for (Entity& entity : entities) {
         const QByteArray id = project.textForEngine(entity.id);
         int index = 0;
@@ -52,7 +54,12 @@ HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project
                                  QStringLiteral("Failed to read an EPANET entity comment"));
         if (!status.ok)
             return status;
-        entity.metadata.comment = bufferText(project, buffer);
+        const QByteArray comment = bufferBytes(buffer);
+        entity.metadata.comment =
+            takeInpText(import, nodes ? texts.nodeComment(id, comment) : texts.linkComment(id, comment),
+                        [&] { return QStringLiteral("The comment of %1 %2").arg(kind, entity.id); }, epanetCommentBytes,
+                        entityType)
+                .trimmed();
         buffer.fill(0);
         code = EN_gettag(project.handle(), objectCode, index, buffer.data());
         status = metadataFailure(project, code, QStringLiteral("EN_gettag"), entityType,
@@ -61,7 +68,12 @@ HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project
             return status;
         // A tag stays one element, commas and blanks included.
         entity.metadata.tags.clear();
-        const QString tag = bufferText(project, buffer);
+        const QByteArray kept = bufferBytes(buffer);
+        const QString tag =
+            takeInpText(import, nodes ? texts.nodeTag(id, kept) : texts.linkTag(id, kept),
+                        [&] { return QStringLiteral("The tag of %1 %2").arg(kind, entity.id); }, epanetCommentBytes,
+                        entityType)
+                .trimmed();
         if (!tag.isEmpty())
             entity.metadata.tags.append(tag);
     }
@@ -71,24 +83,23 @@ HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project
 } // namespace
 
 HydraulicSimulationStatus importEpanetInpEntityMetadata(const EpanetProject& project,
+                                                        const epanet_inp_import::InpWholeTexts& texts,
                                                         EpanetResultImport& import)
 {
     NetworkHydraulic& network = import.network;
     HydraulicSimulationStatus status =
-        importMetadataForEntities(project, network.junctions, EN_NODE, EntityType::Junction, true);
+        importMetadataForEntities(project, texts, import, network.junctions, EN_NODE, EntityType::Junction, true);
     if (status.ok)
-        status = importMetadataForEntities(project, network.reservoirs, EN_NODE,
+        status = importMetadataForEntities(project, texts, import, network.reservoirs, EN_NODE,
                                            EntityType::Reservoir, true);
     if (status.ok)
-        status = importMetadataForEntities(project, network.tanks, EN_NODE, EntityType::Tank, true);
+        status = importMetadataForEntities(project, texts, import, network.tanks, EN_NODE, EntityType::Tank, true);
+    if (status.ok)
+        status = importMetadataForEntities(project, texts, import, network.pipes, EN_LINK, EntityType::Pipe, false);
+    if (status.ok)
+        status = importMetadataForEntities(project, texts, import, network.pumps, EN_LINK, EntityType::Pump, false);
     if (status.ok)
         status =
-            importMetadataForEntities(project, network.pipes, EN_LINK, EntityType::Pipe, false);
-    if (status.ok)
-        status =
-            importMetadataForEntities(project, network.pumps, EN_LINK, EntityType::Pump, false);
-    if (status.ok)
-        status =
-            importMetadataForEntities(project, network.valves, EN_LINK, EntityType::Valve, false);
+            importMetadataForEntities(project, texts, import, network.valves, EN_LINK, EntityType::Valve, false);
     return status;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "import/epanet_inp_whole_texts.h"
 #include "import/epanet_result_import.h"
 #include "model/hydraulic_simulation_status.h"
 
 class EpanetProject;
 
-// Copies the engine's comment and tag of every junction, reservoir, tank,
-// pipe, pump and valve into the entity's metadata. Reads the engine only.
+// Copies the comment and tag of every junction, reservoir, tank, pipe, pump
+// and valve into the entity's metadata: the engine's, or the file's whole
+// text where the engine kept only its start.
 HydraulicSimulationStatus importEpanetInpEntityMetadata(const EpanetProject& project,
+                                                        const epanet_inp_import::InpWholeTexts& texts,
                                                         EpanetResultImport& import);

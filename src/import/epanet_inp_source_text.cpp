@@ -31,7 +31,8 @@ constexpr std::uint32_t sectionBit(int code)
 // line a message about an ID names, and those with texts or numbers the
 // engine does not keep as the file has them.
 constexpr std::uint32_t keptSections =
-    sectionBit(engine::Section::Junctions) | sectionBit(engine::Section::Reservoirs)
+    sectionBit(engine::Section::Title) | sectionBit(engine::Section::Tags)
+    | sectionBit(engine::Section::Junctions) | sectionBit(engine::Section::Reservoirs)
     | sectionBit(engine::Section::Tanks) | sectionBit(engine::Section::Pipes)
     | sectionBit(engine::Section::Pumps) | sectionBit(engine::Section::Valves)
     | sectionBit(engine::Section::Patterns) | sectionBit(engine::Section::Curves)
@@ -123,7 +124,6 @@ std::optional<InpSourceText> InpSourceText::read(const QString& path, QString& e
     }
     InpSourceText text;
     text.bytes_ = std::move(*bytes);
-    text.encoding_ = detectEpanetTextEncoding(text.bytes_);
     ReadState state;
     for (QByteArrayView rest(text.bytes_); !rest.isEmpty();) {
         const QByteArrayView read = nextRead(rest);
@@ -142,6 +142,8 @@ bool InpSourceText::take(QByteArrayView read, ReadState& state)
     const bool piece = state.continued || cutShort(read);
     state.continued = cutShort(read);
     const QByteArrayView content = cString(read);
+    if (hasEpanetStrayBytes(content) && !strayByteLines_.endsWith(number))
+        strayByteLines_.append(number);
     const int count = state.tokenize(content);
     if (count == 0)
         return true;

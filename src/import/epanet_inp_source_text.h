@@ -72,9 +72,12 @@ public:
     // Nothing, with the file system's error text, when the file cannot be read.
     static std::optional<InpSourceText> read(const QString& path, QString& errorText);
 
-    // UTF-8 when the file is valid UTF-8, else the Windows code page.
-    EpanetTextEncoding encoding() const { return encoding_; }
-    QString decode(QByteArrayView bytes) const { return decodeEpanetText(bytes, encoding_); }
+    // Each valid UTF-8 sequence as UTF-8, each other byte in the Windows code
+    // page.
+    QString decode(QByteArrayView bytes) const { return decodeEpanetText(bytes); }
+    // The lines up to [END] that hold a byte read in the code page, in file
+    // order (numbers from 1).
+    const QList<int>& strayByteLines() const { return strayByteLines_; }
     QStringList tokens(const InpSourceLine& line) const;
     // Token i decoded; empty when the line has none there.
     QString token(const InpSourceLine& line, qsizetype i) const;
@@ -102,7 +105,7 @@ private:
     // one block of a fixed capacity.
     QByteArray bytes_;
     std::vector<QList<InpToken>> tokenBlocks_;
-    EpanetTextEncoding encoding_ = EpanetTextEncoding::Utf8;
+    QList<int> strayByteLines_;
     // Growing without moving what it holds, so the reading needs no more
     // than it keeps.
     std::deque<InpSourceLine> lines_;

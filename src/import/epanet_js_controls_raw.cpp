@@ -207,7 +207,7 @@ bool importRawSimpleLevelControl(const QJsonObject& control, qint64 position, co
                 .arg(*nodeId));
         return true;
     }
-    const std::optional<double> threshold = EpanetJsConversionCommon::cLocaleNumber(match.captured(5));
+    const std::optional<double> threshold = cNumber(match.captured(5));
     if (!threshold) {
         appendControlsError(result, QStringLiteral("invalid-raw-control-trigger-value"),
             QStringLiteral("epanet-js raw simple control '%1' has an invalid trigger value.").arg(label));
@@ -241,7 +241,7 @@ bool applyRawSimpleControlAction(const QString& action, const QUuid& linkUuid, c
         control.action = HydraulicControlActionType::Close;
         return true;
     }
-    const std::optional<double> value = EpanetJsConversionCommon::cLocaleNumber(action);
+    const std::optional<double> value = cNumber(action);
     if (!value || *value < 0) {
         appendControlsError(result, QStringLiteral("invalid-raw-simple-control-action"),
             QStringLiteral("epanet-js raw simple control '%1' has unsupported action '%2'.").arg(label, action));

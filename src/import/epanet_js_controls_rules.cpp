@@ -113,7 +113,7 @@ bool importStatements(const QList<RawRuleStatement>& statements, const QJsonArra
         if (keyword == QLatin1String("DISABLED") || keyword == QLatin1String("ENABLED")) {
             rule.enabled = keyword == QLatin1String("ENABLED");
         } else if (keyword == QLatin1String("PRIORITY")) {
-            rule.priority = EpanetJsConversionCommon::cLocaleNumber(statement.text);
+            rule.priority = cNumber(statement.text);
             ok = rule.priority.has_value();
         } else if (keyword == QLatin1String("THEN")) {
             ok = EpanetJsControls::importRawRuleAction(statement, references, settings, rule.id, rule.thenActions,
@@ -286,7 +286,7 @@ bool importRawRuleAction(const RawRuleStatement& statement, const QJsonArray& re
         actions.append({*link, status, {}});
         return true;
     }
-    const std::optional<double> number = EpanetJsConversionCommon::cLocaleNumber(value);
+    const std::optional<double> number = cNumber(value);
     HydraulicControlLinkSetting setting;
     if (!number || !assignRawRuleLinkSetting(*link, *number, settings, ruleName, setting, result))
         return false;
@@ -317,7 +317,7 @@ bool assignRawRulePremiseValue(HydraulicControlRulePremise& premise, const QStri
         *field = static_cast<quint64>(*seconds);
         return true;
     }
-    const std::optional<double> value = EpanetJsConversionCommon::cLocaleNumber(valueText);
+    const std::optional<double> value = cNumber(valueText);
     if (!value)
         return false;
     if (premise.variable == Variable::Setting)
@@ -467,16 +467,16 @@ std::optional<qint64> rawRuleTimeSeconds(const QString& text, bool clockTime)
         const QStringList parts = remainder.split(QLatin1Char(':'));
         if (parts.size() < 2 || parts.size() > 3)
             return std::nullopt;
-        const std::optional<double> h = EpanetJsConversionCommon::cLocaleNumber(parts.at(0));
-        const std::optional<double> m = EpanetJsConversionCommon::cLocaleNumber(parts.at(1));
-        const std::optional<double> s = parts.size() == 3 ? EpanetJsConversionCommon::cLocaleNumber(parts.at(2)) : std::optional<double>(0.0);
+        const std::optional<double> h = cNumber(parts.at(0));
+        const std::optional<double> m = cNumber(parts.at(1));
+        const std::optional<double> s = parts.size() == 3 ? cNumber(parts.at(2)) : std::optional<double>(0.0);
         if (!h || !m || !s || *h < 0 || *m < 0 || *m >= 60 || *s < 0 || *s >= 60)
             return std::nullopt;
         hours = *h;
         minutes = *m;
         seconds = *s;
     } else {
-        const std::optional<double> h = EpanetJsConversionCommon::cLocaleNumber(remainder);
+        const std::optional<double> h = cNumber(remainder);
         if (!h || *h < 0)
             return std::nullopt;
         hours = *h;

@@ -53,7 +53,7 @@ inline QString importedEntityId(const EpanetJsRow& row, const QString& table, qi
 }
 
 // A finite decimal number with a point, whatever the user's locale.
-inline std::optional<double> cLocaleNumber(const QString& text)
+inline std::optional<double> cNumber(const QString& text)
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);

@@ -197,6 +197,19 @@ bool flowUnitUsesFootLength(const QString& flowUnit)
     return flowUnitIn(FlowFamily::Us, flowUnit);
 }
 
+std::optional<double> wallCoefficientFactor(const QString& flowUnit, std::optional<double> scale, double order)
+{
+    const bool metric = flowUnitUsesMetricLength(flowUnit);
+    if (!metric && !flowUnitUsesFootLength(flowUnit))
+        return std::nullopt;
+    const double length = metric ? 1.0 : 0.3048; // ft to m
+    if (order != 0.0)
+        return length;
+    if (!scale)
+        return std::nullopt;
+    return *scale / (length * length);
+}
+
 QString inferredDarcyRoughnessUnit(const QString& flowUnit)
 {
     if (flowUnitUsesMetricLength(flowUnit))
@@ -212,20 +225,6 @@ std::optional<double> darcyRoughnessToMm(double value, const QString& roughnessU
     const QString unit = roughnessUnit.trimmed().isEmpty() ? inferredDarcyRoughnessUnit(flowUnit)
                                                            : roughnessUnit;
     return convertWith(roughness_rules, value, unit);
-}
-
-std::optional<double> wallCoefficientFactor(const QString& flowUnit, std::optional<double> concentrationScale,
-    double wallOrder)
-{
-    const bool feet = flowUnitUsesFootLength(flowUnit);
-    if (!feet && !flowUnitUsesMetricLength(flowUnit))
-        return std::nullopt;
-    const double length = feet ? 0.3048 : 1.0;
-    if (wallOrder != 0.0)
-        return length;
-    if (!concentrationScale)
-        return std::nullopt;
-    return *concentrationScale / (length * length);
 }
 
 std::optional<double> chemicalConcentrationScaleToMgPerL(const QString& unit)

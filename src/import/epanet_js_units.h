@@ -22,17 +22,15 @@ std::optional<double> diameterToMm(double value, const QString& unit);
 // gallons included) with feet and psi.
 bool flowUnitUsesMetricLength(const QString& flowUnit);
 bool flowUnitUsesFootLength(const QString& flowUnit);
+// The factor of a wall reaction coefficient to the model's units: a length
+// per day at first order, mass per area per day (scale the concentration's)
+// at order 0.
+std::optional<double> wallCoefficientFactor(const QString& flowUnit, std::optional<double> scale, double order);
 // "mm", "millift" or empty text for a flow unit of neither family.
 QString inferredDarcyRoughnessUnit(const QString& flowUnit);
 // A blank roughness unit is inferred from the flow unit.
 std::optional<double> darcyRoughnessToMm(double value, const QString& roughnessUnit,
     const QString& flowUnit);
-
-// The factor that turns a wall reaction coefficient into metres per day at
-// order 1, or into mg/m2 per day at order 0 (which needs the chemical unit's
-// scale to mg/L).
-std::optional<double> wallCoefficientFactor(const QString& flowUnit, std::optional<double> concentrationScale,
-    double wallOrder);
 
 // The factor that turns a value in the unit into mg/L.
 std::optional<double> chemicalConcentrationScaleToMgPerL(const QString& unit);

@@ -39,16 +39,6 @@ bool isInvalidLeakageValue(double value)
     return !std::isfinite(value) || value < 0.0;
 }
 
-std::optional<QString> firstNonBlankTag(const QStringList& tags)
-{
-    for (const QString& tag : tags) {
-        const QString trimmed = tag.trimmed();
-        if (!trimmed.isEmpty())
-            return trimmed;
-    }
-    return std::nullopt;
-}
-
 int presentCount(std::initializer_list<bool> present)
 {
     int count = 0;
@@ -146,7 +136,7 @@ HydraulicSimulationStatus setObjectComment(const EpanetProject& project, int obj
         return makeEpanetSuccess();
     const int code =
         EN_setcomment(project.handle(), objectType, index,
-                      epanetSingleLineText(comment).toUtf8().constData());
+                      epanetLineTextWithin(comment, epanetCommentBytes).toUtf8().constData());
     return contextReturnCode(project, code, context, Operation::SetEntityMetadata,
                              QStringLiteral("EN_setcomment"),
                              QStringLiteral("Failed to set %1 comment"));
@@ -160,11 +150,11 @@ HydraulicSimulationStatus setNodeOrLinkMetadata(const EpanetProject& project, in
         setObjectComment(project, objectType, index, metadata.comment, context);
     if (!comment.ok)
         return comment;
-    const std::optional<QString> tag = firstNonBlankTag(metadata.tags);
+    const std::optional<QString> tag = epanetWrittenTag(metadata.tags);
     if (!tag)
         return makeEpanetSuccess();
     const int code = EN_settag(project.handle(), objectType, index,
-                               epanetSingleLineText(*tag).toUtf8().constData());
+                               epanetLineTextWithin(*tag, epanetCommentBytes).toUtf8().constData());
     return contextReturnCode(project, code, context, Operation::SetEntityMetadata,
                              QStringLiteral("EN_settag"), QStringLiteral("Failed to set %1 tag"));
 }

@@ -4,6 +4,7 @@
 #include "simulation/adapter/epanet_network_validator.h"
 #include "simulation/adapter/epanet_report_collector.h"
 #include "simulation/adapter/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_text_encoding.h"
 #include "simulation/epanet_hydraulic_run_configuration.h"
 #include "simulation/epanet_inp_text_refusals.h"
 #include "simulation/epanet_prepared_project.h"
@@ -66,6 +67,41 @@ HydraulicSimulationDiagnostic asImportWarning(HydraulicSimulationDiagnostic diag
     return diagnostic;
 }
 
+// Many entities refused for one reason make one warning: the first one's,
+// with the IDs of the others. Such messages differ only in the quoted ID.
+QList<HydraulicSimulationDiagnostic> foldRepeatedWarnings(const QList<HydraulicSimulationDiagnostic>& warnings)
+{
+    struct Repeats {
+        qsizetype first = 0;
+        QStringList ids;
+        qsizetype count = 0;
+    };
+    QHash<QString, Repeats> repeats; // by the message without its ID
+    QList<HydraulicSimulationDiagnostic> folded;
+    for (const HydraulicSimulationDiagnostic& warning : warnings) {
+        const QString id = QStringLiteral("\"%1\"").arg(visibleEpanetText(warning.entityId));
+        if (warning.entityId.isEmpty() || !warning.message.contains(id)) {
+            folded.append(warning);
+            continue;
+        }
+        const QString reason = QString(warning.message).replace(id, QStringLiteral("\"\""));
+        const auto found = repeats.find(reason);
+        if (found == repeats.end()) {
+            repeats.insert(reason, Repeats{folded.size(), {}, 0});
+            folded.append(warning);
+            continue;
+        }
+        if (found->ids.size() < epanetFirstFewCount)
+            found->ids.append(id);
+        ++found->count;
+    }
+    for (const Repeats& repeat : std::as_const(repeats)) {
+        if (repeat.count > 0)
+            folded[repeat.first].message += QStringLiteral("; the same holds for %1").arg(epanetFirstFew(repeat.ids, repeat.count));
+    }
+    return folded;
+}
+
 } // namespace
 
 HydraulicSimulationStatus prepareConfiguredProject(EpanetPreparedProject& prepared, const NetworkHydraulic& network,
@@ -103,5 +139,5 @@ QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic
     EpanetDiagnosticIndex index;
     for (const HydraulicSimulationDiagnostic& diagnostic : std::as_const(refused))
         index.appendIfUnique(warnings, asImportWarning(diagnostic, network, units));
-    return warnings;
+    return foldRepeatedWarnings(warnings);
 }

@@ -21,7 +21,8 @@ HydraulicSimulationStatus prepareConfiguredProject(EpanetPreparedProject& prepar
 // configuration of each analysis or of the opening of the hydraulic solver,
 // with the engine's report lines that name the faulty elements. Values are
 // said in the units of the file the network was read from; the model's own
-// (m3/h and metres) by default.
+// (m3/h and metres) by default. Entities refused for one reason share one
+// warning.
 QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic& network,
                                                           const QList<WaterQualitySolverOptions>& analyses,
                                                           const EpanetInpSourceUnits& units = {});

@@ -117,8 +117,8 @@ TEST_F(MainWindowImportTest, AWindowsCodePageFileSaysSoAndKeepsItsCharacters)
     EXPECT_EQ(network.mapLabels[0].text, "Château d'eau");
     const QList<MessageBoxText> boxes = takeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].details.contains("The file is not valid UTF-8; its text was read in the Windows-1252 "
-                                          "(Western European) code page"))
+    EXPECT_TRUE(boxes[0].details.contains("Lines 2, 4, 8, 10, 12 and 1 more hold bytes that are not UTF-8; they were read in "
+                                          "the Windows-1252 (Western European) code page"))
         << boxes[0].details.toStdString();
     EXPECT_FALSE(boxes[0].details.contains(QChar(0xFFFD))) << boxes[0].details.toStdString();
 }

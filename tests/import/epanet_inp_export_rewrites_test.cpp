@@ -60,17 +60,15 @@ TEST(EpanetInpExportRewrites, DemandCategoriesAreWrittenFromTheModel)
     };
     network.junctions = {junction};
     const QString text = lines({"[DEMANDS]", ";old", " J1 9 X", "", "[END]"});
-    QList<HydraulicSimulationDiagnostic> cuts;
-    EXPECT_EQ(preserveDemandCategories(text, network, cuts),
+    EXPECT_EQ(preserveDemandCategories(text, network),
               lines({"[DEMANDS]", ";;Junction\tDemand\tPattern\tCategory",
                      " J1\t1.5\t__ZARVO_CONSTANT_1\t;Residential", " J1\t0.3333333333333333\t__ZARVO_CONSTANT_1",
                      " J1\t0\tDAILY", " J1\t2\t\t;Bad line", "", "[END]"}));
 
     network.defaultDemandPatternUuid = QUuid();
     EXPECT_TRUE(
-        preserveDemandCategories(text, network, cuts).contains(QStringLiteral(" J1\t1.5\t\t;")));
-    EXPECT_EQ(preserveDemandCategories(lines({"[JUNCTIONS]"}), network, cuts), lines({"[JUNCTIONS]"}));
-    EXPECT_TRUE(cuts.isEmpty());
+        preserveDemandCategories(text, network).contains(QStringLiteral(" J1\t1.5\t\t;")));
+    EXPECT_EQ(preserveDemandCategories(lines({"[JUNCTIONS]"}), network), lines({"[JUNCTIONS]"}));
 }
 
 TEST(EpanetInpExportRewrites, SentinelPatternLineOpensTheOptions)
@@ -152,7 +150,7 @@ TEST(EpanetInpExportRewrites, TextsTooLongForALineAreCutToFitWithAWarning)
     junction.demands = {demand(1.0, HydraulicTimePatternMode::Constant, QUuid(), ""),
                         demand(2.0, HydraulicTimePatternMode::Constant, QUuid(), "")};
     junction.demands[0].categoryName = QString(2000, QLatin1Char('c'));
-    junction.demands[1].categoryName = QString(1000, QLatin1Char('d'));   // its line fits
+    junction.demands[1].categoryName = QString(15, QLatin1Char('d')) + QString(10, QChar(0xe9));   // 35 bytes
     network.junctions = {junction};
     HydraulicMapLabel label;
     label.id = QStringLiteral("L1");
@@ -165,28 +163,23 @@ TEST(EpanetInpExportRewrites, TextsTooLongForALineAreCutToFitWithAWarning)
 
     QList<HydraulicSimulationDiagnostic> cuts;
     const QString text = preserveMapLayoutSections(
-        preserveDemandCategories(lines({"[DEMANDS]", "[END]"}), network, cuts), network, cuts);
+        preserveDemandCategories(lines({"[DEMANDS]", "[END]"}), network), network, cuts);
     const QStringList written = text.split(QLatin1Char('\n'));
     for (const QString& line : written)
         EXPECT_LE(line.toUtf8().size(), 1022) << line.left(20).toStdString();
-    const QString category = written.at(2);
-    EXPECT_TRUE(category.startsWith(QStringLiteral(" J1\t1\t\t;cccc")));
-    EXPECT_EQ(category.toUtf8().size(), 1022);
-    EXPECT_TRUE(written.at(3).endsWith(QString(1000, QLatin1Char('d'))));
+    // A name keeps the 31 bytes the engine holds, cut at a character's end.
+    EXPECT_EQ(written.at(2), QStringLiteral(" J1\t1\t\t;") + QString(31, QLatin1Char('c')));
+    EXPECT_EQ(written.at(3), QStringLiteral(" J1\t2\t\t;") + QString(15, QLatin1Char('d')) + QString(8, QChar(0xe9)));
     const QString labelLine = written.filter(QStringLiteral("\" J1")).value(0);
     EXPECT_TRUE(labelLine.startsWith(QStringLiteral("0 0 \"") + QChar(0xe9)));
     EXPECT_FALSE(labelLine.contains(QChar::ReplacementCharacter));
     EXPECT_EQ(labelLine.toUtf8().size(), 1021);   // one byte short of a two-byte character
     EXPECT_TRUE(written.contains(QStringLiteral("FILE ") + QString(1017, QLatin1Char('f'))));
 
-    ASSERT_EQ(cuts.size(), 2);
-    EXPECT_EQ(cuts[0].message, QStringLiteral("A demand category name was cut to 1014 of its 2000 bytes to "
-                                              "fit one line of the EPANET INP file"));
-    EXPECT_EQ(cuts[0].entityType, HydraulicSimulationStatusEnums::EntityType::Junction);
-    EXPECT_EQ(cuts[0].entityUuid, junction.uuid);
-    EXPECT_EQ(cuts[1].message, QStringLiteral("A map label text was cut to 1012 of its 1400 bytes to fit "
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0].message, QStringLiteral("A map label text was cut to 1012 of its 1400 bytes to fit "
                                               "one line of the EPANET INP file"));
-    EXPECT_EQ(cuts[1].entityId, QStringLiteral("L1"));
+    EXPECT_EQ(cuts[0].entityId, QStringLiteral("L1"));
     for (const HydraulicSimulationDiagnostic& cut : cuts)
         EXPECT_EQ(cut.severity, HydraulicSimulationDiagnosticSeverity::Warning);
 

@@ -261,10 +261,12 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
          {"The map label \"Far\" lies where no place on the map stands for its position"}, true},
         // The engine keeps 79 bytes of a line, cutting the last character here.
         {"title line cut in a character", "[TITLE]\n" + std::string(78, 'A') + "\xc3\xa9\n",
-         {"Title line 2 is not valid UTF-8", std::string(78, 'A') + "?"}, true},
-        // Bytes that are no UTF-8 make a file of the Windows code page.
+         {"Title line 2 was cut inside a character by the 79-byte limit of EPANET; the cut character was dropped: "
+          + std::string(78, 'A')},
+         true},
+        // Bytes that are no UTF-8 are read in the Windows code page.
         {"title line not UTF-8", "[TITLE]\nx\xff\xfey\n",
-         {"its text was read in the Windows-1252 (Western European) code page"}, true},
+         {"bytes that are not UTF-8; they were read in the Windows-1252 (Western European) code page"}, true},
     };
     for (const OpenedCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // Files saved in the Windows-1252 code page keep their accented texts
-// through an import, an export and an import of that export.
+// through an import, an export and an import of that export; a UTF-8 file
+// keeps its texts whatever stray byte it holds.
 
 #include "simulation/epanet_runner.h"
 #include "test_support.h"
@@ -142,4 +143,284 @@ TEST(EpanetInpTextEncoding, ARefusedLineIsQuotedInTheFilesCodePage)
     ASSERT_FALSE(imported.status.ok);
     EXPECT_TRUE(imported.status.details.join(QLatin1Char('\n')).contains(QStringLiteral("P1 Rés Néud_absent")))
         << imported.status.details.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// A UTF-8 network with accents in every kind of text; stray is put into a
+// comment (line 6) and note after [END], each a byte that is no UTF-8.
+std::string utf8Network(const std::string& stray, const std::string& note)
+{
+    return "[TITLE]\n"
+           "R\xC3\xA9seau \xE2\x82\xAC test\n"
+           "[JUNCTIONS]\n"
+           " N\xC5\x93ud1 90 10 Mod\xC3\xA8le ;Ch\xC3\xA2teau d'eau\n"
+           "[RESERVOIRS]\n"
+           " R\xC3\xA9s 100 ;Source " + stray + "\n"
+           "[PIPES]\n"
+           " P\xC3\xA9" "1 R\xC3\xA9s N\xC5\x93ud1 500 150 100\n"
+           "[PUMPS]\n"
+           " Pomp\xC3\xA9 R\xC3\xA9s N\xC5\x93ud1 HEAD Courb\xC3\xA9\n"
+           "[CURVES]\n"
+           " Courb\xC3\xA9 50 40\n"
+           "[PATTERNS]\n"
+           " Mod\xC3\xA8le 1 1.2\n"
+           "[TAGS]\n"
+           " NODE N\xC5\x93ud1 Vieux_r\xC3\xA9seau\n"
+           "[COORDINATES]\n"
+           " N\xC5\x93ud1 10 10\n"
+           " R\xC3\xA9s 0 0\n"
+           "[LABELS]\n"
+           " 5 5 \"Ch\xC3\xA2teau d'eau\"\n"
+           "[OPTIONS]\n"
+           " UNITS CMH\n"
+           "[END]\n" + note;
+}
+
+} // namespace
+
+// One stray byte spoils no other text, and after [END], where the engine
+// reads nothing, it counts for nothing.
+TEST(EpanetInpTextEncoding, AStrayByteInAUtf8FileTouchesOnlyItsOwnCharacter)
+{
+    struct Case {
+        const char* name;
+        std::string stray;
+        std::string note;
+        QString reservoirComment;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"in a comment", "\xE9t\xE9", "", QStringLiteral("Source été"), true},
+        {"after [END]", "", "Note \xE9" "crite apr\xE8s\n", QStringLiteral("Source"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EpanetResultImport imported;
+        const QString warnings = importFile(utf8Network(c.stray, c.note), imported);
+        ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString() << " " << warnings.toStdString();
+        const NetworkHydraulic& network = imported.network;
+        EXPECT_EQ(network.titleLine1, QStringLiteral("Réseau € test"));
+        ASSERT_EQ(network.junctions.size(), 1);
+        EXPECT_EQ(network.junctions.first().id, QStringLiteral("Nœud1"));
+        EXPECT_EQ(network.junctions.first().metadata.comment, QStringLiteral("Château d'eau"));
+        EXPECT_EQ(network.junctions.first().metadata.tags, QStringList{QStringLiteral("Vieux_réseau")});
+        ASSERT_EQ(network.reservoirs.size(), 1);
+        EXPECT_EQ(network.reservoirs.first().id, QStringLiteral("Rés"));
+        EXPECT_EQ(network.reservoirs.first().metadata.comment, c.reservoirComment);
+        ASSERT_EQ(network.pumps.size(), 1);
+        EXPECT_EQ(network.pumps.first().id, QStringLiteral("Pompé"));
+        ASSERT_EQ(network.curvesPumpHead.size(), 1);
+        EXPECT_EQ(network.curvesPumpHead.first().id, QStringLiteral("Courbé"));
+        ASSERT_EQ(network.timePatterns.size(), 1);
+        EXPECT_EQ(network.timePatterns.first().id, QStringLiteral("Modèle"));
+        ASSERT_EQ(network.mapLabels.size(), 1);
+        EXPECT_EQ(network.mapLabels.first().text, QStringLiteral("Château d'eau"));
+        // Looked up by the file's bytes, the pipe finds its ends.
+        ASSERT_EQ(network.pipes.size(), 1);
+        EXPECT_EQ(network.pipes.first().node1Uuid, network.reservoirs.first().uuid);
+        EXPECT_EQ(warnings.contains(QStringLiteral("Line 6 holds bytes that are not UTF-8; they were read in the "
+                                                   "Windows-1252 (Western European) code page")),
+                  c.warned)
+            << warnings.toStdString();
+        EXPECT_EQ(warnings.contains(QStringLiteral("Windows-1252")), c.warned) << warnings.toStdString();
+    }
+}
+
+namespace {
+
+// A chain of junctions, each ID 31 bytes in the file's code page and 32 in
+// UTF-8, fed by a reservoir.
+std::string longIdChain(int count)
+{
+    std::string junctions = "[JUNCTIONS]\n";
+    std::string pipes = "[PIPES]\n";
+    std::string previous = "R1";
+    for (int i = 1; i <= count; ++i) {
+        std::string id = "Jonction_principale_" + std::to_string(i);
+        id += std::string(30 - id.size(), '_') + "\xE9";
+        junctions += " " + id + " 90\n";
+        pipes += " P" + std::to_string(i) + " " + previous + " " + id + " 100 100 100\n";
+        previous = id;
+    }
+    return junctions + "[RESERVOIRS]\n R1 100\n" + pipes + "[END]\n";
+}
+
+qsizetype countOf(const QString& text, const QString& part)
+{
+    return text.count(part);
+}
+
+} // namespace
+
+// One warning however many such IDs, naming the first few on their lines,
+// and the check of what a run would refuse says it once.
+TEST(EpanetInpTextEncoding, IdsLongerOnlyInUtf8AreToldInOneWarning)
+{
+    EpanetResultImport imported;
+    const QString warnings = importFile(longIdChain(7), imported);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    ASSERT_EQ(imported.network.junctions.size(), 7);
+    EXPECT_TRUE(warnings.contains(QStringLiteral(
+        "7 IDs are longer than 31 bytes in UTF-8, which a network built from the model cannot hold, so runs and "
+        "exports need them renamed: node \"Jonction_principale_1_________é\" (line 2), node "
+        "\"Jonction_principale_2_________é\" (line 3), node \"Jonction_principale_3_________é\" (line 4), node "
+        "\"Jonction_principale_4_________é\" (line 5), node \"Jonction_principale_5_________é\" (line 6) and 2 "
+        "more")))
+        << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral(
+        "Junction ID \"Jonction_principale_1_________é\" cannot be used by EPANET: it is longer than 31 bytes; the "
+        "same holds for \"Jonction_principale_2_________é\", \"Jonction_principale_3_________é\", "
+        "\"Jonction_principale_4_________é\", \"Jonction_principale_5_________é\", "
+        "\"Jonction_principale_6_________é\" and 1 more")))
+        << warnings.toStdString();
+    EXPECT_EQ(countOf(warnings, QStringLiteral("longer than 31 bytes")), 2) << warnings.toStdString();
+    EXPECT_FALSE(imported.clean);
+}
+
+namespace {
+
+std::string repeated(const std::string& text, int count)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
+QString exportOf(const NetworkHydraulic& network, QString& warnings)
+{
+    EpanetRunRequest request;
+    request.network = network;
+    const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
+    EXPECT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    for (const HydraulicSimulationDiagnostic& diagnostic : exported.diagnostics)
+        warnings += diagnostic.message + QLatin1Char('\n');
+    return exported.inpText;
+}
+
+} // namespace
+
+// The engine keeps 255 bytes of a comment or a tag and 31 of a demand name,
+// cutting a two-byte letter in two; the model takes the file's whole text,
+// and a description the file's lines do not keep loses the cut letter.
+TEST(EpanetInpTextEncoding, TextsTheEngineCutsInsideACharacterComeWhole)
+{
+    const std::string e = "\xC3\xA9"; // é
+    EpanetResultImport imported;
+    const QString warnings =
+        importFile("[JUNCTIONS]\n J1 90 ;" + repeated(e, 150) + "\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 J1 100 100 "
+                       "100\n[DEMANDS]\n J1 1 PAT1 ;" + repeated(e, 20) + "\n[PATTERNS]\n;" + repeated(e, 150) +
+                       "\n PAT1 1 1.2\n[TAGS]\n NODE J1 " + repeated(e, 150) + "\n[END]\n",
+                   imported);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    ASSERT_EQ(imported.network.junctions.size(), 1);
+    const HydraulicNodeJunction& junction = imported.network.junctions.first();
+    EXPECT_EQ(junction.metadata.comment, QString(150, QChar(0xe9)));
+    EXPECT_EQ(junction.metadata.tags, QStringList{QString(150, QChar(0xe9))});
+    ASSERT_EQ(junction.demands.size(), 1);
+    EXPECT_EQ(junction.demands.first().categoryName, QString(20, QChar(0xe9)));
+    ASSERT_EQ(imported.network.timePatterns.size(), 1);
+    EXPECT_EQ(imported.network.timePatterns.first().description, QString(127, QChar(0xe9)));
+    EXPECT_FALSE(warnings.contains(QChar::ReplacementCharacter)) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("The description of pattern PAT1 was cut inside a character by the "
+                                                 "255-byte limit of EPANET; the cut character was dropped")))
+        << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral(
+        "3 texts are longer in UTF-8 than an EPANET INP file holds; an export cuts them at the end of a character: "
+        "comment of junction J1 (300 bytes, 255 held), tag of junction J1 (300 bytes, 255 held) and name of "
+        "demand category 1 of junction J1 (40 bytes, 31 held)")))
+        << warnings.toStdString();
+}
+
+// A code-page file holds an accented letter in one byte, UTF-8 in two: a
+// comment of 200 such letters and a category name of 30 bytes are read whole
+// and warned of, and the export cuts them where a reading of it keeps them.
+TEST(EpanetInpTextEncoding, TextsLongerInUtf8AreCutByTheExportToAFixpoint)
+{
+    const std::string name = "Consommation_quotidienne" + repeated("\xE9", 6); // 30 bytes, 36 in UTF-8
+    EpanetResultImport first;
+    const QString warnings = importFile("[JUNCTIONS]\n J1 90 ;" + repeated("\xE9", 200) + "\n[RESERVOIRS]\n R1 "
+                                        "100\n[PIPES]\n P1 R1 J1 100 100 100\n[DEMANDS]\n J1 1 ;" + name + "\n[END]\n",
+                                        first);
+    ASSERT_TRUE(first.status.ok) << first.status.message.toStdString();
+    ASSERT_EQ(first.network.junctions.size(), 1);
+    EXPECT_EQ(first.network.junctions.first().metadata.comment, QString(200, QChar(0xe9)));
+    EXPECT_TRUE(warnings.contains(QStringLiteral("2 texts are longer in UTF-8 than an EPANET INP file holds")))
+        << warnings.toStdString();
+
+    QString exportWarnings;
+    const QString exported = exportOf(first.network, exportWarnings);
+    EXPECT_FALSE(exported.contains(QChar::ReplacementCharacter));
+    EXPECT_TRUE(exported.contains(QStringLiteral(";") + QString(127, QChar(0xe9)) + QLatin1Char('\n')));
+    EXPECT_TRUE(exportWarnings.contains(QStringLiteral("The comment of junction J1 was cut at the end of a character "
+                                                       "to at most 255 of its 400 bytes in UTF-8")))
+        << exportWarnings.toStdString();
+    EXPECT_TRUE(exportWarnings.contains(QStringLiteral("The name of demand category 1 of junction J1 was cut at the "
+                                                       "end of a character to at most 31 of its 36 bytes in UTF-8")))
+        << exportWarnings.toStdString();
+
+    EpanetResultImport second;
+    const QString again = importFile(exported.toStdString(), second);
+    ASSERT_TRUE(second.status.ok) << second.status.message.toStdString();
+    ASSERT_EQ(second.network.junctions.size(), 1);
+    EXPECT_EQ(second.network.junctions.first().metadata.comment, QString(127, QChar(0xe9)));
+    ASSERT_EQ(second.network.junctions.first().demands.size(), 1);
+    EXPECT_EQ(second.network.junctions.first().demands.first().categoryName,
+              QStringLiteral("Consommation_quotidienne") + QString(3, QChar(0xe9)));
+    EXPECT_FALSE(again.contains(QStringLiteral("longer in UTF-8"))) << again.toStdString();
+    QString secondWarnings;
+    EXPECT_EQ(exportOf(second.network, secondWarnings), exported);
+    EXPECT_TRUE(secondWarnings.isEmpty()) << secondWarnings.toStdString();
+}
+
+// A lone CR, a vertical tab and a form feed are the blanks an export writes
+// for them, so the model holds what the saved file says.
+TEST(EpanetInpTextEncoding, LineBreaksInsideTitlesAndLabelsAreTheBlanksAnExportWrites)
+{
+    EpanetResultImport first;
+    importFile("[TITLE]\nHaut\rBas\vGauche\fDroite\n[JUNCTIONS]\n J1 90\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 J1 "
+               "100 100 100\n[COORDINATES]\n J1 10 10\n R1 0 0\n[LABELS]\n 5 5 \"Un\rDeux\vTrois\fQuatre\"\n[END]\n",
+               first);
+    ASSERT_TRUE(first.status.ok) << first.status.message.toStdString();
+    EXPECT_EQ(first.network.titleLine1, QStringLiteral("Haut Bas Gauche Droite"));
+    ASSERT_EQ(first.network.mapLabels.size(), 1);
+    EXPECT_EQ(first.network.mapLabels.first().text, QStringLiteral("Un Deux Trois Quatre"));
+
+    QString warnings;
+    EpanetResultImport second;
+    importFile(exportOf(first.network, warnings).toStdString(), second);
+    ASSERT_TRUE(second.status.ok) << second.status.message.toStdString();
+    EXPECT_EQ(second.network.titleLine1, first.network.titleLine1);
+    ASSERT_EQ(second.network.mapLabels.size(), 1);
+    EXPECT_EQ(second.network.mapLabels.first().text, first.network.mapLabels.first().text);
+}
+
+// The five bytes the code page leaves undefined: the engine reads an ID that
+// holds one, and so does the import, naming the byte where it can be seen;
+// a refused ID shows its control character too.
+TEST(EpanetInpTextEncoding, AnIdHoldingAByteWithoutACharacterIsKeptAndShown)
+{
+    const std::string network = "[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 N\x81\xE9 100 100 100\n[END]\n";
+    EpanetResultImport kept;
+    const QString warnings = importFile("[JUNCTIONS]\n N\x81\xE9 90\n" + network, kept);
+    ASSERT_TRUE(kept.status.ok) << kept.status.message.toStdString();
+    ASSERT_EQ(kept.network.junctions.size(), 1);
+    EXPECT_EQ(kept.network.junctions.first().id, QStringLiteral("N\u0081é"));
+    EXPECT_TRUE(warnings.contains(QStringLiteral(
+        "The node ID \"N\\x81é\" holds a byte that stands for no character in the Windows-1252 code page, kept as an "
+        "invisible control character (line 2), which a network built from the model cannot hold, so runs and "
+        "exports need it renamed")))
+        << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("Junction ID \"N\\x81é\" cannot be used by EPANET")))
+        << warnings.toStdString();
+
+    EpanetResultImport refused;
+    importFile("[JUNCTIONS]\n N\x01\xE9 90\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 N\x01\xE9 100 100 100\n[END]\n",
+               refused);
+    ASSERT_FALSE(refused.status.ok);
+    EXPECT_EQ(refused.status.message, QStringLiteral("The node ID \"N\\x01é\" holds a blank, a ';', a leading '\"' or a "
+                                                     "control character, which a network built from the model cannot "
+                                                     "hold"));
+    EXPECT_EQ(refused.status.details, QStringList{QStringLiteral("Line 2: N\\x01é 90")});
 }

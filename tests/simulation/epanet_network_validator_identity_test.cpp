@@ -64,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "Tank ID \"" + QString(16, QChar(0xdc)).toStdString()
                         + "\" cannot be used by EPANET: it is longer than 31 bytes"},
         BrokenRule {"RuleIdWithTab", [](NetworkHydraulic& n) { n.controlRules[0].id = "R\t1"; },
-                    "Control rule ID \"R\t1\" cannot be used by EPANET: it contains a control character "
+                    "Control rule ID \"R\\x091\" cannot be used by EPANET: it contains a control character "
                     "such as a tab or a line break"},
         BrokenRule {"ValveIdWithLineFeed", [](NetworkHydraulic& n) { n.valves[0].id = "V\n1"; },
-                    "Valve ID \"V\n1\" cannot be used by EPANET: it contains a control character "
+                    "Valve ID \"V\\x0a1\" cannot be used by EPANET: it contains a control character "
                     "such as a tab or a line break"}),
     [](const ::testing::TestParamInfo<BrokenRule>& info) { return info.param.name; });
 

@@ -112,3 +112,12 @@ void EpanetDiagnosticCheckpoint::appendSince(
 {
     appendEpanetDiagnostics(target, source, size_, source.size());
 }
+
+QString epanetFirstFew(const QStringList& first, qsizetype count)
+{
+    if (count > first.size())
+        return QStringLiteral("%1 and %2 more").arg(first.join(QStringLiteral(", "))).arg(count - first.size());
+    if (first.size() < 2)
+        return first.join(QString());
+    return QStringLiteral("%1 and %2").arg(first.mid(0, first.size() - 1).join(QStringLiteral(", ")), first.last());
+}

@@ -3,8 +3,24 @@
 #include "model/hydraulic_simulation_status.h"
 
 #include <QList>
+#include <QStringList>
 #include <QMultiHash>
 #include <QtGlobal>
+
+// One message about many names the first few of them and counts the rest:
+// "a, b and c", "a, b, c, d, e and 7 more".
+constexpr qsizetype epanetFirstFewCount = 5;
+QString epanetFirstFew(const QStringList& first, qsizetype count);
+
+// The same of a whole list, each of the first few named by name(item).
+template <typename List, typename Name>
+QString epanetFirstFew(const List& all, const Name& name)
+{
+    QStringList first;
+    for (qsizetype i = 0; i < all.size() && i < epanetFirstFewCount; ++i)
+        first.append(name(all.at(i)));
+    return epanetFirstFew(first, all.size());
+}
 
 // Warning for an engine warning code, error for every other code (0 included).
 HydraulicSimulationDiagnostic epanetDiagnosticFromStatus(const HydraulicSimulationStatus& status);

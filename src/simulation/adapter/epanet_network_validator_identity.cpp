@@ -3,6 +3,7 @@
 #include "model/prefetching_walk.h"
 #include "simulation/adapter/epanet_network_validator_support.h"
 #include "simulation/adapter/epanet_text_defects.h"
+#include "simulation/adapter/epanet_text_encoding.h"
 
 #include <QHash>
 
@@ -110,7 +111,7 @@ private:
             return;
         failures_.append(EpanetNetworkValidatorSupport::validationStatus(
             Operation::ResolveEntity, entityType, id, uuid,
-            QStringLiteral("%1 ID \"%2\" cannot be used by EPANET: %3").arg(kindLabel, id, defect),
+            QStringLiteral("%1 ID \"%2\" cannot be used by EPANET: %3").arg(kindLabel, visibleEpanetText(id), defect),
             {}));
     }
 

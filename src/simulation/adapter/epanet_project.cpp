@@ -72,7 +72,17 @@ QString EpanetProject::errorMessage(int code) const
 QString EpanetProject::textFromEngine(const char* bytes, std::size_t size) const
 {
     const std::size_t length = std::find(bytes, bytes + size, '\0') - bytes;
-    return decodeEpanetText(QByteArrayView(bytes, qsizetype(length)), textEncoding_);
+    const QByteArrayView view(bytes, qsizetype(length));
+    const QString text = decodeEpanetText(view);
+    if (hasEpanetStrayBytes(view))
+        strayTexts_.insert(text, view.toByteArray());
+    return text;
+}
+
+QByteArray EpanetProject::textForEngine(const QString& text) const
+{
+    const auto stray = strayTexts_.constFind(text);
+    return stray == strayTexts_.cend() ? text.toUtf8() : *stray;
 }
 
 void EpanetProject::appendDiagnostic(const HydraulicSimulationDiagnostic& diagnostic) const

@@ -4,6 +4,7 @@
 #include "model/hydraulic_simulation_status.h"
 #include "simulation/adapter/epanet_text_encoding.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -33,18 +34,18 @@ public:
     // const reference can record warnings.
     void appendDiagnostic(const HydraulicSimulationDiagnostic& diagnostic) const;
 
-    // The encoding of the input file the engine read its texts from; UTF-8
-    // unless the one who opened the file found another.
-    void setTextEncoding(EpanetTextEncoding encoding) { textEncoding_ = encoding; }
-    // The engine's bytes of a text up to the first zero byte, at most size.
+    // The engine's bytes of a text up to the first zero byte, at most size,
+    // decoded as the input file's text is.
     QString textFromEngine(const char* bytes, std::size_t size) const;
-    // The bytes the engine holds for a text, as for a look-up by ID.
-    QByteArray textForEngine(const QString& text) const { return encodeEpanetText(text, textEncoding_); }
-    EpanetTextEncoding textEncoding() const { return textEncoding_; }
+    // The bytes the engine holds for a text, as for a look-up by ID: the
+    // file's own bytes for a text read from the engine, else UTF-8.
+    QByteArray textForEngine(const QString& text) const;
 
 private:
     EN_Project handle_ = nullptr;
     bool inputOpened_ = false;
-    EpanetTextEncoding textEncoding_ = EpanetTextEncoding::Utf8;
+    // Texts read from the engine whose bytes are not all UTF-8, by their
+    // decoding; UTF-8 gives back the bytes of every other text.
+    mutable QHash<QString, QByteArray> strayTexts_;
     mutable QList<HydraulicSimulationDiagnostic> diagnostics_;
 };

@@ -1,5 +1,7 @@
 #include "simulation/adapter/epanet_single_line_text.h"
 
+#include <QByteArray>
+
 QString epanetSingleLineText(const QString& text)
 {
     QString cleaned = text;
@@ -9,4 +11,25 @@ QString epanetSingleLineText(const QString& text)
             c = QLatin1Char(' ');
     }
     return cleaned;
+}
+
+QString epanetLineTextWithin(const QString& text, qsizetype bytes)
+{
+    const QByteArray utf8 = epanetSingleLineText(text).toUtf8();
+    if (utf8.size() <= bytes)
+        return QString::fromUtf8(utf8);
+    qsizetype end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(utf8.at(end)) & 0xC0) == 0x80)
+        --end;
+    return QString::fromUtf8(utf8.first(end));
+}
+
+std::optional<QString> epanetWrittenTag(const QStringList& tags)
+{
+    for (const QString& tag : tags) {
+        const QString trimmed = tag.trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    return std::nullopt;
 }

@@ -1,8 +1,24 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // Model text that ends up on one line of an engine input file (comments,
 // tags, labels, names): a line break would start a line of its own there, so
 // every kind of line break becomes a blank.
 QString epanetSingleLineText(const QString& text);
+
+// What the engine holds of a text: comments, descriptions and tags to 255
+// bytes, demand category names to 31.
+constexpr qsizetype epanetCommentBytes = 255;
+constexpr qsizetype epanetNameBytes = 31;
+
+// The text on one line, cut to at most that many bytes of UTF-8 at the end
+// of a character; the engine would cut it inside one.
+QString epanetLineTextWithin(const QString& text, qsizetype bytes);
+
+// The one tag of an entity that an input file holds: the first that is not
+// blank, trimmed.
+std::optional<QString> epanetWrittenTag(const QStringList& tags);

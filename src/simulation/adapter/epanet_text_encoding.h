@@ -5,16 +5,28 @@
 #include <QString>
 
 // How the bytes of an input file, and so of the engine's texts read from it
-// (IDs, comments, tags, titles), stand for characters.
-enum class EpanetTextEncoding { Utf8, Windows1252 };
+// (IDs, comments, tags, titles), stand for characters: every valid UTF-8
+// sequence as UTF-8, every other byte as the Windows code page that desktop
+// tools on Windows save in. A file wholly in that code page reads right, and
+// one stray byte in a UTF-8 file spoils no other character.
+QString decodeEpanetText(QByteArrayView bytes);
 
-// UTF-8 when the bytes are valid UTF-8; otherwise the Windows code page
-// that desktop tools on Windows save in.
-EpanetTextEncoding detectEpanetTextEncoding(QByteArrayView bytes);
+// Whether some byte is not part of a valid UTF-8 sequence.
+bool hasEpanetStrayBytes(QByteArrayView bytes);
 
-QString decodeEpanetText(QByteArrayView bytes, EpanetTextEncoding encoding);
+// The number of bytes from the start that end on a character of the
+// decoding above, at most limit: a text the engine kept to limit bytes
+// without cutting a UTF-8 sequence in two.
+qsizetype epanetTextBoundary(QByteArrayView bytes, qsizetype limit);
 
-// The bytes the engine holds for a text of that encoding. Every text
-// decoded from the code page encodes back to its bytes; a character the code
-// page lacks becomes '?'.
-QByteArray encodeEpanetText(const QString& text, EpanetTextEncoding encoding);
+// The number of bytes at the end that begin a UTF-8 sequence and stop short
+// of its end, as where a limit cut a character in two; 0 when none do.
+qsizetype epanetCutCharacterBytes(QByteArrayView bytes);
+
+// Whether the character is what a byte that the code page leaves without a
+// character decodes to: the invisible control character of its value.
+bool isEpanetUndefinedByteCharacter(char16_t character);
+
+// The text with every control character shown as \xNN (\uNNNN above 0xFF),
+// for messages that quote a text whose bytes would otherwise not show.
+QString visibleEpanetText(const QString& text);

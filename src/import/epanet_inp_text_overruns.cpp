@@ -1,0 +1,77 @@
+#include "import/epanet_inp_text_overruns.h"
+
+#include "simulation/adapter/epanet_single_line_text.h"
+
+using EntityType = HydraulicSimulationStatusEnums::EntityType;
+
+namespace {
+
+class Overruns {
+public:
+    // what names the text; it is made only for a text that overruns.
+    template <typename Record, typename What>
+    void check(const Record& record, EntityType type, const QString& text, qsizetype limit, const What& what)
+    {
+        if (text.size() * 3 <= limit) // no character takes more than 3 bytes per UTF-16 unit
+            return;
+        const qsizetype bytes = epanetSingleLineText(text).toUtf8().size();
+        if (bytes > limit)
+            found_.append({type, record.id, record.uuid, what(), bytes, limit});
+    }
+
+    template <typename List>
+    void checkMetadata(const List& entities, EntityType type, const QString& kind)
+    {
+        for (const auto& entity : entities) {
+            check(entity, type, entity.metadata.comment, epanetCommentBytes,
+                  [&] { return QStringLiteral("comment of %1 %2").arg(kind, entity.id); });
+            check(entity, type, epanetWrittenTag(entity.metadata.tags).value_or(QString()), epanetCommentBytes,
+                  [&] { return QStringLiteral("tag of %1 %2").arg(kind, entity.id); });
+        }
+    }
+
+    template <typename List>
+    void checkDescriptions(const List& records, EntityType type, const QString& kind)
+    {
+        for (const auto& record : records)
+            check(record, type, record.description, epanetCommentBytes,
+                  [&] { return QStringLiteral("description of %1 %2").arg(kind, record.id); });
+    }
+
+    void checkDemandNames(const RecordList<HydraulicNodeJunction>& junctions)
+    {
+        for (const HydraulicNodeJunction& junction : junctions) {
+            for (qsizetype i = 0; i < junction.demands.size(); ++i)
+                check(junction, EntityType::Junction, junction.demands.at(i).categoryName, epanetNameBytes, [&] {
+                    return QStringLiteral("name of demand category %1 of junction %2").arg(i + 1).arg(junction.id);
+                });
+        }
+    }
+
+    QList<EpanetTextOverrun> found() const { return found_; }
+
+private:
+    QList<EpanetTextOverrun> found_;
+};
+
+} // namespace
+
+QList<EpanetTextOverrun> epanetTextOverruns(const NetworkHydraulic& network)
+{
+    Overruns overruns;
+    overruns.checkMetadata(network.junctions, EntityType::Junction, QStringLiteral("junction"));
+    overruns.checkMetadata(network.reservoirs, EntityType::Reservoir, QStringLiteral("reservoir"));
+    overruns.checkMetadata(network.tanks, EntityType::Tank, QStringLiteral("tank"));
+    overruns.checkMetadata(network.pipes, EntityType::Pipe, QStringLiteral("pipe"));
+    overruns.checkMetadata(network.pumps, EntityType::Pump, QStringLiteral("pump"));
+    overruns.checkMetadata(network.valves, EntityType::Valve, QStringLiteral("valve"));
+    overruns.checkDemandNames(network.junctions);
+    overruns.checkDescriptions(network.timePatterns, EntityType::Pattern, QStringLiteral("pattern"));
+    overruns.checkDescriptions(network.curvesTankVolume, EntityType::Curve, QStringLiteral("curve"));
+    overruns.checkDescriptions(network.curvesPumpHead, EntityType::Curve, QStringLiteral("curve"));
+    overruns.checkDescriptions(network.curvesPumpEfficiency, EntityType::Curve, QStringLiteral("curve"));
+    overruns.checkDescriptions(network.curvesValveHeadloss, EntityType::Curve, QStringLiteral("curve"));
+    overruns.checkDescriptions(network.curvesValveCharacteristic, EntityType::Curve, QStringLiteral("curve"));
+    overruns.checkDescriptions(network.curvesGeneric, EntityType::Curve, QStringLiteral("curve"));
+    return overruns.found();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model/hydraulic_simulation_status.h"
+#include "model/network_hydraulic.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+// Model texts longer in UTF-8 than an input file holds of them: comments,
+// descriptions and tags over 255 bytes, demand category names over 31. A
+// file in the Windows code page holds an accented letter in one byte, UTF-8
+// in two, so a text the engine read whole can be one of them.
+struct EpanetTextOverrun {
+    HydraulicSimulationStatusEnums::EntityType entityType;
+    QString entityId;
+    QUuid entityUuid;
+    QString what; // "comment of junction J1"
+    qsizetype bytes;
+    qsizetype limit;
+};
+
+QList<EpanetTextOverrun> epanetTextOverruns(const NetworkHydraulic& network);

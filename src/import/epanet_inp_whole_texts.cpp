@@ -1,0 +1,143 @@
+#include "import/epanet_inp_whole_texts.h"
+
+#include "import/epanet_inp_importer_support.h"
+
+#include "simulation/adapter/epanet_single_line_text.h"
+#include "simulation/adapter/epanet_text_encoding.h"
+
+#include "engine/keywords.h"
+
+namespace epanet_inp_import {
+
+namespace {
+
+namespace Section = zarvo::engine::Section;
+
+// The engine's comment of a line: after the first ';' up to a line end.
+QByteArray lineComment(QByteArrayView raw)
+{
+    const qsizetype semicolon = raw.indexOf(';');
+    if (semicolon < 0)
+        return QByteArray();
+    const QByteArrayView comment = raw.sliced(semicolon + 1);
+    const qsizetype end = comment.indexOf('\r');
+    return (end < 0 ? comment : comment.first(end)).toByteArray();
+}
+
+bool isNodeSection(int section)
+{
+    return section == Section::Junctions || section == Section::Reservoirs || section == Section::Tanks;
+}
+
+bool isLinkSection(int section)
+{
+    return section == Section::Pipes || section == Section::Pumps || section == Section::Valves;
+}
+
+InpText modelText(const QByteArray& bytes, bool cut = false)
+{
+    return InpText{epanetSingleLineText(decodeEpanetText(bytes)), cut};
+}
+
+// The file's text where the engine kept its start, else the engine's own;
+// a text shorter than the limit is whole as the engine kept it.
+template <typename Key>
+InpText wholeOrKept(const QHash<Key, QByteArray>& whole, const Key& key, const QByteArray& kept, qsizetype limit)
+{
+    if (kept.size() < limit)
+        return modelText(kept);
+    const auto found = whole.constFind(key);
+    if (found != whole.cend() && found->startsWith(kept))
+        return modelText(*found);
+    return engineKeptText(kept, limit);
+}
+
+} // namespace
+
+InpWholeTexts::InpWholeTexts(const InpSourceText& text)
+{
+    QHash<QByteArray, int> categories;
+    int titles = 0;
+    for (const InpSourceLine& line : text.lines()) {
+        if (line.section == Section::Title) {
+            if (titles < 3)
+                titles_[std::size_t(titles++)] = line.raw.toByteArray();
+            continue;
+        }
+        if (line.section == Section::Tags) {
+            if (line.tokens.size() < 3 || line.tokens.at(2).size() < epanetCommentBytes)
+                continue;
+            if (inpTokenMatches(line.tokens.first(), "NODE"))
+                nodeTags_.insert(line.tokens.at(1).toByteArray(), line.tokens.at(2).toByteArray());
+            else if (inpTokenMatches(line.tokens.first(), "LINK"))
+                linkTags_.insert(line.tokens.at(1).toByteArray(), line.tokens.at(2).toByteArray());
+            continue;
+        }
+        const bool demand = line.section == Section::Demands;
+        const bool node = isNodeSection(line.section);
+        if (!demand && !node && !isLinkSection(line.section))
+            continue;
+        // Refers to the file's bytes, which outlive this loop.
+        const QByteArray first = QByteArray::fromRawData(line.tokens.first().data(), line.tokens.first().size());
+        const int category = demand ? ++categories[first] : 0;
+        const QByteArray comment = lineComment(line.raw);
+        if (demand && comment.size() >= epanetNameBytes)
+            demandNames_.insert({QByteArray(first.data(), first.size()), category}, comment);
+        else if (!demand && comment.size() >= epanetCommentBytes)
+            (node ? nodeComments_ : linkComments_).insert(QByteArray(first.data(), first.size()), comment);
+    }
+}
+
+InpText InpWholeTexts::nodeComment(const QByteArray& id, const QByteArray& kept) const
+{
+    return wholeOrKept(nodeComments_, id, kept, epanetCommentBytes);
+}
+
+InpText InpWholeTexts::linkComment(const QByteArray& id, const QByteArray& kept) const
+{
+    return wholeOrKept(linkComments_, id, kept, epanetCommentBytes);
+}
+
+InpText InpWholeTexts::nodeTag(const QByteArray& id, const QByteArray& kept) const
+{
+    return wholeOrKept(nodeTags_, id, kept, epanetCommentBytes);
+}
+
+InpText InpWholeTexts::linkTag(const QByteArray& id, const QByteArray& kept) const
+{
+    return wholeOrKept(linkTags_, id, kept, epanetCommentBytes);
+}
+
+InpText InpWholeTexts::demandName(const QByteArray& junctionId, int category, const QByteArray& kept) const
+{
+    return wholeOrKept(demandNames_, qMakePair(junctionId, category), kept, epanetNameBytes);
+}
+
+InpText InpWholeTexts::title(int i, const QByteArray& kept) const
+{
+    const QByteArray& line = titles_.at(std::size_t(i));
+    if (!line.startsWith(kept))
+        return engineKeptText(kept, engineTitleBytes);
+    const qsizetype end = epanetTextBoundary(line, engineTitleBytes);
+    return modelText(line.first(end), end < std::min(line.size(), engineTitleBytes));
+}
+
+InpText engineKeptText(const QByteArray& kept, qsizetype limit)
+{
+    const qsizetype cut = kept.size() >= limit ? epanetCutCharacterBytes(kept) : 0;
+    return modelText(kept.first(kept.size() - cut), cut > 0);
+}
+
+void warnCutText(EpanetResultImport& result, const QString& what, qsizetype limit, const QString& text,
+                 HydraulicSimulationStatusEnums::EntityType entityType)
+{
+    appendImportWarning(result,
+                        QStringLiteral("%1 was cut inside a character by the %2-byte limit of EPANET; the cut "
+                                       "character was dropped: %3")
+                            .arg(what)
+                            .arg(limit)
+                            .arg(text),
+                        entityType);
+}
+
+} // namespace epanet_inp_import
