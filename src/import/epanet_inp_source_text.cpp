@@ -143,6 +143,21 @@ bool inpTokenMatches(const QByteArray& token, const char* keyword)
     return engine::match(token.constData(), keyword) != 0;
 }
 
+QStringList inpLineTokens(const QString& line)
+{
+    QByteArray bytes = line.toUtf8();
+    QStringList decoded;
+    for (const QByteArray& token : engineTokens(bytes.data()))
+        decoded.append(QString::fromUtf8(token));
+    return decoded;
+}
+
+bool isInpTokenSeparator(QChar c)
+{
+    const char16_t code = c.unicode();
+    return code != 0 && code < 0x80 && std::strchr(engine::tokenSeparators, char(code)) != nullptr;
+}
+
 QString inpQuotedLineContent(const QString& line)
 {
     bool quoted = false;
