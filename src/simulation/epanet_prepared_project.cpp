@@ -3,6 +3,7 @@
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_network_advisories.h"
 #include "simulation/epanet_project_initializer.h"
+#include "simulation/epanet_refusal_file_words.h"
 
 #include <utility>
 
@@ -28,9 +29,11 @@ HydraulicSimulationStatus EpanetPreparedProject::prepare(const NetworkHydraulic&
     HydraulicSimulationStatus status = project_.create();
     if (!status.ok)
         return status;
+    // The engine's refusals of the network's values are said as the import
+    // warned of them.
     status = initializeEpanetProject(project_, network_, reportCollector_);
     if (!status.ok || stopped())
-        return status;
+        return epanetFailureInFileWords(status, network_);
     EpanetNetworkBuilder builder(project_, indices_, stopRequest);
-    return builder.build(network_);
+    return epanetFailureInFileWords(builder.build(network_), network_);
 }
