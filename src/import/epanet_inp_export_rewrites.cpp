@@ -412,9 +412,9 @@ void rewriteSection(QStringList& lines, const QString& header, Rewrite rewrite)
 {
     const Section section = findSection(lines, header);
     for (qsizetype i = section.first; section.header >= 0 && i < section.end; ++i) {
-        const QStringList tokens = inpLineTokens(lines.at(i));
-        if (!tokens.isEmpty())
-            rewrite(tokens.first(), lines[i]);
+        const QString id = epanet_inp_import::inpFirstToken(lines.at(i));
+        if (!id.isEmpty())
+            rewrite(id, lines[i]);
     }
 }
 

@@ -42,13 +42,13 @@ QByteArrayView withoutLineEnd(QByteArrayView text)
     return text;
 }
 
-// The engine's tokens of a zero-terminated line, cut in place; each token
-// refers to the line's bytes, which must outlive it.
-QList<QByteArray> engineTokens(char* line)
+// The engine's tokens of a zero-terminated line, the first wanted of them,
+// cut in place; each token refers to the line's bytes, which must outlive it.
+QList<QByteArray> engineTokens(char* line, int wanted = engine::maxTokens)
 {
     std::array<char*, engine::maxTokens> tokens;
     std::array<char, engine::maxMessageLength + 1> comment;
-    const int count = engine::gettokens(line, tokens.data(), engine::maxTokens, comment.data());
+    const int count = engine::gettokens(line, tokens.data(), wanted, comment.data());
     QList<QByteArray> result;
     result.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -150,6 +150,13 @@ QStringList inpLineTokens(const QString& line)
     for (const QByteArray& token : engineTokens(bytes.data()))
         decoded.append(QString::fromUtf8(token));
     return decoded;
+}
+
+QString inpFirstToken(const QString& line)
+{
+    QByteArray bytes = line.toUtf8();
+    const QList<QByteArray> tokens = engineTokens(bytes.data(), 1);
+    return tokens.isEmpty() ? QString() : QString::fromUtf8(tokens.first());
 }
 
 bool isInpTokenSeparator(QChar c)

@@ -69,6 +69,8 @@ bool inpTokenMatches(const QByteArray& token, const char* keyword);
 // and LF only, a token in double quotes taken whole, none from a ';' on;
 // for text the engine wrote or will read, in UTF-8.
 QStringList inpLineTokens(const QString& line);
+// The first of them, empty when there is none.
+QString inpFirstToken(const QString& line);
 bool isInpTokenSeparator(QChar c);
 
 // The line without its comment, trimmed; a ';' between double quotes starts
