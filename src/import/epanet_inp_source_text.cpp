@@ -42,13 +42,13 @@ QByteArrayView withoutLineEnd(QByteArrayView text)
     return text;
 }
 
-// The engine's tokens of a zero-terminated line, the first wanted of them,
-// cut in place; each token refers to the line's bytes, which must outlive it.
-QList<QByteArray> engineTokens(char* line, int wanted = engine::maxTokens)
+// The engine's tokens of a zero-terminated line, cut in place; each token
+// refers to the line's bytes, which must outlive it.
+QList<QByteArray> engineTokens(char* line)
 {
     std::array<char*, engine::maxTokens> tokens;
     std::array<char, engine::maxMessageLength + 1> comment;
-    const int count = engine::gettokens(line, tokens.data(), wanted, comment.data());
+    const int count = engine::gettokens(line, tokens.data(), engine::maxTokens, comment.data());
     QList<QByteArray> result;
     result.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -143,28 +143,6 @@ bool inpTokenMatches(const QByteArray& token, const char* keyword)
     return engine::match(token.constData(), keyword) != 0;
 }
 
-QStringList inpLineTokens(const QString& line)
-{
-    QByteArray bytes = line.toUtf8();
-    QStringList decoded;
-    for (const QByteArray& token : engineTokens(bytes.data()))
-        decoded.append(QString::fromUtf8(token));
-    return decoded;
-}
-
-QString inpFirstToken(const QString& line)
-{
-    QByteArray bytes = line.toUtf8();
-    const QList<QByteArray> tokens = engineTokens(bytes.data(), 1);
-    return tokens.isEmpty() ? QString() : QString::fromUtf8(tokens.first());
-}
-
-bool isInpTokenSeparator(QChar c)
-{
-    const char16_t code = c.unicode();
-    return code != 0 && code < 0x80 && std::strchr(engine::tokenSeparators, char(code)) != nullptr;
-}
-
 QString inpQuotedLineContent(const QString& line)
 {
     bool quoted = false;
@@ -189,6 +167,41 @@ std::optional<double> parseInpNumber(const QString& text)
 std::optional<double> parseFiniteInpNumber(const QString& text)
 {
     return inpTokenNumber(text.toUtf8());
+}
+
+namespace {
+
+// The first wanted of the engine's tokens of a line of text, decoded.
+QStringList engineLineTokens(const QString& line, int wanted)
+{
+    QByteArray bytes = line.toUtf8();
+    std::array<char*, engine::maxTokens> tokens;
+    std::array<char, engine::maxMessageLength + 1> comment;
+    const int count = engine::gettokens(bytes.data(), tokens.data(), wanted, comment.data());
+    QStringList decoded;
+    decoded.reserve(count);
+    for (int i = 0; i < count; ++i)
+        decoded.append(QString::fromUtf8(tokens[std::size_t(i)]));
+    return decoded;
+}
+
+} // namespace
+
+QStringList inpLineTokens(const QString& line)
+{
+    return engineLineTokens(line, engine::maxTokens);
+}
+
+QString inpFirstToken(const QString& line)
+{
+    const QStringList tokens = engineLineTokens(line, 1);
+    return tokens.isEmpty() ? QString() : tokens.first();
+}
+
+bool isInpTokenSeparator(QChar c)
+{
+    const char16_t code = c.unicode();
+    return code != 0 && code < 0x80 && std::strchr(engine::tokenSeparators, char(code)) != nullptr;
 }
 
 } // namespace epanet_inp_import

@@ -7,6 +7,23 @@
 
 #include <utility>
 
+namespace {
+
+// The engine's refusal of a value of the network, said as the import warned
+// of it where there are such words, in the model's units, which a file the
+// export writes has too; the engine's code and message stay.
+HydraulicSimulationStatus inFileWords(HydraulicSimulationStatus failure, const NetworkHydraulic& network)
+{
+    if (failure.ok)
+        return failure;
+    const QString words = epanetRefusalInFileWords(epanetDiagnosticFromStatus(failure), network, {});
+    if (!words.isEmpty())
+        failure.message = words;
+    return failure;
+}
+
+} // namespace
+
 EpanetPreparedProject::EpanetPreparedProject(EpanetReferenceDateClock clock)
     : clock_(std::move(clock))
 {
@@ -29,11 +46,9 @@ HydraulicSimulationStatus EpanetPreparedProject::prepare(const NetworkHydraulic&
     HydraulicSimulationStatus status = project_.create();
     if (!status.ok)
         return status;
-    // The engine's refusals of the network's values are said as the import
-    // warned of them.
     status = initializeEpanetProject(project_, network_, reportCollector_);
     if (!status.ok || stopped())
-        return epanetFailureInFileWords(status, network_);
+        return inFileWords(status, network_);
     EpanetNetworkBuilder builder(project_, indices_, stopRequest);
-    return epanetFailureInFileWords(builder.build(network_), network_);
+    return inFileWords(builder.build(network_), network_);
 }

@@ -1,6 +1,5 @@
 #include "simulation/epanet_refusal_file_words.h"
 
-#include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_option_words.h"
 #include "simulation/epanet_file_value_text.h"
 #include "simulation/epanet_project_initializer.h"
@@ -187,15 +186,4 @@ QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, c
     if (function == QLatin1String("EN_settankdata"))
         return tankRefusal(refusal, network, units);
     return QString();
-}
-
-HydraulicSimulationStatus epanetFailureInFileWords(HydraulicSimulationStatus failure, const NetworkHydraulic& network,
-                                                   const EpanetInpSourceUnits& units)
-{
-    if (failure.ok)
-        return failure;
-    const QString words = epanetRefusalInFileWords(epanetDiagnosticFromStatus(failure), network, units);
-    if (!words.isEmpty())
-        failure.message = words;
-    return failure;
 }

@@ -15,12 +15,6 @@
 QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network,
                                  const EpanetInpSourceUnits& units);
 
-// A failure of the build or the configuration with these words for its
-// message where there are some, as a run or an export reports it; the
-// engine's code and message stay.
-HydraulicSimulationStatus epanetFailureInFileWords(HydraulicSimulationStatus failure, const NetworkHydraulic& network,
-                                                   const EpanetInpSourceUnits& units = {});
-
 // "REQUIRED PRESSURE 31.6 psi in [OPTIONS]: must be at least 0.1 m (0.142 psi)
 // above MINIMUM PRESSURE 31.5 psi": the engine's step in the pressure units it
 // is given (an engine code) and in the file's.
