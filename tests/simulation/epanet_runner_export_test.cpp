@@ -869,3 +869,50 @@ TEST(EpanetRunnerExport, IdsThatDifferByANoBreakSpaceKeepTheirOwnValues)
     EXPECT_EQ(entityById(again.network.tanks, QStringLiteral("T\u00A01"))->minimumVolumeM3, 5.0);
     EXPECT_EQ(entityById(again.network.reservoirs, QStringLiteral("R\u00A01"))->headM, 110.0);
 }
+
+// A source trace starts a tank at its initial quality, as the engine runs
+// the file: a run of the imported network gives the engine's tank values at
+// every reporting time.
+TEST(EpanetRunnerExport, ASourceTraceStartsATankAtTheFilesInitialQualityAsTheEngineDoes)
+{
+    const zarvo::test::TemporaryDirectory directory;
+    const std::filesystem::path path = directory.file("trace.inp");
+    zarvo::test::writeTextFile(path, "[RESERVOIRS]\n R1 100\n[JUNCTIONS]\n J1 10 1\n[TANKS]\n T1 40 2 0 5 8 0\n"
+                                     "[PIPES]\n P1 R1 J1 1000 300 100\n P2 J1 T1 1000 300 100\n"
+                                     "[QUALITY]\n T1 40\n[TIMES]\n DURATION 6\n"
+                                     "[OPTIONS]\n UNITS LPS\n QUALITY TRACE R1\n[END]\n");
+    const EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetRunRequest request;
+    request.network = imported.network;
+    request.qualityRuns = imported.qualityAnalyses;
+    const EpanetResultRun run = EpanetRunner().run(request);
+    ASSERT_TRUE(run.status.ok) << run.status.message.toStdString();
+    QMap<qint64, double> ours;
+    for (const WaterQualitySimulationResult& result : run.qualityResults.at(0).timeline.results)
+        ours.insert(result.timeS, result.tanks.at(0).sourceTracePercent);
+
+    EpanetProject engine;
+    ASSERT_TRUE(engine.openInput(QString::fromStdString(path.string()),
+                                 QString::fromStdString(directory.file("trace.rpt").string()))
+                    .ok);
+    const EN_Project handle = engine.handle();
+    int tank = 0;
+    ASSERT_EQ(EN_getnodeindex(handle, "T1", &tank), 0);
+    ASSERT_EQ(EN_solveH(handle), 0);
+    ASSERT_EQ(EN_openQ(handle), 0);
+    ASSERT_EQ(EN_initQ(handle, EN_NOSAVE), 0);
+    int compared = 0;
+    for (long step = 1; step > 0;) {
+        long time = 0;
+        ASSERT_EQ(EN_runQ(handle, &time), 0);
+        double value = 0.0;
+        EN_getnodevalue(handle, tank, EN_QUALITY, &value);
+        if (ours.contains(time)) {
+            EXPECT_NEAR(ours.value(time), value, 1e-9) << time;
+            ++compared;
+        }
+        ASSERT_EQ(EN_nextQ(handle, &step), 0);
+    }
+    EXPECT_EQ(compared, 7);
+}
