@@ -10,8 +10,6 @@ namespace zarvo::engine {
 
 namespace {
 
-constexpr const char* SEPARATORS = " \t\r\n";
-
 char upperAscii(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -60,7 +58,7 @@ int gettokens(char* line, char* tokens[], int slots, char* comment)
     int count = 0;
     long length = static_cast<long>(std::strlen(line));
     while (length > 0 && count < capacity) {
-        long run = static_cast<long>(std::strcspn(line, SEPARATORS));
+        long run = static_cast<long>(std::strcspn(line, tokenSeparators));
         if (run == length) {
             tokens[count++] = line;
             break;

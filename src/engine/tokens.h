@@ -9,6 +9,7 @@ namespace zarvo::engine {
 
 inline constexpr int maxTokens = 40;        // tokens taken from one line
 inline constexpr int lineBufferSize = 1024; // bytes of one read, terminator included
+inline constexpr const char* tokenSeparators = " \t\r\n"; // all that splits tokens
 
 // Splits line in place (terminators are written into it) into at most
 // maxTokens tokens; the text after the first ';' goes to comment (maxMessageLength + 1

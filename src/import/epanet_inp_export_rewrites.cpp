@@ -23,9 +23,22 @@ struct Section {
     qsizetype end = -1;
 };
 
+using epanet_inp_import::inpLineTokens;
+using epanet_inp_import::isInpTokenSeparator;
+
+// A line judged as the engine reads it: without its separators at both ends.
+QStringView judged(QStringView line)
+{
+    while (!line.isEmpty() && isInpTokenSeparator(line.front()))
+        line = line.sliced(1);
+    while (!line.isEmpty() && isInpTokenSeparator(line.back()))
+        line.chop(1);
+    return line;
+}
+
 bool isHeader(const QString& line)
 {
-    return line.trimmed().startsWith(QLatin1Char('['));
+    return judged(line).startsWith(QLatin1Char('['));
 }
 
 // Only the first header with this name counts.
@@ -33,7 +46,7 @@ Section findSection(const QStringList& lines, const QString& header)
 {
     Section section;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).trimmed().compare(header, Qt::CaseInsensitive) != 0)
+        if (judged(lines.at(i)).compare(header, Qt::CaseInsensitive) != 0)
             continue;
         section.header = i;
         section.first = i + 1;
@@ -133,12 +146,12 @@ QString normalizeRuleLine(const QString& line)
         && !line.contains(QLatin1String(" DRAINTIME "), Qt::CaseInsensitive))
         return line;
     qsizetype end = line.size();
-    while (end > 0 && line.at(end - 1).isSpace())
+    while (end > 0 && isInpTokenSeparator(line.at(end - 1)))
         --end;
     if (end == 0)
         return line;
     qsizetype start = end;
-    while (start > 0 && !line.at(start - 1).isSpace())
+    while (start > 0 && !isInpTokenSeparator(line.at(start - 1)))
         --start;
     const QString token = line.mid(start, end - start);
     if (!token.contains(QLatin1Char(':')))
@@ -196,9 +209,24 @@ QStringList demandLines(const NetworkHydraulic& network)
     return lines;
 }
 
-QStringList simplifiedTokens(const QString& line)
+// Runs of the engine's separators become one blank, with none at the ends;
+// other blanks, such as a no-break space inside an ID, stay.
+QString simplifiedLine(const QString& line)
 {
-    return line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString simplified;
+    simplified.reserve(line.size());
+    bool gap = false;
+    for (const QChar c : line) {
+        if (isInpTokenSeparator(c)) {
+            gap = !simplified.isEmpty();
+            continue;
+        }
+        if (gap)
+            simplified += QLatin1Char(' ');
+        gap = false;
+        simplified += c;
+    }
+    return simplified;
 }
 
 struct FrictionField {
@@ -251,7 +279,7 @@ QStringList frictionLines(const FrictionField& field)
 
 bool isFrictionLine(const QString& line)
 {
-    const QStringList tokens = simplifiedTokens(line);
+    const QStringList tokens = inpLineTokens(line);
     return !tokens.isEmpty()
            && tokens.first().compare(QLatin1String("F-FACTOR"), Qt::CaseInsensitive) == 0;
 }
@@ -373,16 +401,16 @@ void addVertices(const RecordList<Link>& links, QHash<QString, QList<HydraulicLi
 }
 
 // Rewrites in place the data lines of a section: rewrite gets each line's
-// first token, its ID, and the line, which it may change.
+// first token, its ID as the engine reads it, and the line, which it may
+// change.
 template <typename Rewrite>
 void rewriteSection(QStringList& lines, const QString& header, Rewrite rewrite)
 {
     const Section section = findSection(lines, header);
     for (qsizetype i = section.first; section.header >= 0 && i < section.end; ++i) {
-        const QString judged = lines.at(i).trimmed();
-        if (judged.isEmpty() || judged.startsWith(QLatin1Char(';')))
-            continue;
-        rewrite(simplifiedTokens(judged).first(), lines[i]);
+        const QString id = epanet_inp_import::inpFirstToken(lines.at(i));
+        if (!id.isEmpty())
+            rewrite(id, lines[i]);
     }
 }
 
@@ -501,7 +529,7 @@ QString insertDefaultPatternSentinel(const QString& text, const QString& sentine
 
 QString reportCommandKey(const QString& line)
 {
-    const QStringList tokens = simplifiedTokens(line);
+    const QStringList tokens = inpLineTokens(line);
     if (tokens.isEmpty())
         return QString();
     const QString first = tokens.at(0).toUpper();
@@ -515,7 +543,7 @@ QString reportCommandKey(const QString& line)
         return first + QLatin1Char(' ') + second;
     if (first == QLatin1String("FILE"))
         return first;
-    return line.simplified().toUpper();
+    return tokens.join(QLatin1Char(' ')).toUpper();
 }
 
 QString mergeReportCommands(const QString& text, const QStringList& commands)
@@ -526,11 +554,12 @@ QString mergeReportCommands(const QString& text, const QStringList& commands)
         return text;
     qsizetype end = report.end;
     for (const QString& command : commands) {
-        const QString simplified = epanetSingleLineText(command).simplified();
+        const QString simplified = simplifiedLine(epanetSingleLineText(command));
         if (simplified.isEmpty())
             continue;
+        // A command the engine reads no token of, a comment, replaces nothing.
         const QString key = reportCommandKey(simplified);
-        for (qsizetype i = end - 1; i >= report.first; --i) {
+        for (qsizetype i = end - 1; !key.isEmpty() && i >= report.first; --i) {
             if (reportCommandKey(lines.at(i)) == key) {
                 lines.removeAt(i);
                 --end;
@@ -547,7 +576,7 @@ QString preserveFrictionReportField(const QString& text,
     FrictionField field{options.frictionFactor.enabled, options.frictionFactor.precision,
                         options.frictionFactor.below, options.frictionFactor.above};
     for (const QString& command : options.backendCommands) {
-        const QStringList tokens = simplifiedTokens(command);
+        const QStringList tokens = inpLineTokens(command);
         if (!tokens.isEmpty()
             && tokens.first().compare(QLatin1String("F-FACTOR"), Qt::CaseInsensitive) == 0)
             overlayFrictionCommand(tokens, field);

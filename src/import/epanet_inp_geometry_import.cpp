@@ -4,6 +4,7 @@
 #include "import/epanet_inp_importer_support.h"
 #include "import/epanet_inp_map_metadata.h"
 
+#include "model/hydraulic_network_editor.h"
 #include "simulation/adapter/epanet_project.h"
 
 #include <GeographicLib/Geocentric.hpp>
@@ -243,6 +244,18 @@ void layOutUnplacedNodes(const QList<ImportedNodeCoordinate>& nodes, const NodeI
         {QStringLiteral("Generated coordinates for %1 node(s).").arg(unplaced.size())}, false);
 }
 
+// Each pipe's length along its line, by the model's own rule, once its ends
+// are placed; the file's length stays the measured one.
+void computePipeLengths(NetworkHydraulic& network)
+{
+    const HydraulicNetworkEditor editor(network);
+    const RecordList<HydraulicLinkPipe>& pipes = std::as_const(network).pipes;
+    for (qsizetype i = 0; i < pipes.size(); ++i) {
+        const HydraulicLinkPipe& pipe = pipes.at(i);
+        network.pipes[i].lengthM = editor.pipeLengthMeters(pipe.node1Uuid, pipe.node2Uuid, pipe.vertices);
+    }
+}
+
 void importLabels(const GeometryTransform& transform, const SourceMapMetadata& metadata,
                   const NodeIndex& nodeIndex, EpanetResultImport& result)
 {
@@ -329,6 +342,7 @@ HydraulicSimulationStatus importEpanetInpGeometry(EpanetProject& project,
     const NodeIndex nodeIndex(network);
     placeNodesAndLinks(transform, nodes, links, nodeIndex, network);
     layOutUnplacedNodes(nodes, nodeIndex, network, result);
+    computePipeLengths(network);
     importLabels(transform, metadata, nodeIndex, result);
     importBackdrop(transform, metadata, network.mapBackdrop);
     if (!metadata.unitsDeclared) {

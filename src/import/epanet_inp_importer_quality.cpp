@@ -1,6 +1,7 @@
 #include "import/epanet_inp_importer_quality.h"
 #include "import/epanet_inp_importer_steps.h"
 
+#include "model/hydraulic_node_initial_quality.h"
 #include "simulation/adapter/epanet_project.h"
 
 #include <QByteArray>
@@ -113,10 +114,7 @@ HydraulicSimulationStatus readInitialQuality(const EpanetProject& project, Entit
                                QStringLiteral("EN_INITQUAL"));
         if (!status.ok)
             return status;
-        if (analysisType == WaterQualityAnalysisType::Chemical)
-            node.initialChemicalConcentrationMgPerL = value * scale;
-        else
-            node.initialWaterAgeH = value;
+        nodeInitialQuality(node, analysisType) = value * scale;
     }
     return makeEpanetSuccess();
 }
@@ -235,26 +233,21 @@ HydraulicSimulationStatus readEveryNode(NetworkHydraulic& network, Read read)
     return status;
 }
 
-HydraulicSimulationStatus readInitialQualities(const EpanetProject& project,
-                                               WaterQualityAnalysisType type, double scale,
-                                               NetworkHydraulic& network)
-{
-    if (type != WaterQualityAnalysisType::Chemical && type != WaterQualityAnalysisType::WaterAge)
-        return makeEpanetSuccess();
-    return readEveryNode(network, [&](EntityType entityType, auto& nodes) {
-        return readInitialQuality(project, entityType, type, scale, nodes);
-    });
-}
-
-// Sources, tank mixing and reactions are kept whatever the analysis: a user
-// who switches the analysis off to run hydraulics only keeps them in the file.
+// Initial qualities, sources, tank mixing and reactions are kept whatever
+// the analysis: a user who switches the analysis off to run hydraulics only
+// keeps them in the file.
 HydraulicSimulationStatus readKeptQualityData(EpanetProject& project, const InpSourceText& text,
                                               NetworkHydraulic& network,
-                                              const ImportReferences& references, double scale,
+                                              const ImportReferences& references,
+                                              WaterQualityAnalysisType type, double scale,
                                               int sourceFlowUnits)
 {
     HydraulicSimulationStatus status =
         readEveryNode(network, [&](EntityType entityType, auto& nodes) {
+            return readInitialQuality(project, entityType, type, scale, nodes);
+        });
+    if (status.ok)
+        status = readEveryNode(network, [&](EntityType entityType, auto& nodes) {
             return readSources(project, entityType, references, scale, nodes);
         });
     if (status.ok)
@@ -295,8 +288,8 @@ HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project
     if (!status.ok)
         return status;
     if (info.type == EN_NONE)
-        return readKeptQualityData(project, text, result.network, references, 1.0,
-                                   sourceFlowUnits);
+        return readKeptQualityData(project, text, result.network, references,
+                                   WaterQualityAnalysisType::None, 1.0, sourceFlowUnits);
     WaterQualitySolverOptions analysis;
     double scale = 1.0;
     status = startAnalysis(info, references, analysis, scale);
@@ -305,11 +298,8 @@ HydraulicSimulationStatus importWaterQualityConfiguration(EpanetProject& project
     status = readAnalysisOptions(project, scale, analysis);
     if (!status.ok)
         return status;
-    status = readInitialQualities(project, analysis.analysisType, scale, result.network);
-    if (!status.ok)
-        return status;
-    status = readKeptQualityData(project, text, result.network, references, scale,
-                                 sourceFlowUnits);
+    status = readKeptQualityData(project, text, result.network, references,
+                                 analysis.analysisType, scale, sourceFlowUnits);
     if (!status.ok)
         return status;
     result.qualityAnalyses.append(analysis);

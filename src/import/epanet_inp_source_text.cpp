@@ -256,4 +256,39 @@ std::optional<double> parseFiniteInpNumber(const QString& text)
     return inpTokenNumber(text.toUtf8());
 }
 
+namespace {
+
+// The first wanted of the engine's tokens of a line of text, decoded.
+QStringList engineLineTokens(const QString& line, int wanted)
+{
+    QByteArray bytes = line.toUtf8();
+    std::array<char*, engine::maxTokens> tokens;
+    std::array<char, engine::maxMessageLength + 1> comment;
+    const int count = engine::gettokens(bytes.data(), tokens.data(), wanted, comment.data());
+    QStringList decoded;
+    decoded.reserve(count);
+    for (int i = 0; i < count; ++i)
+        decoded.append(QString::fromUtf8(tokens[std::size_t(i)]));
+    return decoded;
+}
+
+} // namespace
+
+QStringList inpLineTokens(const QString& line)
+{
+    return engineLineTokens(line, engine::maxTokens);
+}
+
+QString inpFirstToken(const QString& line)
+{
+    const QStringList tokens = engineLineTokens(line, 1);
+    return tokens.isEmpty() ? QString() : tokens.first();
+}
+
+bool isInpTokenSeparator(QChar c)
+{
+    const char16_t code = c.unicode();
+    return code != 0 && code < 0x80 && std::strchr(engine::tokenSeparators, char(code)) != nullptr;
+}
+
 } // namespace epanet_inp_import

@@ -131,6 +131,14 @@ std::optional<double> inpTokenNumber(QByteArrayView token);
 // a-z ignored.
 bool inpTokenMatches(QByteArrayView token, const char* keyword);
 
+// The tokens of one line as the engine reads them: split at blank, tab, CR
+// and LF only, a token in double quotes taken whole, none from a ';' on;
+// for text the engine wrote or will read, in UTF-8.
+QStringList inpLineTokens(const QString& line);
+// The first of them, empty when there is none.
+QString inpFirstToken(const QString& line);
+bool isInpTokenSeparator(QChar c);
+
 // The line without its comment, trimmed; a ';' between double quotes starts
 // none, for the texts of sections the engine does not read.
 QString inpQuotedLineContent(const QString& line);

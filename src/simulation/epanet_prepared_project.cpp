@@ -3,8 +3,26 @@
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_network_advisories.h"
 #include "simulation/epanet_project_initializer.h"
+#include "simulation/epanet_refusal_file_words.h"
 
 #include <utility>
+
+namespace {
+
+// The engine's refusal of a value of the network, said as the import warned
+// of it where there are such words, in the model's units, which a file the
+// export writes has too; the engine's code and message stay.
+HydraulicSimulationStatus inFileWords(HydraulicSimulationStatus failure, const NetworkHydraulic& network)
+{
+    if (failure.ok)
+        return failure;
+    const QString words = epanetRefusalInFileWords(epanetDiagnosticFromStatus(failure), network, {});
+    if (!words.isEmpty())
+        failure.message = words;
+    return failure;
+}
+
+} // namespace
 
 EpanetPreparedProject::EpanetPreparedProject(EpanetReferenceDateClock clock)
     : clock_(std::move(clock))
@@ -30,7 +48,7 @@ HydraulicSimulationStatus EpanetPreparedProject::prepare(const NetworkHydraulic&
         return status;
     status = initializeEpanetProject(project_, network_, reportCollector_);
     if (!status.ok || stopped())
-        return status;
+        return inFileWords(status, network_);
     EpanetNetworkBuilder builder(project_, indices_, stopRequest);
-    return builder.build(network_);
+    return inFileWords(builder.build(network_), network_);
 }

@@ -1,5 +1,6 @@
 #include "simulation/epanet_quality_run_configuration.h"
 
+#include "model/hydraulic_node_initial_quality.h"
 #include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
@@ -204,20 +205,14 @@ HydraulicSimulationStatus configureNodes(const EpanetProject& project,
     for (const Node& node : nodes) {
         const int index = map.value(node.uuid, 0);
         const Target target {entityType, node.id, node.uuid};
-        if (analysis == WaterQualityAnalysisType::Chemical
-            || analysis == WaterQualityAnalysisType::WaterAge) {
-            const double initial = analysis == WaterQualityAnalysisType::Chemical
-                                       ? node.initialChemicalConcentrationMgPerL
-                                       : node.initialWaterAgeH;
-            const HydraulicSimulationStatus status =
-                setNodeValue(project, index, EN_INITQUAL, initial,
-                             QStringLiteral("EN_setnodevalue(EN_INITQUAL)"), target,
-                             QStringLiteral("Failed to configure node initial water quality"));
-            if (!status.ok)
-                return status;
-        }
+        // Under every analysis, as an input file holds them.
         HydraulicSimulationStatus status =
-            configureNodeSource(project, indices, index, node.qualitySource, target);
+            setNodeValue(project, index, EN_INITQUAL, nodeInitialQuality(node, analysis),
+                         QStringLiteral("EN_setnodevalue(EN_INITQUAL)"), target,
+                         QStringLiteral("Failed to configure node initial water quality"));
+        if (!status.ok)
+            return status;
+        status = configureNodeSource(project, indices, index, node.qualitySource, target);
         if (!status.ok)
             return status;
         if constexpr (std::is_same_v<Node, HydraulicNodeTank>) {

@@ -92,6 +92,13 @@ TEST(EpanetInpExportRewrites, ReportCommandsReplaceLinesOfTheirKey)
                                          QStringLiteral("QUALITY ABOVE 0.5\n[JUNCTIONS]")}),
               lines({"[REPORT]", " STATUS YES", "", " FILE results.rpt", " pressure precision 4",
                      " QUALITY ABOVE 0.5 [JUNCTIONS]", "[END]"}));
+
+    // Tokens as the engine reads them: a no-break space stays inside an ID,
+    // and a comment is no command that replaces the lines of no token.
+    EXPECT_EQ(reportCommandKey(QStringLiteral("Nodes J\u00A01\t J")), QStringLiteral("NODES J\u00A01 J"));
+    EXPECT_EQ(mergeReportCommands(lines({"[REPORT]", " NODES J 1", "", "[END]"}),
+                                  {QStringLiteral("NODES\t J\u00A01  "), QStringLiteral("; note")}),
+              lines({"[REPORT]", " NODES J 1", "", " NODES J\u00A01", " ; note", "[END]"}));
 }
 
 TEST(EpanetInpExportRewrites, FrictionFactorLinesFollowOptionsAndCommands)

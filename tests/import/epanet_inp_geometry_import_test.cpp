@@ -300,3 +300,40 @@ TEST(EpanetInpGeometryImport, LabelsVerticesAndBackdrop)
     EXPECT_EQ(result.sourceMapLabels.size(), 3);
     EXPECT_EQ(result.sourceMapLabels[1].anchorNodeId, QStringLiteral("P1"));
 }
+
+// A pipe's computed length is its geodesic length along its drawn line, once
+// its ends and bends are placed; the file's length stays the measured one the
+// engine computes with.
+TEST(EpanetInpGeometryImport, PipesGetTheirLengthAlongTheDrawnLine)
+{
+    // On the equator a degree of longitude is a * pi / 180 of the WGS 84
+    // ellipsoid's semi-major axis a = 6378137 m; along a meridian near the
+    // equator a degree of latitude is a (1 - e^2) * pi / 180, e^2 =
+    // 0.00669437999014.
+    const double degree = M_PI / 180.0;
+    const double alongEquator = 6378137.0 * 0.001 * degree;
+    const double alongMeridian = 6378137.0 * (1.0 - 0.00669437999014) * 0.001 * degree;
+    const struct {
+        const char* map;
+        double bentM;
+        double straightM;
+    } cases[] = {
+        // 300 m east, then 400 m north, and the straight pipe P2 500 m.
+        {"[COORDINATES]\n R1 0 0\n J1 300 400\n J2 600 800\n[VERTICES]\n P1 300 0\n"
+         "[BACKDROP]\n UNITS METERS\n",
+         700.0, 500.0},
+        // The straight pipe P2 a thousandth of a degree east, by the equator.
+        {"[COORDINATES]\n R1 0 0\n J1 0.001 0.001\n J2 0.002 0.001\n[VERTICES]\n P1 0.001 0\n"
+         "[BACKDROP]\n UNITS DEGREES\n",
+         alongEquator + alongMeridian, alongEquator},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        const EpanetResultImport result = importInpText(smallNetwork("LPS", c.map));
+        ASSERT_IMPORTED(result);
+        const HydraulicLinkPipe& bent = byId(result.network.pipes, "P1");
+        EXPECT_NEAR(bent.lengthM, c.bentM, 1e-3);
+        EXPECT_EQ(bent.measuredLengthM, 1000.0);
+        EXPECT_NEAR(byId(result.network.pipes, "P2").lengthM, c.straightM, 1e-3);
+    }
+}

@@ -274,6 +274,38 @@ TEST(CraftedInputFiles, WhatARunOrAnExportWouldRefuseIsNamedWhenTheFileOpens)
     }
 }
 
+// Tank levels out of order are refused by a run and an export in the words
+// the import warned in, the values in the units of the file the export
+// writes, metres; the engine's own message stays beside them.
+TEST(CraftedInputFiles, ARunAndAnExportRefuseTankLevelsInTheImportsWords)
+{
+    const char* rule = "the initial level must lie between the minimum and the maximum";
+    const struct {
+        const char* units;
+        QString levels;
+    } cases[] = {
+        {"CMH", QStringLiteral("(minimum 8 m, initial 5 m, maximum 2 m)")},
+        // 8, 5 and 2 ft.
+        {"GPM", QStringLiteral("(minimum 2.4384 m, initial 1.524 m, maximum 0.6096 m)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
+        const zarvo::test::TemporaryDirectory directory;
+        const EpanetResultImport imported = importText(
+            directory, "levels.inp",
+            craftedNetwork(std::string("[OPTIONS]\n UNITS ") + c.units
+                           + "\n[TANKS]\n T2 30 5 8 2 10\n[PIPES]\n P9 J2 T2 100 100 100\n"));
+        ASSERT_TRUE(imported.status.ok) << failureText(imported);
+        const QString words = QStringLiteral("Levels of tank T2 in [TANKS] %1: %2").arg(c.levels, QLatin1String(rule));
+        const EpanetResultInp exported = EpanetRunner().retrieveInp(requestOf(imported.network));
+        EXPECT_EQ(exported.status.message, words);
+        EXPECT_TRUE(exported.status.backendMessage.startsWith(QLatin1String("Error 225")))
+            << exported.status.backendMessage.toStdString();
+        const EpanetResultRun run = EpanetRunner().run(requestOf(imported.network));
+        EXPECT_EQ(run.status.message, words);
+    }
+}
+
 // A pressure-driven file in psi that leaves out the required pressure: the
 // engine puts it 0.1 psi (0.0703 m) above the minimum and runs the file, and
 // so does a run here. 1000 gpm through 1000 ft of 6 in pipe (C 100) would lose

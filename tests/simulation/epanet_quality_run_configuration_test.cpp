@@ -122,13 +122,20 @@ TEST_F(QualityConfiguration, ChemicalWithoutANameReachesTheEngineAsChemicalInMgP
     EXPECT_NEAR(nodeValue(fixture, uuid(2), EN_INITQUAL), 5.0, 1e-9);
 }
 
-TEST_F(QualityConfiguration, NoAnalysisLeavesInitialQualitiesButWritesSourcesAndReactions)
+// An input file holds initial qualities under no analysis and a source
+// trace too, as concentrations.
+TEST_F(QualityConfiguration, NoAnalysisWritesInitialConcentrationsSourcesAndReactions)
 {
     network.junctions[0].initialChemicalConcentrationMgPerL = 0.7;
+    network.junctions[0].initialWaterAgeH = 5.0;
     network.reactionGlobalBulkCoefficient = -0.5;
+    WaterQualitySolverOptions trace = analysis(WaterQualityAnalysisType::SourceTrace);
+    trace.sourceTraceNodeUuid = uuid(8);
+    ASSERT_TRUE(configure(trace).ok);
+    EXPECT_EQ(nodeValue(fixture, uuid(2), EN_INITQUAL), 0.7);
     ASSERT_TRUE(configure(analysis(WaterQualityAnalysisType::None)).ok);
     EXPECT_EQ(qualityInfo(fixture.project).type, 0);
-    EXPECT_EQ(nodeValue(fixture, uuid(2), EN_INITQUAL), 0.0);
+    EXPECT_EQ(nodeValue(fixture, uuid(2), EN_INITQUAL), 0.7);
     EXPECT_EQ(nodeValue(fixture, uuid(2), EN_SOURCEQUAL), 1.0);
     EXPECT_NEAR(linkValue(fixture, uuid(10), EN_KBULK), -0.5, 1e-9);
 }

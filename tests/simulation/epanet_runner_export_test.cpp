@@ -6,6 +6,7 @@
 #include "quality_network_fixture.h"
 #include "sqlite_test_database.h"
 #include "network_doubles.h"
+#include "model/hydraulic_node_initial_quality.h"
 #include "test_support.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
@@ -684,6 +685,7 @@ INSTANTIATE_TEST_SUITE_P(Networks, SharedNetworkFixpoint,
                          testing::Values("c-town.inp", "ctown-batadal.inp", "exnet.inp", "ky4.inp",
                                          "richmond.inp"));
 
+
 namespace {
 
 // A reservoir with a patterned chlorine source feeding two junctions and a
@@ -795,4 +797,183 @@ TEST(EpanetRunnerExport, AnEpanetJsProjectWithWallReactionsIsAFixpoint)
         const EpanetResultImport again = expectSameTextAgain(conversion.network, conversion.qualityAnalyses);
         network_doubles::expectSameDoubles(conversion.network, again.network);
     }
+}
+
+namespace {
+
+// Each kind of node and a pipe twice, the second ID the first with a
+// no-break space and a 1 after it: the engine splits tokens at blanks, tabs
+// and line ends only, so these are different entities with values and
+// places of their own.
+constexpr const char* noBreakSpaceIds = "[JUNCTIONS]\n"
+                                        " J 40 1\n"
+                                        " J\u00A01 50 2\n"
+                                        "[RESERVOIRS]\n"
+                                        " R 100\n"
+                                        " R\u00A01 110\n"
+                                        "[TANKS]\n"
+                                        " T 60 3 1 6 10 0\n"
+                                        " T\u00A01 70 4 2 8 12 5\n"
+                                        "[PIPES]\n"
+                                        " P R J 1000 300 100\n"
+                                        " P\u00A01 R\u00A01 J\u00A01 900 250 120\n"
+                                        " P2 J T 800 200 110\n"
+                                        " P3 J\u00A01 T\u00A01 700 150 130\n"
+                                        "[COORDINATES]\n"
+                                        " J 10.001 50.001\n"
+                                        " J\u00A01 10.002 50.002\n"
+                                        " R 10.003 50.003\n"
+                                        " R\u00A01 10.004 50.004\n"
+                                        " T 10.005 50.005\n"
+                                        " T\u00A01 10.006 50.006\n"
+                                        "[VERTICES]\n"
+                                        " P 10.0031 50.0021\n"
+                                        " P\u00A01 10.0032 50.0022\n"
+                                        " P\u00A01 10.0033 50.0023\n"
+                                        "[OPTIONS]\n"
+                                        " UNITS LPS\n"
+                                        "[BACKDROP]\n"
+                                        " UNITS DEGREES\n"
+                                        "[END]\n";
+
+template <typename Entity>
+const Entity* entityById(const RecordList<Entity>& entities, const QString& id)
+{
+    const auto found = std::find_if(entities.begin(), entities.end(), [&](const Entity& e) { return e.id == id; });
+    return found == entities.end() ? nullptr : &*found;
+}
+
+template <typename Entity>
+void expectSamePlaces(const RecordList<Entity>& expected, const RecordList<Entity>& actual)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (const Entity& entity : expected) {
+        SCOPED_TRACE(entity.id.toStdString());
+        const Entity* other = entityById(actual, entity.id);
+        ASSERT_NE(other, nullptr);
+        if constexpr (requires { entity.vertices; }) {
+            ASSERT_EQ(other->vertices.size(), entity.vertices.size());
+            for (qsizetype i = 0; i < entity.vertices.size(); ++i) {
+                EXPECT_EQ(other->vertices[i].coordinate.longitude, entity.vertices[i].coordinate.longitude);
+                EXPECT_EQ(other->vertices[i].coordinate.latitude, entity.vertices[i].coordinate.latitude);
+            }
+        } else {
+            EXPECT_EQ(other->coordinate.longitude, entity.coordinate.longitude);
+            EXPECT_EQ(other->coordinate.latitude, entity.coordinate.latitude);
+        }
+    }
+}
+
+} // namespace
+
+// Four initial qualities, kept whatever the analysis: a network saved to run
+// hydraulics only keeps them for the analysis it runs later.
+TEST(EpanetRunnerExport, InitialQualitiesSurviveExportAndImportUnderEveryAnalysis)
+{
+    struct Case {
+        const char* option;
+        WaterQualityAnalysisType kept; // the analysis whose field holds them
+    };
+    const Case cases[] = {{"NONE", WaterQualityAnalysisType::None},
+                          {"TRACE R1", WaterQualityAnalysisType::None},
+                          {"AGE", WaterQualityAnalysisType::WaterAge},
+                          {"Chlorine mg/L", WaterQualityAnalysisType::Chemical}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const std::string file = std::string("[RESERVOIRS]\n R1 100\n[JUNCTIONS]\n J1 10 1\n J2 12 1\n"
+                                             "[TANKS]\n T1 40 2 0 5 8 0\n"
+                                             "[PIPES]\n P1 R1 J1 1000 300 100\n P2 J1 J2 1000 300 100\n"
+                                             " P3 J2 T1 1000 300 100\n"
+                                             "[QUALITY]\n R1 0.8\n J1 0.25\n J2 1.5\n T1 0.4\n"
+                                             "[OPTIONS]\n UNITS LPS\n QUALITY ")
+                               + c.option + "\n[END]\n";
+        const EpanetResultImport imported = importText(file);
+        ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+        const NetworkHydraulic& network = imported.network;
+        EXPECT_EQ(nodeInitialQuality(network.reservoirs[0], c.kept), 0.8);
+        EXPECT_EQ(nodeInitialQuality(network.junctions[0], c.kept), 0.25);
+        EXPECT_EQ(nodeInitialQuality(network.junctions[1], c.kept), 1.5);
+        EXPECT_EQ(nodeInitialQuality(network.tanks[0], c.kept), 0.4);
+
+        const QString exported = exportedText(network, imported.qualityAnalyses);
+        EXPECT_EQ(sectionLines(exported, QStringLiteral("[QUALITY]")).filter(QRegularExpression("^ \\S")).size(), 4)
+            << exported.toStdString();
+        const EpanetResultImport again = expectSameTextAgain(network, imported.qualityAnalyses);
+        network_doubles::expectSameDoubles(network, again.network);
+    }
+}
+
+// An ID that holds a no-break space is one token to the engine: the export
+// finds each line's entity as the engine does, and every entity keeps its own
+// values and place through export, import and export.
+TEST(EpanetRunnerExport, IdsThatDifferByANoBreakSpaceKeepTheirOwnValues)
+{
+    const EpanetResultImport imported = importText(noBreakSpaceIds);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    const NetworkHydraulic& network = imported.network;
+    ASSERT_EQ(network.junctions.size(), 2);
+    ASSERT_EQ(network.junctions[1].id, QStringLiteral("J\u00A01"));
+    ASSERT_EQ(network.junctions[1].elevationM, 50.0);
+    ASSERT_EQ(network.tanks[1].waterLevelInitialM, 4.0);
+
+    const EpanetResultImport again = expectSameTextAgain(network, imported.qualityAnalyses);
+    ASSERT_TRUE(again.status.ok);
+    network_doubles::expectSameDoubles(network, again.network);
+    expectSamePlaces(network.junctions, again.network.junctions);
+    expectSamePlaces(network.reservoirs, again.network.reservoirs);
+    expectSamePlaces(network.tanks, again.network.tanks);
+    expectSamePlaces(network.pipes, again.network.pipes);
+    const HydraulicLinkPipe* second = entityById(again.network.pipes, QStringLiteral("P\u00A01"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->roughnessHw, 120.0);
+    EXPECT_EQ(second->vertices.size(), 2);
+    EXPECT_EQ(entityById(again.network.tanks, QStringLiteral("T\u00A01"))->minimumVolumeM3, 5.0);
+    EXPECT_EQ(entityById(again.network.reservoirs, QStringLiteral("R\u00A01"))->headM, 110.0);
+}
+
+// A source trace starts a tank at its initial quality, as the engine runs
+// the file: a run of the imported network gives the engine's tank values at
+// every reporting time.
+TEST(EpanetRunnerExport, ASourceTraceStartsATankAtTheFilesInitialQualityAsTheEngineDoes)
+{
+    const zarvo::test::TemporaryDirectory directory;
+    const std::filesystem::path path = directory.file("trace.inp");
+    zarvo::test::writeTextFile(path, "[RESERVOIRS]\n R1 100\n[JUNCTIONS]\n J1 10 1\n[TANKS]\n T1 40 2 0 5 8 0\n"
+                                     "[PIPES]\n P1 R1 J1 1000 300 100\n P2 J1 T1 1000 300 100\n"
+                                     "[QUALITY]\n T1 40\n[TIMES]\n DURATION 6\n"
+                                     "[OPTIONS]\n UNITS LPS\n QUALITY TRACE R1\n[END]\n");
+    const EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetRunRequest request;
+    request.network = imported.network;
+    request.qualityRuns = imported.qualityAnalyses;
+    const EpanetResultRun run = EpanetRunner().run(request);
+    ASSERT_TRUE(run.status.ok) << run.status.message.toStdString();
+    QMap<qint64, double> ours;
+    for (const WaterQualitySimulationResult& result : run.qualityResults.at(0).timeline.results)
+        ours.insert(result.timeS, result.tanks.at(0).sourceTracePercent);
+
+    EpanetProject engine;
+    ASSERT_TRUE(engine.openInput(QString::fromStdString(path.string()),
+                                 QString::fromStdString(directory.file("trace.rpt").string()))
+                    .ok);
+    const EN_Project handle = engine.handle();
+    int tank = 0;
+    ASSERT_EQ(EN_getnodeindex(handle, "T1", &tank), 0);
+    ASSERT_EQ(EN_solveH(handle), 0);
+    ASSERT_EQ(EN_openQ(handle), 0);
+    ASSERT_EQ(EN_initQ(handle, EN_NOSAVE), 0);
+    int compared = 0;
+    for (long step = 1; step > 0;) {
+        long time = 0;
+        ASSERT_EQ(EN_runQ(handle, &time), 0);
+        double value = 0.0;
+        EN_getnodevalue(handle, tank, EN_QUALITY, &value);
+        if (ours.contains(time)) {
+            EXPECT_NEAR(ours.value(time), value, 1e-9) << time;
+            ++compared;
+        }
+        ASSERT_EQ(EN_nextQ(handle, &step), 0);
+    }
+    EXPECT_EQ(compared, 7);
 }

@@ -3,6 +3,7 @@
 #include "entity_table_test_support.h"
 #include "import/epanet_inp_importer.h"
 #include "qstring_printer.h"
+#include "test_support.h"
 #include "widget_test_support.h"
 
 #include <QDir>
@@ -336,6 +337,28 @@ TEST_F(EntityTableBuildTest, FourTanksExample)
     EXPECT_EQ(cellText(*tanks, 0, "Volume Curve"), dash);
     EXPECT_EQ(table(InfrastructureEntity::Pipe)->rowCount(), 11);
     EXPECT_EQ(table(InfrastructureEntity::Reservoir)->rowCount(), 1);
+}
+
+// An imported pipe drawn 300 m east and 400 m north to a junction that its
+// file says lies 1000 m away: the table shows both lengths, and the file's
+// is the one the run takes.
+TEST_F(EntityTableBuildTest, AnImportedPipeShowsItsDrawnLengthBesideTheFilesOne)
+{
+    const zarvo::test::TemporaryDirectory directory;
+    const std::filesystem::path file = directory.file("bent.inp");
+    zarvo::test::writeTextFile(file, "[RESERVOIRS]\n R1 50\n[JUNCTIONS]\n J1 10 1\n"
+                                     "[PIPES]\n P1 R1 J1 1000 300 100\n[OPTIONS]\n UNITS LPS\n"
+                                     "[COORDINATES]\n R1 0 0\n J1 300 400\n[VERTICES]\n P1 300 0\n"
+                                     "[BACKDROP]\n UNITS METERS\n[END]\n");
+    EpanetResultImport imported = importEpanetInp(QString::fromStdString(file.string()));
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    data.replaceNetworkHydraulic(std::move(imported.network), std::move(imported.qualityAnalyses));
+
+    const auto pipes = table(InfrastructureEntity::Pipe);
+    ASSERT_EQ(pipes->rowCount(), 1);
+    EXPECT_EQ(cellText(*pipes, 0, "Length Calculated [m]"), "700 m");
+    EXPECT_EQ(cellText(*pipes, 0, "Length Measured [m]"), "1000 m");
+    EXPECT_EQ(cellValue(*pipes, 0, "Length Effective [m]").toDouble(), 1000.0);
 }
 
 } // namespace
