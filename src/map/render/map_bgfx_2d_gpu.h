@@ -144,11 +144,19 @@ public:
     // A resting view lays its markers out per pixel only on a software
     // rasteriser, where one pass over the layers costs far less than a
     // stamp per marker, and only while its framebuffer pixels and the
-    // entries estimated for its markers stay within this sum, and only where
-    // stamping would shade more pixels than the layout visits: a 1024 x 768
+    // entries estimated for its markers stay within this sum: a 1024 x 768
     // view of 100,000 junctions lays them out in a few milliseconds more
     // than a moving frame, a 3840 x 2160 one would take more than two.
     double maxMarkerLayoutCost = 2.0e6;
+    // And only where stamping the markers in view would shade at least this
+    // many times the pixels and entries the layout visits: the layout is
+    // made on one thread, the stamps are shaded on all the rasteriser's.
+    // Those 100,000 junctions at 1024 x 768 pay for it with the whole
+    // network in view, where stamps shade 13 times as much, and 3 times
+    // closer (2.6 times); 4 times closer (1.5 times) the first resting frame
+    // takes more than twice a moving one on a quiet machine, and the frames
+    // after it gain little.
+    double minMarkerLayoutGain = 2.0;
     // Framebuffer pixels per camera pixel, across and down: stamps are
     // sized in the former. The surface sets them each frame.
     double pixelRatioX = 1.0;
@@ -184,7 +192,9 @@ public:
                             FrameStats& stats) const;
     void setCameraUniforms(const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera) const;
     // The framebuffer pixels and the entries a layout of the visible
-    // chunks' markers would take, estimated from the chunks' bounds.
+    // chunks' markers would take, estimated from the chunks' bounds and the
+    // share of each in view; infinite where the layout would not pay.
+    // Costs a few operations per visible chunk.
     double markerLayoutCost(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera, double radius) const;
     // Lays out the markers of the visible chunks per pixel once the view
     // rests, where that pays; true when the frame composites them from those

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -107,10 +108,10 @@ void MapBgfx2dGpu::releaseMarkerLayers() const
 double MapBgfx2dGpu::markerLayoutCost(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera,
                                       double radius) const
 {
-    // Every pixel is listed once; each marker adds at most its disc's
-    // pixels, and all of a chunk's at most its bounds' clipped to the view.
-    // The layout pays only where the stamps would shade more pixels than
-    // it visits: a few markers are cheaper stamped.
+    // Every pixel is listed once; each marker in view adds at most its
+    // disc's pixels, and all of a chunk's at most its bounds' clipped to the
+    // view. A chunk's markers are taken as spread evenly over its bounds, so
+    // that a close view counts the share of them it shows, not all.
     const double width = camera.viewportWidth * pixelRatioX, height = camera.viewportHeight * pixelRatioX;
     const double perWorld = camera.scale * pixelRatioX;
     const double reach = radius * pixelRatioX + 1.0;
@@ -120,18 +121,20 @@ double MapBgfx2dGpu::markerLayoutCost(const QList<qsizetype>& visible, const Map
     for (qsizetype i : visible) {
         const MapBgfx2dMeshChunk& chunk = mesh.chunks[i];
         const double shift = std::round(camera.centerX - chunk.originX);
+        // The pixels the bounds span across the view: in it, and in all.
         const auto span = [&](double low, double high, double centre, double size) {
             const double a = 0.5 * size + (low - centre) * perWorld - reach;
             const double b = 0.5 * size + (high - centre) * perWorld + reach;
-            return std::max(0.0, std::min(b, size) - std::max(a, 0.0));
+            return std::pair{std::max(0.0, std::min(b, size) - std::max(a, 0.0)), b - a};
         };
-        const double area = span(chunk.minX + shift, chunk.maxX + shift, camera.centerX, width)
-            * span(chunk.minY, chunk.maxY, camera.centerY, height);
-        const double discs = disc * double(chunk.markerVertices.size() / 6);
+        const auto [inX, allX] = span(chunk.minX + shift, chunk.maxX + shift, camera.centerX, width);
+        const auto [inY, allY] = span(chunk.minY, chunk.maxY, camera.centerY, height);
+        const double area = inX * inY;
+        const double discs = disc * double(chunk.markerVertices.size() / 6) * (area / (allX * allY));
         cost += std::min(area, discs);
         stamped += discs;
     }
-    return stamped < cost ? std::numeric_limits<double>::infinity() : cost;
+    return stamped < minMarkerLayoutGain * cost ? std::numeric_limits<double>::infinity() : cost;
 }
 
 bool MapBgfx2dGpu::fitMarkerLayers(const QList<qsizetype>& visible, const MapBgfx2d::Camera& camera,

@@ -423,6 +423,8 @@ protected:
         gpu.maxPairSide = stamps ? 16.0 : 0.0;
         gpu.maxMarkerStampSide = stamps ? 64.0 : 0.0;
         gpu.maxMarkerLayoutCost = stamps ? MapBgfx2dGpu().maxMarkerLayoutCost : 0.0;
+        // Laid out whatever it gains: these few markers would be stamped.
+        gpu.minMarkerLayoutGain = 0.0;
         const double ratio = GetParam().pixelRatio;
         gpu.pixelRatioX = gpu.pixelRatioY = ratio;
         MapBgfx2dGpu::Style style;

@@ -354,9 +354,9 @@ TEST_F(RecordedNetworkGpu, RestingViewCompositesItsMarkersOnASoftwareRasteriser)
     camera.centerY = 0.50001;
     const double pixel = 1.0 / camera.scale;
     // Rounds of a ring of markers over each other: enough that stamping
-    // them would shade more pixels than the layout visits.
+    // them would shade well over twice the pixels the layout visits.
     QList<MapBgfx2dPoint> points;
-    for (int k = 0; k < 27; ++k) {
+    for (int k = 0; k < 63; ++k) {
         points.append(MapBgfx2dPoint{camera.centerX + 3.0 * pixel * std::cos(k * M_PI / 4.0),
                                      camera.centerY + 3.0 * pixel * std::sin(k * M_PI / 4.0), quint32(k + 1),
                                      InfrastructureEntity::Junction});
@@ -386,7 +386,7 @@ TEST_F(RecordedNetworkGpu, RestingViewCompositesItsMarkersOnASoftwareRasteriser)
     for (const char* frame : {"first frame of the view", "resting", "still resting"}) {
         const zgfx::RecordedDraw draw = onlyDraw();
         EXPECT_EQ(draw.program, gpu.markerStampProgram.idx) << frame;
-        EXPECT_EQ(draw.streams[0].numVertices, 27u) << frame;
+        EXPECT_EQ(draw.streams[0].numVertices, 63u) << frame;
     }
 
     ASSERT_NO_FATAL_FAILURE(start(true));
@@ -418,9 +418,11 @@ TEST_F(RecordedNetworkGpu, RestingViewCompositesItsMarkersOnASoftwareRasteriser)
 }
 
 // The layout is made only where it is estimated to cost no more than the
-// cap: for a town of 100,489 junctions a few pixels wide with one junction
-// far away, at 1024 x 768, but not for the same grid filling a 3840 x 2160
-// view, where it would take several moving frames.
+// cap and to pay: for a town of 100,489 junctions a few pixels wide with one
+// junction far away, or in view whole, at 1024 x 768, but not for the same
+// grid filling a 3840 x 2160 view, where it would take several moving
+// frames, nor for views of it 2.5, 4 and 16 times closer, whose chunks hold
+// far more markers than they show, nor for a few junctions.
 TEST_F(RecordedNetworkGpu, MarkersAreLaidOutOnlyWhereTheEstimateIsWithinTheCap)
 {
     struct Case {
@@ -435,7 +437,11 @@ TEST_F(RecordedNetworkGpu, MarkersAreLaidOutOnlyWhereTheEstimateIsWithinTheCap)
     };
     const Case cases[] = {
         {"small town, one junction far away", 1024, 768, 317, 8, 480, true},
+        {"whole grid at 1024 x 768", 1024, 768, 317, 691, 0, true},
         {"whole grid at 3840 x 2160", 3840, 2160, 317, 2100, 0, false},
+        {"2.5 times closer, stamps shading less than twice the layout's work", 1024, 768, 317, 2.5 * 691, 0, false},
+        {"4 times closer", 1024, 768, 317, 4 * 691, 0, false},
+        {"16 times closer", 1024, 768, 317, 16 * 691, 0, false},
         {"a few junctions, cheaper stamped", 1024, 768, 10, 600, 0, false},
     };
     zgfx::RecorderSettings settings;
