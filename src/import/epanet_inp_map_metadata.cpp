@@ -27,8 +27,10 @@ void warn(EpanetResultImport& result, const QString& message, const QString& det
 
 void readLabel(const QString& line, EpanetResultImport& result, SourceMapMetadata& metadata)
 {
-    static const QRegularExpression pattern(
-        QString::fromLatin1(R"re(^\s*([^\s]+)\s+([^\s]+)\s+"([^"]*)"(?:\s+([^\s]+))?\s*$)re"));
+    // Split where the engine splits tokens, so a no-break space stays inside
+    // an anchor's ID.
+    static const QRegularExpression pattern(QString::fromLatin1(
+        R"re(^[ \t\r\n]*([^ \t\r\n]+)[ \t\r\n]+([^ \t\r\n]+)[ \t\r\n]+"([^"]*)"(?:[ \t\r\n]+([^ \t\r\n]+))?[ \t\r\n]*$)re"));
     const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch()) {
         warn(result, QStringLiteral("An EPANET map label could not be parsed and was skipped."),

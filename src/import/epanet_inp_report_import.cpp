@@ -58,28 +58,6 @@ bool beginsWith(const QString& word, const char* prefix)
     return word.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
 }
 
-// Words split at white space outside double quotes; quotes are dropped.
-QStringList reportWords(const QString& line)
-{
-    QStringList words;
-    QString word;
-    bool quoted = false;
-    for (const QChar c : line) {
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-        } else if (c.isSpace() && !quoted) {
-            if (!word.isEmpty())
-                words.append(word);
-            word.clear();
-        } else {
-            word.append(c);
-        }
-    }
-    if (!word.isEmpty())
-        words.append(word);
-    return words;
-}
-
 // Integer from a finite double without overflow.
 int clampedInt(double value)
 {
@@ -278,10 +256,11 @@ bool applyGeneralDirective(HydraulicSimulationReportOptions& options, const QStr
     return true;
 }
 
-HydraulicSimulationStatus applyDirective(ReportContext& context, const QString& line)
+// The words are the engine's tokens of the line, the line its text for
+// messages and kept commands.
+HydraulicSimulationStatus applyDirective(ReportContext& context, const QString& line, const QStringList& words)
 {
     HydraulicSimulationReportOptions& options = context.result.network.reportOptions;
-    const QStringList words = reportWords(line);
     if (words.isEmpty())
         return makeEpanetSuccess();
     HydraulicSimulationStatus status = makeEpanetSuccess();
@@ -330,7 +309,7 @@ HydraulicSimulationStatus importReport(const EpanetProject& project, const InpSo
     addUuids(result.network.valves, context.linkUuids);
     for (const InpSourceLine* line : text.section(zarvo::engine::Section::Report)) {
         const QString content = inpQuotedLineContent(text.decode(line->raw));
-        const HydraulicSimulationStatus status = applyDirective(context, content);
+        const HydraulicSimulationStatus status = applyDirective(context, content, text.tokens(*line));
         if (!status.ok)
             return status;
     }

@@ -832,6 +832,10 @@ constexpr const char* noBreakSpaceIds = "[JUNCTIONS]\n"
                                         " P\u00A01 10.0033 50.0023\n"
                                         "[OPTIONS]\n"
                                         " UNITS LPS\n"
+                                        "[REPORT]\n"
+                                        " NODES J\u00A01\n"
+                                        "[LABELS]\n"
+                                        " 10.0021 50.0021 \"Second\" J\u00A01\n"
                                         "[BACKDROP]\n"
                                         " UNITS DEGREES\n"
                                         "[END]\n";
@@ -915,6 +919,11 @@ TEST(EpanetRunnerExport, IdsThatDifferByANoBreakSpaceKeepTheirOwnValues)
     ASSERT_EQ(network.junctions[1].id, QStringLiteral("J\u00A01"));
     ASSERT_EQ(network.junctions[1].elevationM, 50.0);
     ASSERT_EQ(network.tanks[1].waterLevelInitialM, 4.0);
+    // The import's own readers of [REPORT] and [LABELS] take the ID whole too.
+    ASSERT_EQ(network.reportOptions.nodes.mode, 2);
+    EXPECT_EQ(network.reportOptions.nodes.entityUuids, QList<QUuid>{network.junctions[1].uuid});
+    ASSERT_EQ(network.mapLabels.size(), 1);
+    EXPECT_EQ(network.mapLabels[0].anchorNodeUuid, network.junctions[1].uuid);
 
     const EpanetResultImport again = expectSameTextAgain(network, imported.qualityAnalyses);
     ASSERT_TRUE(again.status.ok);
