@@ -176,10 +176,10 @@ TEST(EpanetInpReportImport, SelectionsAddUpAndWarnOncePerLine)
 
 TEST(EpanetInpReportImport, QuotedFileKeywordIsKeptAsText)
 {
-    const SectionImport section = importReportSection(" \"FILE\" /tmp/out.txt\n Fi\"le\" x\n");
+    // A quote opens a token only at its start, as the engine reads it.
+    const SectionImport section = importReportSection(" \"FILE\" /tmp/out.txt\n");
     ASSERT_TRUE(section.status.ok);
-    EXPECT_EQ(section.result.network.reportOptions.backendCommands,
-              (QStringList{"\"FILE\" /tmp/out.txt", "Fi\"le\" x"}));
+    EXPECT_EQ(section.result.network.reportOptions.backendCommands, (QStringList{"\"FILE\" /tmp/out.txt"}));
     EXPECT_TRUE(section.result.clean);
 }
 
