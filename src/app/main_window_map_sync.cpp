@@ -43,9 +43,10 @@ void MainWindowMapSync::connectProviders()
 
 void MainWindowMapSync::connectEditorModel()
 {
-    const auto editorToMonitor = [this] { syncMapMovement(editorMap_, monitorMap_); };
-    connect(editorModel_, &MapModel::view2dContinuousZoomChanged, this, editorToMonitor);
-    connect(editorModel_, &MapModel::centerChangedWGS84, this, editorToMonitor);
+    connect(editorModel_, &MapModel::view2dContinuousZoomChanged, this,
+            [this] { syncMapMovement(editorMap_, monitorMap_); });
+    connect(editorModel_, &MapModel::centerChangedWGS84, this,
+            [this] { moveToSource(editorMap_, monitorMap_, false); });
 }
 
 void MainWindowMapSync::connectMonitorModel()
@@ -64,7 +65,7 @@ void MainWindowMapSync::connectMonitorModel()
     });
     connect(monitorModel_, &MapModel::centerChangedWGS84, this, [this] {
         captureMonitorCenter();
-        syncMapMovement(monitorMap_, editorMap_);
+        moveToSource(monitorMap_, editorMap_, false);
     });
     connect(monitorModel_, &MapModel::viewModeChanged, this,
             &MainWindowMapSync::handleMonitorViewModeChanged);
@@ -93,21 +94,27 @@ void MainWindowMapSync::onSyncStateChanged(bool on, MapNavigationWidget* mirror,
 
 void MainWindowMapSync::syncMapMovement(MapWidget* source, MapWidget* target)
 {
+    moveToSource(source, target, true);
+}
+
+void MainWindowMapSync::moveToSource(MapWidget* source, MapWidget* target, bool withZoom)
+{
     if (!syncEnabled_ || syncing_ || !source || !target)
         return;
     MapModel* from = source->model();
     MapModel* to = target->model();
     if (!from || !to)
         return;
-    // Zoom travels as a 2D zoom level whatever the two modes are.
-    const double zoom = from->viewMode() == MapViewMode::Globe
-        ? from->viewGlobeZoomLevel(source->size())
-        : from->view2dContinuousZoom();
+    // Zoom travels as a 2D zoom level whatever the two modes are. The globe's
+    // level follows its centre's latitude, so its centre carries it too.
+    const bool fromGlobe = from->viewMode() == MapViewMode::Globe;
+    const double zoom = fromGlobe ? from->viewGlobeZoomLevel(source->size()) : from->view2dContinuousZoom();
+    withZoom = withZoom || fromGlobe;
     syncing_ = true;
     to->setCenter(from->centerLon(), from->centerLat(), target->size());
-    if (to->viewMode() == MapViewMode::Globe)
+    if (withZoom && to->viewMode() == MapViewMode::Globe)
         to->setViewGlobeZoomLevel(zoom, target->size());
-    else
+    else if (withZoom)
         to->setView2dContinuousZoom(zoom, target->size());
     syncing_ = false;
 }

@@ -51,6 +51,9 @@ private:
                             MapWidget* target);
     void resetZoomCeilings();
     void saveBothCentres();
+    // A 2D map that moved without zooming moves only the other map's
+    // centre, whose zoom the fit to the network may have made its own.
+    void moveToSource(MapWidget* source, MapWidget* target, bool withZoom);
     bool monitorOnGlobe() const;
 
     HydraulicData* data_ = nullptr;

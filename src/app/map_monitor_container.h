@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/network_symbology_settings.h"
+#include "map/map_click_gesture.h"
 #include "map/map_upstream_activity.h"
 #include "map/render/map_bgfx_hud.h"
 #include "model/entity_metadata.h"
@@ -8,8 +9,6 @@
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
-
-#include <optional>
 
 class GpsProvider;
 class HydraulicData;
@@ -116,7 +115,6 @@ private:
     // the event belongs to a click on an entity.
     bool pressBgfxNetworkEntityAt(const QPointF& point);
     bool releaseBgfxClickAt(const QPointF& point);
-    void moveBgfxClickTo(const QPointF& point);
     bool filterNativeMapEvent(QEvent* event);
 
     MapModel* model_ = nullptr;
@@ -150,9 +148,5 @@ private:
     bool pointerOverHud_ = false;
     // A left press on an entity, which selects it at its release unless
     // the pointer went a drag distance away in between.
-    struct PendingClick {
-        QPointF at;
-        bool dragged = false;
-    };
-    std::optional<PendingClick> pendingClick_;
+    MapClickGesture click_;
 };

@@ -9,13 +9,13 @@
 #include "map/render/map_bgfx_surface.h"
 #include "model/hydraulic_data.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -110,7 +110,7 @@ bool MapMonitorContainer::filterMapMouseEvent(QMouseEvent* event)
         return releaseBgfxClickAt(event->position());
     if (event->type() != QEvent::MouseMove)
         return false;
-    moveBgfxClickTo(event->position());
+    click_.moveTo(event->position());
     if (pointerOverHud_)
         setNetworkHovered(false);
     else
@@ -120,35 +120,24 @@ bool MapMonitorContainer::filterMapMouseEvent(QMouseEvent* event)
 
 bool MapMonitorContainer::pressBgfxNetworkEntityAt(const QPointF& point)
 {
-    pendingClick_.reset();
+    click_.cancel();
     if (!rendererReady_ || !surface_ || !surface_->isVisible())
         return false;
     const MapBgfxEntityHit hit = surface_->hitTest(point);
     if (hit.isHit() && !selectableUuid(hit.entityIndex, hit.entityType, hit.uuid).isNull()) {
-        pendingClick_ = PendingClick{point};
+        click_.press(point);
         return true;
     }
     surface_->setSelectedEntity(InfrastructureEntity::None, QUuid());
     return false;
 }
 
-// Past the platform's drag distance from the press a click is a drag, even
-// when it comes back before the release.
-void MapMonitorContainer::moveBgfxClickTo(const QPointF& point)
-{
-    if (pendingClick_ && (point - pendingClick_->at).manhattanLength() >= QApplication::startDragDistance())
-        pendingClick_->dragged = true;
-}
-
 bool MapMonitorContainer::releaseBgfxClickAt(const QPointF& point)
 {
-    if (!pendingClick_)
+    if (!click_.pending())
         return false;
-    moveBgfxClickTo(point);
-    const PendingClick click = *pendingClick_;
-    pendingClick_.reset();
-    if (!click.dragged)
-        selectBgfxNetworkEntityAt(click.at);
+    if (const std::optional<QPointF> at = click_.release(point))
+        selectBgfxNetworkEntityAt(*at);
     return true;
 }
 

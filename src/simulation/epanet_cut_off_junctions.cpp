@@ -27,15 +27,32 @@ void addSources(const Nodes& nodes, QList<QUuid>& sources)
     }
 }
 
-} // namespace
-
-QList<const HydraulicNodeJunction*> epanetCutOffJunctions(const NetworkHydraulic& network)
+Neighbours linkNeighbours(const NetworkHydraulic& network)
 {
     Neighbours neighbours;
     neighbours.reserve(network.junctions.size() + network.reservoirs.size() + network.tanks.size());
     addLinks(network.pipes, neighbours);
     addLinks(network.pumps, neighbours);
     addLinks(network.valves, neighbours);
+    return neighbours;
+}
+
+template <typename Keep>
+QList<const HydraulicNodeJunction*> enabledJunctions(const NetworkHydraulic& network, Keep keep)
+{
+    QList<const HydraulicNodeJunction*> kept;
+    for (const HydraulicNodeJunction& junction : network.junctions) {
+        if (junction.metadata.enabled && keep(junction.uuid))
+            kept.append(&junction);
+    }
+    return kept;
+}
+
+} // namespace
+
+QList<const HydraulicNodeJunction*> epanetCutOffJunctions(const NetworkHydraulic& network)
+{
+    const Neighbours neighbours = linkNeighbours(network);
     QList<QUuid> reached;
     addSources(network.reservoirs, reached);
     addSources(network.tanks, reached);
@@ -48,10 +65,11 @@ QList<const HydraulicNodeJunction*> epanetCutOffJunctions(const NetworkHydraulic
             }
         }
     }
-    QList<const HydraulicNodeJunction*> cutOff;
-    for (const HydraulicNodeJunction& junction : network.junctions) {
-        if (junction.metadata.enabled && !fed.contains(junction.uuid))
-            cutOff.append(&junction);
-    }
-    return cutOff;
+    return enabledJunctions(network, [&fed](const QUuid& uuid) { return !fed.contains(uuid); });
+}
+
+QList<const HydraulicNodeJunction*> epanetUnlinkedJunctions(const NetworkHydraulic& network)
+{
+    const Neighbours neighbours = linkNeighbours(network);
+    return enabledJunctions(network, [&neighbours](const QUuid& uuid) { return !neighbours.contains(uuid); });
 }

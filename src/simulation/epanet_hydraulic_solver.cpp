@@ -4,10 +4,9 @@
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_cut_off_junctions.h"
 #include "simulation/epanet_hydraulic_run_summary.h"
+#include "simulation/epanet_junction_diagnostics.h"
 #include "simulation/epanet_report_configuration.h"
 #include "simulation/adapter/epanet_status_helpers.h"
-
-#include <QSet>
 
 using namespace HydraulicSimulationStatusEnums;
 using Severity = HydraulicSimulationDiagnosticSeverity;
@@ -42,9 +41,6 @@ HydraulicSimulationStatus solverFailure(Operation operation, const QString& mess
     return makeEpanetStatus(Stage::RunHydraulics, operation, EntityType::HydraulicSolver, QString(), message);
 }
 
-// Junctions named beyond these are counted, not listed one by one.
-constexpr qsizetype kMostNamedCutOffJunctions = 100;
-
 // The times the engine could not solve (code 110), told once when the run
 // ends rather than once a time, with the junctions that make them unsolvable.
 class UnsolvedTimes {
@@ -76,26 +72,18 @@ public:
         HydraulicSimulationStatus failure = failure_;
         if (count_ > 1)
             failure.details.append(times + QStringLiteral("; their results are missing"));
-        const QList<const HydraulicNodeJunction*> cutOff = epanetCutOffJunctions(network);
-        if (cutOff.size() > kMostNamedCutOffJunctions)
-            failure.details.append(QStringLiteral("%1 junctions are cut off from every reservoir and tank; the first "
-                                                  "%2 are named")
-                                       .arg(cutOff.size())
-                                       .arg(kMostNamedCutOffJunctions));
+        const EpanetJunctionDiagnostics cutOff(
+            epanetCutOffJunctions(network), QStringLiteral("are cut off from every reservoir and tank"),
+            [](const QString& id) {
+                return QStringLiteral("Junction %1 is cut off from every reservoir and tank: no link leads from it "
+                                      "to one, so its head cannot be solved")
+                    .arg(id);
+            });
+        cutOff.addCount(failure);
         if (leadsRun_)
             accumulated = failure;
         project.appendDiagnostic(diagnosticFromStatus(failure, Severity::Error));
-        for (const HydraulicNodeJunction* junction : cutOff.first(std::min(cutOff.size(), kMostNamedCutOffJunctions))) {
-            HydraulicSimulationStatus named = failure_;
-            named.entityType = EntityType::Junction;
-            named.entityId = junction->id;
-            named.entityUuid = junction->uuid;
-            named.message = QStringLiteral("Junction %1 is cut off from every reservoir and tank: no link leads "
-                                           "from it to one, so its head cannot be solved")
-                                .arg(junction->id);
-            named.details = {times};
-            project.appendDiagnostic(diagnosticFromStatus(named, Severity::Error));
-        }
+        cutOff.append(project, failure_, Severity::Error, {times});
     }
 
 private:
@@ -299,25 +287,16 @@ private:
 // them only in its report.
 constexpr int kUnlinkedNodesCode = 233;
 
-QStringList unlinkedJunctions(const NetworkHydraulic& network)
+// Empty for any other refusal.
+EpanetJunctionDiagnostics unlinkedJunctions(const NetworkHydraulic& network, int code)
 {
-    QSet<QUuid> linked;
-    linked.reserve(2 * (network.pipes.size() + network.pumps.size() + network.valves.size()));
-    const auto addEnds = [&linked](const auto& links) {
-        for (const auto& link : links) {
-            linked.insert(link.node1Uuid);
-            linked.insert(link.node2Uuid);
-        }
-    };
-    addEnds(network.pipes);
-    addEnds(network.pumps);
-    addEnds(network.valves);
-    QStringList lines;
-    for (const HydraulicNodeJunction& junction : network.junctions) {
-        if (!linked.contains(junction.uuid))
-            lines.append(QStringLiteral("Junction %1 is connected to no pipe, pump or valve").arg(junction.id));
-    }
-    return lines;
+    return EpanetJunctionDiagnostics(
+        code == kUnlinkedNodesCode ? epanetUnlinkedJunctions(network) : QList<const HydraulicNodeJunction*>(),
+        QStringLiteral("are connected to no pipe, pump or valve"),
+        [](const QString& id) {
+            return QStringLiteral("Junction %1 is connected to no pipe, pump or valve, so the run cannot start")
+                .arg(id);
+        });
 }
 
 } // namespace
@@ -357,9 +336,10 @@ HydraulicSimulationStatus EpanetHydraulicSolver::run(HydraulicSimulationResultTi
     if (code != 0) {
         HydraulicSimulationStatus failure = engineFailure(code, Stage::RunHydraulics, Operation::OpenHydraulics,
                                                           "EN_openH", "Failed to open EPANET hydraulics");
-        if (code == kUnlinkedNodesCode)
-            failure.details = unlinkedJunctions(network_);
+        const EpanetJunctionDiagnostics unlinked = unlinkedJunctions(network_, code);
+        unlinked.addCount(failure);
         collectHydraulicFailure(project_, failure, accumulated, Severity::Fatal, kNoTime);
+        unlinked.append(project_, failure, Severity::Fatal, {});
         if (!accumulated.ok)
             return accumulated;
     }

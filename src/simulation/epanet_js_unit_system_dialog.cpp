@@ -126,8 +126,8 @@ void linkCopyChoice(const Choices& choices, QLabel* nameLabel, const BuiltinMatc
 
 } // namespace
 
-void openEpanetJsUnitSystemDialog(QWidget* parent, const QJsonObject& selections,
-                                  const QStringList& unavailable, const QString& networkName)
+QDialog* openEpanetJsUnitSystemDialog(QWidget* parent, const QJsonObject& selections,
+                                      const QStringList& unavailable, const QString& networkName)
 {
     const UnitProfileManager& manager = UnitProfileManager::instance();
     const BuiltinMatch match = matchingBuiltin(manager, selections);
@@ -170,4 +170,5 @@ void openEpanetJsUnitSystemDialog(QWidget* parent, const QJsonObject& selections
                          acceptChoices(dialog, choices, match, selections);
                      });
     dialog->open();
+    return dialog;
 }

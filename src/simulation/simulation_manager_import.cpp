@@ -10,6 +10,7 @@
 #include "simulation/simulation_message_box.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -205,12 +206,19 @@ void SimulationManager::importEpanetJsProject(const QByteArray& content, QWidget
     hydraulicData->replaceNetworkHydraulic(std::move(conversion.network),
                                            std::move(conversion.qualityAnalyses));
     emit signalEpanetNetworkImported();
-    if (!selections.isEmpty())
-        openEpanetJsUnitSystemDialog(parent, selections, unavailable, networkName);
-    if (warnings > 0)
-        showDetailedMessageBox(parent, QMessageBox::Warning, tr("Project imported with warnings"),
-            tr("The epanet-js project was imported, but %1 warning(s) were reported.").arg(warnings),
-            details);
+    const QPointer<QWidget> guardedParent(parent);
+    const auto showWarnings = [guardedParent, warnings, details] {
+        if (warnings > 0)
+            showDetailedMessageBox(guardedParent, QMessageBox::Warning, tr("Project imported with warnings"),
+                tr("The epanet-js project was imported, but %1 warning(s) were reported.").arg(warnings),
+                details);
+    };
+    // One box at a time: the warnings follow the unit-system question.
+    if (selections.isEmpty())
+        showWarnings();
+    else
+        connect(openEpanetJsUnitSystemDialog(parent, selections, unavailable, networkName), &QDialog::finished,
+                this, showWarnings);
 }
 
 void SimulationManager::importEpanetInputFile(const QString& fileName, const QByteArray& content,

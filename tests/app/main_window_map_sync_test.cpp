@@ -235,9 +235,16 @@ TEST_F(MainWindowMapSyncTest, NetworkFitsEachMapInItsOwnViewport)
         EXPECT_TRUE(viewport.contains(model->screenFromWgs84(northEast, map->size())));
     }
 
-    // The guard is released: movement synchronises again.
+    // The guard is released: movement synchronises again, and a map that
+    // only moves leaves the other at the zoom of its own fit.
+    const double monitorFit = monitorModel.view2dContinuousZoom();
+    const double editorFit = editorModel.view2dContinuousZoom();
     editorModel.panByPixels(QPoint(15, 15), editorMap()->size());
     expectCentre(monitorModel, editorModel.centerLon(), editorModel.centerLat());
+    EXPECT_EQ(monitorModel.view2dContinuousZoom(), monitorFit);
+    monitorModel.panByPixels(QPoint(-40, 25), monitorMap()->size());
+    expectCentre(editorModel, monitorModel.centerLon(), monitorModel.centerLat());
+    EXPECT_EQ(editorModel.view2dContinuousZoom(), editorFit);
 }
 
 // A town 5 cm across at 0 deg, 0 deg: each map's ceiling rises as far as its

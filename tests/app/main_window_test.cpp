@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -240,19 +241,29 @@ TEST_F(MainWindowTest, TheGpsStatusLeavesThePointerReadOutsTheirRoom)
     emit monitor->signalCoordsChangedUTM(CoordinateUTM{533796.30, 5637050.81, 14, false});
     const QString message = "GPS receiver found on ttyACM0, but could not open it: Permission denied";
     emit window->findChild<GpsProvider*>()->statusMessage(message);
-    QCoreApplication::processEvents();
 
     QLabel* gps = window->statusBar()->findChild<QLabel*>("gpsStatus");
     ASSERT_TRUE(gps && gps->isVisible());
     EXPECT_EQ(gps->toolTip(), message) << "the whole message stays at hand";
-    int readOuts = 0;
-    for (QLabel* label : window->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (label == gps)
-            continue;
-        ++readOuts;
+    QList<QLabel*> readOuts = window->statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    readOuts.removeOne(gps);
+    EXPECT_EQ(readOuts.size(), 6) << "five read-outs and the build label";
+    // The read-outs show the position once the maps' own updates at showing
+    // have had their quiet period, and the bar lays them out after that.
+    const auto shown = [&] {
+        QStringList texts;
+        for (const QLabel* label : readOuts)
+            texts.append(label->text());
+        return texts.contains("WGS 84 Lat: -39.41540") && texts.contains("N: 5637050.81 m");
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shown));
+    const auto roomy = [&] {
+        return std::all_of(readOuts.cbegin(), readOuts.cend(),
+                           [](const QLabel* label) { return label->width() >= label->sizeHint().width(); });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(roomy));
+    for (const QLabel* label : readOuts)
         EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(label->text());
-    }
-    EXPECT_EQ(readOuts, 6) << "five read-outs and the build label";
 }
 
 TEST_F(MainWindowTest, ARunFromTheBarShowsTheRunAndItsOneTimePoint)

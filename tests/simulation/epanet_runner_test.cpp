@@ -219,7 +219,8 @@ TEST(EpanetRunner, AnInvalidNetworkFailsAndSkipsEveryAnalysis)
 }
 
 // Junctions left without a link, as after the block around them was deleted:
-// the engine refuses the run and writes their IDs only into its log.
+// the engine refuses the run and writes their IDs only into its log. Each
+// gets an entry of its own with its id and UUID, so that it can be found.
 TEST(EpanetRunner, ARunRefusedForJunctionsWithoutLinksNamesThem)
 {
     const QTemporaryDir directory;
@@ -234,11 +235,25 @@ TEST(EpanetRunner, ARunRefusedForJunctionsWithoutLinksNamesThem)
 
     const EpanetResultRun run = EpanetRunner().run(requestFor(imported.network, {}));
     EXPECT_EQ(run.state, EpanetRunState::Failed);
-    const auto refusal = std::find_if(run.diagnostics.cbegin(), run.diagnostics.cend(),
-        [](const HydraulicSimulationDiagnostic& diagnostic) { return diagnostic.backendCode == 233; });
-    ASSERT_NE(refusal, run.diagnostics.cend());
-    EXPECT_EQ(refusal->details, QStringList({"Junction J2 is connected to no pipe, pump or valve",
-                                             "Junction J3 is connected to no pipe, pump or valve"}));
+    QStringList entries;
+    for (const HydraulicSimulationDiagnostic& diagnostic : run.diagnostics) {
+        if (diagnostic.backendCode != 233)
+            continue;
+        entries.append(QStringLiteral("%1 %2 %3: %4 | %5")
+                           .arg(int(diagnostic.severity))
+                           .arg(QMetaEnum::fromType<EntityType>().valueToKey(int(diagnostic.entityType)),
+                                diagnostic.entityId, diagnostic.message, diagnostic.details.join(" | ")));
+        const auto junction = std::find_if(imported.network.junctions.cbegin(), imported.network.junctions.cend(),
+            [&](const HydraulicNodeJunction& j) { return !j.id.isEmpty() && j.id == diagnostic.entityId; });
+        EXPECT_EQ(diagnostic.entityUuid, junction == imported.network.junctions.cend() ? QUuid() : junction->uuid)
+            << diagnostic.message.toStdString();
+    }
+    EXPECT_EQ(entries, QStringList({"3 HydraulicSolver : Failed to open EPANET hydraulics | ",
+                                    "3 Junction J2: Junction J2 is connected to no pipe, pump or valve, so the run "
+                                    "cannot start | ",
+                                    "3 Junction J3: Junction J3 is connected to no pipe, pump or valve, so the run "
+                                    "cannot start | "}))
+        << entries.join("\n").toStdString();
 }
 
 // J3 and J4 are joined to each other but to no reservoir or tank (J5 has a

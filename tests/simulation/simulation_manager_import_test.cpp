@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
@@ -41,6 +43,20 @@ QByteArray epanetJsProject(const QString& units, const QStringList& extra = {})
         "INSERT INTO pipes VALUES (21, 'P21', 1, 2, 1000, 300, 100)",
     };
     return zarvo::test::sqliteDatabase(statements + extra);
+}
+
+// Answers the unit-system question with Cancel, as a user would, when the
+// import asks it; the import's warnings come only after it. False when
+// neither the question nor the warnings came.
+bool cancelUnitQuestion()
+{
+    if (!QTest::qWaitFor([] {
+            return openWindow<QDialog>(unit_dialog_title) || openWindow<QMessageBox>("Project imported with warnings");
+        }))
+        return false;
+    if (QDialog* question = openWindow<QDialog>(unit_dialog_title))
+        QTest::mouseClick(question->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    return true;
 }
 
 // Every entry of the details is one diagnostic: severity, code, location,
@@ -250,6 +266,7 @@ TEST_F(SimulationManagerTest, ARepeatedControlIdGetsAnIdAndAUuidOfItsOwn)
     const QStringList table{"CREATE TABLE controls (id INTEGER, data TEXT)",
                             QStringLiteral("INSERT INTO controls VALUES (1, '%1')").arg(controls)};
     importContent("town.ejsdb", epanetJsProject(R"({"flow": "l/s", "level": "m"})", pumpAndTank("[[10, 70]]") + table));
+    ASSERT_TRUE(cancelUnitQuestion());
     ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
     const QList<MessageBoxText> boxes = takeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1);
@@ -268,8 +285,6 @@ TEST_F(SimulationManagerTest, ARepeatedControlIdGetsAnIdAndAUuidOfItsOwn)
     }
     EXPECT_EQ(ids, QStringList({"fill_ON", "fill_OFF", "fill-3_ON", "fill-3_OFF", "fill-2_ON"}));
     EXPECT_EQ(uuids.size(), 5);
-    if (QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title))
-        unitDialog->close();
 }
 
 // A curve the engine refuses is named with its pump, once, and not as a
@@ -277,6 +292,7 @@ TEST_F(SimulationManagerTest, ARepeatedControlIdGetsAnIdAndAUuidOfItsOwn)
 TEST_F(SimulationManagerTest, ARefusedEfficiencyCurveIsNamedWithItsPump)
 {
     importContent("town.ejsdb", epanetJsProject(R"({"flow": "l/s"})", pumpAndTank("[[10, -5]]")));
+    ASSERT_TRUE(cancelUnitQuestion());
     ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
     const QList<MessageBoxText> boxes = takeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1);
@@ -285,8 +301,6 @@ TEST_F(SimulationManagerTest, ARefusedEfficiencyCurveIsNamedWithItsPump)
     ASSERT_EQ(pump.size(), 1) << boxes[0].details.toStdString();
     EXPECT_TRUE(pump[0].contains("efficiency curve 'Efficiency'")) << pump[0].toStdString();
     EXPECT_FALSE(boxes[0].details.contains("Could not resolve")) << boxes[0].details.toStdString();
-    if (QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title))
-        unitDialog->close();
 }
 
 TEST_F(SimulationManagerTest, ExamplesComeFromTheirResourcePath)
@@ -387,6 +401,37 @@ TEST_F(SimulationManagerTest, APickedFileWithoutANetworkIsRefusedAndTheBoxStays)
         EXPECT_TRUE(takeEvents().isEmpty());
         EXPECT_EQ(data.networkHydraulic().name, "small");
         EXPECT_EQ(data.networkHydraulic().junctions.size(), 1);
+    }
+}
+
+// A project picked in the file dialog that asks the unit-system question
+// and has warnings: the question comes alone over the window, and the
+// warnings only once it is answered, over the window too.
+TEST_F(SimulationManagerTest, TheUnitQuestionAndTheWarningsOfAProjectComeOneAfterTheOther)
+{
+    const zarvo::test::TemporaryDirectory folder;
+    const std::filesystem::path path = folder.file("town.ejsdb");
+    const QByteArray project = epanetJsProject(R"({"flow": "l/s", "length": "ft", "pressure": "m"})");
+    zarvo::test::writeTextFile(path, project.toStdString());
+    window.show();
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        manager->importNetworkProject();
+        ASSERT_TRUE(pickInFileDialog(QString::fromStdString(path.string())));
+        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QDialog>(unit_dialog_title) != nullptr; }));
+        QDialog* question = openWindow<QDialog>(unit_dialog_title);
+        EXPECT_EQ(question->parentWidget(), &window);
+        EXPECT_EQ(openWindow<QMessageBox>("Project imported with warnings"), nullptr) << "one box at a time";
+
+        if (escape)
+            QTest::keyClick(question, Qt::Key_Escape);
+        else
+            QTest::mouseClick(question->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                              Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
+        EXPECT_EQ(openWindow<QDialog>(unit_dialog_title), nullptr);
+        EXPECT_EQ(openWindow<QMessageBox>("Project imported with warnings")->parentWidget(), &window);
+        ASSERT_EQ(takeMessageBoxes().size(), 1);
     }
 }
 
@@ -506,13 +551,12 @@ TEST_F(SimulationManagerTest, WhatARunOrAnExportWouldRefuseIsShownWhenAProjectOp
     for (const OpenedProject& c : cases) {
         SCOPED_TRACE(c.name);
         importContent("town.ejsdb", epanetJsProject(c.units, c.extra));
+        ASSERT_TRUE(cancelUnitQuestion());
         ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
         const QList<MessageBoxText> boxes = takeMessageBoxes();
         ASSERT_EQ(boxes.size(), 1);
         for (const QString& text : c.named)
             EXPECT_TRUE(boxes[0].details.contains(text)) << text.toStdString() << "\n" << boxes[0].details.toStdString();
         expectConversionDetails(boxes[0].details, boxes[0].details.count("\n\n") + 1);
-        if (QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title))
-            unitDialog->close();
     }
 }

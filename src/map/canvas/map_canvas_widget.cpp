@@ -153,6 +153,7 @@ void MapCanvasWidget::mousePressEvent(QMouseEvent* event)
 void MapCanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
     notePointer(event->position());
+    panFromDraggedClick(*event);
     // A running pan follows the pointer before anything else.
     const bool panned = mapWidget && mapWidget->handleMouseMoveEvent(event);
     if (editorController && editorController->mouseMove(event->position(), size(), !panned)) {
@@ -161,6 +162,20 @@ void MapCanvasWidget::mouseMoveEvent(QMouseEvent* event)
     }
     if (!panned)
         QWidget::mouseMoveEvent(event);
+}
+
+// A press on an entity that the pointer took a drag distance away pans the
+// map as a press on empty map would have, from where it went down.
+void MapCanvasWidget::panFromDraggedClick(const QMouseEvent& move)
+{
+    if (!editorController || !mapWidget)
+        return;
+    const std::optional<QPointF> pressedAt = editorController->leftPressBecomesDrag(move.position());
+    if (!pressedAt)
+        return;
+    QMouseEvent press(QEvent::MouseButtonPress, *pressedAt, mapToGlobal(*pressedAt), Qt::LeftButton,
+                      Qt::LeftButton, move.modifiers());
+    mapWidget->handleMousePressEvent(&press);
 }
 
 void MapCanvasWidget::mouseReleaseEvent(QMouseEvent* event)

@@ -78,6 +78,7 @@ protected:
 
 private:
     void notePointer(QPointF position);
+    void panFromDraggedClick(const QMouseEvent& move);
     void followView();
 
     MapModel* mapModel;

@@ -92,9 +92,11 @@ bool MapEditorController::mousePress(QPointF position, QPoint globalPosition,
         return false;
     const bool tileMode = rectangleActive && !rectangleSelectsEntities;
     if (button == Qt::LeftButton) {
-        if (tileMode || dragging)
+        leftClick.cancel();
+        if (tileMode || dragging || !selectableAt(position))
             return false;
-        return selectAt(position);
+        leftClick.press(position);
+        return true;
     }
     if (button != Qt::RightButton)
         return false;
@@ -108,6 +110,31 @@ bool MapEditorController::mousePress(QPointF position, QPoint globalPosition,
     if (!rectangleActive)
         return false;
     beginRectangleDrag(position, viewportSize);
+    return true;
+}
+
+bool MapEditorController::selectableAt(QPointF position) const
+{
+    return entities->isMarkerAt(position) || entities->isDeviceLinkAt(position) ||
+           entities->isPipeAt(position);
+}
+
+std::optional<QPointF> MapEditorController::leftPressBecomesDrag(QPointF position)
+{
+    if (!leftClick.moveTo(position))
+        return std::nullopt;
+    leftClick.cancel();
+    return leftClick.pressedAt();
+}
+
+// The press was taken, so its release is too, whether or not the press
+// became a click.
+bool MapEditorController::releaseLeftClick(QPointF position)
+{
+    if (!leftClick.pending())
+        return false;
+    if (const std::optional<QPointF> pressedAt = leftClick.release(position))
+        selectAt(*pressedAt);
     return true;
 }
 
@@ -180,16 +207,17 @@ bool MapEditorController::dragTo(QPointF position, QSize viewportSize)
 
 void MapEditorController::updateHoverCursor(QPointF position)
 {
-    const bool overEntity = entities->isMarkerAt(position) || entities->isDeviceLinkAt(position) ||
-                            entities->isPipeAt(position);
-    setCursorShape(overEntity ? std::optional(Qt::PointingHandCursor) : std::nullopt);
+    setCursorShape(selectableAt(position) ? std::optional(Qt::PointingHandCursor) : std::nullopt);
 }
 
 bool MapEditorController::mouseRelease(QPointF position, Qt::MouseButton button,
                                        QSize viewportSize)
 {
-    if (!inputAllowed(viewportSize) || button != Qt::RightButton || !rectangleActive ||
-        !dragging)
+    if (!inputAllowed(viewportSize))
+        return false;
+    if (button == Qt::LeftButton)
+        return releaseLeftClick(position);
+    if (button != Qt::RightButton || !rectangleActive || !dragging)
         return false;
     rectangleCurrentCoordinate = coordinateAt(position, viewportSize);
     const QRect rect = currentSelectionRect(viewportSize);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/coordinate_wgs84.h"
+#include "map/map_click_gesture.h"
 #include "model/entity_metadata.h"
 
 #include <QMetaType>
@@ -24,7 +25,8 @@ struct CoordinateWGS84Rect {
 Q_DECLARE_METATYPE(CoordinateWGS84Rect)
 
 // Decides every mouse press, move, release and Escape of the 2D editor:
-// left navigates and selects, right places, edits and drags rectangles.
+// left navigates and selects (a click on an entity, a drag pans), right
+// places, edits and drags rectangles.
 // Returns false for what the map navigation should take instead. Holds the
 // rectangle tool (entities or map-cache tiles), the tile overlay and the
 // cursor the editor wants.
@@ -67,6 +69,9 @@ public:
     bool mouseMove(QPointF position, QSize viewportSize, bool hoverAllowed);
     bool mouseRelease(QPointF position, Qt::MouseButton button, QSize viewportSize);
     bool keyPress(Qt::Key key);
+    // Where a left press on an entity went down, at the move that takes it
+    // a drag distance away: no click, but a drag that pans from there.
+    std::optional<QPointF> leftPressBecomesDrag(QPointF position);
 
     // Queries.
     bool rectangleSelectionActive() const { return rectangleActive; }
@@ -87,7 +92,9 @@ signals:
 
 private:
     bool inputAllowed(QSize viewportSize) const;
+    bool selectableAt(QPointF position) const;
     bool selectAt(QPointF position);
+    bool releaseLeftClick(QPointF position);
     bool editAt(QPointF position, QPoint globalPosition);
     void beginRectangleDrag(QPointF position, QSize viewportSize);
     CoordinateWGS84 coordinateAt(QPointF position, QSize viewportSize) const;
@@ -105,4 +112,6 @@ private:
     CoordinateWGS84 rectangleCurrentCoordinate;
     TileSelection tileSelection;
     std::optional<Qt::CursorShape> cursor;
+    // A left press on an entity selects it at its release.
+    MapClickGesture leftClick;
 };

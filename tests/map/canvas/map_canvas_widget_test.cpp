@@ -90,6 +90,32 @@ TEST_F(CanvasWidgetTest, LeftDragOnEmptyMapPansWithoutHoverAndTheReleaseCatchesU
     EXPECT_EQ(data.networkHydraulic().junctions.size(), 3);
 }
 
+// A click on J1 selects it and leaves the map; a press on J1 that goes a
+// drag distance away selects nothing and pans the map from the press, as a
+// press on empty map does, also while it comes back.
+TEST_F(CanvasWidgetTest, ALeftClickOnAMarkerSelectsAndAPressThatWentAwayPans)
+{
+    const QPoint marker(300, 300);
+    const CoordinateWGS84 grabbed = at(marker);
+    const int distance = QApplication::startDragDistance();
+    press(marker, Qt::LeftButton);
+    drag(marker + QPoint(distance - 1, 0), Qt::LeftButton);
+    release(marker + QPoint(distance - 1, 0), Qt::LeftButton);
+    EXPECT_TRUE(selection().isMarkerSelected(j1));
+    expectSameCoordinate(at(marker), grabbed);
+
+    selection().clear();
+    press(marker, Qt::LeftButton);
+    drag(marker + QPoint(0, distance), Qt::LeftButton);
+    expectSameCoordinate(at(marker + QPoint(0, distance)), grabbed);
+    drag(marker + QPoint(60, 40), Qt::LeftButton);
+    expectSameCoordinate(at(marker + QPoint(60, 40)), grabbed);
+    drag(marker, Qt::LeftButton);
+    expectSameCoordinate(at(marker), grabbed);
+    release(marker, Qt::LeftButton);
+    EXPECT_FALSE(selection().hasSelection());
+}
+
 TEST_F(CanvasWidgetTest, WheelOverAMarkerZoomsAndNeverReachesTheController)
 {
     QSignalSpy state(controller, &MapEditorController::signalStateChanged);

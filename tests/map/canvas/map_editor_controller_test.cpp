@@ -31,22 +31,46 @@ protected:
     MapEditorController controller{&model, entities};
 };
 
-TEST_F(EditorControllerTest, LeftPressSelectsEntitiesAndLeavesEverythingElseToThePan)
+// The press on an entity is taken, and its release within the platform's
+// drag distance selects it; everything else is left to the pan.
+TEST_F(EditorControllerTest, ALeftClickOnAnEntitySelectsItAtItsReleaseAndLeavesEverythingElseToThePan)
 {
     EXPECT_FALSE(press({150, 100}, Qt::LeftButton));
+    EXPECT_FALSE(release({150, 100}, Qt::LeftButton));
 
     QSignalSpy state(&controller, &MapEditorController::signalStateChanged);
     QSignalSpy selected(&controller, &MapEditorController::signalEntitySelectionChanged);
     EXPECT_TRUE(press({300, 300}, Qt::LeftButton));
+    const QPointF near(300 + QApplication::startDragDistance() - 1, 300);
+    EXPECT_FALSE(controller.leftPressBecomesDrag(near));
+    EXPECT_FALSE(selection().isMarkerSelected(j1)) << "selected at the release";
+    EXPECT_TRUE(release(near, Qt::LeftButton));
     EXPECT_TRUE(selection().isMarkerSelected(j1));
     EXPECT_EQ(state.count(), 1);
     ASSERT_FALSE(selected.isEmpty());
     EXPECT_TRUE(selected.last().first().toBool());
+    EXPECT_FALSE(release(near, Qt::LeftButton)) << "one release per press";
 
     controller.startRectangleSelection(false, false);
     EXPECT_FALSE(press({500, 300}, Qt::LeftButton));
+    EXPECT_FALSE(release({500, 300}, Qt::LeftButton));
     EXPECT_FALSE(selection().isMarkerSelected(j2));
     EXPECT_FALSE(press({300, 300}, Qt::MiddleButton));
+}
+
+// A drag distance away from the press the click is gone, even when the
+// pointer comes back: the pan takes the drag from where the press went down,
+// and its release.
+TEST_F(EditorControllerTest, APressOnAnEntityThatGoesADragDistanceAwayIsNoClick)
+{
+    const QPointF pipe(400, 250);
+    ASSERT_TRUE(entities->isPipeAt(pipe));
+    EXPECT_TRUE(press(pipe, Qt::LeftButton));
+    const QPointF away = pipe + QPointF(0, QApplication::startDragDistance());
+    EXPECT_EQ(controller.leftPressBecomesDrag(away), pipe);
+    EXPECT_FALSE(controller.leftPressBecomesDrag(pipe)) << "once";
+    EXPECT_FALSE(release(pipe, Qt::LeftButton));
+    EXPECT_FALSE(selection().hasSelection());
 }
 
 TEST_F(EditorControllerTest, RightPressOnEmptyMapDragsOnlyWhenArmed)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointF>
+
+#include <optional>
+
+// A press on the map that is a click only while the pointer stays within
+// the platform's drag distance of where it went down: one that went
+// farther is a drag, even when it comes back before the release.
+class MapClickGesture {
+public:
+    void press(QPointF at);
+    // True at the one move that turns the press into a drag.
+    bool moveTo(QPointF point);
+    // Ends the press: where it went down when it was a click.
+    std::optional<QPointF> release(QPointF at);
+    void cancel() { pending_ = false; }
+    bool pending() const { return pending_; }
+    QPointF pressedAt() const { return pressedAt_; }
+
+private:
+    QPointF pressedAt_;
+    bool pending_ = false;
+    bool dragged_ = false;
+};
