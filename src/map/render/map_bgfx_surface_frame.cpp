@@ -100,30 +100,41 @@ void MapBgfxSurface::renderFrameAt(double dt)
     const bool cameraChanged = cameraChangedSincePreviousFrame();
     const bool sizeChanged = !hasPreviousFrame || physical != previousPhysicalSize || logical != previousLogicalSize;
     const bool globeActive = globeSurfaceReady && cameraState.viewMode == MapViewMode::Globe;
-    if (!frameNeeded(cameraChanged, sizeChanged, globeActive))
+    const bool sceneNeeded = sceneFrameNeeded(cameraChanged, sizeChanged, globeActive);
+    if (!sceneNeeded && !downloadFrameDue())
         return;
+    // Counters that change alone are drawn over the globe kept from the
+    // last frame: a globe scene costs far more than a 2D one.
+    const bool hudOnly = !sceneNeeded && globeSceneKept;
 
     redrawRequested = false;
     const MapRenderDiagnostics::Scope timing(MapRenderDiagnostics::Frames);
-    prepareView(physical, globeActive);
+    prepareViews(physical, globeActive, hudOnly);
     frameStats2d = MapBgfx2dGpu::FrameStats();
-    if (cameraState.viewMode == MapViewMode::Map2d) {
-        if (!drawMap2d(logical))
-            return;
-    } else {
-        imageryUploadsDeferred = false;
-        if (globeActive)
-            renderGlobe(logical);
-    }
+    if (!hudOnly && !drawScene(logical, globeActive))
+        return;
     renderHud(logical, camera2d(logical));
     if (debugTextEnabled)
         renderDebugOverlay();
     zgfx::frame(false);
     ++framesPresented;
+    hudOnlyFramesPresented += hudOnly ? 1 : 0;
+    globeSceneKept = globeActive;
     lastFramePresentedNs = monotonicNs();
     hudDownloadActivityChanged = false;
     MapRenderDiagnostics::logIfDue();
     finishFrame(physical, logical);
+}
+
+// False when the 2D network could not be uploaded and the surface failed.
+bool MapBgfxSurface::drawScene(const QSizeF& logical, bool globeActive)
+{
+    if (cameraState.viewMode == MapViewMode::Map2d)
+        return drawMap2d(logical);
+    imageryUploadsDeferred = false;
+    if (globeActive)
+        renderGlobe(logical);
+    return true;
 }
 
 bool MapBgfxSurface::cameraChangedSincePreviousFrame() const
@@ -135,14 +146,14 @@ bool MapBgfxSurface::cameraChangedSincePreviousFrame() const
     return globeCameraDiffers(cameraState, previousCameraState);
 }
 
-// Frames keep coming while something loads or animates without a camera
-// change; an idle map costs a tick and these comparisons.
-bool MapBgfxSurface::frameNeeded(bool cameraChanged, bool sizeChanged, bool globeActive) const
+// The map itself is drawn again while something loads or animates
+// without a camera change; an idle map costs a tick and these comparisons.
+bool MapBgfxSurface::sceneFrameNeeded(bool cameraChanged, bool sizeChanged, bool globeActive) const
 {
     const bool hudAnimating = hud.tooltipPending || (hud.globe.active && hud.globe.meshBuilding) || hud.meshPanelVisible;
     return !firstFramePresented || debugTextEnabled || hudAnimating || imageryUploadsDeferred
         || (globeActive && globeWorkPending) || redrawRequested || cameraChanged || sizeChanged
-        || (anyLabelShown(labelSettings) && labelsDirty) || downloadFrameDue();
+        || (anyLabelShown(labelSettings) && labelsDirty);
 }
 
 // Downloads running, or counters that changed, at most every download
@@ -155,15 +166,22 @@ bool MapBgfxSurface::downloadFrameDue() const
         && (lastFramePresentedNs < 0 || monotonicNs() - lastFramePresentedNs >= kDownloadFramePeriodNs);
 }
 
-void MapBgfxSurface::prepareView(const QSize& physical, bool globeActive)
+// The map in the scene view, the HUD over it in its own view, so that a
+// globe scene can be kept and the HUD drawn again over it alone.
+void MapBgfxSurface::prepareViews(const QSize& physical, bool globeActive, bool hudOnly)
 {
-    zgfx::setViewRect(0, 0, 0, uint16_t(std::min(physical.width(), kLargestViewSide)),
-                      uint16_t(std::min(physical.height(), kLargestViewSide)));
-    zgfx::setViewClear(0, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH, globeActive ? kGlobeClearColor : kMapClearColor,
-                       1.0f, 0);
-    zgfx::setViewMode(0, zgfx::ViewMode::Sequential);
-    zgfx::setViewTransform(0, nullptr, nullptr);
-    zgfx::touch(0);
+    // The HUD neither tests nor writes depth.
+    const uint16_t clear = hudOnly ? zgfx::CLEAR_KEPT : zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH;
+    for (const zgfx::ViewId view : {kSceneView, kHudView}) {
+        zgfx::setViewRect(view, 0, 0, uint16_t(std::min(physical.width(), kLargestViewSide)),
+                          uint16_t(std::min(physical.height(), kLargestViewSide)));
+        zgfx::setViewClear(view, view == kSceneView ? clear : zgfx::CLEAR_NONE,
+                           globeActive ? kGlobeClearColor : kMapClearColor, 1.0f, 0);
+        zgfx::setViewMode(view, zgfx::ViewMode::Sequential);
+        zgfx::setViewTransform(view, nullptr, nullptr);
+    }
+    zgfx::setViewKeep(kSceneView, globeActive && !hudOnly);
+    zgfx::touch(kSceneView);
     if (cameraState.viewMode != lastViewMode) {
         lastViewMode = cameraState.viewMode;
         imageryRequestSignature = 0;

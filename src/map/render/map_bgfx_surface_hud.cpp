@@ -145,7 +145,7 @@ void MapBgfxSurface::renderHud(const QSizeF& logical, const MapBgfx2d::Camera& c
     const MapBgfxHud::FrameInputs inputs{logical, map2d, camera, hudClock.elapsed() / 1000.0};
     hud.setGlobe(hudGlobeState());
     hud.build(hudCanvas, hudTextCache, inputs, MapBgfxHud::Palette::fromQPalette(palette()));
-    drawCanvas(hudGpu, &hudTextCache, hudCanvas, logical, {0.0, 0.0});
+    drawCanvas(hudGpu, &hudTextCache, hudCanvas, logical, {0.0, 0.0}, {}, kHudView);
 }
 
 MapBgfxSurface::HudMouseResult MapBgfxSurface::handleHudMouseEvent(QMouseEvent* event)

@@ -41,6 +41,10 @@ void setViewRect(ViewId id, uint16_t x, uint16_t y, uint16_t width, uint16_t hei
 void setViewClear(ViewId id, uint16_t flags, uint32_t rgba = 0x000000ff, float depth = 1.0f, uint8_t stencil = 0);
 void setViewMode(ViewId id, ViewMode::Enum mode = ViewMode::Default);
 void setViewFrameBuffer(ViewId id, FrameBufferHandle handle);
+// Keeps what the back buffer holds once this view has run, multisamples
+// included, for a later frame's view cleared with CLEAR_KEPT; a reset drops
+// it. Views into frame buffers keep nothing.
+void setViewKeep(ViewId id, bool keep);
 // Null matrices stand for identity.
 void setViewTransform(ViewId id, const void* view, const void* proj);
 // Orders the views from position id on: the view run at position id + i is

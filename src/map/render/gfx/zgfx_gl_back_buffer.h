@@ -20,6 +20,10 @@ public:
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }
     void resolve();
+    // Copies the render target's colour aside, and back; restore() is false
+    // while nothing is kept since the buffer was made.
+    void keep();
+    bool restore();
     void present();
     QImage read();
     // The driver's sample positions for a 4x multisampled target like ours.
@@ -32,12 +36,15 @@ private:
         GLuint depthStencil = 0;
     };
 
-    Target createTarget(GLsizei samples);
+    Target createTarget(GLsizei samples, bool depth = true);
+    void blit(GLuint from, GLuint to);
     void releaseTarget(Target& target);
 
     GlContext& context_;
     Target samples_;
     Target resolved_;
+    // Colour only, with the render target's samples; made at the first keep.
+    Target kept_;
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     bool msaa_ = false;

@@ -31,6 +31,7 @@ private:
     void bindUniforms(const Frame& frame);
     void collectUniforms(const Frame& frame, const Draw& draw);
     void runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws, GlBackBuffer& backBuffer);
+    void clear(const ViewState& view, uint16_t flags, GLint x, GLint y, GLint width, GLint height);
     void draw(const Draw& draw, const DrawUniforms& uniforms);
     // Calls drawRange(first, count) over the draw's count vertices or
     // indices: once, or for a draw with STATE_PARTS in parts of
