@@ -33,6 +33,7 @@
 #include <QHash>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QSizeF>
@@ -213,8 +214,10 @@ private:
     bool cameraChangedSincePreviousFrame() const;
     bool sceneFrameNeeded(bool cameraChanged, bool sizeChanged, bool globeActive) const;
     bool downloadFrameDue() const;
-    void prepareViews(const QSize& physical, bool globeActive, bool hudOnly);
-    bool drawScene(const QSizeF& logical, bool globeActive);
+    bool drawFrame(const QSize& physical, const QSizeF& logical, bool globeActive);
+    void drawHudOverKeptScene(const QSize& physical, const QSizeF& logical);
+    static QRect physicalRegion(const MapBgfxHudRect& rect, const QSize& physical, const QSizeF& logical);
+    void prepareViews(const QRect& region, uint16_t clear, uint32_t clearColor, bool keep);
     bool drawMap2d(const QSizeF& logical);
     MapBgfx2d::Camera camera2d(const QSizeF& logical) const;
     void finishFrame(const QSize& physical, const QSizeF& logical);
@@ -226,7 +229,8 @@ private:
     void renderOverlay(const QSizeF& logical, const MapBgfx2d::Camera& camera);
     void renderLabels(const QSizeF& logical, const MapBgfx2d::Camera& camera,
                       const MapBgfx2dSymbology::Sizes& sizes);
-    void renderHud(const QSizeF& logical, const MapBgfx2d::Camera& camera);
+    // False when the HUD cannot be drawn.
+    bool buildHud(const QSizeF& logical);
     void renderGlobe(const QSizeF& logical);
     void synchronizeHighlights();
     void syncGlobeHeatmap();

@@ -109,11 +109,11 @@ void MapBgfxSurface::renderFrameAt(double dt)
 
     redrawRequested = false;
     const MapRenderDiagnostics::Scope timing(MapRenderDiagnostics::Frames);
-    prepareViews(physical, globeActive, hudOnly);
     frameStats2d = MapBgfx2dGpu::FrameStats();
-    if (!hudOnly && !drawScene(logical, globeActive))
+    if (hudOnly)
+        drawHudOverKeptScene(physical, logical);
+    else if (!drawFrame(physical, logical, globeActive))
         return;
-    renderHud(logical, camera2d(logical));
     if (debugTextEnabled)
         renderDebugOverlay();
     zgfx::frame(false);
@@ -126,15 +126,64 @@ void MapBgfxSurface::renderFrameAt(double dt)
     finishFrame(physical, logical);
 }
 
-// False when the 2D network could not be uploaded and the surface failed.
-bool MapBgfxSurface::drawScene(const QSizeF& logical, bool globeActive)
+// The map, then the HUD over it; a globe is kept for frames that draw the
+// HUD alone. False when the 2D network could not be uploaded and the
+// surface failed.
+bool MapBgfxSurface::drawFrame(const QSize& physical, const QSizeF& logical, bool globeActive)
 {
-    if (cameraState.viewMode == MapViewMode::Map2d)
-        return drawMap2d(logical);
-    imageryUploadsDeferred = false;
-    if (globeActive)
-        renderGlobe(logical);
+    prepareViews(QRect(QPoint(0, 0), physical), zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH,
+                 globeActive ? kGlobeClearColor : kMapClearColor, globeActive);
+    if (cameraState.viewMode != lastViewMode) {
+        lastViewMode = cameraState.viewMode;
+        imageryRequestSignature = 0;
+        globeSurface->requestAgain();
+    }
+    if (cameraState.viewMode == MapViewMode::Map2d) {
+        if (!drawMap2d(logical))
+            return false;
+    } else {
+        imageryUploadsDeferred = false;
+        if (globeActive)
+            renderGlobe(logical);
+    }
+    if (buildHud(logical))
+        drawCanvas(hudGpu, &hudTextCache, hudCanvas, logical, {0.0, 0.0}, {}, kHudView);
     return true;
+}
+
+// Only the row of download panels changes: that region of the kept globe is
+// put back and the HUD drawn again there; the rest still shows the last
+// frame. The HUD neither tests nor writes depth.
+void MapBgfxSurface::drawHudOverKeptScene(const QSize& physical, const QSizeF& logical)
+{
+    const MapBgfxHudRect before = hud.topCentreRect;
+    const bool built = buildHud(logical);
+    const QRect region = physicalRegion(before.united(hud.topCentreRect), physical, logical);
+    prepareViews(region, zgfx::CLEAR_KEPT, kGlobeClearColor, false);
+    if (!built)
+        return;
+    const double sx = physical.width() / logical.width();
+    const double sy = physical.height() / logical.height();
+    drawCanvas(hudGpu, &hudTextCache, hudCanvas, QSizeF(region.width() / sx, region.height() / sy),
+               {-region.x() / sx, -region.y() / sy}, {}, kHudView);
+}
+
+// Whole physical pixels around a rectangle of logical ones, antialiased
+// edges included, within the frame; the whole frame for an empty one.
+QRect MapBgfxSurface::physicalRegion(const MapBgfxHudRect& rect, const QSize& physical, const QSizeF& logical)
+{
+    const QRect frame(QPoint(0, 0), physical);
+    if (rect.isEmpty())
+        return frame;
+    constexpr double kMargin = 2.0;
+    const double sx = physical.width() / logical.width();
+    const double sy = physical.height() / logical.height();
+    const int left = int(std::floor((rect.x - kMargin) * sx));
+    const int top = int(std::floor((rect.y - kMargin) * sy));
+    const int right = int(std::ceil((rect.x + rect.width + kMargin) * sx));
+    const int bottom = int(std::ceil((rect.y + rect.height + kMargin) * sy));
+    const QRect region = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(frame);
+    return region.isEmpty() ? frame : region;
 }
 
 bool MapBgfxSurface::cameraChangedSincePreviousFrame() const
@@ -168,25 +217,19 @@ bool MapBgfxSurface::downloadFrameDue() const
 
 // The map in the scene view, the HUD over it in its own view, so that a
 // globe scene can be kept and the HUD drawn again over it alone.
-void MapBgfxSurface::prepareViews(const QSize& physical, bool globeActive, bool hudOnly)
+void MapBgfxSurface::prepareViews(const QRect& region, uint16_t clear, uint32_t clearColor, bool keep)
 {
-    // The HUD neither tests nor writes depth.
-    const uint16_t clear = hudOnly ? zgfx::CLEAR_KEPT : zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH;
     for (const zgfx::ViewId view : {kSceneView, kHudView}) {
-        zgfx::setViewRect(view, 0, 0, uint16_t(std::min(physical.width(), kLargestViewSide)),
-                          uint16_t(std::min(physical.height(), kLargestViewSide)));
-        zgfx::setViewClear(view, view == kSceneView ? clear : zgfx::CLEAR_NONE,
-                           globeActive ? kGlobeClearColor : kMapClearColor, 1.0f, 0);
+        zgfx::setViewRect(view, uint16_t(std::min(region.x(), kLargestViewSide)),
+                          uint16_t(std::min(region.y(), kLargestViewSide)),
+                          uint16_t(std::min(region.width(), kLargestViewSide)),
+                          uint16_t(std::min(region.height(), kLargestViewSide)));
+        zgfx::setViewClear(view, view == kSceneView ? clear : zgfx::CLEAR_NONE, clearColor, 1.0f, 0);
         zgfx::setViewMode(view, zgfx::ViewMode::Sequential);
         zgfx::setViewTransform(view, nullptr, nullptr);
     }
-    zgfx::setViewKeep(kSceneView, globeActive && !hudOnly);
+    zgfx::setViewKeep(kSceneView, keep);
     zgfx::touch(kSceneView);
-    if (cameraState.viewMode != lastViewMode) {
-        lastViewMode = cameraState.viewMode;
-        imageryRequestSignature = 0;
-        globeSurface->requestAgain();
-    }
 }
 
 MapBgfx2d::Camera MapBgfxSurface::camera2d(const QSizeF& logical) const

@@ -7,6 +7,18 @@
 
 namespace zgfx::detail {
 
+// A rectangle of the back buffer in GL's pixels (origin bottom left).
+struct GlRect {
+    GLint x = 0;
+    GLint y = 0;
+    GLint width = 0;
+    GLint height = 0;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    // The bounding rectangle of both.
+    GlRect united(const GlRect& other) const;
+};
+
 // The frame's back buffer: colour and depth-stencil render buffers, with 4x
 // multisampling when asked, resolved into a plain colour target that is read
 // back and shown in the window.
@@ -19,11 +31,13 @@ public:
     GLuint renderTarget() const { return msaa_ ? samples_.framebuffer : resolved_.framebuffer; }
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }
-    void resolve();
-    // Copies the render target's colour aside, and back; restore() is false
-    // while nothing is kept since the buffer was made.
-    void keep();
-    bool restore();
+    GlRect whole() const { return {0, 0, GLint(width_), GLint(height_)}; }
+    // Only the region: what lies outside keeps what the last frame left.
+    void resolve(const GlRect& region);
+    // Copies a region of the render target's colour aside, and back;
+    // restore() is false while nothing is kept since the buffer was made.
+    void keep(const GlRect& region);
+    bool restore(const GlRect& region);
     void present();
     QImage read();
     // The driver's sample positions for a 4x multisampled target like ours.
@@ -37,7 +51,7 @@ private:
     };
 
     Target createTarget(GLsizei samples, bool depth = true);
-    void blit(GLuint from, GLuint to);
+    void blit(GLuint from, GLuint to, const GlRect& region);
     void releaseTarget(Target& target);
 
     GlContext& context_;

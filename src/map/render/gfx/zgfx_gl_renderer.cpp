@@ -111,16 +111,18 @@ void GlRenderer::release()
     context_.deleteBuffer(transientIndices_);
 }
 
-void GlRenderer::render(const Frame& frame, GlBackBuffer& backBuffer)
+GlRect GlRenderer::render(const Frame& frame, GlBackBuffer& backBuffer)
 {
     auto& gl = context_.gl();
     gl.glBindVertexArray(vertexArray_);
     uploadTransient(frame);
     bindUniforms(frame);
     const FrameSchedule schedule = scheduleFrame(frame);
+    GlRect covered;
     for (ViewId id : schedule.views)
-        runView(frame, id, schedule.draws[id], backBuffer);
+        covered = covered.united(runView(frame, id, schedule.draws[id], backBuffer));
     gl.glBindVertexArray(0);
+    return covered;
 }
 
 void GlRenderer::uploadTransient(const Frame& frame)
@@ -205,40 +207,42 @@ void GlRenderer::collectUniforms(const Frame& frame, const Draw& draw)
     }
 }
 
-void GlRenderer::runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws,
-                         GlBackBuffer& backBuffer)
+GlRect GlRenderer::runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws,
+                           GlBackBuffer& backBuffer)
 {
     auto& gl = context_.gl();
     const ViewState& view = frame.views[id];
     const GlFrameBuffer* target = isValid(view.frameBuffer) ? resources_.frameBuffer(view.frameBuffer.idx) : nullptr;
     const GLint targetHeight = target ? target->height : GLint(backBuffer.height());
     const GLint targetWidth = target ? target->width : GLint(backBuffer.width());
-    uint16_t clearFlags = view.clearFlags;
-    if (clearFlags & CLEAR_KEPT) {
-        // Into a frame buffer, or with nothing kept: a colour clear.
-        const bool restored = !target && backBuffer.restore();
-        clearFlags = restored ? uint16_t(clearFlags & ~CLEAR_COLOR) : uint16_t(clearFlags | CLEAR_COLOR);
-    }
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, target ? target->name : backBuffer.renderTarget());
     const bool whole = view.width == 0 || view.height == 0;
     const GLint width = whole ? targetWidth : view.width;
     const GLint height = whole ? targetHeight : view.height;
-    const GLint x = whole ? 0 : view.x;
-    const GLint y = whole ? 0 : targetHeight - view.y - height;
-    gl.glViewport(x, y, width, height);
+    const GlRect rect{whole ? 0 : view.x, whole ? 0 : targetHeight - view.y - height, width, height};
+    uint16_t clearFlags = view.clearFlags;
+    if (clearFlags & CLEAR_KEPT) {
+        // Into a frame buffer, or with nothing kept: a colour clear.
+        const bool restored = !target && backBuffer.restore(rect);
+        clearFlags = restored ? uint16_t(clearFlags & ~CLEAR_COLOR) : uint16_t(clearFlags | CLEAR_COLOR);
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target ? target->name : backBuffer.renderTarget());
+    gl.glViewport(rect.x, rect.y, rect.width, rect.height);
     if (clearFlags & (CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL))
-        clear(view, clearFlags, x, y, width, height);
+        clear(view, clearFlags, rect);
     for (uint32_t i : draws)
         draw(frame.draws[i], drawUniforms_[i]);
-    if (!target && view.keep)
-        backBuffer.keep();
+    if (target)
+        return {};
+    if (view.keep)
+        backBuffer.keep(rect);
+    return rect;
 }
 
-void GlRenderer::clear(const ViewState& view, uint16_t flags, GLint x, GLint y, GLint width, GLint height)
+void GlRenderer::clear(const ViewState& view, uint16_t flags, const GlRect& rect)
 {
     auto& gl = context_.gl();
     gl.glEnable(GL_SCISSOR_TEST);
-    gl.glScissor(x, y, width, height);
+    gl.glScissor(rect.x, rect.y, rect.width, rect.height);
     gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.glDepthMask(GL_TRUE);
     gl.glStencilMask(0xff);
