@@ -219,6 +219,82 @@ TEST(MapMonitorPageGl, OfflineAndIdleTheMapDrawsFewFramesWhileTilesAreRetried)
     EXPECT_EQ(tileRequests(), requestsWhileShown) << "a hidden map asks once it is shown again";
 }
 
+// Offline in the globe with no input: the 3D button draws the globe once,
+// and while a retry tries again and only the download counters change,
+// frames draw the HUD alone over the kept globe, the counters and their
+// end; the globe asks again without drawing.
+TEST(MapMonitorPageGl, OfflineAndIdleTheGlobeRedrawsOnlyItsHudWhileTilesAreRetried)
+{
+    zarvo::test::usePrivateConfigurationFolder();
+    ManualRetryClock clock;
+    OfflineMapServer* server = nullptr;
+    MapRepositoryServices services;
+    services.clock = &clock;
+    services.serverFactory = [&server](MapServerMode, QObject* parent) {
+        return server = new OfflineMapServer(parent);
+    };
+    MapTileRepository tiles(nullptr, services);
+    ASSERT_TRUE(server);
+    const auto tileRequests = [server] { return server->tileCalls.size(); };
+    MapModel model;
+    HydraulicData data;
+    MapMonitorContainer page(&model, &tiles, nullptr, &data, nullptr, nullptr);
+    page.resize(520, 320);
+    page.show();
+    ASSERT_TRUE(spinUntil([&] { return page.isRendererReady(); }, 20000));
+    auto* surface = page.findChild<MapBgfxSurface*>();
+    ASSERT_TRUE(surface);
+    MapBgfxSurfaceTestAccess access(*surface);
+    const MapWidget* map = page.getMap();
+    model.setCenter(8.5, 47.4, map->size());
+    model.setView2dContinuousZoom(16.0, map->size());
+    loadJunctionsAt(data, model, map->size(), {QPoint(map->width() / 2, map->height() / 2)});
+    const MapBgfxHud::HitBox* button = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (const MapBgfxHud::HitBox& hit : access.hud().hitBoxes)
+            button = hit.target.element == MapBgfxHud::Element::View3d ? &hit : button;
+        return button != nullptr;
+    }, 20000));
+    const QPoint centre(int(button->rect.x + button->rect.width / 2), int(button->rect.y + button->rect.height / 2));
+    QTest::mouseClick(surface->nativeInputWindow(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_TRUE(spinUntil([&] { return model.viewMode() == MapViewMode::Globe; }, 20000));
+    const auto sceneFrames = [&] { return access.framesPresented() - access.hudOnlyFramesPresented(); };
+    const auto resting = [&] {
+        return tileRequests() > 0 && server->trying == 0 && access.hud().tilesActive == 0
+            && !access.redrawRequested();
+    };
+    ASSERT_TRUE(spinUntil(resting, 20000));
+    idle(500);
+
+    for (const int delayMs : {1000, 2000, 4000}) {
+        SCOPED_TRACE(delayMs);
+        const qsizetype requestsBefore = tileRequests();
+        const quint64 scenesBefore = sceneFrames();
+        const quint64 hudAloneBefore = access.hudOnlyFramesPresented();
+        const QImage before = zgfx::readBackBuffer();
+        QImage counting;
+        clock.advance(delayMs);
+        ASSERT_TRUE(spinUntil([&] {
+            if (counting.isNull() && access.hud().tilesActive > 0 && access.hudOnlyFramesPresented() > hudAloneBefore)
+                counting = zgfx::readBackBuffer();
+            return !counting.isNull() && resting();
+        }, 20000));
+        // The frame that shows the counters gone.
+        ASSERT_TRUE(spinUntil([&] { return zgfx::readBackBuffer() == before; }, 20000))
+            << "the globe and the HUD as they were";
+        EXPECT_GT(tileRequests(), requestsBefore) << "the retry asks again";
+        EXPECT_EQ(sceneFrames(), scenesBefore) << "the globe is not drawn again";
+        EXPECT_GE(access.hudOnlyFramesPresented() - hudAloneBefore, 2u) << "the counters are shown, and their end";
+        const MapBgfxHudRect row = access.hud().topCentreRect;
+        EXPECT_TRUE(row.isEmpty()) << "no panel once the counters are gone";
+        EXPECT_NE(counting, before) << "the counters were shown";
+        const int below = 60;
+        EXPECT_EQ(counting.copy(0, below, counting.width(), counting.height() - below),
+                  before.copy(0, below, before.width(), before.height() - below))
+            << "below the row of panels, the kept globe";
+    }
+}
+
 // The HUD under a real mouse: clicks on the map's native window, the page
 // active as a user's window would be.
 class MonitorHudMouse : public ::testing::Test {
