@@ -7,19 +7,6 @@
 
 namespace zgfx::detail {
 
-GlRect GlRect::united(const GlRect& other) const
-{
-    if (empty())
-        return other;
-    if (other.empty())
-        return *this;
-    const GLint left = std::min(x, other.x);
-    const GLint bottom = std::min(y, other.y);
-    const GLint right = std::max(x + width, other.x + other.width);
-    const GLint top = std::max(y + height, other.y + other.height);
-    return {left, bottom, right - left, top - bottom};
-}
-
 void GlBackBuffer::create(uint32_t width, uint32_t height, bool msaa)
 {
     release();
@@ -67,20 +54,20 @@ void GlBackBuffer::releaseTarget(Target& target)
     context_.deleteRenderbuffer(target.depthStencil);
 }
 
-void GlBackBuffer::resolve(const GlRect& region)
+void GlBackBuffer::resolve(const QRect& region)
 {
     if (msaa_)
         blit(samples_.framebuffer, resolved_.framebuffer, region);
 }
 
-void GlBackBuffer::keep(const GlRect& region)
+void GlBackBuffer::keep(const QRect& region)
 {
     if (!kept_.framebuffer)
         kept_ = createTarget(msaa_ ? 4 : 0, false);
     blit(renderTarget(), kept_.framebuffer, region);
 }
 
-bool GlBackBuffer::restore(const GlRect& region)
+bool GlBackBuffer::restore(const QRect& region)
 {
     if (!kept_.framebuffer)
         return false;
@@ -89,17 +76,17 @@ bool GlBackBuffer::restore(const GlRect& region)
 }
 
 // Same size and samples on both sides: a plain copy of every sample.
-void GlBackBuffer::blit(GLuint from, GLuint to, const GlRect& region)
+void GlBackBuffer::blit(GLuint from, GLuint to, const QRect& region)
 {
-    if (region.empty())
+    if (region.isEmpty())
         return;
     auto& gl = context_.gl();
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    const GLint right = region.x + region.width;
-    const GLint top = region.y + region.height;
-    gl.glBlitFramebuffer(region.x, region.y, right, top, region.x, region.y, right, top, GL_COLOR_BUFFER_BIT,
-                         GL_NEAREST);
+    const GLint right = region.x() + region.width();
+    const GLint top = region.y() + region.height();
+    gl.glBlitFramebuffer(region.x(), region.y(), right, top, region.x(), region.y(), right, top,
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void GlBackBuffer::present()

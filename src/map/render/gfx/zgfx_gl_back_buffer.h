@@ -4,20 +4,9 @@
 #include "map/render/gfx/zgfx_types.h"
 
 #include <QImage>
+#include <QRect>
 
 namespace zgfx::detail {
-
-// A rectangle of the back buffer in GL's pixels (origin bottom left).
-struct GlRect {
-    GLint x = 0;
-    GLint y = 0;
-    GLint width = 0;
-    GLint height = 0;
-
-    bool empty() const { return width <= 0 || height <= 0; }
-    // The bounding rectangle of both.
-    GlRect united(const GlRect& other) const;
-};
 
 // The frame's back buffer: colour and depth-stencil render buffers, with 4x
 // multisampling when asked, resolved into a plain colour target that is read
@@ -31,13 +20,14 @@ public:
     GLuint renderTarget() const { return msaa_ ? samples_.framebuffer : resolved_.framebuffer; }
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }
-    GlRect whole() const { return {0, 0, GLint(width_), GLint(height_)}; }
+    // Regions are in GL's pixels, from the bottom left.
+    QRect whole() const { return QRect(0, 0, int(width_), int(height_)); }
     // Only the region: what lies outside keeps what the last frame left.
-    void resolve(const GlRect& region);
+    void resolve(const QRect& region);
     // Copies a region of the render target's colour aside, and back;
     // restore() is false while nothing is kept since the buffer was made.
-    void keep(const GlRect& region);
-    bool restore(const GlRect& region);
+    void keep(const QRect& region);
+    bool restore(const QRect& region);
     void present();
     QImage read();
     // The driver's sample positions for a 4x multisampled target like ours.
@@ -51,7 +41,7 @@ private:
     };
 
     Target createTarget(GLsizei samples, bool depth = true);
-    void blit(GLuint from, GLuint to, const GlRect& region);
+    void blit(GLuint from, GLuint to, const QRect& region);
     void releaseTarget(Target& target);
 
     GlContext& context_;

@@ -149,7 +149,7 @@ public:
     {
         if (!context_.makeCurrent())
             return;
-        GlRect covered = renderer_.render(frame, backBuffer_);
+        QRect covered = renderer_.render(frame, backBuffer_);
         if (frame.debugTextEnabled && frame.debugText) {
             context_.gl().glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_.renderTarget());
             debugText_.draw(*frame.debugText, backBuffer_.width(), backBuffer_.height());

@@ -111,14 +111,14 @@ void GlRenderer::release()
     context_.deleteBuffer(transientIndices_);
 }
 
-GlRect GlRenderer::render(const Frame& frame, GlBackBuffer& backBuffer)
+QRect GlRenderer::render(const Frame& frame, GlBackBuffer& backBuffer)
 {
     auto& gl = context_.gl();
     gl.glBindVertexArray(vertexArray_);
     uploadTransient(frame);
     bindUniforms(frame);
     const FrameSchedule schedule = scheduleFrame(frame);
-    GlRect covered;
+    QRect covered;
     for (ViewId id : schedule.views)
         covered = covered.united(runView(frame, id, schedule.draws[id], backBuffer));
     gl.glBindVertexArray(0);
@@ -207,7 +207,7 @@ void GlRenderer::collectUniforms(const Frame& frame, const Draw& draw)
     }
 }
 
-GlRect GlRenderer::runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws,
+QRect GlRenderer::runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws,
                            GlBackBuffer& backBuffer)
 {
     auto& gl = context_.gl();
@@ -218,7 +218,7 @@ GlRect GlRenderer::runView(const Frame& frame, ViewId id, const std::vector<uint
     const bool whole = view.width == 0 || view.height == 0;
     const GLint width = whole ? targetWidth : view.width;
     const GLint height = whole ? targetHeight : view.height;
-    const GlRect rect{whole ? 0 : view.x, whole ? 0 : targetHeight - view.y - height, width, height};
+    const QRect rect(whole ? 0 : view.x, whole ? 0 : targetHeight - view.y - height, width, height);
     uint16_t clearFlags = view.clearFlags;
     if (clearFlags & CLEAR_KEPT) {
         // Into a frame buffer, or with nothing kept: a colour clear.
@@ -226,7 +226,7 @@ GlRect GlRenderer::runView(const Frame& frame, ViewId id, const std::vector<uint
         clearFlags = restored ? uint16_t(clearFlags & ~CLEAR_COLOR) : uint16_t(clearFlags | CLEAR_COLOR);
     }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, target ? target->name : backBuffer.renderTarget());
-    gl.glViewport(rect.x, rect.y, rect.width, rect.height);
+    gl.glViewport(rect.x(), rect.y(), rect.width(), rect.height());
     if (clearFlags & (CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL))
         clear(view, clearFlags, rect);
     for (uint32_t i : draws)
@@ -238,11 +238,11 @@ GlRect GlRenderer::runView(const Frame& frame, ViewId id, const std::vector<uint
     return rect;
 }
 
-void GlRenderer::clear(const ViewState& view, uint16_t flags, const GlRect& rect)
+void GlRenderer::clear(const ViewState& view, uint16_t flags, const QRect& rect)
 {
     auto& gl = context_.gl();
     gl.glEnable(GL_SCISSOR_TEST);
-    gl.glScissor(rect.x, rect.y, rect.width, rect.height);
+    gl.glScissor(rect.x(), rect.y(), rect.width(), rect.height());
     gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.glDepthMask(GL_TRUE);
     gl.glStencilMask(0xff);

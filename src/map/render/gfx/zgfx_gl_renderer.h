@@ -13,7 +13,7 @@ public:
     void create();
     void release();
     // The bounding rectangle of the back buffer's views that ran.
-    GlRect render(const Frame& frame, GlBackBuffer& backBuffer);
+    QRect render(const Frame& frame, GlBackBuffer& backBuffer);
 
 private:
     // A uniform value a draw sets on its program.
@@ -32,8 +32,8 @@ private:
     void bindUniforms(const Frame& frame);
     void collectUniforms(const Frame& frame, const Draw& draw);
     // The rectangle of the back buffer it covered; empty for a frame buffer.
-    GlRect runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws, GlBackBuffer& backBuffer);
-    void clear(const ViewState& view, uint16_t flags, const GlRect& rect);
+    QRect runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws, GlBackBuffer& backBuffer);
+    void clear(const ViewState& view, uint16_t flags, const QRect& rect);
     void draw(const Draw& draw, const DrawUniforms& uniforms);
     // Calls drawRange(first, count) over the draw's count vertices or
     // indices: once, or for a draw with STATE_PARTS in parts of
