@@ -112,6 +112,15 @@ void MapBgfxGlobeSurface::requestAgain()
     imageryRequested = false;
 }
 
+void MapBgfxGlobeSurface::requestMissing()
+{
+    if (!ready())
+        return;
+    preparation.requestMissingTerrainTiles();
+    if (mapVisible)
+        requestImagery();
+}
+
 bool MapBgfxGlobeSurface::requestTerrainForCurrentView(const QSize& viewport)
 {
     if (!preparation.requestTerrainForCurrentView(viewport))

@@ -117,6 +117,8 @@ public:
     void notifyTerrainTileAvailable(const QString& key);
     // Imagery may have changed or requests were dropped: ask once more.
     void requestAgain();
+    // Asks at once for what the last frame's window lacks, without a frame.
+    void requestMissing();
     bool requestTerrainForCurrentView(const QSize& viewport);
     void invalidateTerrainView();
     void invalidateTerrain();

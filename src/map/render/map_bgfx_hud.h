@@ -290,6 +290,9 @@ public:
 
     QList<HitBox> hitBoxes;
     QList<MapBgfxHudRect> panelRects;
+    // The row of download and mesh panels at the top, as the last build drew
+    // it; empty without one.
+    MapBgfxHudRect topCentreRect;
     QList<Command> commands;
 
 private:

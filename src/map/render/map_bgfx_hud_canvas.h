@@ -30,6 +30,18 @@ struct MapBgfxHudRect {
 
     // Also true for a NaN extent.
     bool isEmpty() const { return !(width > 0.0) || !(height > 0.0); }
+    // The bounding rectangle of both; an empty one adds nothing.
+    MapBgfxHudRect united(const MapBgfxHudRect& other) const
+    {
+        if (isEmpty())
+            return other;
+        if (other.isEmpty())
+            return *this;
+        const double left = std::min(x, other.x);
+        const double top = std::min(y, other.y);
+        return {left, top, std::max(x + width, other.x + other.width) - left,
+                std::max(y + height, other.y + other.height) - top};
+    }
 };
 
 // An image packed into the text cache's atlas; invalid sprites are all zero.

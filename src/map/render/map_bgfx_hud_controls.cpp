@@ -100,15 +100,19 @@ void MapBgfxHud::drawTopCentre(const Frame& frame)
         total += downloadPanel(frame, 0.0, false, false), ++shown;
     if (mesh)
         total += meshPanel(frame, 0.0, false), ++shown;
+    topCentreRect = {};
     if (shown == 0)
         return;
     double x = std::max(12.0, std::floor((frame.width() - (total + 8.0 * (shown - 1))) / 2.0));
+    const qsizetype firstPanel = panelRects.size();
     if (tiles)
         x += downloadPanel(frame, x, true, true) + 8.0;
     if (terrain)
         x += downloadPanel(frame, x, true, false) + 8.0;
     if (mesh)
         meshPanel(frame, x, true);
+    for (qsizetype i = firstPanel; i < panelRects.size(); ++i)
+        topCentreRect = topCentreRect.united(panelRects[i]);
 }
 
 double MapBgfxHud::downloadPanel(const Frame& frame, double x, bool draw, bool tiles)

@@ -33,6 +33,7 @@
 #include <QHash>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QSizeF>
@@ -169,6 +170,10 @@ protected:
 
 private:
     friend struct MapBgfxSurfaceTestAccess;
+
+    // The map, and the HUD over it: after the heat-map bakes in views 1 to 4.
+    static constexpr zgfx::ViewId kSceneView = 0;
+    static constexpr zgfx::ViewId kHudView = 5;
     friend struct MapBgfxSurfaceContentTestAccess;
 
     // Back-end lifecycle.
@@ -207,9 +212,12 @@ private:
     void renderFrame();
     void renderFrameAt(double dt);
     bool cameraChangedSincePreviousFrame() const;
-    bool frameNeeded(bool cameraChanged, bool sizeChanged, bool globeActive) const;
+    bool sceneFrameNeeded(bool cameraChanged, bool sizeChanged, bool globeActive) const;
     bool downloadFrameDue() const;
-    void prepareView(const QSize& physical, bool globeActive);
+    bool drawFrame(const QSize& physical, const QSizeF& logical, bool globeActive);
+    void drawHudOverKeptScene(const QSize& physical, const QSizeF& logical);
+    static QRect physicalRegion(const MapBgfxHudRect& rect, const QSize& physical, const QSizeF& logical);
+    void prepareViews(const QRect& region, uint16_t clear, uint32_t clearColor, bool keep);
     bool drawMap2d(const QSizeF& logical);
     MapBgfx2d::Camera camera2d(const QSizeF& logical) const;
     void finishFrame(const QSize& physical, const QSizeF& logical);
@@ -221,7 +229,8 @@ private:
     void renderOverlay(const QSizeF& logical, const MapBgfx2d::Camera& camera);
     void renderLabels(const QSizeF& logical, const MapBgfx2d::Camera& camera,
                       const MapBgfx2dSymbology::Sizes& sizes);
-    void renderHud(const QSizeF& logical, const MapBgfx2d::Camera& camera);
+    // False when the HUD cannot be drawn.
+    bool buildHud(const QSizeF& logical);
     void renderGlobe(const QSizeF& logical);
     void synchronizeHighlights();
     void syncGlobeHeatmap();
@@ -229,6 +238,7 @@ private:
     void scheduleXRayRefresh();
     void runXRayRefresh(quint64 generation);
     void onTerrainTileAvailable(const QString& key);
+    bool requestMissingGlobeData();
     void onTilesDeleted();
     void logPreparedScene() const;
     void installScaleBarProvider();
@@ -249,7 +259,8 @@ private:
     MapBgfxLabels::Inputs labelInputs(const QSizeF& viewport, const MapBgfx2d::Camera& camera,
                                       const MapBgfx2dSymbology::Sizes& sizes, const QSet<quint64>* hiddenKeys);
     void drawCanvas(MapBgfxHudGpu& gpu, MapBgfxHudTextCache* cache, const MapBgfxHudCanvas& canvas,
-                    const QSizeF& logical, const QPointF& offset, const MapBgfxHudGpu::Reserve& reserve = {});
+                    const QSizeF& logical, const QPointF& offset, const MapBgfxHudGpu::Reserve& reserve = {},
+                    zgfx::ViewId view = kSceneView);
     void prepareTextCache(MapBgfxHudTextCache* cache) const;
     MapBgfxHud::Globe hudGlobeState() const;
     // Entity keys of the hidden entities the scene holds.
@@ -362,6 +373,10 @@ private:
     bool restartPending = false;
     bool waitingForDevice = false;
     quint64 framesPresented = 0;
+    // Frames that drew only the HUD, over the globe kept from before.
+    quint64 hudOnlyFramesPresented = 0;
+    // The last frame kept its globe scene in the back buffer.
+    bool globeSceneKept = false;
     quint64 frameCallbacks = 0;
     const char* stageText = "not started";
     QWindow* nativeWindow = nullptr;

@@ -46,6 +46,8 @@ void MapBgfxSurface::renderDebugOverlay()
     zgfx::dbgTextPrintf(kColumn, 6, kWhite, "Camera lon %.5f lat %.5f", cameraState.centerLon, cameraState.centerLat);
     if (cameraState.viewMode == MapViewMode::Globe) {
         zgfx::dbgTextPrintf(kColumn, 8, kWhite, "Globe distance %.2f m", cameraState.distanceM);
+        zgfx::dbgTextPrintf(kColumn, 9, kWhite, "Frames %llu, the HUD alone in %llu",
+                            (unsigned long long)framesPresented, (unsigned long long)hudOnlyFramesPresented);
         return;
     }
     zgfx::dbgTextPrintf(kColumn, 8, kWhite, "Continuous zoom %.4f", cameraState.view2dContinuousZoom);

@@ -100,30 +100,90 @@ void MapBgfxSurface::renderFrameAt(double dt)
     const bool cameraChanged = cameraChangedSincePreviousFrame();
     const bool sizeChanged = !hasPreviousFrame || physical != previousPhysicalSize || logical != previousLogicalSize;
     const bool globeActive = globeSurfaceReady && cameraState.viewMode == MapViewMode::Globe;
-    if (!frameNeeded(cameraChanged, sizeChanged, globeActive))
+    const bool sceneNeeded = sceneFrameNeeded(cameraChanged, sizeChanged, globeActive);
+    if (!sceneNeeded && !downloadFrameDue())
         return;
+    // Counters that change alone are drawn over the globe kept from the
+    // last frame: a globe scene costs far more than a 2D one.
+    const bool hudOnly = !sceneNeeded && globeSceneKept;
 
     redrawRequested = false;
     const MapRenderDiagnostics::Scope timing(MapRenderDiagnostics::Frames);
-    prepareView(physical, globeActive);
     frameStats2d = MapBgfx2dGpu::FrameStats();
+    if (hudOnly)
+        drawHudOverKeptScene(physical, logical);
+    else if (!drawFrame(physical, logical, globeActive))
+        return;
+    if (debugTextEnabled)
+        renderDebugOverlay();
+    zgfx::frame(false);
+    ++framesPresented;
+    hudOnlyFramesPresented += hudOnly ? 1 : 0;
+    globeSceneKept = globeActive;
+    lastFramePresentedNs = monotonicNs();
+    hudDownloadActivityChanged = false;
+    MapRenderDiagnostics::logIfDue();
+    finishFrame(physical, logical);
+}
+
+// The map, then the HUD over it; a globe is kept for frames that draw the
+// HUD alone. False when the 2D network could not be uploaded and the
+// surface failed.
+bool MapBgfxSurface::drawFrame(const QSize& physical, const QSizeF& logical, bool globeActive)
+{
+    prepareViews(QRect(QPoint(0, 0), physical), zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH,
+                 globeActive ? kGlobeClearColor : kMapClearColor, globeActive);
+    if (cameraState.viewMode != lastViewMode) {
+        lastViewMode = cameraState.viewMode;
+        imageryRequestSignature = 0;
+        globeSurface->requestAgain();
+    }
     if (cameraState.viewMode == MapViewMode::Map2d) {
         if (!drawMap2d(logical))
-            return;
+            return false;
     } else {
         imageryUploadsDeferred = false;
         if (globeActive)
             renderGlobe(logical);
     }
-    renderHud(logical, camera2d(logical));
-    if (debugTextEnabled)
-        renderDebugOverlay();
-    zgfx::frame(false);
-    ++framesPresented;
-    lastFramePresentedNs = monotonicNs();
-    hudDownloadActivityChanged = false;
-    MapRenderDiagnostics::logIfDue();
-    finishFrame(physical, logical);
+    if (buildHud(logical))
+        drawCanvas(hudGpu, &hudTextCache, hudCanvas, logical, {0.0, 0.0}, {}, kHudView);
+    return true;
+}
+
+// Only the row of download panels changes: that region of the kept globe is
+// put back and the HUD drawn again there; the rest still shows the last
+// frame. The HUD neither tests nor writes depth.
+void MapBgfxSurface::drawHudOverKeptScene(const QSize& physical, const QSizeF& logical)
+{
+    const MapBgfxHudRect before = hud.topCentreRect;
+    const bool built = buildHud(logical);
+    const QRect region = physicalRegion(before.united(hud.topCentreRect), physical, logical);
+    prepareViews(region, zgfx::CLEAR_KEPT, kGlobeClearColor, false);
+    if (!built)
+        return;
+    const double sx = physical.width() / logical.width();
+    const double sy = physical.height() / logical.height();
+    drawCanvas(hudGpu, &hudTextCache, hudCanvas, QSizeF(region.width() / sx, region.height() / sy),
+               {-region.x() / sx, -region.y() / sy}, {}, kHudView);
+}
+
+// Whole physical pixels around a rectangle of logical ones, antialiased
+// edges included, within the frame; the whole frame for an empty one.
+QRect MapBgfxSurface::physicalRegion(const MapBgfxHudRect& rect, const QSize& physical, const QSizeF& logical)
+{
+    const QRect frame(QPoint(0, 0), physical);
+    if (rect.isEmpty())
+        return frame;
+    constexpr double kMargin = 2.0;
+    const double sx = physical.width() / logical.width();
+    const double sy = physical.height() / logical.height();
+    const int left = int(std::floor((rect.x - kMargin) * sx));
+    const int top = int(std::floor((rect.y - kMargin) * sy));
+    const int right = int(std::ceil((rect.x + rect.width + kMargin) * sx));
+    const int bottom = int(std::ceil((rect.y + rect.height + kMargin) * sy));
+    const QRect region = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(frame);
+    return region.isEmpty() ? frame : region;
 }
 
 bool MapBgfxSurface::cameraChangedSincePreviousFrame() const
@@ -135,14 +195,14 @@ bool MapBgfxSurface::cameraChangedSincePreviousFrame() const
     return globeCameraDiffers(cameraState, previousCameraState);
 }
 
-// Frames keep coming while something loads or animates without a camera
-// change; an idle map costs a tick and these comparisons.
-bool MapBgfxSurface::frameNeeded(bool cameraChanged, bool sizeChanged, bool globeActive) const
+// The map itself is drawn again while something loads or animates
+// without a camera change; an idle map costs a tick and these comparisons.
+bool MapBgfxSurface::sceneFrameNeeded(bool cameraChanged, bool sizeChanged, bool globeActive) const
 {
     const bool hudAnimating = hud.tooltipPending || (hud.globe.active && hud.globe.meshBuilding) || hud.meshPanelVisible;
     return !firstFramePresented || debugTextEnabled || hudAnimating || imageryUploadsDeferred
         || (globeActive && globeWorkPending) || redrawRequested || cameraChanged || sizeChanged
-        || (anyLabelShown(labelSettings) && labelsDirty) || downloadFrameDue();
+        || (anyLabelShown(labelSettings) && labelsDirty);
 }
 
 // Downloads running, or counters that changed, at most every download
@@ -155,20 +215,21 @@ bool MapBgfxSurface::downloadFrameDue() const
         && (lastFramePresentedNs < 0 || monotonicNs() - lastFramePresentedNs >= kDownloadFramePeriodNs);
 }
 
-void MapBgfxSurface::prepareView(const QSize& physical, bool globeActive)
+// The map in the scene view, the HUD over it in its own view, so that a
+// globe scene can be kept and the HUD drawn again over it alone.
+void MapBgfxSurface::prepareViews(const QRect& region, uint16_t clear, uint32_t clearColor, bool keep)
 {
-    zgfx::setViewRect(0, 0, 0, uint16_t(std::min(physical.width(), kLargestViewSide)),
-                      uint16_t(std::min(physical.height(), kLargestViewSide)));
-    zgfx::setViewClear(0, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH, globeActive ? kGlobeClearColor : kMapClearColor,
-                       1.0f, 0);
-    zgfx::setViewMode(0, zgfx::ViewMode::Sequential);
-    zgfx::setViewTransform(0, nullptr, nullptr);
-    zgfx::touch(0);
-    if (cameraState.viewMode != lastViewMode) {
-        lastViewMode = cameraState.viewMode;
-        imageryRequestSignature = 0;
-        globeSurface->requestAgain();
+    for (const zgfx::ViewId view : {kSceneView, kHudView}) {
+        zgfx::setViewRect(view, uint16_t(std::min(region.x(), kLargestViewSide)),
+                          uint16_t(std::min(region.y(), kLargestViewSide)),
+                          uint16_t(std::min(region.width(), kLargestViewSide)),
+                          uint16_t(std::min(region.height(), kLargestViewSide)));
+        zgfx::setViewClear(view, view == kSceneView ? clear : zgfx::CLEAR_NONE, clearColor, 1.0f, 0);
+        zgfx::setViewMode(view, zgfx::ViewMode::Sequential);
+        zgfx::setViewTransform(view, nullptr, nullptr);
     }
+    zgfx::setViewKeep(kSceneView, keep);
+    zgfx::touch(kSceneView);
 }
 
 MapBgfx2d::Camera MapBgfxSurface::camera2d(const QSizeF& logical) const

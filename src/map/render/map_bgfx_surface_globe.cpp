@@ -74,10 +74,22 @@ void MapBgfxSurface::setTerrainRepository(MapTerrainRepository* repository)
     if (repository) {
         connect(repository, &MapTerrainRepository::signalTerrainTileAvailable, this,
                 &MapBgfxSurface::onTerrainTileAvailable);
-        connect(repository, &MapTerrainRepository::signalTerrainTileRetryReady, this,
-                [this](const QString&) { redrawRequested = true; });
+        connect(repository, &MapTerrainRepository::signalTerrainTileRetryReady, this, [this](const QString&) {
+            if (!requestMissingGlobeData())
+                redrawRequested = true;
+        });
     }
     syncGlobeCameraHeight(true);
+}
+
+// A shown globe asks for what its window lacks without drawing a frame;
+// false when it is not shown.
+bool MapBgfxSurface::requestMissingGlobeData()
+{
+    if (lastViewMode != MapViewMode::Globe || !globeSurfaceReady || !backendRunning || !isVisible())
+        return false;
+    globeSurface->requestMissing();
+    return true;
 }
 
 void MapBgfxSurface::onTerrainTileAvailable(const QString& key)

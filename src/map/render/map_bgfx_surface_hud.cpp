@@ -135,17 +135,17 @@ MapBgfxHud::Globe MapBgfxSurface::hudGlobeState() const
     return globe;
 }
 
-void MapBgfxSurface::renderHud(const QSizeF& logical, const MapBgfx2d::Camera& camera)
+bool MapBgfxSurface::buildHud(const QSizeF& logical)
 {
     if (!hudGpu.ready())
-        return;
+        return false;
     prepareTextCache(&hudTextCache);
     const bool map2d = model->viewMode() == MapViewMode::Map2d;
     hud.setViewMode(map2d, globeSurfaceReady);
-    const MapBgfxHud::FrameInputs inputs{logical, map2d, camera, hudClock.elapsed() / 1000.0};
+    const MapBgfxHud::FrameInputs inputs{logical, map2d, camera2d(logical), hudClock.elapsed() / 1000.0};
     hud.setGlobe(hudGlobeState());
     hud.build(hudCanvas, hudTextCache, inputs, MapBgfxHud::Palette::fromQPalette(palette()));
-    drawCanvas(hudGpu, &hudTextCache, hudCanvas, logical, {0.0, 0.0});
+    return true;
 }
 
 MapBgfxSurface::HudMouseResult MapBgfxSurface::handleHudMouseEvent(QMouseEvent* event)

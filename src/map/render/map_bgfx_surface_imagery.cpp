@@ -104,11 +104,11 @@ void MapBgfxSurface::setTileRepository(MapTileRepository* repository)
     connect(repository, &MapTileRepository::signalTileRetryReady, this, [this](const QString&) {
         globeSurface->requestAgain();
         imageryRequestsAllowed = true;
-        // A shown 2D map asks at once, without a frame; the globe asks while
-        // it draws, and a hidden map when it is shown again.
+        // A shown map asks at once, without a frame; a hidden one when it is
+        // shown again.
         if (lastViewMode == MapViewMode::Map2d && backendRunning && isVisible())
             requestMissingImagery();
-        else
+        else if (!requestMissingGlobeData())
             redrawRequested = true;
     });
     connect(repository, &MapTileRepository::signalTileAvailable, this,

@@ -104,10 +104,11 @@ void MapBgfxSurface::prepareTextCache(MapBgfxHudTextCache* cache) const
 }
 
 void MapBgfxSurface::drawCanvas(MapBgfxHudGpu& gpu, MapBgfxHudTextCache* cache, const MapBgfxHudCanvas& canvas,
-                                const QSizeF& logical, const QPointF& offset, const MapBgfxHudGpu::Reserve& reserve)
+                                const QSizeF& logical, const QPointF& offset, const MapBgfxHudGpu::Reserve& reserve,
+                                zgfx::ViewId view)
 {
     gpu.uploadAtlas(cache);
-    gpu.draw(0, canvas, logical, offset, reserve);
+    gpu.draw(view, canvas, logical, offset, reserve);
 }
 
 void MapBgfxSurface::renderOverlay(const QSizeF& logical, const MapBgfx2d::Camera& camera)

@@ -148,88 +148,14 @@ void idle(int ms)
     spinUntil([&] { return elapsed.elapsed() >= ms; }, ms + 1000);
 }
 
-// Offline with a network loaded and no input: once the tiles have failed,
-// the map draws no frames while they wait for their retries, and while a
-// retry tries again and only the download counters change, a few frames a
-// second show them.
-TEST(MapMonitorPageGl, OfflineAndIdleTheMapDrawsFewFramesWhileTilesAreRetried)
-{
-    zarvo::test::usePrivateConfigurationFolder();
-    ManualRetryClock clock;
-    OfflineMapServer* server = nullptr;
-    MapRepositoryServices services;
-    services.clock = &clock;
-    services.serverFactory = [&server](MapServerMode, QObject* parent) {
-        return server = new OfflineMapServer(parent);
-    };
-    MapTileRepository tiles(nullptr, services);
-    ASSERT_TRUE(server);
-    const auto tileRequests = [server] { return server->tileCalls.size(); };
-    MapModel model;
-    HydraulicData data;
-    MapMonitorContainer page(&model, &tiles, nullptr, &data, nullptr, nullptr);
-    page.resize(520, 320);
-    page.show();
-    ASSERT_TRUE(spinUntil([&] { return page.isRendererReady(); }, 20000));
-    auto* surface = page.findChild<MapBgfxSurface*>();
-    ASSERT_TRUE(surface);
-    MapBgfxSurfaceTestAccess access(*surface);
-    const MapWidget* map = page.getMap();
-    model.setCenter(8.5, 47.4, map->size());
-    model.setView2dContinuousZoom(16.0, map->size());
-    loadJunctionsAt(data, model, map->size(), {QPoint(map->width() / 2, map->height() / 2)});
-    const auto resting = [&] {
-        return tileRequests() > 0 && server->trying == 0 && access.hud().tilesActive == 0
-            && !access.redrawRequested();
-    };
-    ASSERT_TRUE(spinUntil(resting, 20000));
-    idle(500);
-
-    // Retries after 1, 2, 4 and 8 s, each trying for a while and failing again.
-    for (const int delayMs : {1000, 2000, 4000, 8000}) {
-        SCOPED_TRACE(delayMs);
-        const qsizetype requestsBefore = tileRequests();
-        const quint64 framesBefore = access.framesPresented();
-        QElapsedTimer retrying;
-        retrying.start();
-        clock.advance(delayMs);
-        bool counted = false;
-        ASSERT_TRUE(spinUntil([&] {
-            counted = counted || access.hud().tilesActive > 0;
-            return counted && resting();
-        }, 20000));
-        // The frame that shows the counters gone.
-        idle(400);
-        EXPECT_GT(tileRequests(), requestsBefore) << "the retry asks again";
-        const quint64 frames = access.framesPresented() - framesBefore;
-        EXPECT_GE(frames, 2u) << "the counters are shown, and their end";
-        // One as they first show, then one in 200 ms at the most.
-        EXPECT_LE(double(frames), 1.0 + 5.0 * retrying.elapsed() / 1000.0)
-            << frames << " frames in " << retrying.elapsed() << " ms";
-
-        const quint64 framesWaiting = access.framesPresented();
-        idle(600);
-        EXPECT_EQ(access.framesPresented(), framesWaiting) << "no frames while the tiles wait";
-    }
-
-    page.hide();
-    const qsizetype requestsWhileShown = tileRequests();
-    clock.advance(16000);
-    idle(300);
-    EXPECT_EQ(tileRequests(), requestsWhileShown) << "a hidden map asks once it is shown again";
-}
-
-// The HUD under a real mouse: clicks on the map's native window, the page
-// active as a user's window would be.
-class MonitorHudMouse : public ::testing::Test {
+// A monitor page shown with its renderer running and a junction in the
+// middle of its map.
+class ShownMonitorPage : public ::testing::Test {
 protected:
-    using E = MapBgfxHud::Element;
-
-    void SetUp() override
+    void showPage(MapTileRepository* tiles, const QSize& size)
     {
-        zarvo::test::usePrivateConfigurationFolder();
-        page = std::make_unique<MapMonitorContainer>(&model, nullptr, nullptr, &data, nullptr, nullptr);
-        page->resize(1200, 800);
+        page = std::make_unique<MapMonitorContainer>(&model, tiles, nullptr, &data, nullptr, nullptr);
+        page->resize(size);
         page->show();
         ASSERT_TRUE(spinUntil([&] { return page->isRendererReady(); }, 20000));
         surface = page->findChild<MapBgfxSurface*>();
@@ -239,6 +165,150 @@ protected:
         model.setCenter(8.5, 47.4, map->size());
         model.setView2dContinuousZoom(16.0, map->size());
         loadJunctionsAt(data, model, map->size(), {QPoint(map->width() / 2, map->height() / 2)});
+    }
+    // The page goes before what a fixture gave it.
+    void TearDown() override { page.reset(); }
+
+    // Before the model: settings and unit profiles from a private folder.
+    struct PrivateConfiguration {
+        PrivateConfiguration() { zarvo::test::usePrivateConfigurationFolder(); }
+    } configuration;
+    MapModel model;
+    HydraulicData data;
+    std::unique_ptr<MapMonitorContainer> page;
+    MapBgfxSurface* surface = nullptr;
+    std::unique_ptr<MapBgfxSurfaceTestAccess> access;
+};
+
+// The page on a map back end without a network, its retries on a clock of
+// the test's own, with a junction in the middle of the map.
+class MapMonitorPageOffline : public ShownMonitorPage {
+protected:
+    void SetUp() override
+    {
+        MapRepositoryServices services;
+        services.clock = &clock;
+        services.serverFactory = [this](MapServerMode, QObject* parent) {
+            return server = new OfflineMapServer(parent);
+        };
+        tiles = std::make_unique<MapTileRepository>(nullptr, services);
+        ASSERT_TRUE(server);
+        showPage(tiles.get(), QSize(520, 320));
+    }
+
+    qsizetype tileRequests() const { return server->tileCalls.size(); }
+    // Every tile failed and waits for its retry; nothing asks for a frame.
+    bool resting() const
+    {
+        return tileRequests() > 0 && server->trying == 0 && access->hud().tilesActive == 0
+            && !access->redrawRequested();
+    }
+
+    ManualRetryClock clock;
+    OfflineMapServer* server = nullptr;
+    std::unique_ptr<MapTileRepository> tiles;
+};
+
+// Offline with a network loaded and no input: once the tiles have failed,
+// the map draws no frames while they wait for their retries, and while a
+// retry tries again and only the download counters change, a few frames a
+// second show them.
+TEST_F(MapMonitorPageOffline, OfflineAndIdleTheMapDrawsFewFramesWhileTilesAreRetried)
+{
+    ASSERT_TRUE(spinUntil([&] { return resting(); }, 20000));
+    idle(500);
+
+    // Retries after 1, 2, 4 and 8 s, each trying for a while and failing again.
+    for (const int delayMs : {1000, 2000, 4000, 8000}) {
+        SCOPED_TRACE(delayMs);
+        const qsizetype requestsBefore = tileRequests();
+        const quint64 framesBefore = access->framesPresented();
+        QElapsedTimer retrying;
+        retrying.start();
+        clock.advance(delayMs);
+        bool counted = false;
+        ASSERT_TRUE(spinUntil([&] {
+            counted = counted || access->hud().tilesActive > 0;
+            return counted && resting();
+        }, 20000));
+        // The frame that shows the counters gone.
+        idle(400);
+        EXPECT_GT(tileRequests(), requestsBefore) << "the retry asks again";
+        const quint64 frames = access->framesPresented() - framesBefore;
+        EXPECT_GE(frames, 2u) << "the counters are shown, and their end";
+        // One as they first show, then one in 200 ms at the most.
+        EXPECT_LE(double(frames), 1.0 + 5.0 * retrying.elapsed() / 1000.0)
+            << frames << " frames in " << retrying.elapsed() << " ms";
+
+        const quint64 framesWaiting = access->framesPresented();
+        idle(600);
+        EXPECT_EQ(access->framesPresented(), framesWaiting) << "no frames while the tiles wait";
+    }
+
+    page->hide();
+    const qsizetype requestsWhileShown = tileRequests();
+    clock.advance(16000);
+    idle(300);
+    EXPECT_EQ(tileRequests(), requestsWhileShown) << "a hidden map asks once it is shown again";
+}
+
+// Offline in the globe with no input: the 3D button draws the globe once,
+// and while a retry tries again and only the download counters change,
+// frames draw the HUD alone over the kept globe, the counters and their
+// end; the globe asks again without drawing.
+TEST_F(MapMonitorPageOffline, OfflineAndIdleTheGlobeRedrawsOnlyItsHudWhileTilesAreRetried)
+{
+    const MapBgfxHud::HitBox* button = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (const MapBgfxHud::HitBox& hit : access->hud().hitBoxes)
+            button = hit.target.element == MapBgfxHud::Element::View3d ? &hit : button;
+        return button != nullptr;
+    }, 20000));
+    const QPoint centre(int(button->rect.x + button->rect.width / 2), int(button->rect.y + button->rect.height / 2));
+    QTest::mouseClick(surface->nativeInputWindow(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_TRUE(spinUntil([&] { return model.viewMode() == MapViewMode::Globe; }, 20000));
+    const auto sceneFrames = [&] { return access->framesPresented() - access->hudOnlyFramesPresented(); };
+    ASSERT_TRUE(spinUntil([&] { return resting(); }, 20000));
+    idle(500);
+
+    for (const int delayMs : {1000, 2000, 4000}) {
+        SCOPED_TRACE(delayMs);
+        const qsizetype requestsBefore = tileRequests();
+        const quint64 scenesBefore = sceneFrames();
+        const quint64 hudAloneBefore = access->hudOnlyFramesPresented();
+        const QImage before = zgfx::readBackBuffer();
+        QImage counting;
+        clock.advance(delayMs);
+        ASSERT_TRUE(spinUntil([&] {
+            if (counting.isNull() && access->hud().tilesActive > 0 && access->hudOnlyFramesPresented() > hudAloneBefore)
+                counting = zgfx::readBackBuffer();
+            return !counting.isNull() && resting();
+        }, 20000));
+        // The frame that shows the counters gone.
+        ASSERT_TRUE(spinUntil([&] { return zgfx::readBackBuffer() == before; }, 20000))
+            << "the globe and the HUD as they were";
+        EXPECT_GT(tileRequests(), requestsBefore) << "the retry asks again";
+        EXPECT_EQ(sceneFrames(), scenesBefore) << "the globe is not drawn again";
+        EXPECT_GE(access->hudOnlyFramesPresented() - hudAloneBefore, 2u) << "the counters are shown, and their end";
+        const MapBgfxHudRect row = access->hud().topCentreRect;
+        EXPECT_TRUE(row.isEmpty()) << "no panel once the counters are gone";
+        EXPECT_NE(counting, before) << "the counters were shown";
+        const int below = 60;
+        EXPECT_EQ(counting.copy(0, below, counting.width(), counting.height() - below),
+                  before.copy(0, below, before.width(), before.height() - below))
+            << "below the row of panels, the kept globe";
+    }
+}
+
+// The HUD under a real mouse: clicks on the map's native window, the page
+// active as a user's window would be.
+class MonitorHudMouse : public ShownMonitorPage {
+protected:
+    using E = MapBgfxHud::Element;
+
+    void SetUp() override
+    {
+        showPage(nullptr, QSize(1200, 800));
         ASSERT_TRUE(nextFrame());
     }
 
@@ -280,12 +350,6 @@ protected:
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at);
         return settle() && settle();
     }
-
-    MapModel model;
-    HydraulicData data;
-    std::unique_ptr<MapMonitorContainer> page;
-    MapBgfxSurface* surface = nullptr;
-    std::unique_ptr<MapBgfxSurfaceTestAccess> access;
 };
 
 TEST_F(MonitorHudMouse, ALegendComboOpensChoosesAndClosesUnderClicks)

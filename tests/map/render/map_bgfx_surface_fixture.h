@@ -24,6 +24,7 @@ struct MapBgfxSurfaceTestAccess {
     bool globeSurfaceReady() const { return surface.globeSurfaceReady; }
     bool globeNetworkReady() const { return surface.globeNetworkReady; }
     quint64 framesPresented() const { return surface.framesPresented; }
+    quint64 hudOnlyFramesPresented() const { return surface.hudOnlyFramesPresented; }
     QSize physicalSize() const { return surface.physicalSize(); }
     bool& redrawRequested() { return surface.redrawRequested; }
     bool& labelsDirty() { return surface.labelsDirty; }

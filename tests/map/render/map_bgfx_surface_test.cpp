@@ -8,6 +8,9 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
+#include <utility>
+
 namespace zarvo::test {
 namespace {
 
@@ -272,6 +275,67 @@ TEST_F(MapBgfxSurfaceFrames, DownloadsInProgressKeepAFewFramesASecondComing)
     surface->setHudDownloadActivity(0, 0, 0, 0);
     EXPECT_EQ(framesOverASecond(), 1u);
     EXPECT_EQ(framesOverASecond(), 0u);
+}
+
+// A frame that put back a kept scene and drew only the HUD over it.
+bool hudAlone(const zgfx::RecordedFrame& frame)
+{
+    const bool restored = std::any_of(frame.views.begin(), frame.views.end(), [](const zgfx::RecordedView& view) {
+        return view.id == 0 && view.clearFlags == zgfx::CLEAR_KEPT;
+    });
+    const bool sceneDrawn = std::any_of(frame.draws.begin(), frame.draws.end(),
+                                        [](const zgfx::RecordedDraw& draw) { return draw.view == 0; });
+    return restored && !sceneDrawn && !frame.draws.empty();
+}
+
+// In the globe, counters that change alone redraw the HUD over the scene
+// kept from the last frame, within the row of download panels; anything
+// else draws the globe again, and keeps it.
+TEST_F(MapBgfxSurfaceFrames, GlobeCountersAloneDrawOnlyTheHudOverTheKeptScene)
+{
+    qint64 now = 1'000'000'000;
+    access->monotonicNs() = [&] { return now; };
+    const auto framesOverASecond = [&] {
+        std::pair<int, int> hudAloneAndScene;
+        for (int tick = 0; tick < 60; ++tick) {
+            now += 1'000'000'000 / 60;
+            if (framesAfter(1.0 / 60.0) == 1)
+                ++(hudAlone(zgfx::recordedFrames().back()) ? hudAloneAndScene.first : hudAloneAndScene.second);
+        }
+        return hudAloneAndScene;
+    };
+    const QSize physical = access->physicalSize();
+    model.setViewMode(MapViewMode::Globe, QSize(160, 120));
+    ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
+    {
+        const zgfx::RecordedView& scene = zgfx::recordedFrames().back().views.front();
+        EXPECT_EQ(scene.id, 0);
+        EXPECT_TRUE(scene.keep);
+        EXPECT_EQ(scene.clearFlags, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH);
+    }
+
+    surface->setHudDownloadActivity(1, 2, 0, 0);
+    EXPECT_EQ(framesOverASecond(), std::make_pair(4, 0));
+    const zgfx::RecordedFrame& counters = zgfx::recordedFrames().back();
+    const zgfx::RecordedView& restored = counters.views.front();
+    EXPECT_FALSE(restored.keep);
+    EXPECT_GT(restored.width, 0);
+    EXPECT_LT(restored.height, physical.height()) << "only the row of panels is drawn again";
+    for (const zgfx::RecordedDraw& draw : counters.draws)
+        EXPECT_EQ(draw.view, 5) << "the HUD's own view";
+
+    model.setViewGlobeYawDeg(model.viewGlobeYawDeg() + 10.0);
+    ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
+    EXPECT_FALSE(hudAlone(zgfx::recordedFrames().back())) << "a camera change draws the globe";
+    EXPECT_TRUE(zgfx::recordedFrames().back().views.front().keep);
+    surface->setHudDownloadActivity(0, 0, 0, 0);
+    EXPECT_EQ(framesOverASecond(), std::make_pair(1, 0)) << "the counters' end is shown";
+    EXPECT_EQ(framesOverASecond(), std::make_pair(0, 0));
+
+    model.setViewMode(MapViewMode::Map2d, QSize(160, 120));
+    ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
+    surface->setHudDownloadActivity(1, 0, 0, 0);
+    EXPECT_EQ(framesOverASecond(), std::make_pair(0, 4)) << "the 2D map is drawn whole";
 }
 
 TEST_F(MapBgfxSurfaceFrames, TicksArePacedFromTheClockSeam)

@@ -179,6 +179,12 @@ void setViewFrameBuffer(ViewId id, FrameBufferHandle handle)
         c->view(id).frameBuffer = handle;
 }
 
+void setViewKeep(ViewId id, bool keep)
+{
+    if (detail::Context* c = running(); c && id < kMaxViews)
+        c->view(id).keep = keep;
+}
+
 void setViewTransform(ViewId id, const void* view, const void* proj)
 {
     detail::Context* c = running();

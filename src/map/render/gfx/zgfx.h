@@ -36,11 +36,16 @@ const Memory* copy(const void* data, uint32_t size);
 // that consumed the block.
 const Memory* makeRef(const void* data, uint32_t size, ReleaseFn releaseFn = nullptr, void* userData = nullptr);
 
-// Views.
+// Views. Pixels of the back buffer that no view of a frame covers keep what
+// the frame before showed.
 void setViewRect(ViewId id, uint16_t x, uint16_t y, uint16_t width, uint16_t height);
 void setViewClear(ViewId id, uint16_t flags, uint32_t rgba = 0x000000ff, float depth = 1.0f, uint8_t stencil = 0);
 void setViewMode(ViewId id, ViewMode::Enum mode = ViewMode::Default);
 void setViewFrameBuffer(ViewId id, FrameBufferHandle handle);
+// Keeps what the view's rectangle of the back buffer holds once the view has
+// run, multisamples included, for a later frame's view cleared with
+// CLEAR_KEPT; a reset drops it. Views into frame buffers keep nothing.
+void setViewKeep(ViewId id, bool keep);
 // Null matrices stand for identity.
 void setViewTransform(ViewId id, const void* view, const void* proj);
 // Orders the views from position id on: the view run at position id + i is

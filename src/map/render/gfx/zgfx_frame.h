@@ -32,6 +32,8 @@ struct ViewState {
     uint8_t clearStencil = 0;
     ViewMode::Enum mode = ViewMode::Default;
     FrameBufferHandle frameBuffer;
+    // The back buffer is kept once the view has run (CLEAR_KEPT).
+    bool keep = false;
     bool hasView = false;
     bool hasProj = false;
     std::array<float, 16> view{};

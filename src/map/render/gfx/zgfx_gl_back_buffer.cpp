@@ -20,25 +20,29 @@ void GlBackBuffer::create(uint32_t width, uint32_t height, bool msaa)
 
 void GlBackBuffer::release()
 {
+    releaseTarget(kept_);
     releaseTarget(samples_);
     releaseTarget(resolved_);
 }
 
-GlBackBuffer::Target GlBackBuffer::createTarget(GLsizei samples)
+GlBackBuffer::Target GlBackBuffer::createTarget(GLsizei samples, bool depth)
 {
     auto& gl = context_.gl();
     Target target;
     target.framebuffer = context_.genFramebuffer();
     target.color = context_.genRenderbuffer();
-    target.depthStencil = context_.genRenderbuffer();
     gl.glBindRenderbuffer(GL_RENDERBUFFER, target.color);
     gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, GLsizei(width_), GLsizei(height_));
-    gl.glBindRenderbuffer(GL_RENDERBUFFER, target.depthStencil);
-    gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, GLsizei(width_),
-                                        GLsizei(height_));
     gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
-    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depthStencil);
+    if (depth) {
+        target.depthStencil = context_.genRenderbuffer();
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, target.depthStencil);
+        gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, GLsizei(width_),
+                                            GLsizei(height_));
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                     target.depthStencil);
+    }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return target;
 }
@@ -50,14 +54,38 @@ void GlBackBuffer::releaseTarget(Target& target)
     context_.deleteRenderbuffer(target.depthStencil);
 }
 
-void GlBackBuffer::resolve()
+void GlBackBuffer::resolve(const QRect& region)
 {
-    if (!msaa_)
+    if (msaa_)
+        blit(samples_.framebuffer, resolved_.framebuffer, region);
+}
+
+void GlBackBuffer::keep(const QRect& region)
+{
+    if (!kept_.framebuffer)
+        kept_ = createTarget(msaa_ ? 4 : 0, false);
+    blit(renderTarget(), kept_.framebuffer, region);
+}
+
+bool GlBackBuffer::restore(const QRect& region)
+{
+    if (!kept_.framebuffer)
+        return false;
+    blit(kept_.framebuffer, renderTarget(), region);
+    return true;
+}
+
+// Same size and samples on both sides: a plain copy of every sample.
+void GlBackBuffer::blit(GLuint from, GLuint to, const QRect& region)
+{
+    if (region.isEmpty())
         return;
     auto& gl = context_.gl();
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, samples_.framebuffer);
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer);
-    gl.glBlitFramebuffer(0, 0, GLint(width_), GLint(height_), 0, 0, GLint(width_), GLint(height_),
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    const GLint right = region.x() + region.width();
+    const GLint top = region.y() + region.height();
+    gl.glBlitFramebuffer(region.x(), region.y(), right, top, region.x(), region.y(), right, top,
                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 

@@ -4,6 +4,7 @@
 #include "map/render/gfx/zgfx_types.h"
 
 #include <QImage>
+#include <QRect>
 
 namespace zgfx::detail {
 
@@ -19,7 +20,14 @@ public:
     GLuint renderTarget() const { return msaa_ ? samples_.framebuffer : resolved_.framebuffer; }
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }
-    void resolve();
+    // Regions are in GL's pixels, from the bottom left.
+    QRect whole() const { return QRect(0, 0, int(width_), int(height_)); }
+    // Only the region: what lies outside keeps what the last frame left.
+    void resolve(const QRect& region);
+    // Copies a region of the render target's colour aside, and back;
+    // restore() is false while nothing is kept since the buffer was made.
+    void keep(const QRect& region);
+    bool restore(const QRect& region);
     void present();
     QImage read();
     // The driver's sample positions for a 4x multisampled target like ours.
@@ -32,12 +40,15 @@ private:
         GLuint depthStencil = 0;
     };
 
-    Target createTarget(GLsizei samples);
+    Target createTarget(GLsizei samples, bool depth = true);
+    void blit(GLuint from, GLuint to, const QRect& region);
     void releaseTarget(Target& target);
 
     GlContext& context_;
     Target samples_;
     Target resolved_;
+    // Colour only, with the render target's samples; made at the first keep.
+    Target kept_;
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     bool msaa_ = false;

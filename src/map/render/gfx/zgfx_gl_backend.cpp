@@ -149,12 +149,14 @@ public:
     {
         if (!context_.makeCurrent())
             return;
-        renderer_.render(frame, backBuffer_);
+        QRect covered = renderer_.render(frame, backBuffer_);
         if (frame.debugTextEnabled && frame.debugText) {
             context_.gl().glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_.renderTarget());
             debugText_.draw(*frame.debugText, backBuffer_.width(), backBuffer_.height());
+            covered = backBuffer_.whole();
         }
-        backBuffer_.resolve();
+        // What no view covered still shows the last frame.
+        backBuffer_.resolve(covered);
         backBuffer_.present();
         context_.gl().glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }

@@ -111,16 +111,18 @@ void GlRenderer::release()
     context_.deleteBuffer(transientIndices_);
 }
 
-void GlRenderer::render(const Frame& frame, GlBackBuffer& backBuffer)
+QRect GlRenderer::render(const Frame& frame, GlBackBuffer& backBuffer)
 {
     auto& gl = context_.gl();
     gl.glBindVertexArray(vertexArray_);
     uploadTransient(frame);
     bindUniforms(frame);
     const FrameSchedule schedule = scheduleFrame(frame);
+    QRect covered;
     for (ViewId id : schedule.views)
-        runView(frame, id, schedule.draws[id], backBuffer);
+        covered = covered.united(runView(frame, id, schedule.draws[id], backBuffer));
     gl.glBindVertexArray(0);
+    return covered;
 }
 
 void GlRenderer::uploadTransient(const Frame& frame)
@@ -205,41 +207,56 @@ void GlRenderer::collectUniforms(const Frame& frame, const Draw& draw)
     }
 }
 
-void GlRenderer::runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws,
-                         GlBackBuffer& backBuffer)
+QRect GlRenderer::runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws,
+                           GlBackBuffer& backBuffer)
 {
     auto& gl = context_.gl();
     const ViewState& view = frame.views[id];
     const GlFrameBuffer* target = isValid(view.frameBuffer) ? resources_.frameBuffer(view.frameBuffer.idx) : nullptr;
     const GLint targetHeight = target ? target->height : GLint(backBuffer.height());
     const GLint targetWidth = target ? target->width : GLint(backBuffer.width());
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, target ? target->name : backBuffer.renderTarget());
     const bool whole = view.width == 0 || view.height == 0;
     const GLint width = whole ? targetWidth : view.width;
     const GLint height = whole ? targetHeight : view.height;
-    const GLint x = whole ? 0 : view.x;
-    const GLint y = whole ? 0 : targetHeight - view.y - height;
-    gl.glViewport(x, y, width, height);
-    if (view.clearFlags != CLEAR_NONE) {
-        gl.glEnable(GL_SCISSOR_TEST);
-        gl.glScissor(x, y, width, height);
-        gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl.glDepthMask(GL_TRUE);
-        gl.glStencilMask(0xff);
-        const uint32_t rgba = view.clearRgba;
-        gl.glClearColor(float(rgba >> 24) / 255.0f, float((rgba >> 16) & 0xff) / 255.0f,
-                        float((rgba >> 8) & 0xff) / 255.0f, float(rgba & 0xff) / 255.0f);
-        gl.glClearDepth(view.clearDepth);
-        gl.glClearStencil(view.clearStencil);
-        GLbitfield mask = 0;
-        mask |= (view.clearFlags & CLEAR_COLOR) ? GL_COLOR_BUFFER_BIT : 0;
-        mask |= (view.clearFlags & CLEAR_DEPTH) ? GL_DEPTH_BUFFER_BIT : 0;
-        mask |= (view.clearFlags & CLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0;
-        gl.glClear(mask);
-        gl.glDisable(GL_SCISSOR_TEST);
+    const QRect rect(whole ? 0 : view.x, whole ? 0 : targetHeight - view.y - height, width, height);
+    uint16_t clearFlags = view.clearFlags;
+    if (clearFlags & CLEAR_KEPT) {
+        // Into a frame buffer, or with nothing kept: a colour clear.
+        const bool restored = !target && backBuffer.restore(rect);
+        clearFlags = restored ? uint16_t(clearFlags & ~CLEAR_COLOR) : uint16_t(clearFlags | CLEAR_COLOR);
     }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target ? target->name : backBuffer.renderTarget());
+    gl.glViewport(rect.x(), rect.y(), rect.width(), rect.height());
+    if (clearFlags & (CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL))
+        clear(view, clearFlags, rect);
     for (uint32_t i : draws)
         draw(frame.draws[i], drawUniforms_[i]);
+    if (target)
+        return {};
+    if (view.keep)
+        backBuffer.keep(rect);
+    return rect;
+}
+
+void GlRenderer::clear(const ViewState& view, uint16_t flags, const QRect& rect)
+{
+    auto& gl = context_.gl();
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(rect.x(), rect.y(), rect.width(), rect.height());
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glDepthMask(GL_TRUE);
+    gl.glStencilMask(0xff);
+    const uint32_t rgba = view.clearRgba;
+    gl.glClearColor(float(rgba >> 24) / 255.0f, float((rgba >> 16) & 0xff) / 255.0f,
+                    float((rgba >> 8) & 0xff) / 255.0f, float(rgba & 0xff) / 255.0f);
+    gl.glClearDepth(view.clearDepth);
+    gl.glClearStencil(view.clearStencil);
+    GLbitfield mask = 0;
+    mask |= (flags & CLEAR_COLOR) ? GL_COLOR_BUFFER_BIT : 0;
+    mask |= (flags & CLEAR_DEPTH) ? GL_DEPTH_BUFFER_BIT : 0;
+    mask |= (flags & CLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0;
+    gl.glClear(mask);
+    gl.glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::draw(const Draw& draw, const DrawUniforms& uniforms)

@@ -12,7 +12,8 @@ public:
 
     void create();
     void release();
-    void render(const Frame& frame, GlBackBuffer& backBuffer);
+    // The bounding rectangle of the back buffer's views that ran.
+    QRect render(const Frame& frame, GlBackBuffer& backBuffer);
 
 private:
     // A uniform value a draw sets on its program.
@@ -30,7 +31,9 @@ private:
     void uploadTransient(const Frame& frame);
     void bindUniforms(const Frame& frame);
     void collectUniforms(const Frame& frame, const Draw& draw);
-    void runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws, GlBackBuffer& backBuffer);
+    // The rectangle of the back buffer it covered; empty for a frame buffer.
+    QRect runView(const Frame& frame, ViewId id, const std::vector<uint32_t>& draws, GlBackBuffer& backBuffer);
+    void clear(const ViewState& view, uint16_t flags, const QRect& rect);
     void draw(const Draw& draw, const DrawUniforms& uniforms);
     // Calls drawRange(first, count) over the draw's count vertices or
     // indices: once, or for a draw with STATE_PARTS in parts of

@@ -94,6 +94,7 @@ struct RecordedView {
     float clearDepth = 1.0f;
     ViewMode::Enum mode = ViewMode::Default;
     uint16_t frameBuffer = kInvalidHandle;
+    bool keep = false;
     bool hasView = false;
     bool hasProj = false;
     bool touched = false;

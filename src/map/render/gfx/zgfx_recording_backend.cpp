@@ -179,6 +179,7 @@ private:
         recorded.clearDepth = view.clearDepth;
         recorded.mode = view.mode;
         recorded.frameBuffer = view.frameBuffer.idx;
+        recorded.keep = view.keep;
         recorded.hasView = view.hasView;
         recorded.hasProj = view.hasProj;
         recorded.touched = touched;

@@ -109,6 +109,10 @@ inline constexpr uint16_t CLEAR_NONE = 0x0000;
 inline constexpr uint16_t CLEAR_COLOR = 0x0001;
 inline constexpr uint16_t CLEAR_DEPTH = 0x0002;
 inline constexpr uint16_t CLEAR_STENCIL = 0x0004;
+// In place of a colour clear, the view's rectangle of the back buffer takes
+// what a view marked with setViewKeep held there after it ran; while nothing
+// is kept, the colour is cleared.
+inline constexpr uint16_t CLEAR_KEPT = 0x0008;
 
 // Debug flags.
 inline constexpr uint32_t DEBUG_NONE = 0x0;

@@ -94,5 +94,49 @@ TEST(GlMultisampling, SmoothsTheTrianglesEdgeOnlyWhenOn)
     EXPECT_EQ(partlyCoveredPixels(zgfx::readBackBuffer()), 0);
 }
 
+// A frame that restores what view 0 kept in a rectangle of the back buffer
+// and draws nothing.
+QImage restoreKept(uint16_t x, uint16_t width)
+{
+    zgfx::setViewRect(0, x, 0, width, kSceneHeight);
+    zgfx::setViewClear(0, zgfx::CLEAR_KEPT, kSceneClear, 1.0f, 0);
+    zgfx::touch(0);
+    zgfx::frame();
+    return zgfx::readBackBuffer();
+}
+
+QImage columns(const QImage& image, int x, int width)
+{
+    return image.copy(x, 0, width, image.height());
+}
+
+// A multisampled triangle is kept, then another frame draws over it; the
+// kept triangle comes back, samples and all, where a view restores it, and
+// the rest of the window shows the frame before. A reset forgets it.
+TEST(GlKeptBackBuffer, RestoresTheKeptSamplesInTheViewsRectangleOnly)
+{
+    GlSurface surface(zgfx::RESET_MSAA_X4);
+    ASSERT_TRUE(surface.started());
+    zgfx::setViewKeep(0, true);
+    drawTriangleScene(surface.programs, zgfx::STATE_MSAA);
+    zgfx::setViewKeep(0, false);
+    const QImage triangle = zgfx::readBackBuffer();
+    ASSERT_GE(partlyCoveredPixels(triangle), kSceneHeight / 2) << "the edge is antialiased";
+    drawTexturedQuadScene(surface.programs);
+    const QImage quad = zgfx::readBackBuffer();
+    ASSERT_NE(quad, triangle);
+
+    EXPECT_EQ(restoreKept(0, kSceneWidth), triangle);
+    drawTexturedQuadScene(surface.programs);
+    const QImage half = restoreKept(0, kSceneWidth / 2);
+    EXPECT_EQ(columns(half, 0, kSceneWidth / 2), columns(triangle, 0, kSceneWidth / 2));
+    EXPECT_EQ(columns(half, kSceneWidth / 2, kSceneWidth / 2), columns(quad, kSceneWidth / 2, kSceneWidth / 2));
+
+    zgfx::reset(kSceneWidth, kSceneHeight, zgfx::RESET_MSAA_X4);
+    const QImage cleared = restoreKept(0, kSceneWidth);
+    EXPECT_EQ(cleared.pixelColor(20, 30), kClear) << "nothing is kept after a reset: the colour is cleared";
+    EXPECT_EQ(cleared.pixelColor(kSceneWidth - 3, 2), kClear);
+}
+
 } // namespace
 } // namespace zarvo::test
