@@ -1,5 +1,7 @@
 #include "config/geo_metric_projection.h"
 
+#include "config/geo_geodesic_distance.h"
+
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/UTMUPS.hpp>
 
@@ -89,10 +91,8 @@ CoordinateUTM GeoMetricProjection::wgs84ToOriginZoneUtm(const CoordinateWGS84& c
 
 double GeoMetricProjection::distanceMeters(const CoordinateWGS84& from, const CoordinateWGS84& to)
 {
-    double distance = 0.0;
-    GeographicLib::Geodesic::WGS84().Inverse(from.latitude, from.longitude, to.latitude,
-                                             to.longitude, distance);
-    return distance;
+    return GeoGeodesicDistance::meters(GeoGeodesicDistance::point(from),
+                                       GeoGeodesicDistance::point(to));
 }
 
 double GeoMetricProjection::azimuthDegrees(const CoordinateWGS84& from, const CoordinateWGS84& to)

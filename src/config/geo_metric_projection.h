@@ -34,6 +34,7 @@ public:
     CoordinateWGS84 localToWgs84(const CoordinateLocal& local) const;
     CoordinateUTM wgs84ToOriginZoneUtm(const CoordinateWGS84& coordinate) const;
 
+    // Geodesic length; short segments take the chord rule of GeoGeodesicDistance.
     static double distanceMeters(const CoordinateWGS84& from, const CoordinateWGS84& to);
     // Forward azimuth at `from`, degrees clockwise from north in -180..180.
     static double azimuthDegrees(const CoordinateWGS84& from, const CoordinateWGS84& to);

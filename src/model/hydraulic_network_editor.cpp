@@ -1,6 +1,6 @@
 #include "hydraulic_network_editor.h"
 
-#include "config/geo_metric_projection.h"
+#include "config/geo_geodesic_distance.h"
 #include "model/network_entity_access.h"
 
 #include <cmath>
@@ -9,19 +9,23 @@ using namespace network_entity_access;
 
 namespace {
 
-// Geodesic length of every segment of node 1, the vertices, node 2.
+// Geodesic length of every segment of node 1, the vertices, node 2; each
+// point is prepared once.
 QList<double> segmentLengths(const CoordinateWGS84& start,
                              const QList<HydraulicLinkVertex>& vertices,
                              const CoordinateWGS84& end)
 {
     QList<double> lengths;
     lengths.reserve(vertices.size() + 1);
-    CoordinateWGS84 previous = start;
-    for (const HydraulicLinkVertex& vertex : vertices) {
-        lengths.append(GeoMetricProjection::distanceMeters(previous, vertex.coordinate));
-        previous = vertex.coordinate;
-    }
-    lengths.append(GeoMetricProjection::distanceMeters(previous, end));
+    GeoGeodesicDistance::Point previous = GeoGeodesicDistance::point(start);
+    const auto append = [&](const CoordinateWGS84& coordinate) {
+        const GeoGeodesicDistance::Point next = GeoGeodesicDistance::point(coordinate);
+        lengths.append(GeoGeodesicDistance::meters(previous, next));
+        previous = next;
+    };
+    for (const HydraulicLinkVertex& vertex : vertices)
+        append(vertex.coordinate);
+    append(end);
     return lengths;
 }
 
