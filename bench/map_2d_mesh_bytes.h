@@ -19,7 +19,7 @@ inline double meshMegabytes(const MapBgfx2dMesh& mesh)
         bytes += sizeof(c) + listBytes(c.lineVertices) + listBytes(c.lineIndices) + listBytes(c.attachmentVertices)
             + listBytes(c.attachmentIndices) + listBytes(c.markerVertices) + listBytes(c.iconVertices)
             + listBytes(c.chevronVertices) + listBytes(c.chevronIndices) + listBytes(c.lineEndMarkers)
-            + listBytes(c.lineDeviations) + listBytes(c.lineExtents) + listBytes(c.lineIds)
+            + listBytes(c.lineLevels) + listBytes(c.lineBuckets) + listBytes(c.lineExtents) + listBytes(c.lineIds)
             + listBytes(c.attachmentIds) + listBytes(c.markerIds) + listBytes(c.markerKinds) + listBytes(c.iconIds)
             + listBytes(c.iconKinds) + listBytes(c.iconOnLink) + listBytes(c.chevronLinkIds)
             + listBytes(c.chevronRevealScales);
