@@ -260,12 +260,12 @@ void MapBgfx2dMesh::appendLinks(const MapBgfx2dScene& scene)
 
 double MapBgfx2dMesh::levelTolerance(int level)
 {
-    static_assert(kLevelsPerOctave == 2);
     static const auto tolerances = [] {
         std::array<double, kCoarsestLevel - kExactLevel + 1> t{};
         for (int l = kExactLevel + 1; l <= kCoarsestLevel; ++l) {
-            const int octave = l >= 0 ? l / 2 : -((1 - l) / 2);
-            t[std::size_t(l - kExactLevel)] = std::ldexp(l - 2 * octave == 0 ? 1.0 : M_SQRT2, octave);
+            const int octave = l >= 0 ? l / kLevelsPerOctave : -((kLevelsPerOctave - 1 - l) / kLevelsPerOctave);
+            t[std::size_t(l - kExactLevel)] =
+                std::ldexp(std::exp2(double(l - kLevelsPerOctave * octave) / kLevelsPerOctave), octave);
         }
         return t;
     }();
@@ -278,12 +278,14 @@ int MapBgfx2dMesh::toleranceLevel(double tolerance)
         return kExactLevel;
     if (tolerance >= levelTolerance(kCoarsestLevel))
         return kCoarsestLevel;
-    // tolerance = mantissa * 2^exponent with the mantissa in [0.5, 1): the
-    // level of 2^(exponent - 1) or the one above.
+    // tolerance = mantissa * 2^exponent with the mantissa in [0.5, 1): a
+    // level of the octave from 2^(exponent - 1).
     int exponent = 0;
     std::frexp(tolerance, &exponent);
-    const int level = 2 * (exponent - 1);
-    return levelTolerance(level + 1) <= tolerance ? level + 1 : level;
+    int level = std::max(kLevelsPerOctave * (exponent - 1), kExactLevel + 1);
+    while (level < kCoarsestLevel && levelTolerance(level + 1) <= tolerance)
+        ++level;
+    return level;
 }
 
 MapBgfx2dMesh::LineRuns MapBgfx2dMesh::drawnLines(const MapBgfx2dMeshChunk& chunk, int level)
