@@ -22,10 +22,10 @@ inline constexpr double kGridLongitude = 8.0;
 inline constexpr double kGridLatitude = 47.0;
 inline constexpr double kMetresPerDegree = 111320.0;
 inline constexpr double kGridStepDegrees = 50.0 / kMetresPerDegree;
-// How far a bent pipe strays from the straight line between its ends: a
-// street that curves a little, under a quarter of a pixel with the whole
-// town in view.
-inline constexpr double kBendMetres = 2.0;
+// A bent pipe strays from the straight line between its ends by a few
+// metres up to a tenth of its length, as streets curve: each its own way.
+inline constexpr double kLeastBendMetres = 2.0;
+inline constexpr double kMostBendShare = 0.1;
 
 inline NetworkRenderNode gridJunctionAt(int renderIndex, double longitude, double latitude)
 {
@@ -38,8 +38,45 @@ inline NetworkRenderNode gridJunctionAt(int renderIndex, double longitude, doubl
     return node;
 }
 
-// A pipe with `bends` inner vertices on an arc that strays kBendMetres from
-// the straight line at its middle.
+// Numbers in [0, 1) that follow from a pipe and draw: the same network
+// every run.
+inline double gridPipeDraw(int renderIndex, int draw)
+{
+    quint64 z = quint64(renderIndex) * 0x9E3779B97F4A7C15ull + quint64(draw) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return double((z ^ (z >> 31)) >> 11) * 0x1.0p-53;
+}
+
+// Where the inner vertices of a bent pipe lie: shares t of the way along and
+// offsets across, in shares of the pipe's length. Between 2 and `most`
+// vertices, unevenly spaced, on a curve of up to three waves whose farthest
+// vertex strays between kLeastBendMetres and a tenth of the length: arcs,
+// S-bends and wiggles.
+inline QList<std::pair<double, double>> gridPipeBends(int renderIndex, int most, double lengthMetres)
+{
+    int draw = 0;
+    const auto next = [&] { return gridPipeDraw(renderIndex, draw++); };
+    const int count = most <= 2 ? most : 2 + int(next() * (most - 1));
+    const double waves[3] = {(next() < 0.5 ? -1.0 : 1.0) * (0.3 + 0.7 * next()), next() - 0.5, 0.6 * (next() - 0.5)};
+    QList<std::pair<double, double>> bends;
+    double farthest = 0.0;
+    for (int i = 1; i <= count; ++i) {
+        const double t = (i + 0.8 * (next() - 0.5)) / (count + 1);
+        double off = 0.0;
+        for (int m = 0; m < 3; ++m)
+            off += waves[m] * std::sin((m + 1) * M_PI * t);
+        farthest = std::max(farthest, std::abs(off));
+        bends.append({t, off});
+    }
+    const double least = std::min(kLeastBendMetres / lengthMetres, kMostBendShare);
+    const double stray = least + (kMostBendShare - least) * next();
+    for (auto& bend : bends)
+        bend.second *= farthest > 0.0 ? stray / farthest : 0.0;
+    return bends;
+}
+
+// A pipe with at most `bends` inner vertices, as gridPipeBends lays them.
 inline void addGridPipe(NetworkRenderSnapshot& s, int from, int to, int bends)
 {
     const NetworkRenderNode& a = s.nodes.at(from);
@@ -53,16 +90,14 @@ inline void addGridPipe(NetworkRenderSnapshot& s, int from, int to, int bends)
     const double cosLatitude = std::cos(a.coordinate.latitude * M_PI / 180.0);
     const double east = (b.coordinate.longitude - a.coordinate.longitude) * cosLatitude;
     const double north = b.coordinate.latitude - a.coordinate.latitude;
-    const double length = std::hypot(east, north);
-    const double bend = kBendMetres / kMetresPerDegree;
     link.vertices.append(a.coordinate);
     link.vertexElevationsM.append(a.elevationM);
-    for (int i = 1; i <= bends; ++i) {
-        const double t = double(i) / (bends + 1);
-        const double off = 4.0 * bend * t * (1.0 - t) / length;
-        link.vertices.append(CoordinateWGS84{a.coordinate.longitude + t * (east / cosLatitude) - off * north / cosLatitude,
-                                             a.coordinate.latitude + t * north + off * east, std::nullopt});
-        link.vertexElevationsM.append(a.elevationM);
+    if (bends > 0) {
+        for (const auto& [t, off] : gridPipeBends(link.renderIndex, bends, std::hypot(east, north) * kMetresPerDegree)) {
+            link.vertices.append(CoordinateWGS84{a.coordinate.longitude + (t * east - off * north) / cosLatitude,
+                                                 a.coordinate.latitude + t * north + off * east, std::nullopt});
+            link.vertexElevationsM.append(a.elevationM);
+        }
     }
     link.vertices.append(b.coordinate);
     link.vertexElevationsM.append(b.elevationM);

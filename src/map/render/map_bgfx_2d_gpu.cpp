@@ -60,6 +60,7 @@ bool opaque(quint32 abgr)
 // The chunk's line colours with the segments whose two ends are opaque
 // markers made transparent: those markers, drawn later, hide them whole
 // while the segments are short enough. Counts the segments left before each.
+// Only the lines between link ends, the first ones, end on two markers.
 QList<quint32> uncoveredLineColors(const MapBgfx2dMeshChunk& chunk, const QList<MapBgfx2dChunkColors>& colors,
                                    qsizetype number, QList<quint32>& leftBefore)
 {
@@ -67,12 +68,12 @@ QList<quint32> uncoveredLineColors(const MapBgfx2dMeshChunk& chunk, const QList<
         return end != MapBgfx2dMesh::kNoMarker && opaque(colors[qsizetype(end >> 32)].markerColors[6 * qsizetype(quint32(end))]);
     };
     QList<quint32> result = colors[number].lineColors;
-    const bool ends = chunk.lineEndMarkers.size() == 2 * chunk.lineIds.size();
+    const qsizetype ends = std::min(chunk.lineEndMarkers.size() / 2, chunk.lineIds.size());
     leftBefore.resize(chunk.lineIds.size() + 1);
     quint32 left = 0;
     for (qsizetype i = 0; i < chunk.lineIds.size(); ++i) {
         leftBefore[i] = left;
-        if (ends && opaqueMarker(chunk.lineEndMarkers[2 * i]) && opaqueMarker(chunk.lineEndMarkers[2 * i + 1]))
+        if (i < ends && opaqueMarker(chunk.lineEndMarkers[2 * i]) && opaqueMarker(chunk.lineEndMarkers[2 * i + 1]))
             std::fill_n(result.begin() + 4 * i, 4, 0u);
         else
             ++left;

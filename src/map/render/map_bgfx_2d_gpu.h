@@ -137,10 +137,10 @@ public:
     // while their square's side in framebuffer pixels is at most this; 0
     // never does.
     double maxMarkerStampSide = 64.0;
-    // A link with inner vertices none of which strays farther than this from
-    // the line between its ends, in framebuffer pixels, is drawn as that
-    // line; 0 draws every vertex.
-    double linkTolerancePx = 0.25;
+    // A link with inner vertices is drawn as the fewest lines between its
+    // vertices that stray from it by at most this many framebuffer pixels,
+    // or by the finest tolerance level under it; 0 draws every vertex.
+    double linkTolerancePx = 0.5;
     // A resting view lays its markers out per pixel only on a software
     // rasteriser, where one pass over the layers costs far less than a
     // stamp per marker, and only while its framebuffer pixels and the

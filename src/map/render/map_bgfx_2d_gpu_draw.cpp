@@ -1,7 +1,6 @@
 #include "map/render/map_bgfx_2d_gpu.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -33,8 +32,8 @@ struct ChunkDraw {
     uint64_t state = 0;
 };
 
-// A chunk's draws in one pass: at most three, the rest empty when unused.
-using ChunkDraws = std::array<ChunkDraw, 3>;
+// A chunk's draws in one pass.
+using ChunkDraws = QVarLengthArray<ChunkDraw, 12>;
 
 using Buffers = MapBgfx2dGpu::ChunkBuffers;
 
@@ -69,12 +68,13 @@ ChunkStreams linePairStreams(const MapBgfx2dGpu& gpu, const Buffers& b, zgfx::Dy
     return {b.lineBuffer, colors, {}, quint32(run.count / 2), false, &gpu.linePairLayout, &gpu.linePairColorLayout,
             quint32(run.first / 2)};
 }
-// The link segments the frame draws: bent links as the line between their
-// ends where no vertex strays farther from it than the tolerance.
-LineRun drawnLinkSegments(const MapBgfx2dGpu& gpu, const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera)
+// The tolerance level the frame draws links at: each bent link as the
+// fewest lines between its vertices that stray no farther from it than the
+// tolerance.
+int drawnLevel(const MapBgfx2dGpu& gpu, const MapBgfx2d::Camera& camera)
 {
     const double perWorld = camera.scale * std::max(gpu.pixelRatioX, gpu.pixelRatioY);
-    return MapBgfx2dMesh::drawnLines(chunk, perWorld > 0.0 ? gpu.linkTolerancePx / perWorld : 0.0);
+    return MapBgfx2dMesh::toleranceLevel(perWorld > 0.0 ? gpu.linkTolerancePx / perWorld : 0.0);
 }
 // One point per marker, read from its first vertex.
 ChunkStreams markerStampStreams(const MapBgfx2dGpu& gpu, const Buffers& b)
@@ -165,13 +165,14 @@ bool pairsFit(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChun
 // segment's rectangle covers lies in a pixel whose centre is within the
 // solid part of a marker (radius less one pixel, the soft edge). A bent
 // link drawn as the line between its ends strays from it by up to the
-// tolerance, its segments turned any way.
+// frame's tolerance in pixels, its segments turned any way.
 struct CoveredLimits {
     double straight = -1.0;
     double bent = -1.0;
 };
 
-CoveredLimits coveredLineLimits(const MapBgfx2dGpu& gpu, const MapBgfx2dGpu::Style& style, float halfWidth)
+CoveredLimits coveredLineLimits(const MapBgfx2dGpu& gpu, const MapBgfx2dGpu::Style& style, float halfWidth,
+                                double strayPx)
 {
     const double solid = style.nodeRadius - 1.0 - 0.05;
     // A pixel's centre to its farthest sample.
@@ -180,26 +181,25 @@ CoveredLimits coveredLineLimits(const MapBgfx2dGpu& gpu, const MapBgfx2dGpu::Sty
         return endReach > solid ? -1.0 : 2.0 * std::sqrt(solid * solid - reach * reach);
     };
     const double straight = halfWidth + sampleReach;
-    const double bent = gpu.linkTolerancePx / std::max(gpu.pixelRatioX, gpu.pixelRatioY) + std::sqrt(2.0) * halfWidth
-        + sampleReach;
+    const double bent = strayPx + std::sqrt(2.0) * halfWidth + sampleReach;
     return {limit(straight, std::sqrt(2.0) * straight), limit(bent, bent)};
 }
 
 // A stamp per segment of the run, or per pair of them where they fit;
 // pairs start on an even segment, so one at either end may go alone.
-ChunkDraws linkStampDraws(const MapBgfx2dGpu& gpu, const Buffers& b, zgfx::DynamicVertexBufferHandle colors,
-                          uint64_t state, LineRun run, bool pairs)
+void appendLinkStampDraws(ChunkDraws& draws, const MapBgfx2dGpu& gpu, const Buffers& b,
+                          zgfx::DynamicVertexBufferHandle colors, uint64_t state, LineRun run, bool pairs)
 {
-    if (!pairs)
-        return {ChunkDraw{lineStampStreams(gpu, b, colors, run), gpu.lineStampProgram, state}};
-    ChunkDraws draws;
+    if (!pairs) {
+        draws.append({lineStampStreams(gpu, b, colors, run), gpu.lineStampProgram, state});
+        return;
+    }
     const LineRun head{run.first, run.first % 2};
     const LineRun body{run.first + head.count, (run.count - head.count) & ~qsizetype(1)};
     const LineRun tail{body.first + body.count, run.count - head.count - body.count};
-    draws[0] = {lineStampStreams(gpu, b, colors, head), gpu.lineStampProgram, state};
-    draws[1] = {linePairStreams(gpu, b, colors, body), gpu.linePairProgram, state};
-    draws[2] = {lineStampStreams(gpu, b, colors, tail), gpu.lineStampProgram, state};
-    return draws;
+    draws.append({lineStampStreams(gpu, b, colors, head), gpu.lineStampProgram, state});
+    draws.append({linePairStreams(gpu, b, colors, body), gpu.linePairProgram, state});
+    draws.append({lineStampStreams(gpu, b, colors, tail), gpu.lineStampProgram, state});
 }
 
 // Short segments as stamps where they can be: one point primitive each
@@ -207,25 +207,34 @@ ChunkDraws linkStampDraws(const MapBgfx2dGpu& gpu, const Buffers& b, zgfx::Dynam
 // the cost. Only chunks well inside the view, as points whose centre leaves
 // the view may be dropped whole. Segments no longer than the limit in
 // pixels are left out where both their end markers are opaque.
-ChunkDraws linkDraws(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChunk& chunk,
-                     const MapBgfx2d::Camera& camera, float halfWidth, const CoveredLimits& limits)
+void appendLinkRunDraws(ChunkDraws& draws, const MapBgfx2dGpu& gpu, const Buffers& b,
+                        const MapBgfx2dMeshChunk& chunk, const MapBgfx2d::Camera& camera, float halfWidth,
+                        const CoveredLimits& limits, LineRun run)
 {
-    const LineRun run = drawnLinkSegments(gpu, chunk, camera);
-    if (run.count == 0)
-        return {};
     const MapBgfx2dLineExtent extent = MapBgfx2dMesh::extentOf(chunk, run);
     const double side = stampSide(gpu, extent.longest, camera, halfWidth);
-    if (!zgfx::isValid(gpu.lineStampProgram) || side > gpu.maxStampSide || !chunkInside(chunk, camera, 0.5 * side + 1.0))
-        return {ChunkDraw{lineStreams(b, run), gpu.lineProgram, kAlphaBlend}};
-    // The run starts with the lines between link ends, the most bent first.
-    const bool bent = run.first < chunk.chordCount && chunk.lineDeviations[run.first] > 0.0f;
+    if (!zgfx::isValid(gpu.lineStampProgram) || side > gpu.maxStampSide || !chunkInside(chunk, camera, 0.5 * side + 1.0)) {
+        draws.append({lineStreams(b, run), gpu.lineProgram, kAlphaBlend});
+        return;
+    }
+    // A run that starts with lines between link ends starts with the most bent.
+    const bool bent = run.first < chunk.chordCount && chunk.lineLevels[run.first] > MapBgfx2dMesh::kExactLevel;
     const bool covered = extent.longest * camera.scale <= (bent ? limits.bent : limits.straight);
     const QList<quint32>& left = b.lineUncoveredBefore;
     if (covered && left[run.first + run.count] == left[run.first])
-        return {};
+        return;
     const zgfx::DynamicVertexBufferHandle colors = covered ? b.lineUncoveredColorBuffer : b.lineColorBuffer;
     const uint64_t state = (b.lineColorsOpaqueOrHidden ? kDrawState : kAlphaBlend) | zgfx::STATE_PT_POINTS;
-    return linkStampDraws(gpu, b, colors, state, run, pairsFit(gpu, b, chunk, extent, camera, halfWidth));
+    appendLinkStampDraws(draws, gpu, b, colors, state, run, pairsFit(gpu, b, chunk, extent, camera, halfWidth));
+}
+
+ChunkDraws linkDraws(const MapBgfx2dGpu& gpu, const Buffers& b, const MapBgfx2dMeshChunk& chunk,
+                     const MapBgfx2d::Camera& camera, float halfWidth, const CoveredLimits& limits, int level)
+{
+    ChunkDraws draws;
+    for (const LineRun& run : MapBgfx2dMesh::drawnLines(chunk, level))
+        appendLinkRunDraws(draws, gpu, b, chunk, camera, halfWidth, limits, run);
+    return draws;
 }
 
 // Markers as stamps in chunks well inside the view, one point each instead
@@ -323,10 +332,12 @@ MapBgfx2dGpu::FrameStats MapBgfx2dGpu::draw(const MapBgfx2d::Camera& camera, con
     pass(whole<attachmentStreams>, lineProgram,
          [&] { setStyle(lineStyleUniform, attachmentHalf, attachmentHalf); });
     const auto linkHalf = float(std::max(0.5 * style.linkWidth, 0.5));
-    const CoveredLimits coveredLimits = coveredLineLimits(*this, style, linkHalf);
+    const int level = drawnLevel(*this, camera);
+    const CoveredLimits coveredLimits =
+        coveredLineLimits(*this, style, linkHalf, MapBgfx2dMesh::levelTolerance(level) * camera.scale);
     submitChunkDraws(*this, mesh, chunkBuffers, &visible, 0.0, camera,
                      [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
-                         return linkDraws(*this, b, chunk, camera, linkHalf, coveredLimits);
+                         return linkDraws(*this, b, chunk, camera, linkHalf, coveredLimits, level);
                      },
                      [&] {
                          setStyle(lineStyleUniform, linkHalf, linkHalf, float(pixelRatioX), float(pixelRatioY));
@@ -381,11 +392,15 @@ void MapBgfx2dGpu::drawHighlightLines(const HighlightLayer& layer, const MapBgfx
 {
     if (layer.mesh.chunks.size() != layer.buffers.size())
         return;
+    const int level = drawnLevel(*this, camera);
     const auto drawn = [&](const Buffers& b, const MapBgfx2dMeshChunk& chunk) {
-        return lineStreams(b, drawnLinkSegments(*this, chunk, camera));
+        ChunkDraws draws;
+        for (const LineRun& run : MapBgfx2dMesh::drawnLines(chunk, level))
+            draws.append({lineStreams(b, run), lineProgram, kAlphaBlend});
+        return draws;
     };
-    submitChunks(*this, layer.mesh, layer.buffers, nullptr, 2.0 * halfWidth + 2.0, camera, drawn, lineProgram,
-                 kAlphaBlend, [&] { setStyle(lineStyleUniform, halfWidth, halfWidth); }, stats);
+    submitChunkDraws(*this, layer.mesh, layer.buffers, nullptr, 2.0 * halfWidth + 2.0, camera, drawn,
+                     [&] { setStyle(lineStyleUniform, halfWidth, halfWidth); }, stats);
 }
 
 void MapBgfx2dGpu::drawHighlightNodes(const HighlightLayer& layer, const MapBgfx2d::Camera& camera, float radius,

@@ -1,8 +1,10 @@
 #include "map/render/map_bgfx_2d_mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -59,9 +61,19 @@ std::optional<MapBgfx2d::WorldPoint> mapBgfx2dPolylineMiddle(const QList<MapBgfx
 
 namespace {
 
+// Without a list of them, which would be a heap copy per call.
+template <typename T, std::size_t N>
+void appendAll(QList<T>& list, const T (&values)[N])
+{
+    const qsizetype at = list.size();
+    list.resize(at + qsizetype(N));
+    std::copy(std::begin(values), std::end(values), list.begin() + at);
+}
+
 void appendQuadIndices(QList<quint32>& indices, quint32 c)
 {
-    indices.append({c, c + 1, c + 2, c, c + 2, c + 3});
+    const quint32 quad[] = {c, c + 1, c + 2, c, c + 2, c + 3};
+    appendAll(indices, quad);
 }
 
 float offsetOf(double value, double origin)
@@ -82,63 +94,6 @@ void appendTimes(QList<T>& list, const T& value, int times)
 {
     for (int i = 0; i < times; ++i)
         list.append(value);
-}
-
-float lengthOf(const MapBgfx2dLineVertex& v)
-{
-    return std::hypot(v.otherEnd[0] - v.position[0], v.otherEnd[1] - v.position[1]);
-}
-
-// The widest box round the ends of two link segments.
-float pairWidth(const MapBgfx2dLineVertex& a, const MapBgfx2dLineVertex& b)
-{
-    const auto [minX, maxX] = std::minmax({a.position[0], a.otherEnd[0], b.position[0], b.otherEnd[0]});
-    const auto [minY, maxY] = std::minmax({a.position[1], a.otherEnd[1], b.position[1], b.otherEnd[1]});
-    return std::max(maxX - minX, maxY - minY);
-}
-
-// Runs hold the straight lines from some on to the last and the bent links'
-// segments from the first on to some: each segment's extent gathers those
-// of its part towards where that part meets the other, and the bent part
-// counts the pair across the meeting too.
-QList<MapBgfx2dLineExtent> lineExtentsOf(const QList<MapBgfx2dLineVertex>& vertices, qsizetype chordCount)
-{
-    const qsizetype count = vertices.size() / 4;
-    QList<MapBgfx2dLineExtent> extents(count);
-    const auto at = [&](qsizetype i) -> const MapBgfx2dLineVertex& { return vertices[4 * i]; };
-    for (qsizetype i = chordCount - 1; i >= 0; --i) {
-        extents[i].longest = lengthOf(at(i));
-        if (i + 1 < chordCount)
-            extents[i] = {std::max(extents[i].longest, extents[i + 1].longest),
-                          std::max(extents[i + 1].widestPair, pairWidth(at(i), at(i + 1)))};
-    }
-    for (qsizetype i = chordCount; i < count; ++i) {
-        extents[i].longest = lengthOf(at(i));
-        extents[i].widestPair = i > 0 ? pairWidth(at(i - 1), at(i)) : 0.0f;
-        if (i > chordCount)
-            extents[i] = {std::max(extents[i].longest, extents[i - 1].longest),
-                          std::max(extents[i].widestPair, extents[i - 1].widestPair)};
-    }
-    return extents;
-}
-
-double distanceToSegment(MapBgfx2d::WorldPoint p, MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    const double t = length2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
-    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
-}
-
-// How far the polyline strays from the straight line between its ends: the
-// farthest of its inner vertices, as the segments between them stay as
-// close.
-double deviationFromChord(const QList<MapBgfx2d::WorldPoint>& points)
-{
-    double farthest = 0.0;
-    for (qsizetype i = 1; i + 1 < points.size(); ++i)
-        farthest = std::max(farthest, distanceToSegment(points[i], points.first(), points.last()));
-    return farthest;
 }
 
 } // namespace
@@ -162,7 +117,7 @@ bool MapBgfx2dMesh::prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpri
     }
     sortChevrons();
     for (const MapBgfx2dSegment& segment : scene.segments)
-        appendLine({segment.ax, segment.ay}, {segment.bx, segment.by}, segment.index, true, {});
+        appendLine({segment.ax, segment.ay}, {segment.bx, segment.by}, segment.index, true);
     QList<quint64> markerOfPoint;
     markerOfPoint.reserve(scene.points.size());
     for (const MapBgfx2dPoint& point : scene.points) {
@@ -179,48 +134,6 @@ bool MapBgfx2dMesh::prepare(const MapBgfx2dScene& scene, const MapBgfx2dIconSpri
     ++revision;
     prepared = true;
     return true;
-}
-
-void MapBgfx2dMesh::appendLinks(const MapBgfx2dScene& scene)
-{
-    QHash<std::pair<double, double>, quint64> pointAt;
-    pointAt.reserve(scene.points.size());
-    for (qsizetype i = 0; i < scene.points.size(); ++i)
-        pointAt.insert({scene.points[i].x, scene.points[i].y}, quint64(i));
-    const auto pointThere = [&](MapBgfx2d::WorldPoint p) { return pointAt.value({p.x, p.y}, kNoMarker); };
-    struct Link {
-        float deviation;
-        qsizetype index;
-        quint64 first;
-        quint64 last;
-    };
-    QList<Link> links;
-    links.reserve(scene.polylines.size());
-    for (qsizetype i = 0; i < scene.polylines.size(); ++i) {
-        const QList<MapBgfx2d::WorldPoint>& points = scene.polylines[i].points;
-        if (points.size() >= 2)
-            links.append({float(deviationFromChord(points)), i, pointThere(points.first()), pointThere(points.last())});
-    }
-    std::stable_sort(links.begin(), links.end(), [](const Link& a, const Link& b) { return a.deviation > b.deviation; });
-    for (const Link& link : links) {
-        const MapBgfx2dPolyline& polyline = scene.polylines[link.index];
-        appendLine(polyline.points.first(), polyline.points.last(), polyline.index, false,
-                   {link.first, link.last, link.deviation});
-    }
-    for (MapBgfx2dMeshChunk& chunk : chunks)
-        chunk.chordCount = chunk.lineIds.size();
-    // Inner vertices are taken as lying beside any node: two ends on
-    // markers only hide a segment, and the line between the ends stands for
-    // the link wherever its markers hide it.
-    for (const Link& link : links) {
-        const MapBgfx2dPolyline& polyline = scene.polylines[link.index];
-        const qsizetype last = polyline.points.size() - 1;
-        for (qsizetype i = 1; last > 1 && i <= last; ++i)
-            appendLine(polyline.points[i - 1], polyline.points[i], polyline.index, false,
-                       {i == 1 ? link.first : kNoMarker, i == last ? link.last : kNoMarker, link.deviation});
-    }
-    for (MapBgfx2dMeshChunk& chunk : chunks)
-        chunk.lineExtents = lineExtentsOf(chunk.lineVertices, chunk.chordCount);
 }
 
 void MapBgfx2dMesh::resolveLineEnds(const QList<quint64>& markerOfPoint)
@@ -318,28 +231,39 @@ MapBgfx2dMeshChunk& MapBgfx2dMesh::place(MapBgfx2d::WorldPoint& p)
     return chunk;
 }
 
-void MapBgfx2dMesh::appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment,
-                               const LinkSegment& link)
+MapBgfx2dMeshChunk& MapBgfx2dMesh::chunkOfLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b)
 {
     b.x += std::round(a.x - b.x);
-    MapBgfx2dMeshChunk& chunk = chunkFor(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
+    return chunkFor(0.5 * (a.x + b.x), 0.5 * (a.y + b.y));
+}
+
+void MapBgfx2dMesh::appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment)
+{
+    MapBgfx2dMeshChunk& chunk = chunkOfLine(a, b);
+    appendLineOffsets(chunk, placeLine(chunk, a, b), id, attachment);
+}
+
+MapBgfx2dMesh::LineOffsets MapBgfx2dMesh::placeLine(MapBgfx2dMeshChunk& chunk, MapBgfx2d::WorldPoint a,
+                                                    MapBgfx2d::WorldPoint b)
+{
     a.x += std::round(chunk.originX - a.x);
     b.x += std::round(a.x - b.x);
     grow(chunk, a);
     grow(chunk, b);
-    const float ax = offsetOf(a.x, chunk.originX), ay = offsetOf(a.y, chunk.originY);
-    const float bx = offsetOf(b.x, chunk.originX), by = offsetOf(b.y, chunk.originY);
-    if (!attachment) {
-        chunk.lineEndMarkers.append(link.startPoint);
-        chunk.lineEndMarkers.append(link.endPoint);
-        chunk.lineDeviations.append(link.deviation);
-    }
+    return {{offsetOf(a.x, chunk.originX), offsetOf(a.y, chunk.originY)},
+            {offsetOf(b.x, chunk.originX), offsetOf(b.y, chunk.originY)}};
+}
+
+void MapBgfx2dMesh::appendLineOffsets(MapBgfx2dMeshChunk& chunk, const LineOffsets& line, quint32 id, bool attachment)
+{
+    const float ax = line.a[0], ay = line.a[1], bx = line.b[0], by = line.b[1];
     QList<MapBgfx2dLineVertex>& vertices = attachment ? chunk.attachmentVertices : chunk.lineVertices;
     const auto c = quint32(vertices.size());
-    vertices.append({{{ax, ay}, {bx, by}, 1.0f, 0.0f},
-                     {{ax, ay}, {bx, by}, -1.0f, 0.0f},
-                     {{bx, by}, {ax, ay}, 1.0f, 0.0f},
-                     {{bx, by}, {ax, ay}, -1.0f, 0.0f}});
+    const MapBgfx2dLineVertex quad[] = {{{ax, ay}, {bx, by}, 1.0f, 0.0f},
+                                        {{ax, ay}, {bx, by}, -1.0f, 0.0f},
+                                        {{bx, by}, {ax, ay}, 1.0f, 0.0f},
+                                        {{bx, by}, {ax, ay}, -1.0f, 0.0f}};
+    appendAll(vertices, quad);
     appendQuadIndices(attachment ? chunk.attachmentIndices : chunk.lineIndices, c);
     (attachment ? chunk.attachmentIds : chunk.lineIds).append(id);
 }
@@ -436,39 +360,14 @@ void MapBgfx2dMesh::sortChevrons()
         chunk.chevronRevealScales.clear();
         chunk.chevronRevealScales.reserve(count);
         for (const qsizetype i : order) {
-            vertices.append(chunk.chevronVertices.mid(4 * i, 4));
+            for (qsizetype v = 4 * i; v < 4 * i + 4; ++v)
+                vertices.append(chunk.chevronVertices[v]);
             ids.append(chunk.chevronLinkIds[i]);
             chunk.chevronRevealScales.append(scales[i]);
         }
         chunk.chevronVertices = vertices;
         chunk.chevronLinkIds = ids;
     }
-}
-
-MapBgfx2dMesh::LineRun MapBgfx2dMesh::drawnLines(const MapBgfx2dMeshChunk& chunk, double tolerance)
-{
-    const auto strays = [tolerance](float deviation) { return double(deviation) > tolerance; };
-    const auto begin = chunk.lineDeviations.cbegin();
-    const auto chordsEnd = begin + std::min(chunk.chordCount, chunk.lineDeviations.size());
-    const qsizetype first = std::partition_point(begin, chordsEnd, strays) - begin;
-    const qsizetype end = std::partition_point(chordsEnd, chunk.lineDeviations.cend(), strays) - begin;
-    return {first, end - first};
-}
-
-MapBgfx2dLineExtent MapBgfx2dMesh::extentOf(const MapBgfx2dMeshChunk& chunk, LineRun run)
-{
-    MapBgfx2dLineExtent extent;
-    const qsizetype end = run.first + run.count;
-    if (run.count <= 0 || end > chunk.lineExtents.size())
-        return extent;
-    const auto widen = [&](const MapBgfx2dLineExtent& part) {
-        extent = {std::max(extent.longest, part.longest), std::max(extent.widestPair, part.widestPair)};
-    };
-    if (run.first < chunk.chordCount)
-        widen(chunk.lineExtents[run.first]);
-    if (end > chunk.chordCount)
-        widen(chunk.lineExtents[end - 1]);
-    return extent;
 }
 
 qsizetype MapBgfx2dMesh::revealedChevrons(const MapBgfx2dMeshChunk& chunk, double scale)

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <functional>
@@ -60,6 +61,13 @@ struct MapBgfx2dLineExtent {
     float widestPair = 0.0f;
 };
 
+// Link segments of a chunk drawn from one tolerance level on.
+struct MapBgfx2dLineBucket {
+    int level = 0;
+    qsizetype first = 0;
+    qsizetype count = 0;
+};
+
 struct MapBgfx2dMeshChunk {
     // The point the chunk was made for, in the chunk's copy of the world.
     double originX = 0.0;
@@ -77,22 +85,32 @@ struct MapBgfx2dMeshChunk {
     QList<MapBgfx2dIconVertex> iconVertices;
     QList<MapBgfx2dChevronVertex> chevronVertices;
     QList<quint32> chevronIndices;
-    // Two entries per link segment, its first end then its second: the
-    // marker anchored exactly there as (chunk number << 32) | marker number
-    // in that chunk, or kNoMarker.
+    // Two entries per line between a link's ends (the first chordCount link
+    // segments), its first end then its second: the marker anchored exactly
+    // there as (chunk number << 32) | marker number in that chunk, or
+    // kNoMarker. Only these lines end on two markers.
     QList<quint64> lineEndMarkers;
-    // A link with inner vertices has two forms: the straight line between
-    // its ends, drawn while no vertex strays from that line by more than the
-    // frame's tolerance, and its segments, drawn otherwise. The first
-    // chordCount link segments are the straight lines (of every link, bent
-    // or not), the rest the bent links' segments; each part in the order of
-    // lineDeviations, descending: per link segment, how far its link's
-    // vertices stray from the straight line, world units (0 when straight).
-    // The segments drawn at a tolerance are one run of them.
+    // A frame draws each link with inner vertices as the fewest lines
+    // between its vertices that stray no farther from it than the frame's
+    // tolerance: the line between its ends, its own segments, or lines
+    // between some of its vertices, as halving it at its farthest vertex
+    // until every part is within the tolerance gives them. Tolerances come
+    // in levels (MapBgfx2dMesh::levelTolerance); per link segment,
+    // lineLevels holds the level from which on it is drawn, or the last one
+    // at which it is. The first chordCount link segments are the lines
+    // between the ends of every link, bent or not, drawn from their level
+    // on, the most bent first; up to the first bucket come links' segments
+    // drawn from the exact level, the last drawn at the coarsest level
+    // first; then, in buckets by the level they are drawn from, the lines in
+    // between, each likewise. A level draws one run of the first two parts
+    // and the front of some buckets.
     qsizetype chordCount = 0;
-    QList<float> lineDeviations;
+    QList<qint8> lineLevels;
+    // By level, ascending.
+    QList<MapBgfx2dLineBucket> lineBuckets;
     // Per link segment, over the part of a run on its side of it: from it to
-    // the last straight line, or from the first bent link's segment to it.
+    // the last straight line, or from the start of its part to it (the first
+    // link segments of the second part count the last straight line too).
     QList<MapBgfx2dLineExtent> lineExtents;
     // One entry per primitive, parallel to the vertex lists.
     QList<quint32> lineIds;
@@ -156,28 +174,39 @@ public:
     qint64 chevronCount() const;
     // How many of the chunk's chevrons can show at the camera scale.
     static qsizetype revealedChevrons(const MapBgfx2dMeshChunk& chunk, double scale);
+    // Tolerances in world units come in levels, kLevelsPerOctave to a
+    // doubling; the exact level, tolerance 0, draws every vertex.
+    static constexpr int kLevelsPerOctave = 2;
+    static constexpr int kExactLevel = -128;
+    static constexpr int kCoarsestLevel = 127;
+    static double levelTolerance(int level);
+    // The coarsest level whose tolerance is at most this.
+    static int toleranceLevel(double tolerance);
     struct LineRun {
         qsizetype first = 0;
         qsizetype count = 0;
     };
-    // The link segments drawn when a link strays this far (world units) from
-    // the line between its ends at most to be drawn as that line.
-    static LineRun drawnLines(const MapBgfx2dMeshChunk& chunk, double tolerance);
+    using LineRuns = QVarLengthArray<LineRun, 8>;
+    // The link segments drawn at a tolerance level.
+    static LineRuns drawnLines(const MapBgfx2dMeshChunk& chunk, int level);
     static MapBgfx2dLineExtent extentOf(const MapBgfx2dMeshChunk& chunk, LineRun run);
     // Forgets the geometry so that the next prepare rebuilds.
     void clear();
 
-    // A link segment's ends as points of the scene (kNoMarker: none there),
-    // and how far its link strays from the line between its ends.
-    struct LinkSegment {
-        quint64 startPoint = kNoMarker;
-        quint64 endPoint = kNoMarker;
-        float deviation = 0.0f;
-    };
-
     MapBgfx2dMeshChunk& chunkFor(double x, double y);
-    void appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment,
-                    const LinkSegment& link);
+    // The chunk of a segment's middle, b unwrapped against a.
+    MapBgfx2dMeshChunk& chunkOfLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b);
+    // Into the chunk of the segment's middle.
+    void appendLine(MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b, quint32 id, bool attachment);
+    // A segment's ends as offsets from its chunk's origin.
+    struct LineOffsets {
+        float a[2] = {0.0f, 0.0f};
+        float b[2] = {0.0f, 0.0f};
+    };
+    // Moves the segment into the chunk's copy of the world and grows the
+    // chunk's bounds.
+    static LineOffsets placeLine(MapBgfx2dMeshChunk& chunk, MapBgfx2d::WorldPoint a, MapBgfx2d::WorldPoint b);
+    static void appendLineOffsets(MapBgfx2dMeshChunk& chunk, const LineOffsets& line, quint32 id, bool attachment);
     // Returns where the marker went, as in lineEndMarkers.
     quint64 appendMarker(const MapBgfx2dPoint& point);
     void appendIcon(MapBgfx2d::WorldPoint anchor, const MapBgfx2dIconSprite& sprite, quint32 id,
@@ -187,8 +216,7 @@ public:
     void sortChevrons();
 
 private:
-    // Every link's line between its ends, then the bent links' segments,
-    // each in the order of how far the links stray, most first: the order
+    // Every line a tolerance level draws of the links, in the order
     // drawnLines reads in every chunk.
     void appendLinks(const MapBgfx2dScene& scene);
     // lineEndMarkers hold positions in the scene's points until the markers

@@ -495,14 +495,14 @@ TEST_F(RecordedNetworkGpu, LinksUnderTheirOpaqueEndMarkersAreLeftOut)
         // Of a vertex half way along.
         double bendPx = 0;
     };
-    // Radius 6 and width 3 hide segments up to about 8.8 px, bent ones up to
-    // about 7.7 px.
+    // Radius 6 and width 3 hide segments up to about 8.8 px, bent ones, at
+    // the camera's tolerance of half a pixel, up to about 7.2 px.
     const Case cases[] = {
         {"hidden", 3, 0, false, 6, false},         {"near the limit", 8.6, 0, false, 6, false},
         {"too long", 9.2, 0, false, 6, true},      {"end beside the marker", 3, 0.01, false, 6, true},
         {"one marker hidden", 3, 0, true, 6, true}, {"small markers", 3, 0, false, 2, true},
-        {"bent a little", 3, 0, false, 6, false, 0.2}, {"bent a little, near the limit", 7.5, 0, false, 6, false, 0.2},
-        {"bent a little, too long", 8.6, 0, false, 6, true, 0.2}, {"bent more", 3, 0, false, 6, true, 0.3},
+        {"bent a little", 3, 0, false, 6, false, 0.4}, {"bent a little, near the limit", 7.1, 0, false, 6, false, 0.4},
+        {"bent a little, too long", 7.5, 0, false, 6, true, 0.4}, {"bent more", 3, 0, false, 6, true, 0.6},
     };
     ASSERT_TRUE(gpu.initialize(QImage(8, 8, QImage::Format_ARGB32_Premultiplied)));
     MapBgfx2dGpu::Style style = linksOnlyStyle();
@@ -536,13 +536,13 @@ TEST_F(RecordedNetworkGpu, LinksUnderTheirOpaqueEndMarkersAreLeftOut)
         EXPECT_EQ(link.program, gpu.lineStampProgram.idx) << c.name;
         // Where the markers are small enough to hide it, the colours
         // without the hidden segments are read.
-        const bool shortEnough = c.lengthPx < (c.bendPx > 0 ? 7.7 : 8.8) && c.radius == 6;
+        const bool shortEnough = c.lengthPx < (c.bendPx > 0 ? 7.2 : 8.8) && c.radius == 6;
         const MapBgfx2dGpu::ChunkBuffers& buffers = gpu.chunkBuffers.front();
         EXPECT_EQ(link.streams[1].handle,
                   shortEnough ? buffers.lineUncoveredColorBuffer.idx : buffers.lineColorBuffer.idx)
             << c.name;
         // The line between the ends, or the two segments.
-        const bool inFull = c.bendPx > 0.25;
+        const bool inFull = c.bendPx > 0.5;
         EXPECT_EQ(link.streams[0].numVertices, inFull ? 2u : 1u) << c.name;
         EXPECT_EQ(buffers.lineUncoveredBefore.last(), c.endOffPx > 0 || c.secondHidden ? 1u : c.bendPx > 0 ? 2u : 0u)
             << c.name;

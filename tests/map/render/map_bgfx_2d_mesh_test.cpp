@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -281,13 +283,61 @@ TEST(MapBgfx2dMeshTest, BuildColorsCallsOncePerPrimitivePerVertexList)
     EXPECT_EQ(attributes, 4 * links.chevronCount());
 }
 
-// A bent link has the line between its ends and its segments; a tolerance
-// picks, per link, the line while no vertex strays farther from it, and the
-// chunk keeps them so that what a tolerance draws is one run: straight lines
-// first, the bent ones' lines before them, least bent last. How far a run's
-// segments reach follows from the part of each of its two kinds it holds.
-TEST(MapBgfx2dMeshTest, BentLinksAreDrawnStraightWithinTheTolerance)
+struct DrawnLine {
+    quint32 id;
+    MapBgfx2d::WorldPoint a;
+    MapBgfx2d::WorldPoint b;
+};
+
+QList<DrawnLine> drawnAt(const MapBgfx2dMeshChunk& chunk, int level)
 {
+    QList<DrawnLine> drawn;
+    for (const MapBgfx2dMesh::LineRun& run : MapBgfx2dMesh::drawnLines(chunk, level)) {
+        for (qsizetype i = run.first; i < run.first + run.count; ++i) {
+            const MapBgfx2dLineVertex& v = chunk.lineVertices[4 * i];
+            drawn.append({chunk.lineIds[i], {chunk.originX + v.position[0], chunk.originY + v.position[1]},
+                          {chunk.originX + v.otherEnd[0], chunk.originY + v.otherEnd[1]}});
+        }
+    }
+    return drawn;
+}
+
+double distanceToLine(MapBgfx2d::WorldPoint p, const DrawnLine& line)
+{
+    const double dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
+    const double t = std::clamp(((p.x - line.a.x) * dx + (p.y - line.a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(p.x - line.a.x - t * dx, p.y - line.a.y - t * dy);
+}
+
+// The lines a link is drawn with run from its first vertex to its last
+// through some of the others, each within the tolerance of the vertices
+// it passes by.
+void expectChainWithin(const QList<MapBgfx2d::WorldPoint>& points, const QList<DrawnLine>& lines, double tolerance)
+{
+    const auto same = [](MapBgfx2d::WorldPoint p, MapBgfx2d::WorldPoint q) { return std::hypot(p.x - q.x, p.y - q.y) < 1e-12; };
+    qsizetype at = 0;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const auto line = std::find_if(lines.cbegin(), lines.cend(), [&](const DrawnLine& l) { return same(l.a, points[at]); });
+        ASSERT_NE(line, lines.cend()) << "no line from vertex " << at;
+        qsizetype next = at + 1;
+        while (next < points.size() && !same(points[next], line->b))
+            ++next;
+        ASSERT_LT(next, points.size()) << "a line from vertex " << at << " ends on no later vertex";
+        for (qsizetype i = at + 1; i < next; ++i)
+            EXPECT_LE(distanceToLine(points[i], *line), tolerance * (1 + 1e-6)) << "vertex " << i;
+        at = next;
+    }
+    EXPECT_EQ(at, points.size() - 1);
+}
+
+// A frame draws each link as the fewest lines between its vertices that
+// stray no farther than its tolerance level allows, as halving it at its
+// farthest vertex gives them; what a level draws is a few runs of the
+// chunk, whose extents follow from what they hold.
+TEST(MapBgfx2dMeshTest, BentLinksAreDrawnAsFewLinesAsTheToleranceAllows)
+{
+    constexpr int kLevel = -50;
+    const double t = MapBgfx2dMesh::levelTolerance(kLevel);
     const double x = 0.25 + 0.1 / MapBgfx2dMesh::kGrid, y = 0.25 + 0.5 / MapBgfx2dMesh::kGrid;
     const double step = 1e-6;
     const auto bent = [&](quint32 id, double off) {
@@ -295,57 +345,106 @@ TEST(MapBgfx2dMeshTest, BentLinksAreDrawnStraightWithinTheTolerance)
                                  {{x, y + id * step}, {x + step, y + id * step + off}, {x + 2 * step, y + id * step}}};
     };
     const MapBgfx2dPolyline straight{1, InfrastructureEntity::Pipe, {{x, y + step}, {x + step, y + step}}};
-    // Link 4 strays below the line between its ends, then back past it.
+    // Link 4 strays to one side of the line between its ends, then farther
+    // to the other: the farther vertex halves it, and the half holding the
+    // nearer one strays more from its own line than the whole did.
     const MapBgfx2dPolyline zigzag{4, InfrastructureEntity::Pipe,
-                                   {{x, y + 4 * step}, {x + step, y + 4 * step + 3e-8}, {x + 1.5 * step, y + 4 * step - 5e-8},
-                                    {x + 2 * step, y + 4 * step}}};
+                                   {{x, y + 4 * step}, {x + step, y + 4 * step + 1.5 * t},
+                                    {x + 1.5 * step, y + 4 * step - 2.5 * t}, {x + 2 * step, y + 4 * step}}};
+    // Link 5: seven vertices on an arc straying 7 t: its halves stray 7/4 t,
+    // their halves 7/16 t.
+    MapBgfx2dPolyline arc{5, InfrastructureEntity::Pipe, {}};
+    for (int i = 0; i <= 8; ++i)
+        arc.points.append({x + 0.25 * i * step, y + 5 * step + 7 * t * 4 * (i / 8.0) * (1 - i / 8.0)});
+    const QList<MapBgfx2dPolyline> links{bent(2, 0.8 * t), straight, bent(3, -3 * t), zigzag, arc};
     MapBgfx2dMesh mesh;
-    ASSERT_TRUE(mesh.prepare(sceneOf({bent(2, 1e-8), straight, bent(3, -2e-8), zigzag},
-                                     {MapBgfx2dPoint{x, y + step, 1, InfrastructureEntity::Junction},
-                                      MapBgfx2dPoint{x + step, y + step, 2, InfrastructureEntity::Junction},
-                                      MapBgfx2dPoint{x + 2 * step, y + 2 * step, 3, InfrastructureEntity::Junction}}),
+    ASSERT_TRUE(mesh.prepare(sceneOf(links, {MapBgfx2dPoint{x, y + step, 1, InfrastructureEntity::Junction},
+                                             MapBgfx2dPoint{x + step, y + step, 2, InfrastructureEntity::Junction},
+                                             MapBgfx2dPoint{x + 2 * step, y + 2 * step, 3, InfrastructureEntity::Junction},
+                                             MapBgfx2dPoint{x, y + 5 * step, 4, InfrastructureEntity::Junction}}),
                              {}));
     ASSERT_EQ(mesh.chunks.size(), 1);
     const MapBgfx2dMeshChunk& chunk = mesh.chunks[0];
-    EXPECT_EQ(chunk.lineIds, (QList<quint32>{4, 3, 2, 1, 4, 4, 4, 3, 3, 2, 2}));
-    EXPECT_EQ(chunk.chordCount, 4);
+    EXPECT_EQ(chunk.chordCount, 5);
     EXPECT_EQ(chunk.lineIndices.size(), 6 * chunk.lineIds.size());
-    EXPECT_EQ(chunk.lineIndices[6 * 3 + 2], 4u * 3u + 2u);
-    ASSERT_EQ(chunk.lineDeviations.size(), chunk.lineIds.size());
-    EXPECT_NEAR(chunk.lineDeviations[0], 5e-8, 1e-12);
-    EXPECT_NEAR(chunk.lineDeviations[1], 2e-8, 1e-12);
-    EXPECT_EQ(chunk.lineDeviations[3], 0.0f);
-    // The straight link's ends lie on markers 0 and 1; bent link 2 starts
-    // beside any and ends on marker 2, as does its line and its last segment.
-    EXPECT_EQ(chunk.lineEndMarkers.mid(6, 2), (QList<quint64>{0, 1}));
-    EXPECT_EQ(chunk.lineEndMarkers.mid(4, 2), (QList<quint64>{MapBgfx2dMesh::kNoMarker, 2}));
-    EXPECT_EQ(chunk.lineEndMarkers.mid(18, 4),
-              (QList<quint64>{MapBgfx2dMesh::kNoMarker, MapBgfx2dMesh::kNoMarker, MapBgfx2dMesh::kNoMarker, 2}));
-    // The line between link 2's ends.
-    EXPECT_NEAR(chunk.originX + chunk.lineVertices[8].otherEnd[0], x + 2 * step, 1e-12);
+    EXPECT_EQ(chunk.lineLevels.size(), chunk.lineIds.size());
+    EXPECT_EQ(chunk.lineEndMarkers.size(), 2 * chunk.chordCount);
 
     struct Case {
-        double tolerance;
-        QList<quint32> drawn;
-        // In steps.
-        double longest;
-        double widestPair;
+        // Levels from kLevel; each finer by a factor of the square root of 2.
+        int level;
+        // Lines of links 1 to 5.
+        QList<int> lines;
     };
     const Case cases[] = {
-        // The pair where the parts meet: link 1's line and link 4's first
-        // segment, three steps apart.
-        {0.0, {1, 4, 4, 4, 3, 3, 2, 2}, 1, 3.03},
-        {1e-8, {2, 1, 4, 4, 4, 3, 3}, 2, 3.03},
-        {3e-8, {3, 2, 1, 4, 4, 4}, 2, 3.03},
-        {1.0, {4, 3, 2, 1}, 2, 2},
+        {MapBgfx2dMesh::kExactLevel - kLevel, {1, 2, 2, 3, 8}},
+        {-3, {1, 2, 2, 3, 8}},
+        {-2, {1, 2, 2, 3, 4}},
+        {-1, {1, 2, 2, 3, 4}},
+        {0, {1, 1, 2, 3, 4}},
+        {2, {1, 1, 2, 3, 2}},
+        {3, {1, 1, 2, 1, 2}},
+        {4, {1, 1, 1, 1, 2}},
+        {6, {1, 1, 1, 1, 1}},
+        {MapBgfx2dMesh::kCoarsestLevel - kLevel, {1, 1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
-        const MapBgfx2dMesh::LineRun run = MapBgfx2dMesh::drawnLines(chunk, c.tolerance);
-        EXPECT_EQ(chunk.lineIds.mid(run.first, run.count), c.drawn) << c.tolerance;
-        const MapBgfx2dLineExtent extent = MapBgfx2dMesh::extentOf(chunk, run);
-        EXPECT_NEAR(extent.longest, c.longest * step, 1e-9) << c.tolerance;
-        EXPECT_NEAR(extent.widestPair, c.widestPair * step, 1e-9) << c.tolerance;
+        const int level = kLevel + c.level;
+        SCOPED_TRACE(level);
+        const QList<DrawnLine> drawn = drawnAt(chunk, level);
+        for (const MapBgfx2dPolyline& link : links) {
+            QList<DrawnLine> own;
+            std::copy_if(drawn.cbegin(), drawn.cend(), std::back_inserter(own),
+                         [&](const DrawnLine& l) { return l.id == link.index; });
+            EXPECT_EQ(own.size(), c.lines[link.index - 1]) << "link " << link.index;
+            expectChainWithin(link.points, own, MapBgfx2dMesh::levelTolerance(level));
+        }
+        for (const MapBgfx2dMesh::LineRun& run : MapBgfx2dMesh::drawnLines(chunk, level)) {
+            MapBgfx2dLineExtent expected;
+            for (qsizetype i = run.first; i < run.first + run.count; ++i) {
+                const MapBgfx2dLineVertex& v = chunk.lineVertices[4 * i];
+                expected.longest = std::max(expected.longest, std::hypot(v.otherEnd[0] - v.position[0],
+                                                                         v.otherEnd[1] - v.position[1]));
+                if (i == run.first)
+                    continue;
+                const MapBgfx2dLineVertex& u = chunk.lineVertices[4 * (i - 1)];
+                const auto [minX, maxX] = std::minmax({u.position[0], u.otherEnd[0], v.position[0], v.otherEnd[0]});
+                const auto [minY, maxY] = std::minmax({u.position[1], u.otherEnd[1], v.position[1], v.otherEnd[1]});
+                expected.widestPair = std::max({expected.widestPair, maxX - minX, maxY - minY});
+            }
+            const MapBgfx2dLineExtent extent = MapBgfx2dMesh::extentOf(chunk, run);
+            EXPECT_FLOAT_EQ(extent.longest, expected.longest);
+            EXPECT_FLOAT_EQ(extent.widestPair, expected.widestPair);
+        }
     }
+
+    // Only the lines between link ends can end on two markers: the straight
+    // link's on markers 0 and 1; bent link 2 starts beside any and ends on
+    // marker 2; the arc starts on marker 3.
+    const auto endsOf = [&](quint32 id) {
+        for (qsizetype i = 0; i < chunk.chordCount; ++i) {
+            if (chunk.lineIds[i] == id)
+                return chunk.lineEndMarkers.mid(2 * i, 2);
+        }
+        return QList<quint64>();
+    };
+    constexpr quint64 none = MapBgfx2dMesh::kNoMarker;
+    EXPECT_EQ(endsOf(1), (QList<quint64>{0, 1}));
+    EXPECT_EQ(endsOf(2), (QList<quint64>{none, 2}));
+    EXPECT_EQ(endsOf(4), (QList<quint64>{none, none}));
+    EXPECT_EQ(endsOf(5), (QList<quint64>{3, none}));
+}
+
+TEST(MapBgfx2dMeshTest, ToleranceLevelsDoubleEveryTwo)
+{
+    EXPECT_EQ(MapBgfx2dMesh::levelTolerance(MapBgfx2dMesh::kExactLevel), 0.0);
+    EXPECT_EQ(MapBgfx2dMesh::levelTolerance(-40), std::exp2(-20.0));
+    EXPECT_DOUBLE_EQ(MapBgfx2dMesh::levelTolerance(-41), std::exp2(-20.5));
+    EXPECT_EQ(MapBgfx2dMesh::toleranceLevel(std::exp2(-20.0)), -40);
+    EXPECT_EQ(MapBgfx2dMesh::toleranceLevel(0.99 * std::exp2(-20.0)), -41);
+    EXPECT_EQ(MapBgfx2dMesh::toleranceLevel(0.0), MapBgfx2dMesh::kExactLevel);
+    EXPECT_EQ(MapBgfx2dMesh::toleranceLevel(std::nan("")), MapBgfx2dMesh::kExactLevel);
+    EXPECT_EQ(MapBgfx2dMesh::toleranceLevel(1e300), MapBgfx2dMesh::kCoarsestLevel);
 }
 
 TEST(MapBgfx2dMeshTest, ChunkVisibleUsesTheMarginAndNearestWorldCopy)
