@@ -333,6 +333,8 @@ private:
     double downloadPanel(const Frame& frame, double x, bool draw, bool tiles);
     double meshPanel(const Frame& frame, double x, bool draw);
     void drawTopLeft(const Frame& frame);
+    // Where the top-left panel ends on the right.
+    double topLeftRight() const;
     void joystick(const Frame& frame);
     void zoomButtons(const Frame& frame);
     void globeControls(const Frame& frame);

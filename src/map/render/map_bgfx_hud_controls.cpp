@@ -103,7 +103,12 @@ void MapBgfxHud::drawTopCentre(const Frame& frame)
     topCentreRect = {};
     if (shown == 0)
         return;
-    double x = std::max(12.0, std::floor((frame.width() - (total + 8.0 * (shown - 1))) / 2.0));
+    const double row = total + 8.0 * (shown - 1);
+    double x = std::max(12.0, std::floor((frame.width() - row) / 2.0));
+    // Clear of the top-left panel, which would hide the first title, as far
+    // as the joystick leaves room.
+    const double joystickLeft = std::max(12.0, frame.width() - 12.0 - 76.0);
+    x = std::max(x, std::min(topLeftRight() + 8.0, joystickLeft - 8.0 - row));
     const qsizetype firstPanel = panelRects.size();
     if (tiles)
         x += downloadPanel(frame, x, true, true) + 8.0;
@@ -182,6 +187,18 @@ double MapBgfxHud::meshPanel(const Frame& frame, double x, bool draw)
     return width;
 }
 
+double MapBgfxHud::topLeftRight() const
+{
+    const double h = buttonHeight();
+    double content = h;
+    if (viewSwitchVisible)
+        content += 8.0 + std::max(36.0, buttonWidth(QStringLiteral("2D")))
+                   + std::max(36.0, buttonWidth(QStringLiteral("3D")));
+    if (viewSwitchVisible && globe.active)
+        content += 8.0 + buttonWidth(QStringLiteral("wireframe")) + 4.0 + buttonWidth(QStringLiteral("map"));
+    return 12.0 + content + 12.0;
+}
+
 void MapBgfxHud::drawTopLeft(const Frame& frame)
 {
     const double h = buttonHeight();
@@ -189,13 +206,7 @@ void MapBgfxHud::drawTopLeft(const Frame& frame)
     const double v = std::max(36.0, buttonWidth(QStringLiteral("3D")));
     const bool toggles = viewSwitchVisible && globe.active;
     const double m = toggles ? buttonWidth(QStringLiteral("wireframe")) : 0.0;
-    const double o = toggles ? buttonWidth(QStringLiteral("map")) : 0.0;
-    double content = h;
-    if (viewSwitchVisible)
-        content += 8.0 + u + v;
-    if (toggles)
-        content += 8.0 + m + 4.0 + o;
-    drawPanel(frame, {12.0, 12.0, content + 12.0, h + 12.0});
+    drawPanel(frame, {12.0, 12.0, topLeftRight() - 12.0, h + 12.0});
     drawButton(frame, {18.0, 18.0, h, h}, {}, Target{Element::Fullscreen, -1, -1}, true, false,
                fullscreen ? QStringLiteral("Leave the map fullscreen") : QStringLiteral("Show the map fullscreen"));
     const double side = std::floor(h - 4.0);
@@ -215,7 +226,7 @@ void MapBgfxHud::drawTopLeft(const Frame& frame)
     const double xw = x2d + u + v + 8.0;
     drawButton(frame, {xw, 18.0, m, h}, QStringLiteral("wireframe"), Target{Element::TerrainWireframe, -1, -1}, true,
                globe.wireframe, QStringLiteral("Draw the 3D globe terrain mesh as a wireframe."));
-    drawButton(frame, {xw + m + 4.0, 18.0, o, h}, QStringLiteral("map"), Target{Element::GlobeMapTiles, -1, -1},
+    drawButton(frame, {xw + m + 4.0, 18.0, buttonWidth(QStringLiteral("map")), h}, QStringLiteral("map"), Target{Element::GlobeMapTiles, -1, -1},
                true, globe.mapTiles, QStringLiteral("Draw map tiles as textures on the 3D globe surface."));
 }
 

@@ -39,6 +39,34 @@ TEST_F(MapBgfxHudControlsTest, DownloadStatusNamesQueuedOnlyWhenSomethingWaits)
     EXPECT_TRUE(topCentrePanel().isEmpty());
 }
 
+// Both download panels beside the globe's top-left panel: the row moves right
+// of it where the window is too narrow to centre it clear, never into the
+// joystick, and stays centred where there is room.
+TEST_F(MapBgfxHudControlsTest, DownloadPanelsStayClearOfTheTopLeftPanel)
+{
+    showGlobe(0.0);
+    hud.setDownloadActivity(6, 0, 1, 0);
+    for (const double width : {1000.0, 1600.0}) {
+        inputs.size = QSizeF(width, 700);
+        build();
+        MapBgfxHudRect topLeft;
+        QList<MapBgfxHudRect> row;
+        for (const MapBgfxHudRect& rect : hud.panelRects) {
+            if (rect.y != 12.0 || rect.x == hud.joystickRect.x)
+                continue;
+            (rect.x == 12.0 ? topLeft : row.emplaceBack()) = rect;
+        }
+        ASSERT_EQ(row.size(), 2) << width;
+        const double left = row.first().x;
+        const double right = row.last().x + row.last().width;
+        EXPECT_GE(left, topLeft.x + topLeft.width + 8.0) << width;
+        EXPECT_LE(right, hud.joystickRect.x - 8.0) << width;
+        if (width == 1600.0) {
+            EXPECT_DOUBLE_EQ(left, std::floor((width - (right - left)) / 2.0));
+        }
+    }
+}
+
 TEST_F(MapBgfxHudControlsTest, MeshPanelShowsProgressAfterItsDelay)
 {
     showGlobe(0.0);
