@@ -215,9 +215,10 @@ private:
     bool sceneFrameNeeded(bool cameraChanged, bool sizeChanged, bool globeActive) const;
     bool downloadFrameDue() const;
     bool drawFrame(const QSize& physical, const QSizeF& logical, bool globeActive);
-    void drawHudOverKeptScene(const QSize& physical, const QSizeF& logical);
+    void keepPanelRowBand(const QSize& physical, const QSizeF& logical);
+    bool drawHudOverKeptScene(const QSize& physical, const QSizeF& logical);
     static QRect physicalRegion(const MapBgfxHudRect& rect, const QSize& physical, const QSizeF& logical);
-    void prepareViews(const QRect& region, uint16_t clear, uint32_t clearColor, bool keep);
+    void prepareViews(const QRect& region, uint16_t clear, uint32_t clearColor);
     bool drawMap2d(const QSizeF& logical);
     MapBgfx2d::Camera camera2d(const QSizeF& logical) const;
     void finishFrame(const QSize& physical, const QSizeF& logical);
@@ -251,6 +252,7 @@ private:
     bool routeKeyPress(QKeyEvent* event);
 
     // Labels and HUD.
+    bool labelsPlaced() const;
     bool labelLayoutReusable(const QSizeF& logical, const MapBgfx2d::Camera& camera,
                              const MapBgfx2dSymbology::Sizes& sizes, double dpr) const;
     double labelPanMargin(const QSizeF& logical, const MapBgfx2d::Camera& camera, double dpr) const;
@@ -373,10 +375,14 @@ private:
     bool restartPending = false;
     bool waitingForDevice = false;
     quint64 framesPresented = 0;
-    // Frames that drew only the HUD, over the globe kept from before.
+    quint64 labelLayoutsBuilt = 0;
+    // Frames that drew only the HUD, over the scene kept from before.
     quint64 hudOnlyFramesPresented = 0;
-    // The last frame kept its globe scene in the back buffer.
-    bool globeSceneKept = false;
+    // The band of the last drawn scene that is kept (physical pixels from the
+    // top left), empty while none is; and where the row of download panels
+    // was last seen (logical pixels).
+    QRect keptBand;
+    MapBgfxHudRect panelRowSeen;
     quint64 frameCallbacks = 0;
     const char* stageText = "not started";
     QWindow* nativeWindow = nullptr;

@@ -66,6 +66,7 @@ void MapBgfxSurface::renderDebugOverlay()
     zgfx::dbgTextPrintf(kColumn, 13, kWhite, "Network chunks %d/%d drawn, %d draw calls",
                         int(frameStats2d.visibleChunkCount), int(frameStats2d.chunkCount),
                         int(frameStats2d.drawCalls));
-    zgfx::dbgTextPrintf(kColumn, 14, kWhite, "Symbology colour uploads %llu, flow chevrons %lld",
-                        (unsigned long long)gpu2d.colorUploads, (long long)gpu2d.mesh.chevronCount());
+    zgfx::dbgTextPrintf(kColumn, 14, kWhite, "Symbology colour uploads %llu, flow chevrons %lld, label layouts %llu",
+                        (unsigned long long)gpu2d.colorUploads, (long long)gpu2d.mesh.chevronCount(),
+                        (unsigned long long)labelLayoutsBuilt);
 }

@@ -31,9 +31,9 @@ bool globeCameraDiffers(const MapCameraViewState& a, const MapCameraViewState& b
         || a.verticalOffsetM != b.verticalOffsetM || a.collisionLiftM != b.collisionLiftM;
 }
 
-bool anyLabelShown(const MapLabelSettings& settings)
+uint16_t viewSide(int pixels)
 {
-    return settings.nodeIds || settings.linkIds || settings.nodeValues || settings.linkValues;
+    return uint16_t(std::clamp(pixels, 0, kLargestViewSide));
 }
 
 } // namespace
@@ -103,36 +103,33 @@ void MapBgfxSurface::renderFrameAt(double dt)
     const bool sceneNeeded = sceneFrameNeeded(cameraChanged, sizeChanged, globeActive);
     if (!sceneNeeded && !downloadFrameDue())
         return;
-    // Counters that change alone are drawn over the globe kept from the
-    // last frame: a globe scene costs far more than a 2D one.
-    const bool hudOnly = !sceneNeeded && globeSceneKept;
 
     redrawRequested = false;
     const MapRenderDiagnostics::Scope timing(MapRenderDiagnostics::Frames);
     frameStats2d = MapBgfx2dGpu::FrameStats();
-    if (hudOnly)
-        drawHudOverKeptScene(physical, logical);
-    else if (!drawFrame(physical, logical, globeActive))
+    // Counters that change alone are drawn over the scene kept from the last
+    // frame, so that such a frame costs the panels, not the window.
+    const bool hudOnly = !sceneNeeded && drawHudOverKeptScene(physical, logical);
+    if (!hudOnly && !drawFrame(physical, logical, globeActive))
         return;
     if (debugTextEnabled)
         renderDebugOverlay();
     zgfx::frame(false);
     ++framesPresented;
     hudOnlyFramesPresented += hudOnly ? 1 : 0;
-    globeSceneKept = globeActive;
     lastFramePresentedNs = monotonicNs();
     hudDownloadActivityChanged = false;
     MapRenderDiagnostics::logIfDue();
     finishFrame(physical, logical);
 }
 
-// The map, then the HUD over it; a globe is kept for frames that draw the
-// HUD alone. False when the 2D network could not be uploaded and the
-// surface failed.
+// The map, then the HUD over it; the band of the map under the download
+// panels is kept for frames that draw the HUD alone. False when the 2D
+// network could not be uploaded and the surface failed.
 bool MapBgfxSurface::drawFrame(const QSize& physical, const QSizeF& logical, bool globeActive)
 {
     prepareViews(QRect(QPoint(0, 0), physical), zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH,
-                 globeActive ? kGlobeClearColor : kMapClearColor, globeActive);
+                 globeActive ? kGlobeClearColor : kMapClearColor);
     if (cameraState.viewMode != lastViewMode) {
         lastViewMode = cameraState.viewMode;
         imageryRequestSignature = 0;
@@ -141,31 +138,49 @@ bool MapBgfxSurface::drawFrame(const QSize& physical, const QSizeF& logical, boo
     if (cameraState.viewMode == MapViewMode::Map2d) {
         if (!drawMap2d(logical))
             return false;
-    } else {
-        imageryUploadsDeferred = false;
-        if (globeActive)
-            renderGlobe(logical);
+    } else if (globeActive) {
+        renderGlobe(logical);
     }
     if (buildHud(logical))
         drawCanvas(hudGpu, &hudTextCache, hudCanvas, logical, {0.0, 0.0}, {}, kHudView);
+    keepPanelRowBand(physical, logical);
     return true;
 }
 
-// Only the row of download panels changes: that region of the kept globe is
+// The full-width band of the scene under the row of download panels, where
+// the row was last seen; nothing before it has been.
+void MapBgfxSurface::keepPanelRowBand(const QSize& physical, const QSizeF& logical)
+{
+    if (!hud.topCentreRect.isEmpty())
+        panelRowSeen = hud.topCentreRect;
+    keptBand = QRect();
+    if (panelRowSeen.isEmpty())
+        return;
+    const QRect row = physicalRegion(panelRowSeen, physical, logical);
+    keptBand = QRect(0, row.y(), physical.width(), row.height());
+    zgfx::setViewKeep(kSceneView, viewSide(keptBand.x()), viewSide(keptBand.y()), viewSide(keptBand.width()),
+                      viewSide(keptBand.height()));
+}
+
+// Only the row of download panels changes: that region of the kept scene is
 // put back and the HUD drawn again there; the rest still shows the last
-// frame. The HUD neither tests nor writes depth.
-void MapBgfxSurface::drawHudOverKeptScene(const QSize& physical, const QSizeF& logical)
+// frame. The HUD neither tests nor writes depth. False, drawing nothing,
+// when the row leaves the kept band.
+bool MapBgfxSurface::drawHudOverKeptScene(const QSize& physical, const QSizeF& logical)
 {
     const MapBgfxHudRect before = hud.topCentreRect;
     const bool built = buildHud(logical);
     const QRect region = physicalRegion(before.united(hud.topCentreRect), physical, logical);
-    prepareViews(region, zgfx::CLEAR_KEPT, kGlobeClearColor, false);
-    if (!built)
-        return;
-    const double sx = physical.width() / logical.width();
-    const double sy = physical.height() / logical.height();
-    drawCanvas(hudGpu, &hudTextCache, hudCanvas, QSizeF(region.width() / sx, region.height() / sy),
-               {-region.x() / sx, -region.y() / sy}, {}, kHudView);
+    if (!keptBand.contains(region))
+        return false;
+    prepareViews(region, zgfx::CLEAR_KEPT, kGlobeClearColor);
+    if (built) {
+        const double sx = physical.width() / logical.width();
+        const double sy = physical.height() / logical.height();
+        drawCanvas(hudGpu, &hudTextCache, hudCanvas, QSizeF(region.width() / sx, region.height() / sy),
+                   {-region.x() / sx, -region.y() / sy}, {}, kHudView);
+    }
+    return true;
 }
 
 // Whole physical pixels around a rectangle of logical ones, antialiased
@@ -197,12 +212,15 @@ bool MapBgfxSurface::cameraChangedSincePreviousFrame() const
 
 // The map itself is drawn again while something loads or animates
 // without a camera change; an idle map costs a tick and these comparisons.
+// What only one view draws counts only while that view is shown: the globe
+// neither uploads 2D imagery nor places labels.
 bool MapBgfxSurface::sceneFrameNeeded(bool cameraChanged, bool sizeChanged, bool globeActive) const
 {
     const bool hudAnimating = hud.tooltipPending || (hud.globe.active && hud.globe.meshBuilding) || hud.meshPanelVisible;
-    return !firstFramePresented || debugTextEnabled || hudAnimating || imageryUploadsDeferred
-        || (globeActive && globeWorkPending) || redrawRequested || cameraChanged || sizeChanged
-        || (anyLabelShown(labelSettings) && labelsDirty);
+    const bool map2dPending =
+        cameraState.viewMode == MapViewMode::Map2d && (imageryUploadsDeferred || (labelsDirty && labelsPlaced()));
+    return !firstFramePresented || debugTextEnabled || hudAnimating || map2dPending
+        || (globeActive && globeWorkPending) || redrawRequested || cameraChanged || sizeChanged;
 }
 
 // Downloads running, or counters that changed, at most every download
@@ -216,19 +234,18 @@ bool MapBgfxSurface::downloadFrameDue() const
 }
 
 // The map in the scene view, the HUD over it in its own view, so that a
-// globe scene can be kept and the HUD drawn again over it alone.
-void MapBgfxSurface::prepareViews(const QRect& region, uint16_t clear, uint32_t clearColor, bool keep)
+// band of the scene can be kept and the HUD drawn again over it alone. The
+// scene keeps nothing unless the frame says so.
+void MapBgfxSurface::prepareViews(const QRect& region, uint16_t clear, uint32_t clearColor)
 {
     for (const zgfx::ViewId view : {kSceneView, kHudView}) {
-        zgfx::setViewRect(view, uint16_t(std::min(region.x(), kLargestViewSide)),
-                          uint16_t(std::min(region.y(), kLargestViewSide)),
-                          uint16_t(std::min(region.width(), kLargestViewSide)),
-                          uint16_t(std::min(region.height(), kLargestViewSide)));
+        zgfx::setViewRect(view, viewSide(region.x()), viewSide(region.y()), viewSide(region.width()),
+                          viewSide(region.height()));
         zgfx::setViewClear(view, view == kSceneView ? clear : zgfx::CLEAR_NONE, clearColor, 1.0f, 0);
         zgfx::setViewMode(view, zgfx::ViewMode::Sequential);
         zgfx::setViewTransform(view, nullptr, nullptr);
     }
-    zgfx::setViewKeep(kSceneView, keep);
+    zgfx::setViewKeep(kSceneView, 0, 0, 0, 0);
     zgfx::touch(kSceneView);
 }
 

@@ -74,8 +74,10 @@ void MapBgfxSurface::setTerrainRepository(MapTerrainRepository* repository)
     if (repository) {
         connect(repository, &MapTerrainRepository::signalTerrainTileAvailable, this,
                 &MapBgfxSurface::onTerrainTileAvailable);
+        // Terrain is drawn by the globe alone: in 2D it waits for the switch,
+        // which asks again.
         connect(repository, &MapTerrainRepository::signalTerrainTileRetryReady, this, [this](const QString&) {
-            if (!requestMissingGlobeData())
+            if (!requestMissingGlobeData() && model->viewMode() == MapViewMode::Globe)
                 redrawRequested = true;
         });
     }
@@ -101,7 +103,8 @@ void MapBgfxSurface::onTerrainTileAvailable(const QString& key)
         xRayTerrainAreas.append(tile ? mapTerrainTileBounds(tile->address) : MapGlobeNetworkScene::kEverywhere);
         armXRayRefresh();
     }
-    redrawRequested = true;
+    if (model->viewMode() == MapViewMode::Globe)
+        redrawRequested = true;
 }
 
 void MapBgfxSurface::setUndergroundMode(MapUndergroundMode mode)

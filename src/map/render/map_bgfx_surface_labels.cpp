@@ -120,10 +120,16 @@ void MapBgfxSurface::renderOverlay(const QSizeF& logical, const MapBgfx2d::Camer
     drawCanvas(overlayGpu, &overlayTextCache, overlayCanvas, logical, translation, kLabelAndHudReserve);
 }
 
+// A label kind is on and there is a prepared 2D scene to place labels over.
+bool MapBgfxSurface::labelsPlaced() const
+{
+    return anyLabelKind(labelSettings) && labelGpu.ready() && retainedScene.hasSnapshot && scene2d.prepared;
+}
+
 void MapBgfxSurface::renderLabels(const QSizeF& logical, const MapBgfx2d::Camera& camera,
                                   const MapBgfx2dSymbology::Sizes& sizes)
 {
-    if (!anyLabelKind(labelSettings) || !labelGpu.ready() || !retainedScene.hasSnapshot || !scene2d.prepared)
+    if (!labelsPlaced())
         return;
     const double dpr = nativeWindow->devicePixelRatio();
     if (!labelTextCache)
@@ -181,6 +187,7 @@ void MapBgfxSurface::buildLabels(const QSizeF& logical, const MapBgfx2d::Camera&
     labelSnapshot = {retainedScene.geometryRevision, retainedScene.visualRevision, retainedScene.renderNodes,
                      retainedScene.renderLinks, retainedScene.demandPointAttachments};
     labelsDirty = !labels.build(&labelCanvas, labelTextCache.get(), labelInputs(viewport, enlarged, sizes, &hiddenKeys));
+    ++labelLayoutsBuilt;
     labelBuildKey = {camera.scale,  logical, sizes.nodeRadius, sizes.iconSize, dpr, scene2d.preparationId,
                      labelTextCache->generation};
 }

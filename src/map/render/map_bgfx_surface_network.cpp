@@ -67,9 +67,13 @@ void MapBgfxSurface::setSymbology(const MapNetworkRenderSymbology& newSymbology)
 void MapBgfxSurface::setVisualControlSettings(const NetworkSymbologySettings& settings)
 {
     redrawRequested = true;
+    const bool junctionsBefore = symbology.nodesVisible;
     if (MapBgfxNetworkColors::applyVisualControlSettings(symbology, settings))
         colorsDirty = true;
-    labelsDirty = true;
+    // Sizes reach the labels through their build key; hidden junctions leave
+    // their room to labels.
+    if (symbology.nodesVisible != junctionsBefore)
+        labelsDirty = true;
     globeNetwork.setSymbology(globeSymbology());
     syncGlobeHeatmap();
 }

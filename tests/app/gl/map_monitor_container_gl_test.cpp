@@ -12,6 +12,7 @@
 #include "recording_map_server.h"
 #include "spin_until.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -169,6 +170,23 @@ protected:
     // The page goes before what a fixture gave it.
     void TearDown() override { page.reset(); }
 
+    // A click on a HUD element once a frame has drawn it.
+    void clickHud(MapBgfxHud::Element element)
+    {
+        QPoint centre;
+        ASSERT_TRUE(spinUntil([&] {
+            for (const MapBgfxHud::HitBox& hit : access->hud().hitBoxes) {
+                if (hit.target.element == element) {
+                    centre = QPoint(int(hit.rect.x + hit.rect.width / 2), int(hit.rect.y + hit.rect.height / 2));
+                    return true;
+                }
+            }
+            return false;
+        }, 20000));
+        QTest::mouseClick(surface->nativeInputWindow(), Qt::LeftButton, Qt::NoModifier, centre);
+    }
+    quint64 sceneFrames() const { return access->framesPresented() - access->hudOnlyFramesPresented(); }
+
     // Before the model: settings and unit profiles from a private folder.
     struct PrivateConfiguration {
         PrivateConfiguration() { zarvo::test::usePrivateConfigurationFolder(); }
@@ -204,6 +222,36 @@ protected:
             && !access->redrawRequested();
     }
 
+    // One retry of the failed tiles: it asks again, and while it tries, only
+    // the row of download panels is drawn again, over the map kept from
+    // before, until the picture is as it was.
+    void retryRedrawsOnlyTheRow(int delayMs)
+    {
+        const qsizetype requestsBefore = tileRequests();
+        const quint64 scenesBefore = sceneFrames();
+        const quint64 hudAloneBefore = access->hudOnlyFramesPresented();
+        const QImage before = zgfx::readBackBuffer();
+        QImage counting;
+        clock.advance(delayMs);
+        ASSERT_TRUE(spinUntil([&] {
+            if (counting.isNull() && access->hud().tilesActive > 0 && access->hudOnlyFramesPresented() > hudAloneBefore)
+                counting = zgfx::readBackBuffer();
+            return !counting.isNull() && resting();
+        }, 20000));
+        // The frame that shows the counters gone.
+        ASSERT_TRUE(spinUntil([&] { return zgfx::readBackBuffer() == before; }, 20000))
+            << "the map and the HUD as they were";
+        EXPECT_GT(tileRequests(), requestsBefore) << "the retry asks again";
+        EXPECT_EQ(sceneFrames(), scenesBefore) << "the map is not drawn again";
+        EXPECT_GE(access->hudOnlyFramesPresented() - hudAloneBefore, 2u) << "the counters are shown, and their end";
+        EXPECT_TRUE(access->hud().topCentreRect.isEmpty()) << "no panel once the counters are gone";
+        EXPECT_NE(counting, before) << "the counters were shown";
+        const int below = 60;
+        EXPECT_EQ(counting.copy(0, below, counting.width(), counting.height() - below),
+                  before.copy(0, below, before.width(), before.height() - below))
+            << "below the row of panels, the kept map";
+    }
+
     ManualRetryClock clock;
     OfflineMapServer* server = nullptr;
     std::unique_ptr<MapTileRepository> tiles;
@@ -212,8 +260,8 @@ protected:
 // Offline with a network loaded and no input: once the tiles have failed,
 // the map draws no frames while they wait for their retries, and while a
 // retry tries again and only the download counters change, a few frames a
-// second show them.
-TEST_F(MapMonitorPageOffline, OfflineAndIdleTheMapDrawsFewFramesWhileTilesAreRetried)
+// second draw the row of panels alone over the map kept from before.
+TEST_F(MapMonitorPageOffline, OfflineAndIdleTheMapRedrawsOnlyItsPanelsWhileTilesAreRetried)
 {
     ASSERT_TRUE(spinUntil([&] { return resting(); }, 20000));
     idle(500);
@@ -221,22 +269,12 @@ TEST_F(MapMonitorPageOffline, OfflineAndIdleTheMapDrawsFewFramesWhileTilesAreRet
     // Retries after 1, 2, 4 and 8 s, each trying for a while and failing again.
     for (const int delayMs : {1000, 2000, 4000, 8000}) {
         SCOPED_TRACE(delayMs);
-        const qsizetype requestsBefore = tileRequests();
         const quint64 framesBefore = access->framesPresented();
         QElapsedTimer retrying;
         retrying.start();
-        clock.advance(delayMs);
-        bool counted = false;
-        ASSERT_TRUE(spinUntil([&] {
-            counted = counted || access->hud().tilesActive > 0;
-            return counted && resting();
-        }, 20000));
-        // The frame that shows the counters gone.
-        idle(400);
-        EXPECT_GT(tileRequests(), requestsBefore) << "the retry asks again";
-        const quint64 frames = access->framesPresented() - framesBefore;
-        EXPECT_GE(frames, 2u) << "the counters are shown, and their end";
+        retryRedrawsOnlyTheRow(delayMs);
         // One as they first show, then one in 200 ms at the most.
+        const quint64 frames = access->framesPresented() - framesBefore;
         EXPECT_LE(double(frames), 1.0 + 5.0 * retrying.elapsed() / 1000.0)
             << frames << " frames in " << retrying.elapsed() << " ms";
 
@@ -253,51 +291,54 @@ TEST_F(MapMonitorPageOffline, OfflineAndIdleTheMapDrawsFewFramesWhileTilesAreRet
 }
 
 // Offline in the globe with no input: the 3D button draws the globe once,
-// and while a retry tries again and only the download counters change,
-// frames draw the HUD alone over the kept globe, the counters and their
-// end; the globe asks again without drawing.
-TEST_F(MapMonitorPageOffline, OfflineAndIdleTheGlobeRedrawsOnlyItsHudWhileTilesAreRetried)
+// and while a retry tries again, the globe asks again without drawing and
+// only its row of panels is drawn again.
+TEST_F(MapMonitorPageOffline, OfflineAndIdleTheGlobeRedrawsOnlyItsPanelsWhileTilesAreRetried)
 {
-    const MapBgfxHud::HitBox* button = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        for (const MapBgfxHud::HitBox& hit : access->hud().hitBoxes)
-            button = hit.target.element == MapBgfxHud::Element::View3d ? &hit : button;
-        return button != nullptr;
-    }, 20000));
-    const QPoint centre(int(button->rect.x + button->rect.width / 2), int(button->rect.y + button->rect.height / 2));
-    QTest::mouseClick(surface->nativeInputWindow(), Qt::LeftButton, Qt::NoModifier, centre);
+    clickHud(MapBgfxHud::Element::View3d);
     ASSERT_TRUE(spinUntil([&] { return model.viewMode() == MapViewMode::Globe; }, 20000));
-    const auto sceneFrames = [&] { return access->framesPresented() - access->hudOnlyFramesPresented(); };
     ASSERT_TRUE(spinUntil([&] { return resting(); }, 20000));
     idle(500);
-
     for (const int delayMs : {1000, 2000, 4000}) {
         SCOPED_TRACE(delayMs);
-        const qsizetype requestsBefore = tileRequests();
-        const quint64 scenesBefore = sceneFrames();
-        const quint64 hudAloneBefore = access->hudOnlyFramesPresented();
-        const QImage before = zgfx::readBackBuffer();
-        QImage counting;
-        clock.advance(delayMs);
-        ASSERT_TRUE(spinUntil([&] {
-            if (counting.isNull() && access->hud().tilesActive > 0 && access->hudOnlyFramesPresented() > hudAloneBefore)
-                counting = zgfx::readBackBuffer();
-            return !counting.isNull() && resting();
-        }, 20000));
-        // The frame that shows the counters gone.
-        ASSERT_TRUE(spinUntil([&] { return zgfx::readBackBuffer() == before; }, 20000))
-            << "the globe and the HUD as they were";
-        EXPECT_GT(tileRequests(), requestsBefore) << "the retry asks again";
-        EXPECT_EQ(sceneFrames(), scenesBefore) << "the globe is not drawn again";
-        EXPECT_GE(access->hudOnlyFramesPresented() - hudAloneBefore, 2u) << "the counters are shown, and their end";
-        const MapBgfxHudRect row = access->hud().topCentreRect;
-        EXPECT_TRUE(row.isEmpty()) << "no panel once the counters are gone";
-        EXPECT_NE(counting, before) << "the counters were shown";
-        const int below = 60;
-        EXPECT_EQ(counting.copy(0, below, counting.width(), counting.height() - below),
-                  before.copy(0, below, before.width(), before.height() - below))
-            << "below the row of panels, the kept globe";
+        retryRedrawsOnlyTheRow(delayMs);
     }
+}
+
+// The page with "Node IDs" ticked in its menu, in the globe: the globe
+// places no labels, so nothing draws without a change; back in 2D the
+// labels are laid out once.
+TEST_F(ShownMonitorPage, NodeIdsOnTheGlobeDrawNoFramesAndAreLaidOutOnceBackIn2d)
+{
+    showPage(nullptr, QSize(1000, 700));
+    clickHud(MapBgfxHud::Element::View3d);
+    ASSERT_TRUE(spinUntil([&] { return model.viewMode() == MapViewMode::Globe; }, 20000));
+    QCheckBox* nodeIds = nullptr;
+    for (QCheckBox* box : page->findChildren<QCheckBox*>())
+        nodeIds = box->text() == QStringLiteral("Node IDs") ? box : nodeIds;
+    ASSERT_TRUE(nodeIds && nodeIds->isVisible());
+    QTest::mouseClick(nodeIds, Qt::LeftButton);
+    ASSERT_TRUE(nodeIds->isChecked());
+    ASSERT_TRUE(spinUntil([&] { return access->labelSettings().nodeIds && !access->redrawRequested(); }, 20000));
+    const quint64 built = access->labelLayoutsBuilt();
+    // 300 ms without a frame.
+    const auto framesStop = [&] {
+        return spinUntil([&] {
+            const quint64 frames = access->framesPresented();
+            idle(300);
+            return access->framesPresented() == frames;
+        }, 20000);
+    };
+    ASSERT_TRUE(framesStop()) << "the globe settles";
+    const quint64 framesAtRest = access->framesPresented();
+    idle(1000);
+    EXPECT_EQ(access->framesPresented(), framesAtRest) << "no globe frame without a change";
+    EXPECT_TRUE(access->labelsDirty()) << "the layout waits for the 2D map";
+
+    clickHud(MapBgfxHud::Element::View2d);
+    ASSERT_TRUE(spinUntil([&] { return model.viewMode() == MapViewMode::Map2d && !access->labelsDirty(); }, 20000));
+    ASSERT_TRUE(framesStop());
+    EXPECT_EQ(access->labelLayoutsBuilt(), built + 1);
 }
 
 // The HUD under a real mouse: clicks on the map's native window, the page

@@ -161,6 +161,44 @@ TEST_F(MapBgfxSurfaceContent, ANewVisualRevisionRefreshesIdsWithoutGeometryOrHea
     EXPECT_EQ(content->heatmap().revision(), heatmapRevision);
 }
 
+// A dirty label layout draws a frame only where labels are placed: in 2D
+// with a label kind on, where that frame places them and clears the mark.
+// The globe places none, so a mark set there waits, and the switch back to
+// 2D places the labels once.
+TEST_F(MapBgfxSurfaceContent, DirtyLabelsDrawOnlyWhereLabelsArePlaced)
+{
+    const auto ticks = [&] {
+        const quint64 before = access->framesPresented();
+        for (int tick = 0; tick < 30; ++tick)
+            access->renderFrameAt(1.0 / 60.0);
+        return access->framesPresented() - before;
+    };
+    content->labelsDirty() = true;
+    EXPECT_EQ(ticks(), 0u) << "no label kind on";
+
+    MapLabelSettings ids;
+    ids.nodeIds = true;
+    surface->setLabelSettings(ids);
+    EXPECT_EQ(ticks(), 1u);
+    EXPECT_FALSE(content->labelsDirty());
+    const quint64 built = access->labelLayoutsBuilt();
+
+    model.setViewMode(MapViewMode::Globe, QSize(160, 120));
+    EXPECT_EQ(ticks(), 1u) << "the switch";
+    NetworkRenderSnapshot renamed = snapshot;
+    renamed.visualRevision = 2;
+    renamed.nodes[0].id = QStringLiteral("J-renamed");
+    surface->setNetworkSnapshot(renamed);
+    EXPECT_EQ(ticks(), 1u) << "the snapshot, drawn once";
+    EXPECT_TRUE(content->labelsDirty());
+    EXPECT_EQ(ticks(), 0u) << "the globe places no labels";
+
+    model.setViewMode(MapViewMode::Map2d, QSize(160, 120));
+    EXPECT_EQ(ticks(), 1u);
+    EXPECT_FALSE(content->labelsDirty());
+    EXPECT_EQ(access->labelLayoutsBuilt(), built + 1);
+}
+
 TEST_F(MapBgfxSurfaceContent, SymbologyAndHiddenChangesBetweenFramesCostOneColourUpload)
 {
     const quint64 meshUploads = content->gpu2d().meshUploads;

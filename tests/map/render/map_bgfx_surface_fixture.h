@@ -25,6 +25,7 @@ struct MapBgfxSurfaceTestAccess {
     bool globeNetworkReady() const { return surface.globeNetworkReady; }
     quint64 framesPresented() const { return surface.framesPresented; }
     quint64 hudOnlyFramesPresented() const { return surface.hudOnlyFramesPresented; }
+    quint64 labelLayoutsBuilt() const { return surface.labelLayoutsBuilt; }
     QSize physicalSize() const { return surface.physicalSize(); }
     bool& redrawRequested() { return surface.redrawRequested; }
     bool& labelsDirty() { return surface.labelsDirty; }

@@ -241,14 +241,6 @@ TEST_F(MapBgfxSurfaceFrames, CameraChangesRedraw)
     EXPECT_EQ(framesAfter(1.0 / 60.0), 0u);
 }
 
-TEST_F(MapBgfxSurfaceFrames, DirtyLabelsDrawOnlyWithALabelKindOn)
-{
-    access->labelsDirty() = true;
-    EXPECT_EQ(framesAfter(1.0 / 60.0), 0u);
-    access->labelSettings().linkValues = true;
-    EXPECT_EQ(framesAfter(1.0 / 60.0), 1u);
-}
-
 // Downloads in progress keep four frames a second coming with nothing else
 // changing; the counters' last change is shown once, and anything else
 // draws at the next tick.
@@ -288,10 +280,11 @@ bool hudAlone(const zgfx::RecordedFrame& frame)
     return restored && !sceneDrawn && !frame.draws.empty();
 }
 
-// In the globe, counters that change alone redraw the HUD over the scene
-// kept from the last frame, within the row of download panels; anything
-// else draws the globe again, and keeps it.
-TEST_F(MapBgfxSurfaceFrames, GlobeCountersAloneDrawOnlyTheHudOverTheKeptScene)
+// In either view, counters that change alone redraw the HUD, within the row
+// of download panels, over the band of the scene kept under the row: the
+// row's first frame draws the map and keeps the band, and anything else
+// draws the map again and keeps it anew.
+TEST_F(MapBgfxSurfaceFrames, CountersAloneDrawOnlyTheHudOverTheKeptBand)
 {
     qint64 now = 1'000'000'000;
     access->monotonicNs() = [&] { return now; };
@@ -305,37 +298,42 @@ TEST_F(MapBgfxSurfaceFrames, GlobeCountersAloneDrawOnlyTheHudOverTheKeptScene)
         return hudAloneAndScene;
     };
     const QSize physical = access->physicalSize();
-    model.setViewMode(MapViewMode::Globe, QSize(160, 120));
+    surface->requestRedraw();
     ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
-    {
-        const zgfx::RecordedView& scene = zgfx::recordedFrames().back().views.front();
-        EXPECT_EQ(scene.id, 0);
-        EXPECT_TRUE(scene.keep);
-        EXPECT_EQ(scene.clearFlags, zgfx::CLEAR_COLOR | zgfx::CLEAR_DEPTH);
-    }
-
     surface->setHudDownloadActivity(1, 2, 0, 0);
-    EXPECT_EQ(framesOverASecond(), std::make_pair(4, 0));
-    const zgfx::RecordedFrame& counters = zgfx::recordedFrames().back();
-    const zgfx::RecordedView& restored = counters.views.front();
-    EXPECT_FALSE(restored.keep);
-    EXPECT_GT(restored.width, 0);
-    EXPECT_LT(restored.height, physical.height()) << "only the row of panels is drawn again";
-    for (const zgfx::RecordedDraw& draw : counters.draws)
-        EXPECT_EQ(draw.view, 5) << "the HUD's own view";
+    EXPECT_EQ(framesOverASecond(), std::make_pair(3, 1)) << "the row's first frame draws the map";
 
-    model.setViewGlobeYawDeg(model.viewGlobeYawDeg() + 10.0);
-    ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
-    EXPECT_FALSE(hudAlone(zgfx::recordedFrames().back())) << "a camera change draws the globe";
-    EXPECT_TRUE(zgfx::recordedFrames().back().views.front().keep);
-    surface->setHudDownloadActivity(0, 0, 0, 0);
-    EXPECT_EQ(framesOverASecond(), std::make_pair(1, 0)) << "the counters' end is shown";
-    EXPECT_EQ(framesOverASecond(), std::make_pair(0, 0));
+    for (const MapViewMode mode : {MapViewMode::Map2d, MapViewMode::Globe}) {
+        SCOPED_TRACE(int(mode));
+        model.setViewMode(mode, QSize(160, 120));
+        surface->requestRedraw();
+        ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
+        const QRect band = zgfx::recordedFrames().back().views.front().keep;
+        EXPECT_EQ(band.left(), 0);
+        EXPECT_EQ(band.width(), physical.width());
+        EXPECT_GT(band.height(), 0);
+        EXPECT_LT(band.height(), physical.height() / 2) << "a band under the row, not the window";
 
-    model.setViewMode(MapViewMode::Map2d, QSize(160, 120));
-    ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
-    surface->setHudDownloadActivity(1, 0, 0, 0);
-    EXPECT_EQ(framesOverASecond(), std::make_pair(0, 4)) << "the 2D map is drawn whole";
+        surface->setHudDownloadActivity(2, 2, 0, 0);
+        EXPECT_EQ(framesOverASecond(), std::make_pair(4, 0));
+        const zgfx::RecordedFrame& counters = zgfx::recordedFrames().back();
+        const zgfx::RecordedView& restored = counters.views.front();
+        EXPECT_TRUE(restored.keep.isEmpty()) << "the band stays as the map left it";
+        EXPECT_TRUE(band.contains(QRect(restored.x, restored.y, restored.width, restored.height)));
+        for (const zgfx::RecordedDraw& draw : counters.draws)
+            EXPECT_EQ(draw.view, 5) << "the HUD's own view";
+
+        if (mode == MapViewMode::Globe)
+            model.setViewGlobeYawDeg(model.viewGlobeYawDeg() + 10.0);
+        else
+            model.setCenter(model.centerLon() + 0.001, model.centerLat(), QSize());
+        ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
+        EXPECT_FALSE(hudAlone(zgfx::recordedFrames().back())) << "a camera change draws the map";
+        EXPECT_EQ(zgfx::recordedFrames().back().views.front().keep, band);
+        surface->setHudDownloadActivity(0, 0, 0, 0);
+        EXPECT_EQ(framesOverASecond(), std::make_pair(1, 0)) << "the counters' end is shown";
+        EXPECT_EQ(framesOverASecond(), std::make_pair(0, 0));
+    }
 }
 
 TEST_F(MapBgfxSurfaceFrames, TicksArePacedFromTheClockSeam)

@@ -179,10 +179,10 @@ void setViewFrameBuffer(ViewId id, FrameBufferHandle handle)
         c->view(id).frameBuffer = handle;
 }
 
-void setViewKeep(ViewId id, bool keep)
+void setViewKeep(ViewId id, uint16_t x, uint16_t y, uint16_t width, uint16_t height)
 {
     if (detail::Context* c = running(); c && id < kMaxViews)
-        c->view(id).keep = keep;
+        c->view(id).keep = QRect(x, y, width, height);
 }
 
 void setViewTransform(ViewId id, const void* view, const void* proj)

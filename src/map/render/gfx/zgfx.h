@@ -42,10 +42,12 @@ void setViewRect(ViewId id, uint16_t x, uint16_t y, uint16_t width, uint16_t hei
 void setViewClear(ViewId id, uint16_t flags, uint32_t rgba = 0x000000ff, float depth = 1.0f, uint8_t stencil = 0);
 void setViewMode(ViewId id, ViewMode::Enum mode = ViewMode::Default);
 void setViewFrameBuffer(ViewId id, FrameBufferHandle handle);
-// Keeps what the view's rectangle of the back buffer holds once the view has
-// run, multisamples included, for a later frame's view cleared with
-// CLEAR_KEPT; a reset drops it. Views into frame buffers keep nothing.
-void setViewKeep(ViewId id, bool keep);
+// Keeps what a rectangle of the back buffer holds once the view has run,
+// multisamples included, in place of what was kept before, for a later
+// frame's view cleared with CLEAR_KEPT within it; an empty rectangle keeps
+// nothing new. Only the rectangle is held, so a band costs a band. A reset
+// drops it. Views into frame buffers keep nothing.
+void setViewKeep(ViewId id, uint16_t x, uint16_t y, uint16_t width, uint16_t height);
 // Null matrices stand for identity.
 void setViewTransform(ViewId id, const void* view, const void* proj);
 // Orders the views from position id on: the view run at position id + i is

@@ -8,6 +8,8 @@
 #include "map/render/gfx/zgfx_types.h"
 #include "map/render/gfx/zgfx_vertex_layout.h"
 
+#include <QRect>
+
 #include <array>
 #include <vector>
 
@@ -32,8 +34,9 @@ struct ViewState {
     uint8_t clearStencil = 0;
     ViewMode::Enum mode = ViewMode::Default;
     FrameBufferHandle frameBuffer;
-    // The back buffer is kept once the view has run (CLEAR_KEPT).
-    bool keep = false;
+    // What this rectangle of the back buffer holds once the view has run is
+    // kept (CLEAR_KEPT); top-left origin, empty for none.
+    QRect keep;
     bool hasView = false;
     bool hasProj = false;
     std::array<float, 16> view{};

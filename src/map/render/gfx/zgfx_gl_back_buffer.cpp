@@ -13,33 +13,34 @@ void GlBackBuffer::create(uint32_t width, uint32_t height, bool msaa)
     width_ = width;
     height_ = height;
     msaa_ = msaa;
-    resolved_ = createTarget(0);
+    resolved_ = createTarget(0, QSize(int(width), int(height)));
     if (msaa)
-        samples_ = createTarget(4);
+        samples_ = createTarget(4, QSize(int(width), int(height)));
 }
 
 void GlBackBuffer::release()
 {
     releaseTarget(kept_);
+    keptRegion_ = QRect();
     releaseTarget(samples_);
     releaseTarget(resolved_);
 }
 
-GlBackBuffer::Target GlBackBuffer::createTarget(GLsizei samples, bool depth)
+GlBackBuffer::Target GlBackBuffer::createTarget(GLsizei samples, const QSize& size, bool depth)
 {
     auto& gl = context_.gl();
     Target target;
     target.framebuffer = context_.genFramebuffer();
     target.color = context_.genRenderbuffer();
     gl.glBindRenderbuffer(GL_RENDERBUFFER, target.color);
-    gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, GLsizei(width_), GLsizei(height_));
+    gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.width(), size.height());
     gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
     if (depth) {
         target.depthStencil = context_.genRenderbuffer();
         gl.glBindRenderbuffer(GL_RENDERBUFFER, target.depthStencil);
-        gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, GLsizei(width_),
-                                            GLsizei(height_));
+        gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.width(),
+                                            size.height());
         gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                      target.depthStencil);
     }
@@ -57,51 +58,59 @@ void GlBackBuffer::releaseTarget(Target& target)
 void GlBackBuffer::resolve(const QRect& region)
 {
     if (msaa_)
-        blit(samples_.framebuffer, resolved_.framebuffer, region);
+        blit(samples_.framebuffer, region, resolved_.framebuffer, region);
 }
 
 void GlBackBuffer::keep(const QRect& region)
 {
-    if (!kept_.framebuffer)
-        kept_ = createTarget(msaa_ ? 4 : 0, false);
-    blit(renderTarget(), kept_.framebuffer, region);
+    if (region.isEmpty())
+        return;
+    if (!kept_.framebuffer || keptRegion_.size() != region.size()) {
+        releaseTarget(kept_);
+        kept_ = createTarget(msaa_ ? 4 : 0, region.size(), false);
+    }
+    keptRegion_ = region;
+    blit(renderTarget(), region, kept_.framebuffer, QRect(QPoint(0, 0), region.size()));
 }
 
 bool GlBackBuffer::restore(const QRect& region)
 {
-    if (!kept_.framebuffer)
+    if (!kept_.framebuffer || !keptRegion_.contains(region))
         return false;
-    blit(kept_.framebuffer, renderTarget(), region);
+    blit(kept_.framebuffer, region.translated(-keptRegion_.topLeft()), renderTarget(), region);
     return true;
 }
 
-// Same size and samples on both sides: a plain copy of every sample.
-void GlBackBuffer::blit(GLuint from, GLuint to, const QRect& region)
+// Between targets of the same samples, rectangles of one size: a plain copy
+// of every sample.
+void GlBackBuffer::blit(GLuint from, const QRect& source, GLuint to, const QRect& target, GLenum filter)
 {
-    if (region.isEmpty())
+    if (source.isEmpty() || target.isEmpty())
         return;
     auto& gl = context_.gl();
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    const GLint right = region.x() + region.width();
-    const GLint top = region.y() + region.height();
-    gl.glBlitFramebuffer(region.x(), region.y(), right, top, region.x(), region.y(), right, top,
-                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.glBlitFramebuffer(source.x(), source.y(), source.x() + source.width(), source.y() + source.height(),
+                         target.x(), target.y(), target.x() + target.width(), target.y() + target.height(),
+                         GL_COLOR_BUFFER_BIT, filter);
 }
 
-void GlBackBuffer::present()
+// A region of a window the buffer's size goes alone where the platform can
+// show a region; otherwise the whole buffer goes, scaled to the window.
+void GlBackBuffer::present(const QRect& region)
 {
     QWindow* window = context_.presentableWindow();
     if (!window)
         return;
-    auto& gl = context_.gl();
     const qreal ratio = window->devicePixelRatio();
-    const GLint windowWidth = GLint(std::lround(window->width() * ratio));
-    const GLint windowHeight = GLint(std::lround(window->height() * ratio));
-    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.framebuffer);
-    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_.windowFramebuffer());
-    gl.glBlitFramebuffer(0, 0, GLint(width_), GLint(height_), 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                         GL_NEAREST);
+    const QRect windowRect(0, 0, int(std::lround(window->width() * ratio)), int(std::lround(window->height() * ratio)));
+    const QRect shown = region.intersected(whole());
+    if (windowRect == whole() && shown != whole() && !shown.isEmpty() && context_.canSwapRegion()) {
+        blit(resolved_.framebuffer, shown, context_.windowFramebuffer(), shown);
+        context_.swapRegion(shown);
+        return;
+    }
+    blit(resolved_.framebuffer, whole(), context_.windowFramebuffer(), windowRect);
     context_.swapBuffers();
 }
 

@@ -24,11 +24,14 @@ public:
     QRect whole() const { return QRect(0, 0, int(width_), int(height_)); }
     // Only the region: what lies outside keeps what the last frame left.
     void resolve(const QRect& region);
-    // Copies a region of the render target's colour aside, and back;
-    // restore() is false while nothing is kept since the buffer was made.
+    // Copies a region of the render target's colour aside, in place of what
+    // was kept, and back; only the region is held. restore() is false, and
+    // copies nothing, unless the region lies within what is kept.
     void keep(const QRect& region);
     bool restore(const QRect& region);
-    void present();
+    // Shows the region in the window, the whole buffer where only a whole
+    // swap can show it.
+    void present(const QRect& region);
     QImage read();
     // The driver's sample positions for a 4x multisampled target like ours.
     SamplePattern msaaX4Pattern();
@@ -40,15 +43,17 @@ private:
         GLuint depthStencil = 0;
     };
 
-    Target createTarget(GLsizei samples, bool depth = true);
-    void blit(GLuint from, GLuint to, const QRect& region);
+    Target createTarget(GLsizei samples, const QSize& size, bool depth = true);
+    void blit(GLuint from, const QRect& source, GLuint to, const QRect& target, GLenum filter = GL_NEAREST);
     void releaseTarget(Target& target);
 
     GlContext& context_;
     Target samples_;
     Target resolved_;
-    // Colour only, with the render target's samples; made at the first keep.
+    // Colour only, with the render target's samples, the size of the region
+    // it holds; made at the first keep.
     Target kept_;
+    QRect keptRegion_;
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     bool msaa_ = false;

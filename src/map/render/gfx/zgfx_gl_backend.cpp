@@ -157,7 +157,7 @@ public:
         }
         // What no view covered still shows the last frame.
         backBuffer_.resolve(covered);
-        backBuffer_.present();
+        backBuffer_.present(covered);
         context_.gl().glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 

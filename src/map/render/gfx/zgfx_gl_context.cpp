@@ -112,6 +112,7 @@ bool GlContext::create(QWindow* window, bool vsync)
         return false;
     }
     functions_ = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context_.get());
+    subBuffer_.resolve(context_.get());
     return functions_ && functions_->initializeOpenGLFunctions();
 }
 
@@ -143,6 +144,11 @@ void GlContext::swapBuffers()
 {
     if (QWindow* window = presentableWindow())
         context_->swapBuffers(window);
+}
+
+void GlContext::swapRegion(const QRect& region)
+{
+    subBuffer_.copy(presentableWindow(), region);
 }
 
 QOpenGLFunctions& GlContext::common()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "map/render/gfx/zgfx_gl_sub_buffer.h"
+
 #include <QOpenGLFunctions>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QPointer>
@@ -27,6 +29,10 @@ public:
     // The window when it can show a frame now, else null.
     QWindow* presentableWindow() const;
     void swapBuffers();
+    // Shows only a region of the window's back buffer (GL's pixels, from the
+    // bottom left), where the platform can.
+    bool canSwapRegion() const { return subBuffer_.available(); }
+    void swapRegion(const QRect& region);
     GLuint windowFramebuffer() const;
     QOpenGLFunctions_3_3_Core& gl() { return *functions_; }
     // The portable subset, for the calls the core table leaves out.
@@ -60,6 +66,7 @@ private:
     QPointer<QWindow> window_;
     const void* currentTarget_ = nullptr;
     QOpenGLFunctions_3_3_Core* functions_ = nullptr;
+    GlSubBufferCopy subBuffer_;
 };
 
 // GL names made by every OpenGL back end of the process and not yet deleted.

@@ -233,8 +233,11 @@ QRect GlRenderer::runView(const Frame& frame, ViewId id, const std::vector<uint3
         draw(frame.draws[i], drawUniforms_[i]);
     if (target)
         return {};
-    if (view.keep)
-        backBuffer.keep(rect);
+    if (!view.keep.isEmpty()) {
+        const QRect& keep = view.keep;
+        backBuffer.keep(QRect(keep.x(), targetHeight - keep.y() - keep.height(), keep.width(), keep.height())
+                            .intersected(rect));
+    }
     return rect;
 }
 

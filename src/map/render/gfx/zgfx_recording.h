@@ -8,6 +8,7 @@
 #include "map/render/gfx/zgfx_types.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <string>
 #include <vector>
@@ -94,7 +95,7 @@ struct RecordedView {
     float clearDepth = 1.0f;
     ViewMode::Enum mode = ViewMode::Default;
     uint16_t frameBuffer = kInvalidHandle;
-    bool keep = false;
+    QRect keep;
     bool hasView = false;
     bool hasProj = false;
     bool touched = false;

@@ -111,7 +111,7 @@ inline constexpr uint16_t CLEAR_DEPTH = 0x0002;
 inline constexpr uint16_t CLEAR_STENCIL = 0x0004;
 // In place of a colour clear, the view's rectangle of the back buffer takes
 // what a view marked with setViewKeep held there after it ran; while nothing
-// is kept, the colour is cleared.
+// is kept there, the colour is cleared.
 inline constexpr uint16_t CLEAR_KEPT = 0x0008;
 
 // Debug flags.

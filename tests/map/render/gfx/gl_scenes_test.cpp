@@ -1,5 +1,8 @@
 #include "gl_surface.h"
 
+#include <QScreen>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace zarvo::test {
@@ -96,46 +99,78 @@ TEST(GlMultisampling, SmoothsTheTrianglesEdgeOnlyWhenOn)
 
 // A frame that restores what view 0 kept in a rectangle of the back buffer
 // and draws nothing.
-QImage restoreKept(uint16_t x, uint16_t width)
+QImage restoreKept(const QRect& rect)
 {
-    zgfx::setViewRect(0, x, 0, width, kSceneHeight);
+    zgfx::setViewRect(0, uint16_t(rect.x()), uint16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()));
     zgfx::setViewClear(0, zgfx::CLEAR_KEPT, kSceneClear, 1.0f, 0);
     zgfx::touch(0);
     zgfx::frame();
     return zgfx::readBackBuffer();
 }
 
-QImage columns(const QImage& image, int x, int width)
-{
-    return image.copy(x, 0, width, image.height());
-}
-
-// A multisampled triangle is kept, then another frame draws over it; the
-// kept triangle comes back, samples and all, where a view restores it, and
-// the rest of the window shows the frame before. A reset forgets it.
-TEST(GlKeptBackBuffer, RestoresTheKeptSamplesInTheViewsRectangleOnly)
+// A multisampled triangle is kept in a band of rows, then another frame
+// draws over it; the kept triangle comes back, samples and all, where a view
+// within the band restores it, and the rest of the window shows the frame
+// before. Beyond the band, or after a reset, nothing is kept: the colour is
+// cleared.
+TEST(GlKeptBackBuffer, RestoresTheKeptSamplesWithinTheKeptBandOnly)
 {
     GlSurface surface(zgfx::RESET_MSAA_X4);
     ASSERT_TRUE(surface.started());
-    zgfx::setViewKeep(0, true);
+    const QRect band(0, 10, kSceneWidth, 20);
+    zgfx::setViewKeep(0, uint16_t(band.x()), uint16_t(band.y()), uint16_t(band.width()), uint16_t(band.height()));
     drawTriangleScene(surface.programs, zgfx::STATE_MSAA);
-    zgfx::setViewKeep(0, false);
+    zgfx::setViewKeep(0, 0, 0, 0, 0);
     const QImage triangle = zgfx::readBackBuffer();
-    ASSERT_GE(partlyCoveredPixels(triangle), kSceneHeight / 2) << "the edge is antialiased";
+    ASSERT_GE(partlyCoveredPixels(triangle.copy(band)), band.height() / 2) << "the edge is antialiased";
     drawTexturedQuadScene(surface.programs);
     const QImage quad = zgfx::readBackBuffer();
-    ASSERT_NE(quad, triangle);
+    ASSERT_NE(quad.copy(band), triangle.copy(band));
 
-    EXPECT_EQ(restoreKept(0, kSceneWidth), triangle);
-    drawTexturedQuadScene(surface.programs);
-    const QImage half = restoreKept(0, kSceneWidth / 2);
-    EXPECT_EQ(columns(half, 0, kSceneWidth / 2), columns(triangle, 0, kSceneWidth / 2));
-    EXPECT_EQ(columns(half, kSceneWidth / 2, kSceneWidth / 2), columns(quad, kSceneWidth / 2, kSceneWidth / 2));
+    const QRect part(8, 14, 40, 10);
+    const QImage restored = restoreKept(part);
+    EXPECT_EQ(restored.copy(part), triangle.copy(part));
+    EXPECT_EQ(restored.copy(0, 0, kSceneWidth, part.top()), quad.copy(0, 0, kSceneWidth, part.top()));
+    EXPECT_EQ(restored.copy(0, part.bottom() + 1, kSceneWidth, kSceneHeight - part.bottom() - 1),
+              quad.copy(0, part.bottom() + 1, kSceneWidth, kSceneHeight - part.bottom() - 1));
+
+    EXPECT_EQ(restoreKept(band).copy(band), triangle.copy(band)) << "the whole band";
+    const QImage beyond = restoreKept(QRect(0, 5, kSceneWidth, 20));
+    EXPECT_EQ(beyond.pixelColor(2, 6), kClear) << "a view reaching beyond the band is cleared";
 
     zgfx::reset(kSceneWidth, kSceneHeight, zgfx::RESET_MSAA_X4);
-    const QImage cleared = restoreKept(0, kSceneWidth);
-    EXPECT_EQ(cleared.pixelColor(20, 30), kClear) << "nothing is kept after a reset: the colour is cleared";
-    EXPECT_EQ(cleared.pixelColor(kSceneWidth - 3, 2), kClear);
+    const QImage cleared = restoreKept(band);
+    EXPECT_EQ(cleared.pixelColor(20, 20), kClear) << "nothing is kept after a reset: the colour is cleared";
+}
+
+// The window as the X server shows it.
+QImage shown(QWindow& window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A frame whose view covers a region near the top shows that region in the
+// window, and the window keeps showing the frame before around it.
+TEST(GlPresent, AFrameOfARegionShowsItWhereItIs)
+{
+    GlSurface surface(zgfx::RESET_MSAA_X4);
+    ASSERT_TRUE(surface.started());
+    drawTriangleScene(surface.programs);
+    const QImage before = shown(surface.window());
+    ASSERT_EQ(before.size(), QSize(kSceneWidth, kSceneHeight));
+    ASSERT_EQ(before.pixelColor(20, 30), kRed);
+
+    const QRect region(40, 4, 16, 8);
+    zgfx::setViewRect(0, uint16_t(region.x()), uint16_t(region.y()), uint16_t(region.width()),
+                      uint16_t(region.height()));
+    zgfx::setViewClear(0, zgfx::CLEAR_COLOR, 0x00ff00ff, 1.0f, 0);
+    zgfx::touch(0);
+    zgfx::frame();
+    QImage expected = before;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            expected.setPixelColor(x, y, kGreen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(surface.window()) == expected; }, 5000));
 }
 
 } // namespace
