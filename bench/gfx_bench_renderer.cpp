@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace zarvo::bench {
@@ -24,6 +25,7 @@ public:
     }
 
     bool ready() const { return ready_; }
+    QWindow* window() const { return window_.get(); }
 
 private:
     Renderer()
@@ -78,6 +80,17 @@ void setGfxFrameSize(uint16_t width, uint16_t height)
     zgfx::reset(width, height, zgfx::RESET_MSAA_X4);
 }
 
+void setGfxWindowSize(uint16_t width, uint16_t height)
+{
+    QWindow* window = Renderer::instance().window();
+    window->resize(width, height);
+    QElapsedTimer waited;
+    waited.start();
+    while (window->size() != QSize(width, height) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    setGfxFrameSize(width, height);
+}
+
 void beginGfxFrame()
 {
     zgfx::setViewRect(0, 0, 0, frameWidth, frameHeight);
@@ -105,6 +118,13 @@ double timedEmptyGfxFrameSeconds()
     beginGfxFrame();
     zgfx::frame();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
 } // namespace zarvo::bench

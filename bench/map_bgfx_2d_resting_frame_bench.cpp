@@ -26,7 +26,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 
 namespace {
 
@@ -39,13 +38,6 @@ double residentMegabytes()
         return 0.0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0.0;
-}
-
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
 struct FrameSeconds {

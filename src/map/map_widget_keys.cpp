@@ -95,8 +95,11 @@ void MapWidget::navigationStep(double dt)
     if (directionLength > 0.0)
         direction /= directionLength;
 
-    const bool shiftNow = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    const bool fastMotion = keysDrive ? fast_ : shiftNow;
+    // Shift is asked of the window system only while an edge drives the
+    // motion: a round trip every tick would keep a resting window busy.
+    const bool fastMotion = keysDrive
+        ? fast_
+        : directionLength > 0.0 && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     double speed = fastMotion ? kFastPanSpeed : kPanSpeed;
     double acceleration = fastMotion ? kFastPanAcceleration : kPanAcceleration;
     if (directionLength == 0.0) {

@@ -239,6 +239,9 @@ private:
     void scheduleXRayRefresh();
     void runXRayRefresh(quint64 generation);
     void onTerrainTileAvailable(const QString& key);
+    void onTileRetryReady();
+    void scheduleRetryPass();
+    void answerRetries();
     bool requestMissingGlobeData();
     void onTilesDeleted();
     void logPreparedScene() const;
@@ -319,6 +322,11 @@ private:
     quint64 imageryRequestSignature = 0;
     quint64 imageryBatch = 0;
     bool imageryRequestsAllowed = true;
+    // Retries of map tiles wait for the pass that answers the retries of one
+    // turn of the event loop, which is scheduled; passes run so far.
+    bool tileRetryPending = false;
+    bool retryPassScheduled = false;
+    quint64 retryPasses = 0;
     // The tiles the 2D view lacked when it last asked for them.
     struct ImageryRequest {
         QString endpoint;

@@ -74,12 +74,8 @@ void MapBgfxSurface::setTerrainRepository(MapTerrainRepository* repository)
     if (repository) {
         connect(repository, &MapTerrainRepository::signalTerrainTileAvailable, this,
                 &MapBgfxSurface::onTerrainTileAvailable);
-        // Terrain is drawn by the globe alone: in 2D it waits for the switch,
-        // which asks again.
-        connect(repository, &MapTerrainRepository::signalTerrainTileRetryReady, this, [this](const QString&) {
-            if (!requestMissingGlobeData() && model->viewMode() == MapViewMode::Globe)
-                redrawRequested = true;
-        });
+        connect(repository, &MapTerrainRepository::signalTerrainTileRetryReady, this,
+                &MapBgfxSurface::scheduleRetryPass);
     }
     syncGlobeCameraHeight(true);
 }

@@ -101,16 +101,7 @@ void MapBgfxSurface::setTileRepository(MapTileRepository* repository)
     globeSurface->setTileRepository(repository);
     if (!repository)
         return;
-    connect(repository, &MapTileRepository::signalTileRetryReady, this, [this](const QString&) {
-        globeSurface->requestAgain();
-        imageryRequestsAllowed = true;
-        // A shown map asks at once, without a frame; a hidden one when it is
-        // shown again.
-        if (lastViewMode == MapViewMode::Map2d && backendRunning && isVisible())
-            requestMissingImagery();
-        else if (!requestMissingGlobeData())
-            redrawRequested = true;
-    });
+    connect(repository, &MapTileRepository::signalTileRetryReady, this, &MapBgfxSurface::onTileRetryReady);
     connect(repository, &MapTileRepository::signalTileAvailable, this,
             [this](const QString&) { redrawRequested = true; });
     connect(repository, &MapTileRepository::signalTilesDeleted, this, &MapBgfxSurface::onTilesDeleted);

@@ -24,6 +24,8 @@ struct MapBgfxSurfaceContentTestAccess {
     bool imageryUploadsDeferred() const { return surface.imageryUploadsDeferred; }
     quint64 imageryBatch() const { return surface.imageryBatch; }
     bool imageryRequestsAllowed() const { return surface.imageryRequestsAllowed; }
+    quint64 retryPasses() const { return surface.retryPasses; }
+    bool retryPassScheduled() const { return surface.retryPassScheduled; }
     int backgroundOpacity() const { return surface.backgroundOpacity; }
     bool xRayRefreshPending() const { return surface.xRayRefreshPending; }
     quint64 xRayRefreshGeneration() const { return surface.xRayRefreshGeneration; }
@@ -425,6 +427,30 @@ TEST_F(MapBgfxSurfaceImagery, MissingTilesAreRequestedOncePerTileRangeAndAfterDe
     EXPECT_TRUE(content->imagery().hasTexture(held));
 }
 
+// Tiles that failed together come back together, one signal each: the
+// retries of one turn of the event loop, of map tiles and terrain alike,
+// are answered by one request pass over the view, in either view.
+TEST_F(MapBgfxSurfaceImagery, RetriesThatComeTogetherCostOneRequestPass)
+{
+    MemoryTerrainRepository terrain;
+    surface->setTileRepository(tiles.repository.get());
+    surface->setTerrainRepository(&terrain.repository());
+    for (const MapViewMode mode : {MapViewMode::Map2d, MapViewMode::Globe}) {
+        SCOPED_TRACE(int(mode));
+        model.setViewMode(mode, QSize(160, 120));
+        frame();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !content->retryPassScheduled(); }));
+        const quint64 passes = content->retryPasses();
+        for (int i = 0; i < 40; ++i) {
+            emit tiles.repository->signalTileRetryReady(QStringLiteral("k%1").arg(i));
+            emit terrain.repository().signalTerrainTileRetryReady(QStringLiteral("t%1").arg(i));
+        }
+        EXPECT_TRUE(content->imageryRequestsAllowed()) << "the view may ask again";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !content->retryPassScheduled(); }));
+        EXPECT_EQ(content->retryPasses(), passes + 1);
+    }
+}
+
 TEST_F(MapBgfxSurfaceImagery, RepositorySignalsReachTheSurfaceUntilDetached)
 {
     surface->setTileRepository(tiles.repository.get());
@@ -446,7 +472,7 @@ TEST_F(MapBgfxSurfaceImagery, RepositorySignalsReachTheSurfaceUntilDetached)
     EXPECT_TRUE(content->xRayRefreshPending());
     content->redrawRequested() = false;
     emit terrain.repository().signalTerrainTileRetryReady(QStringLiteral("k"));
-    EXPECT_TRUE(content->redrawRequested());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content->redrawRequested(); })) << "the globe not drawn yet";
 
     surface->setTerrainRepository(nullptr);
     surface->setTileRepository(nullptr);
