@@ -15,10 +15,11 @@ namespace {
 constexpr uint32_t kMapClearColor = 0x16324AFF;
 constexpr uint32_t kGlobeClearColor = 0x05050DFF;
 constexpr int kLargestViewSide = 65535;
-// While only the download counters change, about four frames a second
-// show them and their bar moving (every fifteenth tick at 60 Hz): an
-// offline map retrying its tiles stays idle.
-constexpr qint64 kDownloadFramePeriodNs = 240'000'000;
+// While only the download counters change, three frames a second show them
+// and their bar moving (every twentieth tick at 60 Hz), about as often as
+// the pages ask for the counts: an offline map retrying its tiles stays
+// idle, whatever the size of its window.
+constexpr qint64 kDownloadFramePeriodNs = 320'000'000;
 
 bool centreOrModeDiffers(const MapCameraViewState& a, const MapCameraViewState& b)
 {

@@ -273,9 +273,9 @@ TEST_F(MapMonitorPageOffline, OfflineAndIdleTheMapRedrawsOnlyItsPanelsWhileTiles
         QElapsedTimer retrying;
         retrying.start();
         retryRedrawsOnlyTheRow(delayMs);
-        // One as they first show, then one in 200 ms at the most.
+        // One as they first show, then one in 300 ms at the most.
         const quint64 frames = access->framesPresented() - framesBefore;
-        EXPECT_LE(double(frames), 1.0 + 5.0 * retrying.elapsed() / 1000.0)
+        EXPECT_LE(double(frames), 1.0 + retrying.elapsed() / 300.0)
             << frames << " frames in " << retrying.elapsed() << " ms";
 
         const quint64 framesWaiting = access->framesPresented();

@@ -241,7 +241,7 @@ TEST_F(MapBgfxSurfaceFrames, CameraChangesRedraw)
     EXPECT_EQ(framesAfter(1.0 / 60.0), 0u);
 }
 
-// Downloads in progress keep four frames a second coming with nothing else
+// Downloads in progress keep three frames a second coming with nothing else
 // changing; the counters' last change is shown once, and anything else
 // draws at the next tick.
 TEST_F(MapBgfxSurfaceFrames, DownloadsInProgressKeepAFewFramesASecondComing)
@@ -259,9 +259,9 @@ TEST_F(MapBgfxSurfaceFrames, DownloadsInProgressKeepAFewFramesASecondComing)
     surface->requestRedraw();
     ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
     surface->setHudDownloadActivity(1, 2, 0, 0);
-    EXPECT_EQ(framesOverASecond(), 4u);
+    EXPECT_EQ(framesOverASecond(), 3u);
     surface->setHudDownloadActivity(3, 0, 1, 0);
-    EXPECT_EQ(framesOverASecond(), 4u);
+    EXPECT_EQ(framesOverASecond(), 3u);
     model.setCenter(model.centerLon() + 0.001, model.centerLat(), QSize());
     EXPECT_EQ(framesAfter(1.0 / 60.0), 1u);
     surface->setHudDownloadActivity(0, 0, 0, 0);
@@ -301,7 +301,7 @@ TEST_F(MapBgfxSurfaceFrames, CountersAloneDrawOnlyTheHudOverTheKeptBand)
     surface->requestRedraw();
     ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
     surface->setHudDownloadActivity(1, 2, 0, 0);
-    EXPECT_EQ(framesOverASecond(), std::make_pair(3, 1)) << "the row's first frame draws the map";
+    EXPECT_EQ(framesOverASecond(), std::make_pair(2, 1)) << "the row's first frame draws the map";
 
     for (const MapViewMode mode : {MapViewMode::Map2d, MapViewMode::Globe}) {
         SCOPED_TRACE(int(mode));
@@ -315,7 +315,7 @@ TEST_F(MapBgfxSurfaceFrames, CountersAloneDrawOnlyTheHudOverTheKeptBand)
         EXPECT_LT(band.height(), physical.height() / 2) << "a band under the row, not the window";
 
         surface->setHudDownloadActivity(2, 2, 0, 0);
-        EXPECT_EQ(framesOverASecond(), std::make_pair(4, 0));
+        EXPECT_EQ(framesOverASecond(), std::make_pair(3, 0));
         const zgfx::RecordedFrame& counters = zgfx::recordedFrames().back();
         const zgfx::RecordedView& restored = counters.views.front();
         EXPECT_TRUE(restored.keep.isEmpty()) << "the band stays as the map left it";

@@ -22,6 +22,7 @@ void GlBackBuffer::release()
 {
     releaseTarget(kept_);
     keptRegion_ = QRect();
+    unresolved_ = QRect();
     releaseTarget(samples_);
     releaseTarget(resolved_);
 }
@@ -58,7 +59,8 @@ void GlBackBuffer::releaseTarget(Target& target)
 void GlBackBuffer::resolve(const QRect& region)
 {
     if (msaa_)
-        blit(samples_.framebuffer, region, resolved_.framebuffer, region);
+        blit(samples_.framebuffer, region.united(unresolved_), resolved_.framebuffer, region.united(unresolved_));
+    unresolved_ = QRect();
 }
 
 void GlBackBuffer::keep(const QRect& region)
@@ -96,26 +98,33 @@ void GlBackBuffer::blit(GLuint from, const QRect& source, GLuint to, const QRect
 }
 
 // A region of a window the buffer's size goes alone where the platform can
-// show a region; otherwise the whole buffer goes, scaled to the window.
+// show a region, its samples resolved straight into the window; otherwise
+// the whole buffer goes, scaled to the window.
 void GlBackBuffer::present(const QRect& region)
 {
     QWindow* window = context_.presentableWindow();
-    if (!window)
-        return;
-    const qreal ratio = window->devicePixelRatio();
-    const QRect windowRect(0, 0, int(std::lround(window->width() * ratio)), int(std::lround(window->height() * ratio)));
+    const qreal ratio = window ? window->devicePixelRatio() : 1.0;
+    const QRect windowRect =
+        window ? QRect(0, 0, int(std::lround(window->width() * ratio)), int(std::lround(window->height() * ratio)))
+               : QRect();
     const QRect shown = region.intersected(whole());
     if (windowRect == whole() && shown != whole() && !shown.isEmpty() && context_.canSwapRegion()) {
-        blit(resolved_.framebuffer, shown, context_.windowFramebuffer(), shown);
+        blit(renderTarget(), shown, context_.windowFramebuffer(), shown);
+        if (msaa_)
+            unresolved_ = unresolved_.united(shown);
         context_.swapRegion(shown);
         return;
     }
+    resolve(region);
+    if (!window)
+        return;
     blit(resolved_.framebuffer, whole(), context_.windowFramebuffer(), windowRect);
     context_.swapBuffers();
 }
 
 QImage GlBackBuffer::read()
 {
+    resolve(QRect());
     QImage image(int(width_), int(height_), QImage::Format_RGBA8888);
     auto& gl = context_.gl();
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.framebuffer);

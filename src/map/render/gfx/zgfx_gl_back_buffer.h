@@ -22,15 +22,15 @@ public:
     uint32_t height() const { return height_; }
     // Regions are in GL's pixels, from the bottom left.
     QRect whole() const { return QRect(0, 0, int(width_), int(height_)); }
-    // Only the region: what lies outside keeps what the last frame left.
-    void resolve(const QRect& region);
+
     // Copies a region of the render target's colour aside, in place of what
     // was kept, and back; only the region is held. restore() is false, and
     // copies nothing, unless the region lies within what is kept.
     void keep(const QRect& region);
     bool restore(const QRect& region);
-    // Shows the region in the window, the whole buffer where only a whole
-    // swap can show it.
+    // Resolves the region and shows it in the window, the whole buffer where
+    // only a whole swap can show it; what lies outside keeps what the last
+    // frame left.
     void present(const QRect& region);
     QImage read();
     // The driver's sample positions for a 4x multisampled target like ours.
@@ -44,6 +44,7 @@ private:
     };
 
     Target createTarget(GLsizei samples, const QSize& size, bool depth = true);
+    void resolve(const QRect& region);
     void blit(GLuint from, const QRect& source, GLuint to, const QRect& target, GLenum filter = GL_NEAREST);
     void releaseTarget(Target& target);
 
@@ -54,6 +55,9 @@ private:
     // it holds; made at the first keep.
     Target kept_;
     QRect keptRegion_;
+    // Samples a region's swap showed without resolving them here first: the
+    // resolved target takes them before it is read or shown whole.
+    QRect unresolved_;
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     bool msaa_ = false;

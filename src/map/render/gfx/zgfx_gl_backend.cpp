@@ -156,7 +156,6 @@ public:
             covered = backBuffer_.whole();
         }
         // What no view covered still shows the last frame.
-        backBuffer_.resolve(covered);
         backBuffer_.present(covered);
         context_.gl().glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
