@@ -303,10 +303,11 @@ TEST_F(MapBgfxSurfaceFrames, CountersAloneDrawOnlyTheHudOverTheKeptBand)
     surface->setHudDownloadActivity(1, 2, 0, 0);
     EXPECT_EQ(framesOverASecond(), std::make_pair(2, 1)) << "the row's first frame draws the map";
 
-    for (const MapViewMode mode : {MapViewMode::Map2d, MapViewMode::Globe}) {
+    // The globe, then the 2D map that leaves it and keeps its own band in
+    // place of the globe's.
+    for (const MapViewMode mode : {MapViewMode::Globe, MapViewMode::Map2d}) {
         SCOPED_TRACE(int(mode));
         model.setViewMode(mode, QSize(160, 120));
-        surface->requestRedraw();
         ASSERT_EQ(framesAfter(1.0 / 60.0), 1u);
         const QRect band = zgfx::recordedFrames().back().views.front().keep;
         EXPECT_EQ(band.left(), 0);
