@@ -188,7 +188,7 @@ private:
         const EpanetDemandModelPressures pressures = epanetDemandModelPressures(network_);
         const bool inMetres = pressures.pressureUnits == EN_METERS;
         if (!inMetres) {
-            const HydraulicSimulationStatus status = setKilopascals();
+            const HydraulicSimulationStatus status = setDemandModelUnits(pressures.pressureUnits);
             if (!status.ok)
                 return status;
         }
@@ -201,17 +201,19 @@ private:
         return setPressureUnits();
     }
 
-    // The engine turns kPa into heads at the specific gravity it holds, so it
-    // is given the network's first; the options give it again later.
-    HydraulicSimulationStatus setKilopascals()
+    // The engine turns psi, kPa and bar into heads at the specific gravity
+    // it holds, so it is given the network's first; the options give it
+    // again later.
+    HydraulicSimulationStatus setDemandModelUnits(int units)
     {
         const HydraulicSimulationStatus status =
             solverOptionCall(EN_setoption(project_.handle(), EN_SP_GRAVITY, network_.specificGravity),
                              "EN_setoption(EN_SP_GRAVITY)", "Failed to configure an EPANET simulation option");
         if (!status.ok)
             return status;
-        return solverOptionCall(EN_setoption(project_.handle(), EN_PRESS_UNITS, double(EN_KPA)),
-                                "EN_setoption(EN_PRESS_UNITS)", "Failed to configure EPANET pressure units as kPa");
+        return solverOptionCall(EN_setoption(project_.handle(), EN_PRESS_UNITS, double(units)),
+                                "EN_setoption(EN_PRESS_UNITS)",
+                                "Failed to configure the EPANET pressure units of the demand model");
     }
 
     HydraulicSimulationStatus setOptions()

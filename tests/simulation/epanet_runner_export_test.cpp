@@ -607,7 +607,7 @@ TEST(EpanetRunnerExport, ExportImportExportGivesTheSameTextAndNumbers)
     EXPECT_GE(compared, 12);
 }
 
-// A pressure-driven pair 0.12 psi apart, which an export holds in kPa, with
+// A pressure-driven pair 0.12 psi apart, which an export holds in psi, with
 // everything else a file gives in pressure units: a valve setting, control
 // and rule levels, a rule's setting, an emitter and a report limit.
 constexpr const char* pressuresInPsi = R"([RESERVOIRS]
@@ -629,6 +629,7 @@ IF JUNCTION J1 PRESSURE BELOW 33.3
 THEN VALVE V1 SETTING IS 41.9
 [REPORT]
  PRESSURE BELOW 20.5
+ PRESSURE ABOVE 39.7
 [OPTIONS]
  UNITS GPM
  DEMAND MODEL PDA
@@ -637,11 +638,12 @@ THEN VALVE V1 SETTING IS 41.9
 [END]
 )";
 
-// Exported in kPa, where the engine reads the pair back, with every other
-// pressure converted alike: the export of what it reads back is the same
-// text, and each pressure of the model comes back within the rounding of a
-// pass through the engine's feet.
-TEST(EpanetRunnerExport, AFileInKilopascalsHoldsEveryPressureOfTheModel)
+// Exported in psi, the file's own unit, where the engine reads the pair back
+// (metres hold no pair 0.12 psi apart, and no number of kPa reads into the
+// heads of 10 psi), with every other pressure converted alike: the export of
+// what it reads back is the same text, and each pressure of the model comes
+// back within the rounding of a pass through the engine's feet.
+TEST(EpanetRunnerExport, AFileInPsiHoldsEveryPressureOfTheModel)
 {
     const EpanetResultImport imported = importText(pressuresInPsi);
     ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
@@ -663,9 +665,103 @@ TEST(EpanetRunnerExport, AFileInKilopascalsHoldsEveryPressureOfTheModel)
     expectPsi(rule.premises.value(0).pressureM.value_or(0), ruleAgain.premises.value(0).pressureM.value_or(0), 33.3);
     expectPsi(rule.thenActions.value(0).setting.valvePressureHeadM.value_or(0),
               ruleAgain.thenActions.value(0).setting.valvePressureHeadM.value_or(0), 41.9);
+    // The report's limits are read as the file's numbers, and written as the
+    // numbers that read back as them: 39.7 psi rescaled from metres, as the
+    // engine holds it, reads back an ulp away.
     expectPsi(a.reportOptions.pressure.below.value_or(0), b.reportOptions.pressure.below.value_or(0), 20.5);
+    EXPECT_EQ(b.reportOptions.pressure.below, a.reportOptions.pressure.below);
+    expectPsi(a.reportOptions.pressure.above.value_or(0), b.reportOptions.pressure.above.value_or(0), 39.7);
+    EXPECT_EQ(b.reportOptions.pressure.above, a.reportOptions.pressure.above);
     EXPECT_NEAR(b.junctions.value(1).emitterCoefficient, a.junctions.value(1).emitterCoefficient,
                 1e-14 * a.junctions.value(1).emitterCoefficient);
+}
+
+// A demand-driven file keeps its pair and exponent for a later switch to the
+// pressure-driven model: 0.1 psi apart, which metres do not hold and no
+// number of kPa reads into the heads of 10 psi, they are written in psi.
+TEST(EpanetRunnerExport, ADemandDrivenFilesOwnPressuresAreWrittenWhereTheyComeBackExactly)
+{
+    const EpanetResultImport imported = importText(R"([RESERVOIRS]
+ R1 200
+[JUNCTIONS]
+ J1 10 100
+[PIPES]
+ P1 R1 J1 1000 12 100
+[OPTIONS]
+ UNITS GPM
+ DEMAND MODEL DDA
+ MINIMUM PRESSURE 10
+ REQUIRED PRESSURE 10.1
+ PRESSURE EXPONENT 0.6
+[END]
+)");
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    const QString first = exportedText(imported.network);
+    EXPECT_TRUE(first.contains(QStringLiteral("\n PRESSURE            PSI\n"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("\n DEMAND MODEL        DDA\n MINIMUM PRESSURE    10\n"
+                                              " REQUIRED PRESSURE   10.1\n PRESSURE EXPONENT   0.6\n")))
+        << first.toStdString();
+    const EpanetResultImport again = expectSameTextAgain(imported.network, imported.qualityAnalyses);
+    ASSERT_TRUE(again.status.ok);
+    EXPECT_EQ(again.network.demandModel, 0);
+    EXPECT_EQ(again.network.minimumPressureM, imported.network.minimumPressureM);
+    EXPECT_EQ(again.network.requiredPressureM, imported.network.requiredPressureM);
+    EXPECT_EQ(again.network.pressureExponent, 0.6);
+    network_doubles::expectSameDoubles(imported.network, again.network);
+}
+
+// What no input file holds of a demand-driven model is named in one warning;
+// the rest is written, and the export goes on.
+TEST(EpanetRunnerExport, ADemandDrivenModelsValuesNoFileHoldsAreNamedInOneWarning)
+{
+    const EpanetResultImport imported = importText(cubicMetresDemand);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    struct Case {
+        double minimum;
+        double required;
+        double exponent;
+        const char* warning;
+        const char* writtenExponent; // empty when none is written
+    };
+    const Case cases[] = {
+        {10, 10, 0.6,
+         "The demand-driven model's MINIMUM PRESSURE 10 m and REQUIRED PRESSURE 10 m are not written to the "
+         "EPANET INP file, which holds a required pressure only at least 0.0102022 m above the minimum; read "
+         "back, the file gives the engine's defaults instead",
+         "0.6"},
+        {-1, 5, -0.5,
+         "The demand-driven model's MINIMUM PRESSURE -1 m, REQUIRED PRESSURE 5 m and PRESSURE EXPONENT -0.5 are "
+         "not written to the EPANET INP file, which holds no minimum pressure below 0 and no pressure exponent "
+         "below 0; read back, the file gives the engine's defaults instead",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        NetworkHydraulic network = imported.network;
+        network.minimumPressureM = c.minimum;
+        network.requiredPressureM = c.required;
+        network.pressureExponent = c.exponent;
+        EpanetRunRequest request;
+        request.network = network;
+        const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
+        ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+        QStringList warnings;
+        for (const HydraulicSimulationDiagnostic& diagnostic : exported.diagnostics)
+            if (diagnostic.message.contains(QLatin1String("demand-driven")))
+                warnings.append(diagnostic.message);
+        EXPECT_EQ(warnings, QStringList{QString::fromLatin1(c.warning)});
+        EXPECT_FALSE(exported.inpText.contains(QLatin1String("MINIMUM PRESSURE")));
+        const EpanetResultImport back = reimport(exported.inpText);
+        ASSERT_TRUE(back.status.ok) << back.status.message.toStdString();
+        EXPECT_EQ(back.network.minimumPressureM, 0.0);
+        EXPECT_DOUBLE_EQ(back.network.requiredPressureM, 0.1);
+        if (*c.writtenExponent != '\0') {
+            EXPECT_TRUE(exported.inpText.contains(QStringLiteral("\n PRESSURE EXPONENT   %1\n").arg(QLatin1String(c.writtenExponent))));
+            EXPECT_EQ(back.network.pressureExponent, c.exponent);
+        } else {
+            EXPECT_EQ(back.network.pressureExponent, 0.5);
+        }
+    }
 }
 
 class SharedNetworkFixpoint : public testing::TestWithParam<const char*> {};
