@@ -144,9 +144,9 @@ void setItems(benchmark::State& state, const NetworkHydraulic& network)
     state.SetItemsProcessed(state.iterations() * (network.junctions.size() + network.pipes.size()));
 }
 
-void BM_InpImport(benchmark::State& state)
+// The network of the last of the benchmark's imports of the file.
+NetworkHydraulic importEach(benchmark::State& state, const QString& path)
 {
-    const QString path = gridFile(gridside(state));
     NetworkHydraulic network;
     for (auto _ : state) {
         EpanetResultImport result = importEpanetInp(path);
@@ -154,7 +154,12 @@ void BM_InpImport(benchmark::State& state)
             state.SkipWithError("import failed");
         network = std::move(result.network);
     }
-    setItems(state, network);
+    return network;
+}
+
+void BM_InpImport(benchmark::State& state)
+{
+    setItems(state, importEach(state, gridFile(gridside(state))));
 }
 
 void BM_InpExport(benchmark::State& state)
@@ -212,14 +217,7 @@ void BM_InpImportLongIds(benchmark::State& state)
 void BM_InpImportWallLines(benchmark::State& state)
 {
     const int k = static_cast<int>(std::lround(std::sqrt(double(state.range(0)) / 2.0)));
-    const QString path = gridFile(k, junction, state.range(1) == 1);
-    NetworkHydraulic network;
-    for (auto _ : state) {
-        EpanetResultImport result = importEpanetInp(path);
-        if (!result.status.ok)
-            state.SkipWithError("import failed");
-        network = std::move(result.network);
-    }
+    const NetworkHydraulic network = importEach(state, gridFile(k, junction, state.range(1) == 1));
     const auto overridden = std::count_if(network.pipes.cbegin(), network.pipes.cend(),
                                           [](const HydraulicLinkPipe& pipe) { return pipe.overrideWallReaction; });
     state.counters["pipes"] = double(network.pipes.size());
