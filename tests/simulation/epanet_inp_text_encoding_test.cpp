@@ -92,6 +92,12 @@ QString importFile(const std::string& bytes, EpanetResultImport& imported)
     return messages;
 }
 
+// A reservoir feeding one junction of that ID.
+std::string oneJunctionNetwork(const std::string& id)
+{
+    return "[JUNCTIONS]\n " + id + " 90\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 " + id + " 100 100 100\n[END]\n";
+}
+
 } // namespace
 
 TEST(EpanetInpTextEncoding, AWindowsCodePageFileKeepsItsTextsThroughAnExport)
@@ -124,9 +130,7 @@ TEST(EpanetInpTextEncoding, AnIdLongerOnlyInUtf8IsAWarning)
     const std::string id = "Jonction_principale_de_la_vill\xE9";
     ASSERT_EQ(id.size(), 31U);
     EpanetResultImport imported;
-    const QString warnings = importFile("[JUNCTIONS]\n " + id + " 90\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 " + id
-                                            + " 100 100 100\n[END]\n",
-                                        imported);
+    const QString warnings = importFile(oneJunctionNetwork(id), imported);
     ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
     ASSERT_EQ(imported.network.junctions.size(), 1);
     EXPECT_EQ(imported.network.junctions.first().id, QStringLiteral("Jonction_principale_de_la_villé"));
@@ -416,9 +420,8 @@ TEST(EpanetInpTextEncoding, LineBreaksInsideTitlesAndLabelsAreTheBlanksAnExportW
 // a refused ID shows its control character too.
 TEST(EpanetInpTextEncoding, AnIdHoldingAByteWithoutACharacterIsKeptAndShown)
 {
-    const std::string network = "[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 N\x81\xE9 100 100 100\n[END]\n";
     EpanetResultImport kept;
-    const QString warnings = importFile("[JUNCTIONS]\n N\x81\xE9 90\n" + network, kept);
+    const QString warnings = importFile(oneJunctionNetwork("N\x81\xE9"), kept);
     ASSERT_TRUE(kept.status.ok) << kept.status.message.toStdString();
     ASSERT_EQ(kept.network.junctions.size(), 1);
     EXPECT_EQ(kept.network.junctions.first().id, QStringLiteral("N\u0081é"));
@@ -431,8 +434,7 @@ TEST(EpanetInpTextEncoding, AnIdHoldingAByteWithoutACharacterIsKeptAndShown)
         << warnings.toStdString();
 
     EpanetResultImport refused;
-    importFile("[JUNCTIONS]\n N\x01\xE9 90\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 N\x01\xE9 100 100 100\n[END]\n",
-               refused);
+    importFile(oneJunctionNetwork("N\x01\xE9"), refused);
     ASSERT_FALSE(refused.status.ok);
     EXPECT_EQ(refused.status.message, QStringLiteral("The node ID \"N\\x01é\" holds a blank, a ';', a leading '\"' or a "
                                                      "control character, which a network built from the model cannot "
@@ -454,9 +456,7 @@ TEST(EpanetInpTextEncoding, AnIdHoldingAUnicodeLineBreakIsKeptAndNamedByItsCode)
         SCOPED_TRACE(c.code);
         const std::string id = std::string("N") + c.utf8 + "x";
         EpanetResultImport imported;
-        const QString warnings = importFile("[JUNCTIONS]\n " + id + " 90\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 " + id
-                                                + " 100 100 100\n[END]\n",
-                                            imported);
+        const QString warnings = importFile(oneJunctionNetwork(id), imported);
         ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
         ASSERT_EQ(imported.network.junctions.size(), 1);
         EXPECT_EQ(imported.network.junctions.first().id, QStringLiteral("N") + QChar(c.character) + u'x');
