@@ -121,10 +121,11 @@ private:
 
     HydraulicSimulationStatus setTitle()
     {
-        // Each title line is one line of an input file.
-        const QByteArray line1 = epanetSingleLineText(network_.titleLine1).toUtf8();
-        const QByteArray line2 = epanetSingleLineText(network_.titleLine2).toUtf8();
-        const QByteArray line3 = epanetSingleLineText(network_.titleLine3).toUtf8();
+        // Each title line is one line of an input file, cut where the engine
+        // would cut inside a character.
+        const QByteArray line1 = epanetLineTextWithin(network_.titleLine1, epanetTitleBytes).toUtf8();
+        const QByteArray line2 = epanetLineTextWithin(network_.titleLine2, epanetTitleBytes).toUtf8();
+        const QByteArray line3 = epanetLineTextWithin(network_.titleLine3, epanetTitleBytes).toUtf8();
         return processEpanetReturnCode(
             project_,
             EN_settitle(project_.handle(), line1.constData(), line2.constData(),

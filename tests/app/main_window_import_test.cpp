@@ -28,8 +28,9 @@ protected:
 
 } // namespace
 
-// A picture renamed to .inp, picked through the bar's import button, leaves
-// the example, its results and the revision choice, and says why.
+// A picture renamed to .inp, and a network whose lines end in CR alone,
+// picked through the bar's import button, leave the example, its results and
+// the revision choice, and say why.
 TEST_F(MainWindowImportTest, AFileThatIsNoNetworkLeavesTheLoadedOne)
 {
     showWindow();
@@ -42,24 +43,38 @@ TEST_F(MainWindowImportTest, AFileThatIsNoNetworkLeavesTheLoadedOne)
     const zarvo::test::TemporaryDirectory folder;
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    const QString path = QString::fromStdString(folder.file("site photo.inp").string());
-    ASSERT_TRUE(picture.save(path, "PNG"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    const struct {
+        const char* fileName;
+        QByteArray content;
+        const char* why;
+    } cases[] = {
+        {"site photo.inp", png, "site photo.inp does not contain a network: no junction, reservoir or tank"},
+        {"old mac.inp", "[JUNCTIONS]\rJ1 10\r[RESERVOIRS]\rR1 50\r[PIPES]\rP1 R1 J1 100 100 100\r[END]\r",
+         "old mac.inp cannot be imported: its lines end in CR alone (carriage return), which the engine does not "
+         "read as line ends"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const std::filesystem::path path = folder.file(c.fileName);
+        zarvo::test::writeTextFile(path, c.content.toStdString());
 
-    QTest::mouseClick(buttonWithTooltip(*parts().bar(), "Import project"), Qt::LeftButton);
-    ASSERT_TRUE(pickInFileDialog(path));
-    ASSERT_TRUE(spinUntil([] { return openWindow<QMessageBox>("EPANET import failed") != nullptr; }));
-    QTest::qWait(1);
+        QTest::mouseClick(buttonWithTooltip(*parts().bar(), "Import project"), Qt::LeftButton);
+        ASSERT_TRUE(pickInFileDialog(QString::fromStdString(path.string())));
+        ASSERT_TRUE(spinUntil([] { return openWindow<QMessageBox>("EPANET import failed") != nullptr; }));
+        QTest::qWait(1);
 
-    EXPECT_EQ(model->networkHydraulic().uuid, networkUuid);
-    EXPECT_EQ(model->networkHydraulic().tanks.size(), 4);
-    EXPECT_TRUE(model->simulationResultTimeline().has_value()) << "the run's results stay";
-    EXPECT_EQ(parts().comboStartingWith("Select revision")->currentText(), "ZARVO 4 Tanks");
-    const QList<MessageBoxText> boxes = takeMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "The selected EPANET project could not be imported.");
-    EXPECT_TRUE(boxes[0].details.contains(
-        "site photo.inp does not contain a network: no junction, reservoir or tank"))
-        << boxes[0].details.toStdString();
+        EXPECT_EQ(model->networkHydraulic().uuid, networkUuid);
+        EXPECT_EQ(model->networkHydraulic().tanks.size(), 4);
+        EXPECT_TRUE(model->simulationResultTimeline().has_value()) << "the run's results stay";
+        EXPECT_EQ(parts().comboStartingWith("Select revision")->currentText(), "ZARVO 4 Tanks");
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, "The selected EPANET project could not be imported.");
+        EXPECT_TRUE(boxes[0].details.contains(c.why)) << boxes[0].details.toStdString();
+    }
 }
 
 // A published network whose UNITS None coordinates (near 4.1e8) are placed

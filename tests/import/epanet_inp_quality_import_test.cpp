@@ -85,9 +85,10 @@ TEST(EpanetInpQualityImport, OverrideLinesNameSinglePipesOrRanges)
         {{"BULK", "P7", "-0.8"}, {}},
         {{"BULK", "P1", "-0.8"}, {"P1"}},
     };
+    epanet_inp_import::ReactionOverrideTargets targets(network);
     for (const auto& c : cases) {
         QSet<QString> ids;
-        epanet_inp_import::collectPipeReactionOverrideIds(network, c.tokens, ids);
+        targets.collectPipes(c.tokens, ids);
         EXPECT_EQ(ids, c.expected) << c.tokens.join(QLatin1Char(' ')).toStdString();
     }
 }

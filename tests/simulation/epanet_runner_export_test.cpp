@@ -280,11 +280,12 @@ TEST(EpanetRunnerExport, TextsTheFileWouldGiveBackAsSomethingElseAreRefused)
         EXPECT_EQ(result.status.message, QString::fromUtf8(entry.message));
         EXPECT_TRUE(result.inpText.isEmpty());
     }
+    // A title line longer than the file holds is cut, not refused.
     NetworkHydraulic longTitle = network;
     longTitle.titleLine3 = QString(80, QLatin1Char('t'));
-    EXPECT_EQ(EpanetRunner().retrieveInp(requestFor(longTitle, {})).status.message,
-              QStringLiteral("Title line 3 \"%1\" cannot be written to an EPANET INP file: it is longer than 79 "
-                             "bytes").arg(longTitle.titleLine3));
+    const EpanetResultInp cut = EpanetRunner().retrieveInp(requestFor(longTitle, {}));
+    ASSERT_TRUE(cut.status.ok) << cut.status.message.toStdString();
+    EXPECT_TRUE(cut.inpText.split(QLatin1Char('\n')).contains(QString(79, QLatin1Char('t'))));
     // Only a chemical analysis writes its name.
     WaterQualitySolverOptions age = chemical(QStringLiteral("Agent X"));
     age.analysisType = WaterQualityAnalysisType::WaterAge;
