@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -279,10 +280,13 @@ TEST_F(MapMonitorPageOffline, OfflineAndIdleTheGlobeRedrawsOnlyItsHudWhileTilesA
         const quint64 hudAloneBefore = access->hudOnlyFramesPresented();
         const QImage before = zgfx::readBackBuffer();
         QImage counting;
+        MapBgfxHudRect countingRow;
         clock.advance(delayMs);
         ASSERT_TRUE(spinUntil([&] {
-            if (counting.isNull() && access->hud().tilesActive > 0 && access->hudOnlyFramesPresented() > hudAloneBefore)
+            if (counting.isNull() && access->hud().tilesActive > 0 && access->hudOnlyFramesPresented() > hudAloneBefore) {
                 counting = zgfx::readBackBuffer();
+                countingRow = access->hud().topCentreRect;
+            }
             return !counting.isNull() && resting();
         }, 20000));
         // The frame that shows the counters gone.
@@ -294,7 +298,8 @@ TEST_F(MapMonitorPageOffline, OfflineAndIdleTheGlobeRedrawsOnlyItsHudWhileTilesA
         const MapBgfxHudRect row = access->hud().topCentreRect;
         EXPECT_TRUE(row.isEmpty()) << "no panel once the counters are gone";
         EXPECT_NE(counting, before) << "the counters were shown";
-        const int below = 60;
+        // Its antialiased edge included.
+        const int below = int(std::ceil(countingRow.y + countingRow.height)) + 2;
         EXPECT_EQ(counting.copy(0, below, counting.width(), counting.height() - below),
                   before.copy(0, below, before.width(), before.height() - below))
             << "below the row of panels, the kept globe";
