@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,38 @@ TEST_F(MainWindowImportTest, AFileThatIsNoNetworkLeavesTheLoadedOne)
         EXPECT_EQ(boxes[0].text, "The selected EPANET project could not be imported.");
         EXPECT_TRUE(boxes[0].details.contains(c.why)) << boxes[0].details.toStdString();
     }
+}
+
+// The import button pressed again while its file dialog is open brings that
+// dialog forward instead of opening another; the file picked there is
+// imported once, and the button opens a new dialog after it.
+TEST_F(MainWindowImportTest, TheImportButtonOpensOneFileDialogAtATime)
+{
+    showWindow();
+    const zarvo::test::TemporaryDirectory folder;
+    const std::filesystem::path file = folder.file("two nodes.inp");
+    zarvo::test::writeTextFile(file, "[JUNCTIONS]\n J1 90 10\n[RESERVOIRS]\n R1 100\n"
+                                     "[PIPES]\n P1 R1 J1 500 150 100\n"
+                                     "[COORDINATES]\n J1 10 10\n R1 0 0\n[BACKDROP]\n UNITS METERS\n[END]\n");
+    QSignalSpy loaded(parts().model(), &HydraulicData::signalNetworkLoaded);
+    QAbstractButton* import = buttonWithTooltip(*parts().bar(), "Import project");
+    for (int press = 0; press < 3; ++press) {
+        QTest::mouseClick(import, Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([] { return openFileDialogs() > 0; }));
+        EXPECT_EQ(openFileDialogs(), 1) << "press " << press;
+    }
+    ASSERT_TRUE(pickInFileDialog(QString::fromStdString(file.string())));
+    ASSERT_TRUE(spinUntil([&] { return openFileDialogs() == 0 && !loaded.isEmpty(); }));
+    EXPECT_EQ(parts().model()->networkHydraulic().junctions.size(), 1);
+    takeMessageBoxes();
+
+    QTest::mouseClick(import, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([] { return openFileDialogs() == 1; })) << "a new dialog once the last one closed";
+    EXPECT_EQ(loaded.size(), 1);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QFileDialog*>(window) && window->isVisible())
+            QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([] { return openFileDialogs() == 0; }));
 }
 
 // A published network whose UNITS None coordinates (near 4.1e8) are placed
