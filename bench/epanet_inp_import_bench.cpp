@@ -3,7 +3,8 @@
 // plus pipes, so time per item stays flat when the lookups by ID are hashed;
 // the same holds for the check of what a run or an export would refuse, and
 // for a file in the Windows code page whose every junction ID is longer in
-// UTF-8 than a built network holds.
+// UTF-8 than a built network holds, and for a grid whose every pipe has a
+// [REACTIONS] line of its own.
 
 #include "grid_network.h"
 #include "heap_in_use.h"
@@ -21,15 +22,28 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace {
 
 using JunctionId = std::string (*)(int r, int c);
 
-void writeMappedGrid(std::ostream& out, int k, JunctionId id)
+// Each pipe with a [REACTIONS] line of its own, as a calibrated network's
+// wall coefficients stand.
+void writeWallLines(std::ostream& out, int pipes)
+{
+    out << "[REACTIONS]\nGLOBAL WALL -0.1\n";
+    for (int p = 1; p <= pipes; ++p)
+        out << "WALL P" << p << " -0." << 1 + p % 9 << "\n";
+    out << "WALL F1 -0.5\n";
+}
+
+void writeMappedGrid(std::ostream& out, int k, JunctionId id, bool wallLines)
 {
     out << "[JUNCTIONS]\n";
     for (int r = 0; r < k; ++r) {
@@ -39,6 +53,8 @@ void writeMappedGrid(std::ostream& out, int k, JunctionId id)
     out << "[RESERVOIRS]\nR1 80\n[PIPES]\n";
     const int pipes = writegridpipes(out, k, id);
     out << "F1 R1 " << id(0, 0) << " 50 400 120\n";
+    if (wallLines)
+        writeWallLines(out, pipes);
     out << "[COORDINATES]\nR1 -50 -50\n";
     for (int r = 0; r < k; ++r) {
         for (int c = 0; c < k; ++c)
@@ -63,16 +79,16 @@ std::string longJunction(int r, int c)
     return name + std::string(30 - name.size(), '_') + "\xE9";
 }
 
-// One file per naming and size for the whole run.
-QString gridFile(int k, JunctionId id = junction)
+// One file per naming, size and reaction lines for the whole run.
+QString gridFile(int k, JunctionId id = junction, bool wallLines = false)
 {
     static QTemporaryDir directory;
-    static std::map<std::pair<JunctionId, int>, QString> files;
-    const auto key = std::make_pair(id, k);
+    static std::map<std::tuple<JunctionId, int, bool>, QString> files;
+    const auto key = std::make_tuple(id, k, wallLines);
     if (!files.count(key)) {
         const QString path = directory.filePath(QStringLiteral("grid%1_%2.inp").arg(k).arg(files.size()));
         std::ofstream out(path.toStdString());
-        writeMappedGrid(out, k, id);
+        writeMappedGrid(out, k, id, wallLines);
         files[key] = path;
     }
     return files[key];
@@ -128,9 +144,9 @@ void setItems(benchmark::State& state, const NetworkHydraulic& network)
     state.SetItemsProcessed(state.iterations() * (network.junctions.size() + network.pipes.size()));
 }
 
-void BM_InpImport(benchmark::State& state)
+// The network of the last of the benchmark's imports of the file.
+NetworkHydraulic importEach(benchmark::State& state, const QString& path)
 {
-    const QString path = gridFile(gridside(state));
     NetworkHydraulic network;
     for (auto _ : state) {
         EpanetResultImport result = importEpanetInp(path);
@@ -138,7 +154,12 @@ void BM_InpImport(benchmark::State& state)
             state.SkipWithError("import failed");
         network = std::move(result.network);
     }
-    setItems(state, network);
+    return network;
+}
+
+void BM_InpImport(benchmark::State& state)
+{
+    setItems(state, importEach(state, gridFile(gridside(state))));
 }
 
 void BM_InpExport(benchmark::State& state)
@@ -191,8 +212,25 @@ void BM_InpImportLongIds(benchmark::State& state)
     setItems(state, network);
 }
 
+// A grid of about range(0) pipes, with a WALL line for each pipe when
+// range(1) is 1 and without when 0: the lines cost one look-up each.
+void BM_InpImportWallLines(benchmark::State& state)
+{
+    const int k = static_cast<int>(std::lround(std::sqrt(double(state.range(0)) / 2.0)));
+    const NetworkHydraulic network = importEach(state, gridFile(k, junction, state.range(1) == 1));
+    const auto overridden = std::count_if(network.pipes.cbegin(), network.pipes.cend(),
+                                          [](const HydraulicLinkPipe& pipe) { return pipe.overrideWallReaction; });
+    state.counters["pipes"] = double(network.pipes.size());
+    state.counters["wallLines"] = double(overridden);
+}
+
 } // namespace
 
+BENCHMARK(BM_InpImportWallLines)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgNames({"pipes", "wallLines"})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_InpImportLongIds)->Arg(1000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InpImport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InpSourceRead)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -147,6 +147,6 @@ private:
     // Where the HUD saw the pointer last, for the hover that follows.
     bool pointerOverHud_ = false;
     // A left press on an entity, which selects it at its release unless
-    // the pointer went a drag distance away in between.
+    // the pointer went a drag distance away in between, which pans instead.
     MapClickGesture click_;
 };

@@ -1,6 +1,7 @@
 // Input on the monitor map before navigation sees it: the HUD first, then
-// click selection, which a press on an entity starts and its release ends,
-// hover feedback and the cursor; and the close of the full-screen window.
+// click selection, which a press on an entity starts and its release ends
+// unless it became a drag pan, hover feedback and the cursor; and the close
+// of the full-screen window.
 
 #include "app/map_monitor_container.h"
 
@@ -110,7 +111,10 @@ bool MapMonitorContainer::filterMapMouseEvent(QMouseEvent* event)
         return releaseBgfxClickAt(event->position());
     if (event->type() != QEvent::MouseMove)
         return false;
-    click_.moveTo(event->position());
+    // A press on an entity that went a drag distance away pans as a press
+    // on empty map would have, from where it went down.
+    if (const std::optional<QPointF> pressedAt = click_.dragFrom(event->position()))
+        mapWidget_->beginDragPan(*pressedAt);
     if (pointerOverHud_)
         setNetworkHovered(false);
     else

@@ -596,17 +596,21 @@ void InpWriter::demandmodel()
     const std::string minimum = readbacktext(h.minimumPressure, pcf);
     const std::string required = readbacktext(h.requiredPressure, pcf);
     const std::string exponent = exacttext(h.pressureExponent);
-    // The demand-driven model keeps pressures other than the reader's
-    // defaults for a later switch to the pressure-driven one, wherever the
-    // reader takes them back.
-    const bool defaults = minimum == "0" && required == "0.1" && exponent == "0.5";
-    const bool readable = h.minimumPressure >= 0.0 && h.pressureExponent >= 0.0
-                          && EN_pdapressuresapart(h.minimumPressure * pcf, h.requiredPressure * pcf);
-    if (h.demandModel != DemandModel::PressureDriven && (defaults || !readable)) return;
+    // The demand-driven model keeps values other than the reader's defaults
+    // for a later switch to the pressure-driven one, each wherever the
+    // reader takes it back.
+    const bool pressureDriven = h.demandModel == DemandModel::PressureDriven;
+    const bool pair = pressureDriven
+                      || (!(minimum == "0" && required == "0.1") && h.minimumPressure >= 0.0
+                          && EN_pdapressuresapart(h.minimumPressure * pcf, h.requiredPressure * pcf));
+    const bool pexp = pressureDriven || (exponent != "0.5" && h.pressureExponent >= 0.0);
+    if (!pair && !pexp) return;
     put(std::string("\n DEMAND MODEL        ") + DemandModelTxt[h.demandModel]);
-    put("\n MINIMUM PRESSURE    " + minimum);
-    put("\n REQUIRED PRESSURE   " + required);
-    put("\n PRESSURE EXPONENT   " + exponent);
+    if (pair) {
+        put("\n MINIMUM PRESSURE    " + minimum);
+        put("\n REQUIRED PRESSURE   " + required);
+    }
+    if (pexp) put("\n PRESSURE EXPONENT   " + exponent);
 }
 
 void InpWriter::optionlines()

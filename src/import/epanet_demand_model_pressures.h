@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/epanet.h"
-#include "import/epanet_inp_report_fields.h"
 #include "model/network_hydraulic.h"
+
+#include <QString>
 
 // The engine's smallest step from the minimum to the required pressure of
 // the pressure-driven model, in the pressure units it is given them in, as
@@ -10,26 +10,25 @@
 inline constexpr double epanetDemandModelStep = 0.1;
 
 // The demand model's pressures as a run gives them to the engine and as an
-// exported file holds them, so that the engine reads back the pair it ran:
-// in metres, or in kPa, its finest unit, where a pressure-driven pair lies
-// less than the model's step apart in metres. Input files in psi, feet or
-// kPa hold such pairs, and the engine runs them. kPa are taken at the
-// network's specific gravity, which the engine must hold before it is given
-// them.
+// exported file holds them: in metres, or else in the first of kPa, psi,
+// feet and bar that holds the pair. A unit holds it when the engine takes the
+// pair there (at least the step apart) and reads it into the heads that it
+// gives back as the model's metres, so that the engine runs the pair the
+// file held, and an export read back gives the same text and the same
+// metres. A file's own unit always holds its pair; metres may not: a pair in
+// psi, feet or kPa may lie closer than the step in metres, and at a specific
+// gravity below 0.335 a pair in feet even in kPa. Where no unit holds a
+// pressure-driven pair, the finest unit, where the engine's refusal asks
+// least; the demand-driven model's defaults of any unit stay in metres.
 struct EpanetDemandModelPressures {
-    int pressureUnits; // engine code: EN_METERS or EN_KPA
+    int pressureUnits; // engine code
     double minimum;
     double required;
 };
 
-inline EpanetDemandModelPressures epanetDemandModelPressures(const NetworkHydraulic& network)
-{
-    const double minimum = network.minimumPressureM;
-    const double required = network.requiredPressureM;
-    if (network.demandModel != EN_PDA || EN_pdapressuresapart(minimum, required))
-        return {EN_METERS, minimum, required};
-    const EpanetInpSourceUnits kilopascals{EN_CMH, EN_KPA, network.specificGravity};
-    const double metresPerKpa =
-        epanet_inp_import::canonicalThreshold(epanet_inp_import::ReportField::Pressure, 1.0, kilopascals);
-    return {EN_KPA, minimum / metresPerKpa, required / metresPerKpa};
-}
+EpanetDemandModelPressures epanetDemandModelPressures(const NetworkHydraulic& network);
+
+// The demand-driven model's values that an input file cannot hold, said in
+// one sentence for the export's warning; empty when the file holds them all
+// or they are the engine's defaults. A run of that model does not use them.
+QString epanetDemandModelValuesNotWritten(const NetworkHydraulic& network);

@@ -2,9 +2,12 @@
 
 #include "simulation/adapter/epanet_exact_number.h"
 #include "simulation/adapter/epanet_single_line_text.h"
+#include "import/epanet_inp_report_fields.h"
 #include "import/epanet_inp_source_text.h"
 #include "model/hydraulic_node_height.h"
 #include "model/hydraulic_pipe_roughness.h"
+
+#include "engine/numtext.h"
 
 #include <QHash>
 
@@ -566,6 +569,32 @@ QString mergeReportCommands(const QString& text, const QStringList& commands)
             }
         }
         lines.insert(end++, QLatin1Char(' ') + simplified);
+    }
+    return joinLines(lines);
+}
+
+QString preservePressureLimits(const QString& text, const HydraulicSimulationReportField& pressure,
+                              const EpanetInpSourceUnits& units)
+{
+    QStringList lines = splitLines(text);
+    const Section report = findSection(lines, QStringLiteral("[REPORT]"));
+    const auto fileNumber = [&units](double metres) {
+        const auto read = [&units](double value) {
+            return epanet_inp_import::canonicalThreshold(epanet_inp_import::ReportField::Pressure, value, units);
+        };
+        return epanetExactNumber(zarvo::engine::readbackvalue(metres, metres / read(1.0), read));
+    };
+    for (qsizetype i = report.first; report.header >= 0 && i < report.end; ++i) {
+        const QString key = reportCommandKey(lines.at(i));
+        std::optional<double> limit;
+        if (key == QLatin1String("PRESSURE BELOW"))
+            limit = pressure.below;
+        else if (key == QLatin1String("PRESSURE ABOVE"))
+            limit = pressure.above;
+        if (!limit)
+            continue;
+        const QString line = judged(lines.at(i)).toString();
+        lines[i] = QLatin1Char(' ') + line.left(line.lastIndexOf(QLatin1Char(' ')) + 1) + fileNumber(*limit);
     }
     return joinLines(lines);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/epanet_inp_source_units.h"
 #include "model/hydraulic_report_options.h"
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
@@ -53,6 +54,12 @@ QString insertDefaultPatternSentinel(const QString& text, const QString& sentine
 // and end the [REPORT] section.
 QString mergeReportCommands(const QString& text, const QStringList& commands);
 QString reportCommandKey(const QString& line);
+
+// The report's pressure limits, in the pressure units of the file, as the
+// numbers the import turns back into the model's metres; the engine's writer
+// prints what it rescaled them to.
+QString preservePressureLimits(const QString& text, const HydraulicSimulationReportField& pressure,
+                               const EpanetInpSourceUnits& units);
 
 // The F-FACTOR field lines, which the engine's writer leaves out.
 QString preserveFrictionReportField(const QString& text,

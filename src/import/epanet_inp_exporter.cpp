@@ -120,6 +120,23 @@ void appendOverrunCuts(const NetworkHydraulic& network, QList<HydraulicSimulatio
     }
 }
 
+// The engine's writer leaves out what its reader would refuse or read as
+// something else; the demand-driven model does not use those values.
+void appendDemandModelCut(const NetworkHydraulic& network, QList<HydraulicSimulationDiagnostic>& cuts)
+{
+    const QString unwritten = epanetDemandModelValuesNotWritten(network);
+    if (unwritten.isEmpty())
+        return;
+    HydraulicSimulationDiagnostic cut;
+    cut.severity = HydraulicSimulationDiagnosticSeverity::Warning;
+    cut.stage = Stage::GenerateReport;
+    cut.operation = Operation::GenerateReport;
+    cut.entityType = EntityType::HydraulicSolver;
+    cut.message = unwritten;
+    cut.backend = QStringLiteral("EPANET");
+    cuts.append(cut);
+}
+
 } // namespace
 
 HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
@@ -138,17 +155,21 @@ HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
         return exportFailure(
             QStringLiteral("Failed to create a temporary directory for the EPANET INP export"));
     const QString path = directory.filePath(QStringLiteral("network.inp"));
-    status = saveInpFile(project, epanetDemandModelPressures(network).pressureUnits, path);
+    const int pressureUnits = epanetDemandModelPressures(network).pressureUnits;
+    status = saveInpFile(project, pressureUnits, path);
     if (status.ok)
         status = readWriterOutput(path, text);
     if (!status.ok)
         return status;
     QList<HydraulicSimulationDiagnostic> cuts;
     appendOverrunCuts(network, cuts);
+    appendDemandModelCut(network, cuts);
     text = preserveDemandCategories(normalizeSavedRuleFillDrainTimes(text), network);
     text = preserveReactions(text, network);
     text = preservePipeRoughness(preserveNodeElevations(text, network), network);
     text = preserveClosedPumpSpeeds(preserveTankValues(text, network), network);
+    text = preservePressureLimits(text, network.reportOptions.pressure,
+                                  {EN_CMH, pressureUnits, network.specificGravity});
     if (std::lround(defaultPattern) == 0) {
         QString sentinel;
         status = unusedSentinel(project, sentinel);

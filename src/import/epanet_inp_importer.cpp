@@ -131,7 +131,7 @@ HydraulicSimulationStatus readTitle(const EpanetProject& project, const InpWhole
     QString* titles[] = {&result.network.titleLine1, &result.network.titleLine2, &result.network.titleLine3};
     for (int i = 0; i < 3; ++i)
         *titles[i] = takeInpText(result, texts.title(i, QByteArray(lines[i].data())),
-                                 [i] { return QStringLiteral("Title line %1").arg(i + 1); }, engineTitleBytes, EntityType::Network);
+                                 [i] { return QStringLiteral("Title line %1").arg(i + 1); }, epanetTitleBytes, EntityType::Network);
     return status;
 }
 
@@ -290,6 +290,35 @@ HydraulicSimulationStatus checkHasNodes(const EpanetProject& project, const QStr
                                  .arg(QFileInfo(path).fileName()));
 }
 
+// A file whose lines end in CR alone holds a carriage return and no line
+// feed: the engine reads it as one line, so it finds no network in it.
+bool endsLinesInCrAlone(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bool carriageReturn = false;
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    for (qint64 size = 0; (size = file.read(block.data(), block.size())) > 0;) {
+        const QByteArrayView read(block.constData(), size);
+        if (read.contains('\n'))
+            return false;
+        carriageReturn = carriageReturn || read.contains('\r');
+    }
+    return carriageReturn;
+}
+
+// The refusal of such a file says why, beside the engine's own account.
+HydraulicSimulationStatus lineEndRefusal(const QString& path, const HydraulicSimulationStatus& refused)
+{
+    HydraulicSimulationStatus status =
+        openFailure(path, QStringLiteral("%1 cannot be imported: its lines end in CR alone (carriage return), which "
+                                         "the engine does not read as line ends")
+                              .arg(QFileInfo(path).fileName()));
+    status.details = refused.details;
+    return status;
+}
+
 // The file's text, read once for every pass that takes from it what the
 // engine does not keep.
 HydraulicSimulationStatus readSourceText(const QString& path,
@@ -371,6 +400,8 @@ EpanetResultImport importEpanetInp(const QString& path)
     ImportReferences references;
     if (status.ok)
         status = checkHasNodes(project, path);
+    if (!status.ok && endsLinesInCrAlone(path))
+        status = lineEndRefusal(path, status);
     std::optional<InpSourceText> text;
     if (status.ok)
         status = readSourceText(path, result, text);

@@ -61,6 +61,10 @@ constexpr KeptIdProblem undefinedByte{
     "hold a byte that stands for no character in the Windows-1252 code page, kept as an invisible control "
     "character"};
 
+constexpr KeptIdProblem unicodeLineBreak{
+    "holds a character that Unicode counts as a line break and the engine reads as part of the ID",
+    "hold a character that Unicode counts as a line break and the engine reads as part of the ID"};
+
 QString quoted(const KeptId& kept)
 {
     return QStringLiteral("%1 \"%2\"").arg(QLatin1String(kept.kind->name), visibleEpanetText(kept.id));
@@ -97,10 +101,16 @@ void warnKeptIds(const QList<KeptId>& ids, const KeptIdProblem& problem,
                         EntityType::Network);
 }
 
-QString withoutUndefinedBytes(QString id)
+// The engine reads these characters as part of an ID; the model keeps
+// them, and a run or an export asks for the ID to be renamed.
+bool isKeptInvisible(QChar c)
 {
-    id.removeIf([](QChar c) { return isEpanetUndefinedByteCharacter(c.unicode()); });
-    return id;
+    return isEpanetUndefinedByteCharacter(c.unicode()) || isEpanetUnicodeLineBreak(c.unicode());
+}
+
+bool holds(const QString& id, bool (*kind)(char16_t))
+{
+    return std::any_of(id.cbegin(), id.cend(), [kind](QChar c) { return kind(c.unicode()); });
 }
 
 bool isLengthDefect(const QString& defect)
@@ -133,7 +143,7 @@ public:
     HydraulicSimulationStatus finish(const InpSourceText& text, EpanetResultImport& result) const
     {
         QSet<QByteArray> wanted;
-        for (const QList<KeptId>* list : {&tooLong_, &undefined_}) {
+        for (const QList<KeptId>* list : {&tooLong_, &undefined_, &lineBreaks_}) {
             for (const KeptId& kept : *list)
                 wanted.insert(kept.bytes);
         }
@@ -144,6 +154,7 @@ public:
             return refusal(*refused_, lines.value(refused_->bytes), text);
         warnKeptIds(tooLong_, tooLongInUtf8, lines, result);
         warnKeptIds(undefined_, undefinedByte, lines, result);
+        warnKeptIds(lineBreaks_, unicodeLineBreak, lines, result);
         return makeEpanetSuccess();
     }
 
@@ -153,15 +164,17 @@ private:
         const QString defect = epanetIdDefect(kept.id);
         if (defect.isEmpty())
             return;
-        const QString bare = withoutUndefinedBytes(kept.id);
-        const bool undefined = bare.size() != kept.id.size();
-        const QString bareDefect = undefined ? epanetIdDefect(bare) : defect;
+        QString bare = kept.id;
+        const bool invisible = bare.removeIf(isKeptInvisible).size() != kept.id.size();
+        const QString bareDefect = invisible ? epanetIdDefect(bare) : defect;
         if (!bareDefect.isEmpty() && !isLengthDefect(bareDefect)) {
             refused_ = kept;
             return;
         }
-        if (undefined)
+        if (holds(kept.id, isEpanetUndefinedByteCharacter))
             undefined_.append(kept);
+        if (holds(kept.id, isEpanetUnicodeLineBreak))
+            lineBreaks_.append(kept);
         if (kept.id.toUtf8().size() >= qsizetype(engineIdBufferSize))
             tooLong_.append(kept);
     }
@@ -182,6 +195,7 @@ private:
 
     QList<KeptId> tooLong_;
     QList<KeptId> undefined_;
+    QList<KeptId> lineBreaks_;
     std::optional<KeptId> refused_;
 };
 

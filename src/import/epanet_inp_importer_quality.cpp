@@ -1,10 +1,13 @@
 #include "import/epanet_inp_importer_quality.h"
 #include "import/epanet_inp_importer_steps.h"
+#include "import/epanet_inp_source_text.h"
 
+#include "engine/keywords.h"
 #include "model/hydraulic_node_initial_quality.h"
 #include "simulation/adapter/epanet_project.h"
 
 #include <QByteArray>
+#include <QHash>
 
 #include <array>
 
@@ -191,9 +194,32 @@ HydraulicSimulationStatus readSources(const EpanetProject& project, EntityType e
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus readTankMixing(const EpanetProject& project,
+// The fractions the [MIXING] lines give tanks whose model does not use one:
+// the engine keeps a fraction under two compartments only, and the whole
+// volume under every other model, but an export writes each tank's own, and
+// a user who switches the tank to two compartments later expects it back.
+// Each tank's last line sets its model, so its last line counts.
+QHash<QString, double> unusedMixingFractions(const InpSourceText& text)
+{
+    QHash<QString, double> fractions;
+    for (const InpSourceLine* line : text.section(zarvo::engine::Section::Mixing)) {
+        if (line->tokens.size() < 2)
+            continue;
+        const QString id = text.token(*line, 0);
+        const std::optional<double> fraction =
+            line->tokens.size() == 3 ? inpTokenNumber(line->tokens.at(2)) : std::nullopt;
+        if (fraction && *fraction >= 0.0 && *fraction <= 1.0)
+            fractions.insert(id, *fraction);
+        else
+            fractions.remove(id);
+    }
+    return fractions;
+}
+
+HydraulicSimulationStatus readTankMixing(const EpanetProject& project, const InpSourceText& text,
                                          RecordList<HydraulicNodeTank>& tanks)
 {
+    const QHash<QString, double> unusedFractions = unusedMixingFractions(text);
     for (HydraulicNodeTank& tank : tanks) {
         int index = 0;
         HydraulicSimulationStatus status = resolveNodeIndex(
@@ -217,6 +243,8 @@ HydraulicSimulationStatus readTankMixing(const EpanetProject& project,
                                EntityType::Tank, QStringLiteral("EN_MIXFRACTION"));
         if (!status.ok)
             return status;
+        if (rounded != EN_MIX2)
+            tank.qualityMixingFraction = unusedFractions.value(tank.id, tank.qualityMixingFraction);
     }
     return makeEpanetSuccess();
 }
@@ -251,7 +279,7 @@ HydraulicSimulationStatus readKeptQualityData(EpanetProject& project, const InpS
             return readSources(project, entityType, references, scale, nodes);
         });
     if (status.ok)
-        status = readTankMixing(project, network.tanks);
+        status = readTankMixing(project, text, network.tanks);
     if (!status.ok)
         return status;
     return importQualityReactions(project, text, network, scale, sourceFlowUnits);

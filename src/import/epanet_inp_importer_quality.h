@@ -31,8 +31,21 @@ HydraulicSimulationStatus importQualityReactions(EpanetProject& project, const I
                                                  NetworkHydraulic& network,
                                                  double concentrationScale, int sourceFlowUnits);
 
-// Adds the IDs of the pipes that one BULK or WALL line names.
-void collectPipeReactionOverrideIds(const NetworkHydraulic& network, const QList<QString>& tokens,
-                                    QSet<QString>& ids);
+// The pipes and tanks that [REACTIONS] BULK, WALL and TANK lines name, for
+// the lines of one file: a line that names one entity costs one look-up.
+class ReactionOverrideTargets {
+public:
+    explicit ReactionOverrideTargets(const NetworkHydraulic& network);
+    // Adds the IDs of the pipes that one BULK or WALL line names.
+    void collectPipes(const QList<QString>& tokens, QSet<QString>& ids);
+    // Adds the IDs of the tanks that one TANK line names.
+    void collectTanks(const QList<QString>& tokens, QSet<QString>& ids);
+
+private:
+    const NetworkHydraulic& network_;
+    // Built at the first line that names one entity.
+    std::optional<QSet<QString>> pipeIds_;
+    std::optional<QSet<QString>> tankIds_;
+};
 
 } // namespace epanet_inp_import

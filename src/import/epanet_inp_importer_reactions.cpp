@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace HydraulicSimulationStatusEnums;
 
@@ -54,36 +55,45 @@ qint64 leadingNumber(const QString& text)
     return negative ? -value : value;
 }
 
-// Three tokens name one entity exactly; more name a range by number or, when
-// a bound is not a positive number, by text order.
+// Whether the entity's ID lies in a range line's bounds: by number when both
+// are positive numbers, else by text order.
+bool inRange(const QString& id, const QList<QString>& tokens)
+{
+    const qint64 low = leadingNumber(tokens.at(1));
+    const qint64 high = leadingNumber(tokens.at(2));
+    if (low >= 1 && high >= 1)
+        return leadingNumber(id) >= low && leadingNumber(id) <= high;
+    return id.compare(tokens.at(1)) >= 0 && id.compare(tokens.at(2)) <= 0;
+}
+
+// Three tokens name one entity exactly, found by one look-up; more name a
+// range, which every entity is tested against.
 template <typename Entity>
-void collectOverrideIds(const RecordList<Entity>& entities, const QList<QString>& tokens,
-                        QSet<QString>& ids)
+void collectOverrideIds(const RecordList<Entity>& entities, std::optional<QSet<QString>>& known,
+                        const QList<QString>& tokens, QSet<QString>& ids)
 {
     if (tokens.size() == 3) {
-        const auto match = std::find_if(entities.cbegin(), entities.cend(),
-                                        [&](const Entity& e) { return e.id == tokens.at(1); });
-        if (match != entities.cend())
-            ids.insert(match->id);
+        if (!known) {
+            known.emplace();
+            known->reserve(entities.size());
+            for (const Entity& entity : entities)
+                known->insert(entity.id);
+        }
+        if (known->contains(tokens.at(1)))
+            ids.insert(tokens.at(1));
         return;
     }
     if (tokens.size() < 4)
         return;
-    const qint64 low = leadingNumber(tokens.at(1));
-    const qint64 high = leadingNumber(tokens.at(2));
     for (const Entity& entity : entities) {
-        const bool inRange =
-            low >= 1 && high >= 1
-                ? leadingNumber(entity.id) >= low && leadingNumber(entity.id) <= high
-                : entity.id.compare(tokens.at(1)) >= 0 && entity.id.compare(tokens.at(2)) <= 0;
-        if (inRange)
+        if (inRange(entity.id, tokens))
             ids.insert(entity.id);
     }
 }
 
 // Keywords as the engine tests them, in its order.
-void applyReactionLine(const NetworkHydraulic& network, const InpSourceText& text,
-                       const InpSourceLine& line, double number, RawReactions& raw)
+void applyReactionLine(ReactionOverrideTargets& targets, const InpSourceText& text, const InpSourceLine& line,
+                       double number, RawReactions& raw)
 {
     const InpLineTokens& tokens = line.tokens;
     const auto is = [&](qsizetype i, const char* keyword) { return inpTokenMatches(tokens.at(i), keyword); };
@@ -98,22 +108,23 @@ void applyReactionLine(const NetworkHydraulic& network, const InpSourceText& tex
             raw.globalWall = number;
     } else if (is(0, "BULK") || is(0, "WALL")) {
         QSet<QString> ids;
-        collectPipeReactionOverrideIds(network, text.tokens(line), ids);
+        targets.collectPipes(text.tokens(line), ids);
         setCoefficients(ids, number, is(0, "BULK") ? raw.bulkPipes : raw.wallPipes);
     } else if (is(0, "TANK")) {
         QSet<QString> ids;
-        collectOverrideIds(network.tanks, text.tokens(line), ids);
+        targets.collectTanks(text.tokens(line), ids);
         setCoefficients(ids, number, raw.tanks);
     }
 }
 
 void readRawReactions(const InpSourceText& text, const NetworkHydraulic& network, RawReactions& raw)
 {
+    ReactionOverrideTargets targets(network);
     // The engine has refused a file whose coefficient is no number.
     for (const InpSourceLine* line : text.section(zarvo::engine::Section::Reactions)) {
         const std::optional<double> number = inpTokenNumber(line->tokens.last());
         if (line->tokens.size() >= 3 && number)
-            applyReactionLine(network, text, *line, *number, raw);
+            applyReactionLine(targets, text, *line, *number, raw);
     }
 }
 
@@ -226,10 +237,19 @@ HydraulicSimulationStatus readTankReactions(const EpanetProject& project,
 
 } // namespace
 
-void collectPipeReactionOverrideIds(const NetworkHydraulic& network, const QList<QString>& tokens,
-                                    QSet<QString>& ids)
+ReactionOverrideTargets::ReactionOverrideTargets(const NetworkHydraulic& network)
+    : network_(network)
 {
-    collectOverrideIds(network.pipes, tokens, ids);
+}
+
+void ReactionOverrideTargets::collectPipes(const QList<QString>& tokens, QSet<QString>& ids)
+{
+    collectOverrideIds(network_.pipes, pipeIds_, tokens, ids);
+}
+
+void ReactionOverrideTargets::collectTanks(const QList<QString>& tokens, QSet<QString>& ids)
+{
+    collectOverrideIds(network_.tanks, tankIds_, tokens, ids);
 }
 
 HydraulicSimulationStatus importQualityReactions(EpanetProject& project, const InpSourceText& text,

@@ -38,8 +38,9 @@ constexpr std::uint32_t keptSections =
     | sectionBit(engine::Section::Patterns) | sectionBit(engine::Section::Curves)
     | sectionBit(engine::Section::Demands) | sectionBit(engine::Section::Controls)
     | sectionBit(engine::Section::Status) | sectionBit(engine::Section::Reactions)
-    | sectionBit(engine::Section::Report) | sectionBit(engine::Section::Vertices)
-    | sectionBit(engine::Section::Labels) | sectionBit(engine::Section::Backdrop);
+    | sectionBit(engine::Section::Mixing) | sectionBit(engine::Section::Report)
+    | sectionBit(engine::Section::Vertices) | sectionBit(engine::Section::Labels)
+    | sectionBit(engine::Section::Backdrop);
 static_assert(engine::Section::End < 32, "a bit for every section");
 
 bool isKept(int section)

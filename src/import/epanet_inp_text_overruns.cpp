@@ -6,6 +6,12 @@ using EntityType = HydraulicSimulationStatusEnums::EntityType;
 
 namespace {
 
+// The network as the owner of its title lines.
+struct TitleOwner {
+    QString id;
+    QUuid uuid;
+};
+
 class Overruns {
 public:
     // what names the text; it is made only for a text that overruns.
@@ -48,6 +54,14 @@ public:
         }
     }
 
+    void checkTitles(const NetworkHydraulic& network)
+    {
+        const QString* lines[] = {&network.titleLine1, &network.titleLine2, &network.titleLine3};
+        for (int i = 0; i < 3; ++i)
+            check(TitleOwner{network.name, network.uuid}, EntityType::Network, *lines[i], epanetTitleBytes,
+                  [i] { return QStringLiteral("title line %1").arg(i + 1); });
+    }
+
     QList<EpanetTextOverrun> found() const { return found_; }
 
 private:
@@ -59,6 +73,7 @@ private:
 QList<EpanetTextOverrun> epanetTextOverruns(const NetworkHydraulic& network)
 {
     Overruns overruns;
+    overruns.checkTitles(network);
     overruns.checkMetadata(network.junctions, EntityType::Junction, QStringLiteral("junction"));
     overruns.checkMetadata(network.reservoirs, EntityType::Reservoir, QStringLiteral("reservoir"));
     overruns.checkMetadata(network.tanks, EntityType::Tank, QStringLiteral("tank"));

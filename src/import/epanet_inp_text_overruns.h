@@ -8,7 +8,8 @@
 #include <QUuid>
 
 // Model texts longer in UTF-8 than an input file holds of them: comments,
-// descriptions and tags over 255 bytes, demand category names over 31. A
+// descriptions and tags over 255 bytes, title lines over 79, demand category
+// names over 31. A
 // file in the Windows code page holds an accented letter in one byte, UTF-8
 // in two, so a text the engine read whole can be one of them.
 struct EpanetTextOverrun {

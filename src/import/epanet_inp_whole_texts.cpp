@@ -117,9 +117,9 @@ InpText InpWholeTexts::title(int i, const QByteArray& kept) const
 {
     const QByteArray& line = titles_.at(std::size_t(i));
     if (!line.startsWith(kept))
-        return engineKeptText(kept, engineTitleBytes);
-    const qsizetype end = epanetTextBoundary(line, engineTitleBytes);
-    return modelText(line.first(end), end < std::min(line.size(), engineTitleBytes));
+        return engineKeptText(kept, epanetTitleBytes);
+    const qsizetype end = epanetTextBoundary(line, epanetTitleBytes);
+    return modelText(line.first(end), end < std::min(line.size(), epanetTitleBytes));
 }
 
 InpText engineKeptText(const QByteArray& kept, qsizetype limit)

@@ -14,9 +14,6 @@
 
 namespace epanet_inp_import {
 
-// What the engine keeps of a title line, and so where it may cut one.
-constexpr qsizetype engineTitleBytes = 79;
-
 // A text of the file as the model takes it: whole, every line break a blank
 // as an export writes it; cut tells whether the engine's limit split a
 // character, where the text had to be cut.

@@ -5,6 +5,8 @@
 #include "import/epanet_js_settings.h"
 #include "import/epanet_js_units.h"
 
+#include "model/hydraulic_node_initial_quality.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -100,6 +102,9 @@ void forEachConvertedRow(
     }
 }
 
+// The value converted to the field the analysis reads. Under none and a
+// source trace it is kept as the project holds it, as an input file's
+// initial qualities are, and a trace run starts from it.
 template <typename Node>
 void importInitialQuality(const EpanetJsRow& row, const QString& table, qint64 id, const QualityUnits& units,
     Analysis analysis, Node& node, EpanetJsProjectConversionResult& result)
@@ -107,40 +112,32 @@ void importInitialQuality(const EpanetJsRow& row, const QString& table, qint64 i
     if (!hasValue(row, QStringLiteral("initial_quality")))
         return;
     const QString idText = QString::number(id);
-    const std::optional<double> value = finiteVariantDouble(row.value(QStringLiteral("initial_quality")));
+    std::optional<double> value = finiteVariantDouble(row.value(QStringLiteral("initial_quality")));
     if (!value || *value < 0) {
         appendError(result, QStringLiteral("invalid-initial-quality"),
             QStringLiteral("epanet-js %1 id %2 has invalid initial_quality.").arg(table, idText), table, id);
         return;
     }
     if (analysis == Analysis::Chemical) {
-        if (units.scale)
-            node.initialChemicalConcentrationMgPerL = *value * *units.scale;
-        else
+        if (!units.scale) {
             appendError(result, QStringLiteral("unsupported-initial-quality-unit"),
                 QStringLiteral("ZARVO cannot convert epanet-js %1 id %2 initial chemical quality unit '%3'.")
                     .arg(table, idText, units.chemical),
                 table, id);
+            return;
+        }
+        *value *= *units.scale;
     } else if (analysis == Analysis::WaterAge) {
-        if (const std::optional<double> hours = EpanetJsUnits::waterAgeToHours(*value, units.waterAge))
-            node.initialWaterAgeH = *hours;
-        else
+        value = EpanetJsUnits::waterAgeToHours(*value, units.waterAge);
+        if (!value) {
             appendError(result, QStringLiteral("unsupported-initial-water-age-unit"),
                 QStringLiteral("ZARVO cannot convert epanet-js %1 id %2 initial water-age unit '%3'.")
                     .arg(table, idText, units.waterAge),
                 table, id);
-    } else if (*value != 0) {
-        const bool trace = analysis == Analysis::SourceTrace;
-        const QString message = trace
-            ? QStringLiteral("epanet-js %1 id %2 has initial_quality, but EPANET ignores initial node quality "
-                             "during source-trace analysis.")
-            : QStringLiteral("epanet-js %1 id %2 has initial_quality while quality analysis is disabled; ZARVO "
-                             "cannot infer whether the stored value is chemical concentration or water age.");
-        appendDiagnostic(result, EpanetJsConversionDiagnosticSeverity::Warning,
-            trace ? QStringLiteral("ignored-trace-initial-quality")
-                  : QStringLiteral("inactive-initial-quality-not-imported"),
-            message.arg(table, idText), table, id);
+            return;
+        }
     }
+    nodeInitialQuality(node, analysis) = *value;
 }
 
 // The source as the row gives it; no value when there is none to set.

@@ -6,25 +6,27 @@ void MapClickGesture::press(QPointF at)
 {
     pressedAt_ = at;
     pending_ = true;
-    dragged_ = false;
 }
 
-bool MapClickGesture::moveTo(QPointF point)
+bool MapClickGesture::beyondDragDistance(QPointF point) const
 {
-    if (!pending_ || dragged_
-        || (point - pressedAt_).manhattanLength() < QApplication::startDragDistance())
-        return false;
-    dragged_ = true;
-    return true;
+    return (point - pressedAt_).manhattanLength() >= QApplication::startDragDistance();
+}
+
+std::optional<QPointF> MapClickGesture::dragFrom(QPointF point)
+{
+    if (!pending_ || !beyondDragDistance(point))
+        return std::nullopt;
+    pending_ = false;
+    return pressedAt_;
 }
 
 std::optional<QPointF> MapClickGesture::release(QPointF at)
 {
     if (!pending_)
         return std::nullopt;
-    moveTo(at);
     pending_ = false;
-    if (dragged_)
+    if (beyondDragDistance(at))
         return std::nullopt;
     return pressedAt_;
 }

@@ -10,16 +10,17 @@
 class MapClickGesture {
 public:
     void press(QPointF at);
-    // True at the one move that turns the press into a drag.
-    bool moveTo(QPointF point);
+    // Where the press went down, at the move that turns it into a drag,
+    // which ends the press: the drag pans from there.
+    std::optional<QPointF> dragFrom(QPointF point);
     // Ends the press: where it went down when it was a click.
     std::optional<QPointF> release(QPointF at);
     void cancel() { pending_ = false; }
     bool pending() const { return pending_; }
-    QPointF pressedAt() const { return pressedAt_; }
 
 private:
+    bool beyondDragDistance(QPointF point) const;
+
     QPointF pressedAt_;
     bool pending_ = false;
-    bool dragged_ = false;
 };

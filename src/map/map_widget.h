@@ -69,6 +69,9 @@ public:
     bool handleMousePressEvent(QMouseEvent* event);
     bool handleMouseMoveEvent(QMouseEvent* event);
     bool handleMouseReleaseEvent(QMouseEvent* event);
+    // A left-button drag pan from a press at that point, as a press there
+    // would start it.
+    void beginDragPan(QPointF point);
     void clearKeyboardPanInput();
     void stopAllPanMovement();
 

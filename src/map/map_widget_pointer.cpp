@@ -51,18 +51,23 @@ bool MapWidget::handleMousePressEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return false;
+    beginDragPan(event->position());
+    event->accept();
+    return true;
+}
+
+void MapWidget::beginDragPan(QPointF point)
+{
     dragging_ = true;
     dragRemainder_ = QPointF();
     panVelocity_ = QPointF();
     panRemainder_ = QPointF();
     dragVelocity_ = QPointF();
-    lastDragPosition_ = localPoint;
+    lastDragPosition_ = wholePixels(point);
     dragClock_.start(nowMs());
     throwing_ = false;
     dragDistance_ = 0;
     stopWhenIdle();
-    event->accept();
-    return true;
 }
 
 bool MapWidget::handleMouseMoveEvent(QMouseEvent* event)

@@ -121,10 +121,11 @@ private:
 
     HydraulicSimulationStatus setTitle()
     {
-        // Each title line is one line of an input file.
-        const QByteArray line1 = epanetSingleLineText(network_.titleLine1).toUtf8();
-        const QByteArray line2 = epanetSingleLineText(network_.titleLine2).toUtf8();
-        const QByteArray line3 = epanetSingleLineText(network_.titleLine3).toUtf8();
+        // Each title line is one line of an input file, cut where the engine
+        // would cut inside a character.
+        const QByteArray line1 = epanetLineTextWithin(network_.titleLine1, epanetTitleBytes).toUtf8();
+        const QByteArray line2 = epanetLineTextWithin(network_.titleLine2, epanetTitleBytes).toUtf8();
+        const QByteArray line3 = epanetLineTextWithin(network_.titleLine3, epanetTitleBytes).toUtf8();
         return processEpanetReturnCode(
             project_,
             EN_settitle(project_.handle(), line1.constData(), line2.constData(),
@@ -188,7 +189,7 @@ private:
         const EpanetDemandModelPressures pressures = epanetDemandModelPressures(network_);
         const bool inMetres = pressures.pressureUnits == EN_METERS;
         if (!inMetres) {
-            const HydraulicSimulationStatus status = setKilopascals();
+            const HydraulicSimulationStatus status = setDemandModelUnits(pressures.pressureUnits);
             if (!status.ok)
                 return status;
         }
@@ -201,17 +202,19 @@ private:
         return setPressureUnits();
     }
 
-    // The engine turns kPa into heads at the specific gravity it holds, so it
-    // is given the network's first; the options give it again later.
-    HydraulicSimulationStatus setKilopascals()
+    // The engine turns psi, kPa and bar into heads at the specific gravity
+    // it holds, so it is given the network's first; the options give it
+    // again later.
+    HydraulicSimulationStatus setDemandModelUnits(int units)
     {
         const HydraulicSimulationStatus status =
             solverOptionCall(EN_setoption(project_.handle(), EN_SP_GRAVITY, network_.specificGravity),
                              "EN_setoption(EN_SP_GRAVITY)", "Failed to configure an EPANET simulation option");
         if (!status.ok)
             return status;
-        return solverOptionCall(EN_setoption(project_.handle(), EN_PRESS_UNITS, double(EN_KPA)),
-                                "EN_setoption(EN_PRESS_UNITS)", "Failed to configure EPANET pressure units as kPa");
+        return solverOptionCall(EN_setoption(project_.handle(), EN_PRESS_UNITS, double(units)),
+                                "EN_setoption(EN_PRESS_UNITS)",
+                                "Failed to configure the EPANET pressure units of the demand model");
     }
 
     HydraulicSimulationStatus setOptions()

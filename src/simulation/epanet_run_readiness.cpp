@@ -58,8 +58,9 @@ HydraulicSimulationDiagnostic asImportWarning(HydraulicSimulationDiagnostic diag
     }
     // The engine call names the option or the field that an entity lacks.
     QStringList names;
-    if (!diagnostic.entityId.isEmpty() && !diagnostic.message.contains(diagnostic.entityId))
-        names.append(diagnostic.entityId);
+    const QString id = visibleEpanetText(diagnostic.entityId);
+    if (!id.isEmpty() && !diagnostic.message.contains(id))
+        names.append(id);
     if (!diagnostic.backendFunction.isEmpty())
         names.append(diagnostic.backendFunction);
     if (!names.isEmpty())

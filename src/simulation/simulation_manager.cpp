@@ -228,15 +228,15 @@ SimulationStatisticsDialog* SimulationManager::ensureSimulationStatisticsDialog(
     return statisticsDialog;
 }
 
-void SimulationManager::bringStatisticsDialogToFront()
+void SimulationManager::bringToFront(QWidget* window)
 {
-    if (!statisticsDialog)
+    if (!window)
         return;
-    if (statisticsDialog->windowState() & Qt::WindowMinimized)
-        statisticsDialog->setWindowState(statisticsDialog->windowState() & ~Qt::WindowMinimized);
-    statisticsDialog->show();
-    statisticsDialog->raise();
-    statisticsDialog->activateWindow();
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void SimulationManager::showSimulationStatistics()
@@ -247,7 +247,7 @@ void SimulationManager::showSimulationStatistics()
     SimulationStatisticsDialog* dialog = ensureSimulationStatisticsDialog();
     if (!results)
         dialog->showEpanetLogTab();
-    bringStatisticsDialogToFront();
+    bringToFront(statisticsDialog);
 }
 
 void SimulationManager::showSimulationDiagnostics()
@@ -256,7 +256,7 @@ void SimulationManager::showSimulationDiagnostics()
         || hydraulicData->simulationResultTimeline()->diagnostics.isEmpty())
         return;
     ensureSimulationStatisticsDialog()->showDiagnosticsTab();
-    bringStatisticsDialogToFront();
+    bringToFront(statisticsDialog);
 }
 
 void SimulationManager::showEpanetLog()

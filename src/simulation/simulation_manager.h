@@ -70,7 +70,8 @@ private:
     // The window that owns the manager's dialogs and boxes: the main window.
     QWidget* messageParent() const;
     SimulationStatisticsDialog* ensureSimulationStatisticsDialog();
-    void bringStatisticsDialogToFront();
+    // Shows a window of the manager's again, in front, when it is open.
+    static void bringToFront(QWidget* window);
 
     void scheduleEpanetJsImport(const QByteArray& content, QWidget* parent);
     void importEpanetJsProject(const QByteArray& content, QWidget* progress, QWidget* parent);
@@ -85,6 +86,8 @@ private:
     QTimer* memoryGiveBack = nullptr;
     QString epanetLog;
     QPointer<SimulationStatisticsDialog> statisticsDialog;
+    // The import's file dialog while it is open: one at a time.
+    QPointer<QFileDialog> importFileDialog;
     QPointer<QThread> simulationThread;
     std::shared_ptr<std::atomic<bool>> stopFlag;
     bool running = false;

@@ -105,14 +105,28 @@ void appendRunReadinessWarnings(EpanetJsProjectConversionResult& conversion)
 
 void SimulationManager::importNetworkProject()
 {
-    // Qt 6.4 takes no parent here; the dialog opens over the active window.
+    // Asked again while it is open, the one file dialog comes forward; a
+    // closed one is on its way out.
+    if (importFileDialog && importFileDialog->isVisible()) {
+        bringToFront(importFileDialog);
+        return;
+    }
+    auto* dialog = new QFileDialog(QApplication::activeWindow());
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(tr("Water network projects (*.inp *.ejsdb)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    importFileDialog = dialog;
     const QPointer<SimulationManager> self(this);
-    QFileDialog::getOpenFileContent(tr("Water network projects (*.inp *.ejsdb)"),
-        [self](const QString& fileName, const QByteArray& content) {
-            if (self && !fileName.isEmpty())
-                QMetaObject::invokeMethod(self, "importNetworkProjectContent", Qt::DirectConnection,
-                                          Q_ARG(QString, fileName), Q_ARG(QByteArray, content));
-        });
+    connect(dialog, &QFileDialog::fileSelected, dialog, [self](const QString& fileName) {
+        if (!self || fileName.isEmpty())
+            return;
+        QByteArray content;
+        if (QFile file(fileName); file.open(QIODevice::ReadOnly))
+            content = file.readAll();
+        QMetaObject::invokeMethod(self, "importNetworkProjectContent", Qt::DirectConnection,
+                                  Q_ARG(QString, fileName), Q_ARG(QByteArray, content));
+    });
+    dialog->show();
 }
 
 void SimulationManager::importNetworkProjectResource(const QString& resourcePath,

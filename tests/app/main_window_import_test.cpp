@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,8 +29,9 @@ protected:
 
 } // namespace
 
-// A picture renamed to .inp, picked through the bar's import button, leaves
-// the example, its results and the revision choice, and says why.
+// A picture renamed to .inp, and a network whose lines end in CR alone,
+// picked through the bar's import button, leave the example, its results and
+// the revision choice, and say why.
 TEST_F(MainWindowImportTest, AFileThatIsNoNetworkLeavesTheLoadedOne)
 {
     showWindow();
@@ -42,24 +44,70 @@ TEST_F(MainWindowImportTest, AFileThatIsNoNetworkLeavesTheLoadedOne)
     const zarvo::test::TemporaryDirectory folder;
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    const QString path = QString::fromStdString(folder.file("site photo.inp").string());
-    ASSERT_TRUE(picture.save(path, "PNG"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    const struct {
+        const char* fileName;
+        QByteArray content;
+        const char* why;
+    } cases[] = {
+        {"site photo.inp", png, "site photo.inp does not contain a network: no junction, reservoir or tank"},
+        {"old mac.inp", "[JUNCTIONS]\rJ1 10\r[RESERVOIRS]\rR1 50\r[PIPES]\rP1 R1 J1 100 100 100\r[END]\r",
+         "old mac.inp cannot be imported: its lines end in CR alone (carriage return), which the engine does not "
+         "read as line ends"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const std::filesystem::path path = folder.file(c.fileName);
+        zarvo::test::writeTextFile(path, c.content.toStdString());
 
-    QTest::mouseClick(buttonWithTooltip(*parts().bar(), "Import project"), Qt::LeftButton);
-    ASSERT_TRUE(pickInFileDialog(path));
-    ASSERT_TRUE(spinUntil([] { return openWindow<QMessageBox>("EPANET import failed") != nullptr; }));
-    QTest::qWait(1);
+        QTest::mouseClick(buttonWithTooltip(*parts().bar(), "Import project"), Qt::LeftButton);
+        ASSERT_TRUE(pickInFileDialog(QString::fromStdString(path.string())));
+        ASSERT_TRUE(spinUntil([] { return openWindow<QMessageBox>("EPANET import failed") != nullptr; }));
+        QTest::qWait(1);
 
-    EXPECT_EQ(model->networkHydraulic().uuid, networkUuid);
-    EXPECT_EQ(model->networkHydraulic().tanks.size(), 4);
-    EXPECT_TRUE(model->simulationResultTimeline().has_value()) << "the run's results stay";
-    EXPECT_EQ(parts().comboStartingWith("Select revision")->currentText(), "ZARVO 4 Tanks");
-    const QList<MessageBoxText> boxes = takeMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "The selected EPANET project could not be imported.");
-    EXPECT_TRUE(boxes[0].details.contains(
-        "site photo.inp does not contain a network: no junction, reservoir or tank"))
-        << boxes[0].details.toStdString();
+        EXPECT_EQ(model->networkHydraulic().uuid, networkUuid);
+        EXPECT_EQ(model->networkHydraulic().tanks.size(), 4);
+        EXPECT_TRUE(model->simulationResultTimeline().has_value()) << "the run's results stay";
+        EXPECT_EQ(parts().comboStartingWith("Select revision")->currentText(), "ZARVO 4 Tanks");
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, "The selected EPANET project could not be imported.");
+        EXPECT_TRUE(boxes[0].details.contains(c.why)) << boxes[0].details.toStdString();
+    }
+}
+
+// The import button pressed again while its file dialog is open brings that
+// dialog forward instead of opening another; the file picked there is
+// imported once, and the button opens a new dialog after it.
+TEST_F(MainWindowImportTest, TheImportButtonOpensOneFileDialogAtATime)
+{
+    showWindow();
+    const zarvo::test::TemporaryDirectory folder;
+    const std::filesystem::path file = folder.file("two nodes.inp");
+    zarvo::test::writeTextFile(file, "[JUNCTIONS]\n J1 90 10\n[RESERVOIRS]\n R1 100\n"
+                                     "[PIPES]\n P1 R1 J1 500 150 100\n"
+                                     "[COORDINATES]\n J1 10 10\n R1 0 0\n[BACKDROP]\n UNITS METERS\n[END]\n");
+    QSignalSpy loaded(parts().model(), &HydraulicData::signalNetworkLoaded);
+    QAbstractButton* import = buttonWithTooltip(*parts().bar(), "Import project");
+    for (int press = 0; press < 3; ++press) {
+        QTest::mouseClick(import, Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([] { return openFileDialogs() > 0; }));
+        EXPECT_EQ(openFileDialogs(), 1) << "press " << press;
+    }
+    ASSERT_TRUE(pickInFileDialog(QString::fromStdString(file.string())));
+    ASSERT_TRUE(spinUntil([&] { return openFileDialogs() == 0 && !loaded.isEmpty(); }));
+    EXPECT_EQ(parts().model()->networkHydraulic().junctions.size(), 1);
+    takeMessageBoxes();
+
+    QTest::mouseClick(import, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([] { return openFileDialogs() == 1; })) << "a new dialog once the last one closed";
+    EXPECT_EQ(loaded.size(), 1);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QFileDialog*>(window) && window->isVisible())
+            QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([] { return openFileDialogs() == 0; }));
 }
 
 // A published network whose UNITS None coordinates (near 4.1e8) are placed

@@ -113,24 +113,33 @@ TEST_F(WrittenNetwork, LinesFollowTheFileFormat)
 
 // The demand-driven model keeps pressures of its own for a later switch to
 // the pressure-driven one; the reader's defaults, and a pair the reader
-// would refuse, are left out.
+// would refuse, are left out, the exponent on its own.
 TEST_F(WrittenNetwork, DemandDrivenPressuresComeBackWhereTheReaderTakesThem)
 {
     EXPECT_EQ(lineStarting(written(), " DEMAND MODEL"), "");
+    const auto readBack = [this](double expectedMinimum, double expectedRequired) {
+        ToolkitProject again;
+        ASSERT_EQ(EN_open(again, directory.file("written.inp").c_str(), directory.file("again.rpt").c_str(), ""), 0);
+        int model = -1;
+        double minimum = 0.0;
+        double required = 0.0;
+        double exponent = 0.0;
+        ASSERT_EQ(EN_getdemandmodel(again, &model, &minimum, &required, &exponent), 0);
+        EXPECT_EQ(model, EN_DDA);
+        EXPECT_DOUBLE_EQ(minimum, expectedMinimum);
+        EXPECT_DOUBLE_EQ(required, expectedRequired);
+        EXPECT_DOUBLE_EQ(exponent, 0.7);
+    };
     ASSERT_EQ(EN_setdemandmodel(project, EN_DDA, 5, 20, 0.7), 0);
     EXPECT_EQ(lineStarting(written(), " DEMAND MODEL"), " DEMAND MODEL        DDA");
-    ToolkitProject again;
-    ASSERT_EQ(EN_open(again, directory.file("written.inp").c_str(), directory.file("again.rpt").c_str(), ""), 0);
-    int model = -1;
-    double minimum = 0.0;
-    double required = 0.0;
-    double exponent = 0.0;
-    ASSERT_EQ(EN_getdemandmodel(again, &model, &minimum, &required, &exponent), 0);
-    EXPECT_EQ(model, EN_DDA);
-    EXPECT_DOUBLE_EQ(minimum, 5.0);
-    EXPECT_DOUBLE_EQ(required, 20.0);
-    EXPECT_DOUBLE_EQ(exponent, 0.7);
+    readBack(5.0, 20.0);
     ASSERT_EQ(EN_setdemandmodel(project, EN_DDA, 5, 5.05, 0.7), 0);
+    const std::string text = written();
+    EXPECT_EQ(lineStarting(text, " DEMAND MODEL"), " DEMAND MODEL        DDA");
+    EXPECT_EQ(lineStarting(text, " MINIMUM PRESSURE"), "");
+    EXPECT_EQ(lineStarting(text, " PRESSURE EXPONENT"), " PRESSURE EXPONENT   0.7");
+    readBack(0.0, 0.1);
+    ASSERT_EQ(EN_setdemandmodel(project, EN_DDA, 5, 5.05, 0.5), 0);
     EXPECT_EQ(lineStarting(written(), " DEMAND MODEL"), "");
 }
 

@@ -287,6 +287,24 @@ TEST(EpanetInpImporter, ALineLongerThanTheEngineReadsIsNamedInTheRefusal)
     }
 }
 
+// The engine ends a line at LF only: a file whose lines end in CR alone is
+// one line to it, read in one piece or in many, and the refusal says why.
+TEST(EpanetInpImporter, AFileWhoseLinesEndInCrAloneIsRefusedSayingWhy)
+{
+    std::string many = "[JUNCTIONS]\r";
+    for (int i = 1; i <= 200; ++i)
+        many += "J" + std::to_string(i) + " 10\r";
+    const std::string network = "[RESERVOIRS]\rR1 50\r[PIPES]\rP1 R1 J1 100 100 100\r[END]\r";
+    for (const std::string& junctions : {std::string("[JUNCTIONS]\rJ1 10\r"), many}) {
+        SCOPED_TRACE(junctions.size());
+        const EpanetResultImport result = importInpText(junctions + network);
+        ASSERT_FALSE(result.status.ok);
+        EXPECT_EQ(result.status.message, "network.inp cannot be imported: its lines end in CR alone (carriage "
+                                         "return), which the engine does not read as line ends");
+        EXPECT_TRUE(result.network.junctions.isEmpty());
+    }
+}
+
 TEST(EpanetInpImporter, ManyLongLinesAreCounted)
 {
     std::string text = "[JUNCTIONS]\n";

@@ -85,9 +85,10 @@ TEST(EpanetInpQualityImport, OverrideLinesNameSinglePipesOrRanges)
         {{"BULK", "P7", "-0.8"}, {}},
         {{"BULK", "P1", "-0.8"}, {"P1"}},
     };
+    epanet_inp_import::ReactionOverrideTargets targets(network);
     for (const auto& c : cases) {
         QSet<QString> ids;
-        epanet_inp_import::collectPipeReactionOverrideIds(network, c.tokens, ids);
+        targets.collectPipes(c.tokens, ids);
         EXPECT_EQ(ids, c.expected) << c.tokens.join(QLatin1Char(' ')).toStdString();
     }
 }
@@ -206,4 +207,34 @@ TEST(EpanetInpQualityImport, UnsupportedUnitsAndUnreadableCoefficientsFail)
               QStringLiteral("Unsupported EPANET chemical concentration units: mmol/L"));
 
     EXPECT_TRUE(epanet_inp_import::concentrationScaleOfUnits(QStringLiteral("MG/L")).has_value());
+}
+
+// A tank's fraction is read as the file holds it also under a model that
+// does not use it, which the engine reads as the whole volume: an export
+// writes each tank's own. A tank's last line sets its model and fraction.
+TEST(EpanetInpQualityImport, ATanksMixingFractionIsTheFilesUnderEveryModel)
+{
+    using Model = HydraulicNodeTankMixingModel;
+    const struct {
+        const char* lines;
+        Model model;
+        double fraction;
+    } cases[] = {
+        {" T1 MIXED 0.4\n", Model::CompleteMix, 0.4},
+        {" T1 FIFO 0\n", Model::FirstInFirstOut, 0.0},
+        {" T1 2COMP 0.25\n", Model::TwoCompartment, 0.25},
+        {" T1 2COMP 0\n", Model::TwoCompartment, 1.0}, // the engine's: no mixing zone is the whole tank
+        {" T1 MIXED 0.4\n T1 LIFO\n", Model::LastInFirstOut, 1.0},
+        {" T1 2COMP 0.25\n T1 MIXED 0.4\n", Model::CompleteMix, 0.4},
+        {" T1 MIXED 1.5\n", Model::CompleteMix, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const EpanetResultImport result =
+            importInpText(chemicalNetwork("LPS", "mg/L", std::string("[MIXING]\n") + c.lines));
+        ASSERT_IMPORTED(result);
+        const HydraulicNodeTank& tank = byId(result.network.tanks, "T1");
+        EXPECT_EQ(tank.qualityMixingModel, c.model);
+        EXPECT_EQ(tank.qualityMixingFraction, c.fraction);
+    }
 }

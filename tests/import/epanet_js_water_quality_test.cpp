@@ -72,12 +72,15 @@ TEST(EpanetJsWaterQuality, InitialQualityFollowsTheAnalysis)
     const EpanetJsProjectConversionResult ppm = convertQuality(snapshot, unitsOf("l/s", "ppm"), "chem");
     EXPECT_EQ(diagnosticCodes(ppm).filter("unsupported-initial-quality-unit").size(), 2);
 
-    const EpanetJsProjectConversionResult none = convertQuality(snapshot, unitsOf("l/s", "mg/L"), "none");
-    EXPECT_EQ(diagnosticCodes(none), QStringList({"inactive-initial-quality-not-imported junctions 1",
-        "invalid-initial-quality junctions 3", "invalid-initial-quality junctions 4"}));
-    const EpanetJsProjectConversionResult trace = convertQuality(snapshot, unitsOf("l/s", "mg/L"), "trace");
-    EXPECT_EQ(diagnosticCodes(trace).first(), "ignored-trace-initial-quality junctions 1");
-    EXPECT_EQ(trace.diagnostics.first().severity, EpanetJsConversionDiagnosticSeverity::Warning);
+    // Without a chemical or age analysis the value is kept as the project
+    // holds it, in no unit of the project's: a trace starts from it.
+    for (const char* analysis : {"none", "trace"}) {
+        const EpanetJsProjectConversionResult kept = convertQuality(snapshot, unitsOf("l/s", "ug/L"), analysis);
+        EXPECT_EQ(kept.network.junctions.at(0).initialChemicalConcentrationMgPerL, 90.0) << analysis;
+        EXPECT_EQ(kept.network.junctions.at(0).initialWaterAgeH, 0.0) << analysis;
+        EXPECT_EQ(diagnosticCodes(kept), QStringList({"invalid-initial-quality junctions 3",
+            "invalid-initial-quality junctions 4"})) << analysis;
+    }
 }
 
 TEST(EpanetJsWaterQuality, Sources)

@@ -332,16 +332,18 @@ TEST(CraftedInputFiles, APressureDrivenFileInPsiWithoutARequiredPressureRuns)
     EXPECT_NEAR(junction.deliveredDemandM3PerH, 178.005, 0.01);
     EXPECT_NEAR(junction.requestedDemandM3PerH, 1000 * 101.9406477312 / 448.8311688311688, 1e-9);
 
-    // The export holds the pair in kPa, where the engine reads it back, and
-    // the import has nothing to say about it.
+    // The export holds the pair in psi, the file's own unit, where the engine
+    // reads it back: metres hold no pair 0.07 m apart, and no number of kPa
+    // reads into the heads of 10 psi. The import has nothing to say about it.
     EXPECT_EQ(failureText(imported).find("REQUIRED PRESSURE"), std::string::npos) << failureText(imported);
     const EpanetResultInp exported = EpanetRunner().retrieveInp(requestOf(imported.network));
     ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
-    EXPECT_TRUE(exported.inpText.contains(QStringLiteral("\n PRESSURE            KPA\n")));
+    EXPECT_TRUE(exported.inpText.contains(QStringLiteral("\n PRESSURE            PSI\n")));
+    EXPECT_TRUE(exported.inpText.contains(QStringLiteral("\n MINIMUM PRESSURE    10\n REQUIRED PRESSURE   10.1\n")));
     const EpanetResultImport again = importText(directory, "exported.inp", exported.inpText.toStdString());
     ASSERT_TRUE(again.status.ok) << failureText(again);
-    EXPECT_NEAR(again.network.minimumPressureM, imported.network.minimumPressureM, 1e-12);
-    EXPECT_NEAR(again.network.requiredPressureM, imported.network.requiredPressureM, 1e-12);
+    EXPECT_EQ(again.network.minimumPressureM, imported.network.minimumPressureM);
+    EXPECT_EQ(again.network.requiredPressureM, imported.network.requiredPressureM);
 
     // Closer than the engine's finest step, 0.1 kPa, no run goes.
     NetworkHydraulic closer = imported.network;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
+
 // Windows the code under test opened without waiting for them.
 template <typename Window>
 Window* openWindow(const QString& title)
@@ -40,6 +42,14 @@ inline QList<MessageBoxText> takeMessageBoxes()
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return boxes;
+}
+
+// How many file dialogs are open.
+inline qsizetype openFileDialogs()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::count_if(windows.begin(), windows.end(),
+                         [](QWidget* window) { return qobject_cast<QFileDialog*>(window) && window->isVisible(); });
 }
 
 // Picks the file in the open file dialog and clicks its Open button, as a

@@ -92,6 +92,12 @@ QString importFile(const std::string& bytes, EpanetResultImport& imported)
     return messages;
 }
 
+// A reservoir feeding one junction of that ID.
+std::string oneJunctionNetwork(const std::string& id)
+{
+    return "[JUNCTIONS]\n " + id + " 90\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 " + id + " 100 100 100\n[END]\n";
+}
+
 } // namespace
 
 TEST(EpanetInpTextEncoding, AWindowsCodePageFileKeepsItsTextsThroughAnExport)
@@ -124,9 +130,7 @@ TEST(EpanetInpTextEncoding, AnIdLongerOnlyInUtf8IsAWarning)
     const std::string id = "Jonction_principale_de_la_vill\xE9";
     ASSERT_EQ(id.size(), 31U);
     EpanetResultImport imported;
-    const QString warnings = importFile("[JUNCTIONS]\n " + id + " 90\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 " + id
-                                            + " 100 100 100\n[END]\n",
-                                        imported);
+    const QString warnings = importFile(oneJunctionNetwork(id), imported);
     ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
     ASSERT_EQ(imported.network.junctions.size(), 1);
     EXPECT_EQ(imported.network.junctions.first().id, QStringLiteral("Jonction_principale_de_la_villé"));
@@ -334,24 +338,38 @@ TEST(EpanetInpTextEncoding, TextsTheEngineCutsInsideACharacterComeWhole)
 }
 
 // A code-page file holds an accented letter in one byte, UTF-8 in two: a
-// comment of 200 such letters and a category name of 30 bytes are read whole
-// and warned of, and the export cuts them where a reading of it keeps them.
+// title line of 57 bytes (108 in UTF-8), a comment of 200 such letters and a
+// category name of 30 bytes are read whole and warned of, and the export cuts
+// them where a reading of it keeps them.
 TEST(EpanetInpTextEncoding, TextsLongerInUtf8AreCutByTheExportToAFixpoint)
 {
+    const std::string title = "Zone " + repeated("\xE9\xE8\xE0", 17) + "!"; // 57 bytes, 108 in UTF-8
+    ASSERT_EQ(title.size(), 57U);
     const std::string name = "Consommation_quotidienne" + repeated("\xE9", 6); // 30 bytes, 36 in UTF-8
     EpanetResultImport first;
-    const QString warnings = importFile("[JUNCTIONS]\n J1 90 ;" + repeated("\xE9", 200) + "\n[RESERVOIRS]\n R1 "
-                                        "100\n[PIPES]\n P1 R1 J1 100 100 100\n[DEMANDS]\n J1 1 ;" + name + "\n[END]\n",
+    const QString warnings = importFile("[TITLE]\n" + title + "\n[JUNCTIONS]\n J1 90 ;" + repeated("\xE9", 200)
+                                            + "\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 J1 100 100 100\n[DEMANDS]\n J1 "
+                                              "1 ;" + name + "\n[END]\n",
                                         first);
     ASSERT_TRUE(first.status.ok) << first.status.message.toStdString();
     ASSERT_EQ(first.network.junctions.size(), 1);
+    EXPECT_EQ(first.network.titleLine1, QStringLiteral("Zone ") + QStringLiteral("éèà").repeated(17) + u'!');
     EXPECT_EQ(first.network.junctions.first().metadata.comment, QString(200, QChar(0xe9)));
-    EXPECT_TRUE(warnings.contains(QStringLiteral("2 texts are longer in UTF-8 than an EPANET INP file holds")))
+    EXPECT_TRUE(warnings.contains(QStringLiteral("3 texts are longer in UTF-8 than an EPANET INP file holds; an "
+                                                 "export cuts them at the end of a character: title line 1 (108 "
+                                                 "bytes, 79 held)")))
         << warnings.toStdString();
 
     QString exportWarnings;
     const QString exported = exportOf(first.network, exportWarnings);
     EXPECT_FALSE(exported.contains(QChar::ReplacementCharacter));
+    // 5 bytes and 37 letters of two: 79 bytes.
+    const QString cutTitle = QStringLiteral("Zone ") + QStringLiteral("éèà").repeated(12) + QStringLiteral("é");
+    EXPECT_TRUE(exported.split(QLatin1Char('\n')).contains(cutTitle)) << exported.toStdString();
+    EXPECT_EQ(exportWarnings.count(QStringLiteral("title line")), 1) << exportWarnings.toStdString();
+    EXPECT_TRUE(exportWarnings.contains(QStringLiteral("The title line 1 was cut at the end of a character to at "
+                                                       "most 79 of its 108 bytes in UTF-8")))
+        << exportWarnings.toStdString();
     EXPECT_TRUE(exported.contains(QStringLiteral(";") + QString(127, QChar(0xe9)) + QLatin1Char('\n')));
     EXPECT_TRUE(exportWarnings.contains(QStringLiteral("The comment of junction J1 was cut at the end of a character "
                                                        "to at most 255 of its 400 bytes in UTF-8")))
@@ -363,6 +381,7 @@ TEST(EpanetInpTextEncoding, TextsLongerInUtf8AreCutByTheExportToAFixpoint)
     EpanetResultImport second;
     const QString again = importFile(exported.toStdString(), second);
     ASSERT_TRUE(second.status.ok) << second.status.message.toStdString();
+    EXPECT_EQ(second.network.titleLine1, cutTitle);
     ASSERT_EQ(second.network.junctions.size(), 1);
     EXPECT_EQ(second.network.junctions.first().metadata.comment, QString(127, QChar(0xe9)));
     ASSERT_EQ(second.network.junctions.first().demands.size(), 1);
@@ -401,9 +420,8 @@ TEST(EpanetInpTextEncoding, LineBreaksInsideTitlesAndLabelsAreTheBlanksAnExportW
 // a refused ID shows its control character too.
 TEST(EpanetInpTextEncoding, AnIdHoldingAByteWithoutACharacterIsKeptAndShown)
 {
-    const std::string network = "[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 N\x81\xE9 100 100 100\n[END]\n";
     EpanetResultImport kept;
-    const QString warnings = importFile("[JUNCTIONS]\n N\x81\xE9 90\n" + network, kept);
+    const QString warnings = importFile(oneJunctionNetwork("N\x81\xE9"), kept);
     ASSERT_TRUE(kept.status.ok) << kept.status.message.toStdString();
     ASSERT_EQ(kept.network.junctions.size(), 1);
     EXPECT_EQ(kept.network.junctions.first().id, QStringLiteral("N\u0081é"));
@@ -416,11 +434,50 @@ TEST(EpanetInpTextEncoding, AnIdHoldingAByteWithoutACharacterIsKeptAndShown)
         << warnings.toStdString();
 
     EpanetResultImport refused;
-    importFile("[JUNCTIONS]\n N\x01\xE9 90\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 N\x01\xE9 100 100 100\n[END]\n",
-               refused);
+    importFile(oneJunctionNetwork("N\x01\xE9"), refused);
     ASSERT_FALSE(refused.status.ok);
     EXPECT_EQ(refused.status.message, QStringLiteral("The node ID \"N\\x01é\" holds a blank, a ';', a leading '\"' or a "
                                                      "control character, which a network built from the model cannot "
                                                      "hold"));
     EXPECT_EQ(refused.status.details, QStringList{QStringLiteral("Line 2: N\\x01é 90")});
+}
+
+// U+0085, U+2028 and U+2029 are line breaks to Unicode, not to the engine,
+// which reads them as part of an ID: the import keeps the ID, and every
+// message names the character by its code, which the user can see.
+TEST(EpanetInpTextEncoding, AnIdHoldingAUnicodeLineBreakIsKeptAndNamedByItsCode)
+{
+    const struct {
+        const char* utf8;
+        char16_t character;
+        const char* code;
+    } cases[] = {{"\xC2\x85", 0x85, "<U+0085>"}, {"\xE2\x80\xA8", 0x2028, "<U+2028>"}, {"\xE2\x80\xA9", 0x2029, "<U+2029>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string id = std::string("N") + c.utf8 + "x";
+        EpanetResultImport imported;
+        const QString warnings = importFile(oneJunctionNetwork(id), imported);
+        ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+        ASSERT_EQ(imported.network.junctions.size(), 1);
+        EXPECT_EQ(imported.network.junctions.first().id, QStringLiteral("N") + QChar(c.character) + u'x');
+        ASSERT_EQ(imported.network.pipes.size(), 1);
+        EXPECT_EQ(imported.network.pipes.first().node2Uuid, imported.network.junctions.first().uuid);
+        const QString shown = QStringLiteral("\"N%1x\"").arg(QLatin1String(c.code));
+        EXPECT_TRUE(warnings.contains(QStringLiteral("The node ID %1 holds a character that Unicode counts as a line "
+                                                     "break and the engine reads as part of the ID (line 2), which a "
+                                                     "network built from the model cannot hold, so runs and exports "
+                                                     "need it renamed")
+                                          .arg(shown)))
+            << warnings.toStdString();
+        EXPECT_TRUE(warnings.contains(QStringLiteral("Junction ID %1 cannot be used by EPANET").arg(shown)))
+            << warnings.toStdString();
+        EXPECT_FALSE(warnings.contains(QChar(c.character))) << warnings.toStdString();
+
+        EpanetRunRequest request;
+        request.network = imported.network;
+        const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
+        EXPECT_FALSE(exported.status.ok);
+        EXPECT_TRUE(exported.status.message.contains(shown)) << exported.status.message.toStdString();
+        EXPECT_FALSE(exported.status.message.contains(QChar(c.character)));
+    }
 }

@@ -119,8 +119,9 @@ TEST_F(ProjectInitializer, SetsUnitsTimesModelAndOptions)
 }
 
 // A pressure-driven pair less than 0.1 m apart, as a file in psi holds it,
-// is given in kPa and comes back in metres; closer than 0.1 kPa it is refused.
-TEST_F(ProjectInitializer, PressuresCloserThanTheStepInMetresAreGivenInKilopascals)
+// is given in a finer unit and comes back in metres; closer than 0.1 kPa, the
+// finest unit at gravity 1, it is refused.
+TEST_F(ProjectInitializer, PressuresCloserThanTheStepInMetresAreGivenInAFinerUnit)
 {
     network.demandModel = 1;
     network.minimumPressureM = 20.0;

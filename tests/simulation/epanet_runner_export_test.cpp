@@ -280,11 +280,12 @@ TEST(EpanetRunnerExport, TextsTheFileWouldGiveBackAsSomethingElseAreRefused)
         EXPECT_EQ(result.status.message, QString::fromUtf8(entry.message));
         EXPECT_TRUE(result.inpText.isEmpty());
     }
+    // A title line longer than the file holds is cut, not refused.
     NetworkHydraulic longTitle = network;
     longTitle.titleLine3 = QString(80, QLatin1Char('t'));
-    EXPECT_EQ(EpanetRunner().retrieveInp(requestFor(longTitle, {})).status.message,
-              QStringLiteral("Title line 3 \"%1\" cannot be written to an EPANET INP file: it is longer than 79 "
-                             "bytes").arg(longTitle.titleLine3));
+    const EpanetResultInp cut = EpanetRunner().retrieveInp(requestFor(longTitle, {}));
+    ASSERT_TRUE(cut.status.ok) << cut.status.message.toStdString();
+    EXPECT_TRUE(cut.inpText.split(QLatin1Char('\n')).contains(QString(79, QLatin1Char('t'))));
     // Only a chemical analysis writes its name.
     WaterQualitySolverOptions age = chemical(QStringLiteral("Agent X"));
     age.analysisType = WaterQualityAnalysisType::WaterAge;
@@ -607,7 +608,7 @@ TEST(EpanetRunnerExport, ExportImportExportGivesTheSameTextAndNumbers)
     EXPECT_GE(compared, 12);
 }
 
-// A pressure-driven pair 0.12 psi apart, which an export holds in kPa, with
+// A pressure-driven pair 0.12 psi apart, which an export holds in psi, with
 // everything else a file gives in pressure units: a valve setting, control
 // and rule levels, a rule's setting, an emitter and a report limit.
 constexpr const char* pressuresInPsi = R"([RESERVOIRS]
@@ -629,6 +630,7 @@ IF JUNCTION J1 PRESSURE BELOW 33.3
 THEN VALVE V1 SETTING IS 41.9
 [REPORT]
  PRESSURE BELOW 20.5
+ PRESSURE ABOVE 39.7
 [OPTIONS]
  UNITS GPM
  DEMAND MODEL PDA
@@ -637,11 +639,12 @@ THEN VALVE V1 SETTING IS 41.9
 [END]
 )";
 
-// Exported in kPa, where the engine reads the pair back, with every other
-// pressure converted alike: the export of what it reads back is the same
-// text, and each pressure of the model comes back within the rounding of a
-// pass through the engine's feet.
-TEST(EpanetRunnerExport, AFileInKilopascalsHoldsEveryPressureOfTheModel)
+// Exported in psi, the file's own unit, where the engine reads the pair back
+// (metres hold no pair 0.12 psi apart, and no number of kPa reads into the
+// heads of 10 psi), with every other pressure converted alike: the export of
+// what it reads back is the same text, and each pressure of the model comes
+// back within the rounding of a pass through the engine's feet.
+TEST(EpanetRunnerExport, AFileInPsiHoldsEveryPressureOfTheModel)
 {
     const EpanetResultImport imported = importText(pressuresInPsi);
     ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
@@ -663,9 +666,103 @@ TEST(EpanetRunnerExport, AFileInKilopascalsHoldsEveryPressureOfTheModel)
     expectPsi(rule.premises.value(0).pressureM.value_or(0), ruleAgain.premises.value(0).pressureM.value_or(0), 33.3);
     expectPsi(rule.thenActions.value(0).setting.valvePressureHeadM.value_or(0),
               ruleAgain.thenActions.value(0).setting.valvePressureHeadM.value_or(0), 41.9);
+    // The report's limits are read as the file's numbers, and written as the
+    // numbers that read back as them: 39.7 psi rescaled from metres, as the
+    // engine holds it, reads back an ulp away.
     expectPsi(a.reportOptions.pressure.below.value_or(0), b.reportOptions.pressure.below.value_or(0), 20.5);
+    EXPECT_EQ(b.reportOptions.pressure.below, a.reportOptions.pressure.below);
+    expectPsi(a.reportOptions.pressure.above.value_or(0), b.reportOptions.pressure.above.value_or(0), 39.7);
+    EXPECT_EQ(b.reportOptions.pressure.above, a.reportOptions.pressure.above);
     EXPECT_NEAR(b.junctions.value(1).emitterCoefficient, a.junctions.value(1).emitterCoefficient,
                 1e-14 * a.junctions.value(1).emitterCoefficient);
+}
+
+// A demand-driven file keeps its pair and exponent for a later switch to the
+// pressure-driven model: 0.1 psi apart, which metres do not hold and no
+// number of kPa reads into the heads of 10 psi, they are written in psi.
+TEST(EpanetRunnerExport, ADemandDrivenFilesOwnPressuresAreWrittenWhereTheyComeBackExactly)
+{
+    const EpanetResultImport imported = importText(R"([RESERVOIRS]
+ R1 200
+[JUNCTIONS]
+ J1 10 100
+[PIPES]
+ P1 R1 J1 1000 12 100
+[OPTIONS]
+ UNITS GPM
+ DEMAND MODEL DDA
+ MINIMUM PRESSURE 10
+ REQUIRED PRESSURE 10.1
+ PRESSURE EXPONENT 0.6
+[END]
+)");
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    const QString first = exportedText(imported.network);
+    EXPECT_TRUE(first.contains(QStringLiteral("\n PRESSURE            PSI\n"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("\n DEMAND MODEL        DDA\n MINIMUM PRESSURE    10\n"
+                                              " REQUIRED PRESSURE   10.1\n PRESSURE EXPONENT   0.6\n")))
+        << first.toStdString();
+    const EpanetResultImport again = expectSameTextAgain(imported.network, imported.qualityAnalyses);
+    ASSERT_TRUE(again.status.ok);
+    EXPECT_EQ(again.network.demandModel, 0);
+    EXPECT_EQ(again.network.minimumPressureM, imported.network.minimumPressureM);
+    EXPECT_EQ(again.network.requiredPressureM, imported.network.requiredPressureM);
+    EXPECT_EQ(again.network.pressureExponent, 0.6);
+    network_doubles::expectSameDoubles(imported.network, again.network);
+}
+
+// What no input file holds of a demand-driven model is named in one warning;
+// the rest is written, and the export goes on.
+TEST(EpanetRunnerExport, ADemandDrivenModelsValuesNoFileHoldsAreNamedInOneWarning)
+{
+    const EpanetResultImport imported = importText(cubicMetresDemand);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    struct Case {
+        double minimum;
+        double required;
+        double exponent;
+        const char* warning;
+        const char* writtenExponent; // empty when none is written
+    };
+    const Case cases[] = {
+        {10, 10, 0.6,
+         "The demand-driven model's MINIMUM PRESSURE 10 m and REQUIRED PRESSURE 10 m are not written to the "
+         "EPANET INP file, which holds a required pressure only at least 0.0102022 m above the minimum; read "
+         "back, the file gives the engine's defaults instead",
+         "0.6"},
+        {-1, 5, -0.5,
+         "The demand-driven model's MINIMUM PRESSURE -1 m, REQUIRED PRESSURE 5 m and PRESSURE EXPONENT -0.5 are "
+         "not written to the EPANET INP file, which holds no minimum pressure below 0 and no pressure exponent "
+         "below 0; read back, the file gives the engine's defaults instead",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        NetworkHydraulic network = imported.network;
+        network.minimumPressureM = c.minimum;
+        network.requiredPressureM = c.required;
+        network.pressureExponent = c.exponent;
+        EpanetRunRequest request;
+        request.network = network;
+        const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
+        ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+        QStringList warnings;
+        for (const HydraulicSimulationDiagnostic& diagnostic : exported.diagnostics)
+            if (diagnostic.message.contains(QLatin1String("demand-driven")))
+                warnings.append(diagnostic.message);
+        EXPECT_EQ(warnings, QStringList{QString::fromLatin1(c.warning)});
+        EXPECT_FALSE(exported.inpText.contains(QLatin1String("MINIMUM PRESSURE")));
+        const EpanetResultImport back = reimport(exported.inpText);
+        ASSERT_TRUE(back.status.ok) << back.status.message.toStdString();
+        EXPECT_EQ(back.network.minimumPressureM, 0.0);
+        EXPECT_DOUBLE_EQ(back.network.requiredPressureM, 0.1);
+        if (*c.writtenExponent != '\0') {
+            EXPECT_TRUE(exported.inpText.contains(QStringLiteral("\n PRESSURE EXPONENT   %1\n").arg(QLatin1String(c.writtenExponent))));
+            EXPECT_EQ(back.network.pressureExponent, c.exponent);
+        } else {
+            EXPECT_EQ(back.network.pressureExponent, 0.5);
+        }
+    }
 }
 
 class SharedNetworkFixpoint : public testing::TestWithParam<const char*> {};
@@ -689,9 +786,11 @@ INSTANTIATE_TEST_SUITE_P(Networks, SharedNetworkFixpoint,
 namespace {
 
 // A reservoir with a patterned chlorine source feeding two junctions and a
-// two-compartment tank through Darcy-Weisbach pipes, one of them with bulk
-// and wall coefficients of its own; the tank has its own bulk coefficient.
-QByteArray epanetJsReactionProject(const QString& qualitySettings)
+// tank (two-compartment unless told otherwise) through Darcy-Weisbach pipes,
+// one of them with bulk and wall coefficients of its own; the tank has its
+// own bulk coefficient, and it, the reservoir and a junction initial
+// qualities.
+QByteArray epanetJsReactionProject(const QString& qualitySettings, const QString& tankMixing)
 {
     return zarvo::test::sqliteDatabase({
         "CREATE TABLE project (id INTEGER, settings TEXT)",
@@ -702,16 +801,18 @@ QByteArray epanetJsReactionProject(const QString& qualitySettings)
         "CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
         QStringLiteral(R"(INSERT INTO simulation_settings VALUES (1, '{%1,
             "qualityChemicalName": "Chlorine", "reactionBulkOrder": 1, "reactionWallOrder": 1,
-            "reactionGlobalBulk": -0.5, "reactionGlobalWall": -0.2}'))")
+            "reactionGlobalBulk": -0.5, "reactionGlobalWall": -0.2, "timing": {"duration": 21600}}'))")
             .arg(qualitySettings),
         "CREATE TABLE patterns (id INTEGER, label TEXT, multipliers TEXT)",
         "INSERT INTO patterns VALUES (60, 'Day', '[1.0, 1.5]')",
         "CREATE TABLE reservoirs (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, head REAL, "
-        "chemical_source_type TEXT, chemical_source_strength REAL, chemical_source_pattern_id INTEGER)",
-        "INSERT INTO reservoirs VALUES (1, 'R1', 0, 0, 60, 'concen', 1.2, 60)",
-        "CREATE TABLE junctions (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL)",
-        "INSERT INTO junctions VALUES (2, 'J2', 0.001, 0, 10)",
-        "INSERT INTO junctions VALUES (3, 'J3', 0.002, 0, 12)",
+        "chemical_source_type TEXT, chemical_source_strength REAL, chemical_source_pattern_id INTEGER, "
+        "initial_quality REAL)",
+        "INSERT INTO reservoirs VALUES (1, 'R1', 0, 0, 60, 'concen', 1.2, 60, 0.5)",
+        "CREATE TABLE junctions (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL, "
+        "initial_quality REAL)",
+        "INSERT INTO junctions VALUES (2, 'J2', 0.001, 0, 10, 0.25)",
+        "INSERT INTO junctions VALUES (3, 'J3', 0.002, 0, 12, NULL)",
         "CREATE TABLE junction_demands (junction_id INTEGER, ordinal INTEGER, base_demand REAL, "
         "pattern_id INTEGER)",
         "INSERT INTO junction_demands VALUES (2, 1, 2, NULL)",
@@ -719,8 +820,9 @@ QByteArray epanetJsReactionProject(const QString& qualitySettings)
         "CREATE TABLE tanks (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL, "
         "initial_level REAL, min_level REAL, max_level REAL, diameter REAL, min_volume REAL, "
         "volume_curve_id INTEGER, overflow INTEGER, mixing_model TEXT, mixing_fraction REAL, "
-        "bulk_reaction_coeff REAL)",
-        "INSERT INTO tanks VALUES (4, 'T4', 0.003, 0, 30, 2, 1, 5, 10, NULL, NULL, 0, '2comp', 0.4, -0.3)",
+        "bulk_reaction_coeff REAL, initial_quality REAL)",
+        QStringLiteral("INSERT INTO tanks VALUES (4, 'T4', 0.003, 0, 30, 2, 1, 5, 10, NULL, NULL, 0, %1, -0.3, 40)")
+            .arg(tankMixing),
         "CREATE TABLE pipes (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, "
         "length REAL, diameter REAL, roughness REAL, bulk_reaction_coeff REAL, wall_reaction_coeff REAL)",
         "INSERT INTO pipes VALUES (21, 'P21', 1, 2, 1000, 300, 0.26, NULL, NULL)",
@@ -743,13 +845,14 @@ QStringList sectionLines(const QString& text, const QString& header)
     return lines;
 }
 
-EpanetJsProjectConversionResult convertedEpanetJsProject(const char* analysis)
+EpanetJsProjectConversionResult convertedEpanetJsProject(const char* analysis,
+                                                         const QString& tankMixing = "'2comp', 0.4")
 {
     QString settings = QStringLiteral(R"("qualitySimulationType": "%1")").arg(QLatin1String(analysis));
     if (QByteArray(analysis) == "trace")
         settings += QStringLiteral(R"(, "qualityTraceNodeId": 1)");
     const EpanetJsProjectImportResult imported =
-        EpanetJsProjectImporter::importBytes(epanetJsReactionProject(settings));
+        EpanetJsProjectImporter::importBytes(epanetJsReactionProject(settings, tankMixing));
     EXPECT_TRUE(imported.ok) << imported.error.toStdString();
     EXPECT_TRUE(imported.conversion.success) << imported.conversion.errorSummary().toStdString();
     return imported.conversion;
@@ -868,6 +971,18 @@ void expectSamePlaces(const RecordList<Entity>& expected, const RecordList<Entit
     }
 }
 
+// The export writes a [QUALITY] line for each of the nodes with an initial
+// quality, and reads back to the same text and numbers.
+void expectInitialQualitiesWrittenAndReadBack(const NetworkHydraulic& network,
+                                              const QList<WaterQualitySolverOptions>& analyses, int nodes)
+{
+    const QString exported = exportedText(network, analyses);
+    EXPECT_EQ(sectionLines(exported, QStringLiteral("[QUALITY]")).filter(QRegularExpression("^ \\S")).size(), nodes)
+        << exported.toStdString();
+    const EpanetResultImport again = expectSameTextAgain(network, analyses);
+    network_doubles::expectSameDoubles(network, again.network);
+}
+
 } // namespace
 
 // Four initial qualities, kept whatever the analysis: a network saved to run
@@ -899,11 +1014,7 @@ TEST(EpanetRunnerExport, InitialQualitiesSurviveExportAndImportUnderEveryAnalysi
         EXPECT_EQ(nodeInitialQuality(network.junctions[1], c.kept), 1.5);
         EXPECT_EQ(nodeInitialQuality(network.tanks[0], c.kept), 0.4);
 
-        const QString exported = exportedText(network, imported.qualityAnalyses);
-        EXPECT_EQ(sectionLines(exported, QStringLiteral("[QUALITY]")).filter(QRegularExpression("^ \\S")).size(), 4)
-            << exported.toStdString();
-        const EpanetResultImport again = expectSameTextAgain(network, imported.qualityAnalyses);
-        network_doubles::expectSameDoubles(network, again.network);
+        expectInitialQualitiesWrittenAndReadBack(network, imported.qualityAnalyses, 4);
     }
 }
 
@@ -940,35 +1051,38 @@ TEST(EpanetRunnerExport, IdsThatDifferByANoBreakSpaceKeepTheirOwnValues)
     EXPECT_EQ(entityById(again.network.reservoirs, QStringLiteral("R\u00A01"))->headM, 110.0);
 }
 
-// A source trace starts a tank at its initial quality, as the engine runs
-// the file: a run of the imported network gives the engine's tank values at
-// every reporting time.
-TEST(EpanetRunnerExport, ASourceTraceStartsATankAtTheFilesInitialQualityAsTheEngineDoes)
-{
-    const zarvo::test::TemporaryDirectory directory;
-    const std::filesystem::path path = directory.file("trace.inp");
-    zarvo::test::writeTextFile(path, "[RESERVOIRS]\n R1 100\n[JUNCTIONS]\n J1 10 1\n[TANKS]\n T1 40 2 0 5 8 0\n"
-                                     "[PIPES]\n P1 R1 J1 1000 300 100\n P2 J1 T1 1000 300 100\n"
-                                     "[QUALITY]\n T1 40\n[TIMES]\n DURATION 6\n"
-                                     "[OPTIONS]\n UNITS LPS\n QUALITY TRACE R1\n[END]\n");
-    const EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
-    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
-    EpanetRunRequest request;
-    request.network = imported.network;
-    request.qualityRuns = imported.qualityAnalyses;
-    const EpanetResultRun run = EpanetRunner().run(request);
-    ASSERT_TRUE(run.status.ok) << run.status.message.toStdString();
-    QMap<qint64, double> ours;
-    for (const WaterQualitySimulationResult& result : run.qualityResults.at(0).timeline.results)
-        ours.insert(result.timeS, result.tanks.at(0).sourceTracePercent);
+namespace {
 
+// A tank's source-trace percentages at the reporting times of a run of the
+// model.
+QMap<qint64, double> modelTankTrace(const NetworkHydraulic& network,
+                                    const QList<WaterQualitySolverOptions>& analyses, qsizetype tank)
+{
+    EpanetRunRequest request;
+    request.network = network;
+    request.qualityRuns = analyses;
+    const EpanetResultRun run = EpanetRunner().run(request);
+    EXPECT_TRUE(run.status.ok) << run.status.message.toStdString();
+    QMap<qint64, double> percents;
+    if (run.status.ok)
+        for (const WaterQualitySimulationResult& result : run.qualityResults.at(0).timeline.results)
+            percents.insert(result.timeS, result.tanks.at(tank).sourceTracePercent);
+    return percents;
+}
+
+// The engine's own run of the file gives the tank the model's value at each
+// reporting time of the model's run, seven of them.
+void expectTheEnginesTankValues(const std::filesystem::path& path, const char* tankId,
+                                const QMap<qint64, double>& ours)
+{
     EpanetProject engine;
+    std::filesystem::path report = path;
     ASSERT_TRUE(engine.openInput(QString::fromStdString(path.string()),
-                                 QString::fromStdString(directory.file("trace.rpt").string()))
+                                 QString::fromStdString(report.replace_extension(".rpt").string()))
                     .ok);
     const EN_Project handle = engine.handle();
     int tank = 0;
-    ASSERT_EQ(EN_getnodeindex(handle, "T1", &tank), 0);
+    ASSERT_EQ(EN_getnodeindex(handle, tankId, &tank), 0);
     ASSERT_EQ(EN_solveH(handle), 0);
     ASSERT_EQ(EN_openQ(handle), 0);
     ASSERT_EQ(EN_initQ(handle, EN_NOSAVE), 0);
@@ -985,4 +1099,84 @@ TEST(EpanetRunnerExport, ASourceTraceStartsATankAtTheFilesInitialQualityAsTheEng
         ASSERT_EQ(EN_nextQ(handle, &step), 0);
     }
     EXPECT_EQ(compared, 7);
+}
+
+} // namespace
+
+// A source trace starts a tank at its initial quality, as the engine runs
+// the file: a run of the imported network gives the engine's tank values at
+// every reporting time.
+TEST(EpanetRunnerExport, ASourceTraceStartsATankAtTheFilesInitialQualityAsTheEngineDoes)
+{
+    const zarvo::test::TemporaryDirectory directory;
+    const std::filesystem::path path = directory.file("trace.inp");
+    zarvo::test::writeTextFile(path, "[RESERVOIRS]\n R1 100\n[JUNCTIONS]\n J1 10 1\n[TANKS]\n T1 40 2 0 5 8 0\n"
+                                     "[PIPES]\n P1 R1 J1 1000 300 100\n P2 J1 T1 1000 300 100\n"
+                                     "[QUALITY]\n T1 40\n[TIMES]\n DURATION 6\n"
+                                     "[OPTIONS]\n UNITS LPS\n QUALITY TRACE R1\n[END]\n");
+    const EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    expectTheEnginesTankValues(path, "T1", modelTankTrace(imported.network, imported.qualityAnalyses, 0));
+}
+
+// An epanet-js project keeps its initial qualities under every analysis, as
+// an input file does: under none and a source trace as the values it holds.
+// Its export writes them, and reads back to the same text and numbers.
+TEST(EpanetRunnerExport, AnEpanetJsProjectKeepsItsInitialQualitiesUnderEveryAnalysis)
+{
+    const struct {
+        const char* analysis;
+        WaterQualityAnalysisType kept; // the analysis whose field holds them
+    } cases[] = {{"none", WaterQualityAnalysisType::None},
+                 {"trace", WaterQualityAnalysisType::None},
+                 {"age", WaterQualityAnalysisType::WaterAge},
+                 {"chemical", WaterQualityAnalysisType::Chemical}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.analysis);
+        const EpanetJsProjectConversionResult conversion = convertedEpanetJsProject(c.analysis);
+        ASSERT_TRUE(conversion.success);
+        const NetworkHydraulic& network = conversion.network;
+        EXPECT_EQ(nodeInitialQuality(network.reservoirs.at(0), c.kept), 0.5);
+        EXPECT_EQ(nodeInitialQuality(network.junctions.at(0), c.kept), 0.25);
+        EXPECT_EQ(nodeInitialQuality(network.junctions.at(1), c.kept), 0.0);
+        EXPECT_EQ(nodeInitialQuality(network.tanks.at(0), c.kept), 40.0);
+        expectInitialQualitiesWrittenAndReadBack(network, conversion.qualityAnalyses, 3);
+    }
+}
+
+// A source trace of an epanet-js project starts its tank at the project's
+// initial quality, as the engine runs the project's export.
+TEST(EpanetRunnerExport, AnEpanetJsSourceTraceStartsATankAtItsInitialQualityAsTheEngineDoes)
+{
+    const EpanetJsProjectConversionResult conversion = convertedEpanetJsProject("trace");
+    ASSERT_TRUE(conversion.success);
+    const QMap<qint64, double> ours = modelTankTrace(conversion.network, conversion.qualityAnalyses, 0);
+    // For five minutes the tank takes in only the water the pipes held at
+    // the start, none of it from the source: it dilutes its own 40 % with
+    // about a tenth of its volume. A tank started at 0 would stay at 0.
+    EXPECT_GT(ours.value(300), 30.0);
+    EXPECT_LT(ours.value(300), 40.0);
+
+    const zarvo::test::TemporaryDirectory directory;
+    const std::filesystem::path path = directory.file("trace.inp");
+    zarvo::test::writeTextFile(path, exportedText(conversion.network, conversion.qualityAnalyses).toStdString());
+    expectTheEnginesTankValues(path, "T4", ours);
+}
+
+// An epanet-js tank keeps its mixing fraction under every model, also where
+// the model does not use it: the export writes it, its import reads it back,
+// and the export of that is the same text.
+TEST(EpanetRunnerExport, AnEpanetJsTanksMixingFractionComesBackUnderEveryModel)
+{
+    for (const char* mixing : {"'mixed', 0.4", "'fifo', 0.25", "'lifo', 0", "'2comp', 0.4"}) {
+        SCOPED_TRACE(mixing);
+        const EpanetJsProjectConversionResult conversion =
+            convertedEpanetJsProject("chemical", QString::fromLatin1(mixing));
+        ASSERT_TRUE(conversion.success);
+        const double fraction = QString::fromLatin1(mixing).section(", ", 1).toDouble();
+        ASSERT_EQ(conversion.network.tanks.at(0).qualityMixingFraction, fraction);
+        const EpanetResultImport again = expectSameTextAgain(conversion.network, conversion.qualityAnalyses);
+        EXPECT_EQ(again.network.tanks.value(0).qualityMixingFraction, fraction);
+        network_doubles::expectSameDoubles(conversion.network, again.network);
+    }
 }

@@ -62,6 +62,17 @@ const PressureCase cases[] = {
      37.4 * metresPerKpa, false},
     // 10.1 - 10 is 0.0999999999999996 in doubles.
     {"metres one step apart", true, " UNITS LPS\n MINIMUM PRESSURE 10\n REQUIRED PRESSURE 10.1\n", 10.0, 10.1},
+    // At a gravity below 0.335 a foot of head is finer than a kPa: only
+    // feet hold a pair 0.1 ft apart.
+    {"feet at gravity 0.2", false,
+     " UNITS GPM\n PRESSURE FEET\n SPECIFIC GRAVITY 0.2\n MINIMUM PRESSURE 20\n REQUIRED PRESSURE 20.1\n",
+     20 * metresPerFoot, 20.1 * metresPerFoot},
+    {"feet one step apart", false, " UNITS GPM\n PRESSURE FEET\n MINIMUM PRESSURE 0.3\n REQUIRED PRESSURE 0.4\n",
+     0.3 * metresPerFoot, 0.4 * metresPerFoot},
+    {"kpa at gravity 1.2", true,
+     " UNITS LPS\n PRESSURE KPA\n SPECIFIC GRAVITY 1.2\n MINIMUM PRESSURE 100\n", 100 * metresPerKpa / 1.2,
+     100.1 * metresPerKpa / 1.2, false},
+    {"gpm defaults at gravity 1.5", false, " UNITS GPM\n SPECIFIC GRAVITY 1.5\n", 0.0, 0.1 * metresPerPsi / 1.5},
 };
 
 // Hazen-Williams, C 100: the loss in feet of q cfs through l ft of d ft.
@@ -155,6 +166,16 @@ void expectEnginesSolution(const NetworkHydraulic& network, const Solution& expe
     EXPECT_NEAR(junction.pressureM, expected.pressureM, 1e-9);
 }
 
+// The program's export of a network, as the user saves it.
+std::string exportedText(const NetworkHydraulic& network)
+{
+    EpanetRunRequest request;
+    request.network = network;
+    const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
+    EXPECT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    return exported.inpText.toStdString();
+}
+
 class PressureDrivenFile : public testing::TestWithParam<PressureCase> {};
 
 } // namespace
@@ -181,20 +202,19 @@ TEST_P(PressureDrivenFile, RunsAndExportsAsTheEngineRunsIt)
     EXPECT_NEAR(imported.network.requiredPressureM, c.requiredM, 1e-9);
     expectEnginesSolution(imported.network, expected);
 
-    EpanetRunRequest request;
-    request.network = imported.network;
-    const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
-    ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    const std::string exported = exportedText(imported.network);
+    ASSERT_FALSE(exported.empty());
     const std::filesystem::path saved = directory.file("exported.inp");
-    zarvo::test::writeTextFile(saved, exported.inpText.toStdString());
+    zarvo::test::writeTextFile(saved, exported);
     const EpanetResultImport again = importFile(saved);
     ASSERT_TRUE(again.status.ok) << importText(again);
     EXPECT_TRUE(again.clean) << importText(again);
-    EXPECT_NEAR(again.network.minimumPressureM, imported.network.minimumPressureM, 1e-12);
-    EXPECT_NEAR(again.network.requiredPressureM, imported.network.requiredPressureM, 1e-12);
+    EXPECT_EQ(again.network.minimumPressureM, imported.network.minimumPressureM);
+    EXPECT_EQ(again.network.requiredPressureM, imported.network.requiredPressureM);
     expectEnginesSolution(again.network, expected);
     const Solution exportedByTheEngine = engineSolution(saved);
     EXPECT_NEAR(exportedByTheEngine.deliveredM3PerH, expected.deliveredM3PerH, 1e-6 * expected.deliveredM3PerH);
+    EXPECT_EQ(exportedText(again.network), exported);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PressureDrivenFile, testing::ValuesIn(cases),

@@ -334,13 +334,6 @@ QByteArray pngPicture()
     return buffer.data();
 }
 
-bool fileDialogOpen()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(),
-                       [](QWidget* window) { return qobject_cast<QFileDialog*>(window) && window->isVisible(); });
-}
-
 struct OpenedProject {
     const char* name;
     QStringList extra;
@@ -390,7 +383,7 @@ TEST_F(SimulationManagerTest, APickedFileWithoutANetworkIsRefusedAndTheBoxStays)
 
         manager->importNetworkProject();
         ASSERT_TRUE(pickInFileDialog(QString::fromStdString(path.string())));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !fileDialogOpen() && openWindow<QMessageBox>(c.title); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openFileDialogs() == 0 && openWindow<QMessageBox>(c.title); }));
         QTest::qWait(1); // one more turn: nothing else goes with the dialog
 
         const QList<MessageBoxText> boxes = takeMessageBoxes();
@@ -444,7 +437,7 @@ TEST_F(SimulationManagerTest, TheWarningsOfAPickedFileOutliveTheFileDialog)
 
     manager->importNetworkProject();
     ASSERT_TRUE(pickInFileDialog(QString::fromStdString(folder.file("lossy.inp").string())));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !fileDialogOpen(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openFileDialogs() == 0; }));
     QTest::qWait(1);
 
     EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
@@ -465,7 +458,7 @@ TEST_F(SimulationManagerTest, CoordinatesWithoutUnitsAreReportedWithTheImport)
     window.show();
     manager->importNetworkProject();
     ASSERT_TRUE(pickInFileDialog(QString::fromStdString(folder.file("town.inp").string())));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !fileDialogOpen(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openFileDialogs() == 0; }));
     QTest::qWait(1);
 
     EXPECT_EQ(takeEvents(), QStringList({"Imported"}));

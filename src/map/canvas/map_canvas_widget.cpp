@@ -170,12 +170,8 @@ void MapCanvasWidget::panFromDraggedClick(const QMouseEvent& move)
 {
     if (!editorController || !mapWidget)
         return;
-    const std::optional<QPointF> pressedAt = editorController->leftPressBecomesDrag(move.position());
-    if (!pressedAt)
-        return;
-    QMouseEvent press(QEvent::MouseButtonPress, *pressedAt, mapToGlobal(*pressedAt), Qt::LeftButton,
-                      Qt::LeftButton, move.modifiers());
-    mapWidget->handleMousePressEvent(&press);
+    if (const std::optional<QPointF> pressedAt = editorController->leftPressBecomesDrag(move.position()))
+        mapWidget->beginDragPan(*pressedAt);
 }
 
 void MapCanvasWidget::mouseReleaseEvent(QMouseEvent* event)

@@ -121,10 +121,7 @@ bool MapEditorController::selectableAt(QPointF position) const
 
 std::optional<QPointF> MapEditorController::leftPressBecomesDrag(QPointF position)
 {
-    if (!leftClick.moveTo(position))
-        return std::nullopt;
-    leftClick.cancel();
-    return leftClick.pressedAt();
+    return leftClick.dragFrom(position);
 }
 
 // The press was taken, so its release is too, whether or not the press

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 class MapBgfxHudTextCache;
 class QPalette;
@@ -290,8 +291,8 @@ public:
 
     QList<HitBox> hitBoxes;
     QList<MapBgfxHudRect> panelRects;
-    // The row of download and mesh panels at the top, as the last build drew
-    // it; empty without one.
+    // The rows of download and mesh panels at the top, as the last build drew
+    // them; empty without one.
     MapBgfxHudRect topCentreRect;
     QList<Command> commands;
 
@@ -329,9 +330,17 @@ private:
     void drawCrosshair(const Frame& frame);
     void drawGpsMarker(const Frame& frame);
     void drawScaleBar(const Frame& frame);
+    enum class TopPanel { Tiles, Terrain, Mesh };
+    using SizedTopPanel = std::pair<TopPanel, QSizeF>;
     void drawTopCentre(const Frame& frame);
-    double downloadPanel(const Frame& frame, double x, bool draw, bool tiles);
-    double meshPanel(const Frame& frame, double x, bool draw);
+    // Draws the panels from first on that the room takes, at least one, in
+    // a row at y, and moves first past them; returns the row's height.
+    double drawTopRow(const Frame& frame, const QList<SizedTopPanel>& panels, qsizetype& first, double y,
+                      double left, double room);
+    // The size of a panel of the top row, drawn at that point when asked.
+    QSizeF topPanel(const Frame& frame, TopPanel panel, QPointF at, bool draw);
+    QSizeF downloadPanel(const Frame& frame, QPointF at, bool draw, bool tiles);
+    QSizeF meshPanel(const Frame& frame, QPointF at, bool draw);
     void drawTopLeft(const Frame& frame);
     // Where the top-left panel ends on the right.
     double topLeftRight() const;

@@ -87,40 +87,63 @@ void MapBgfxHud::drawScaleBar(const Frame& frame)
     drawScalePanel(frame, 12.0, std::max(12.0, h - 42.0 - 12.0), bar);
 }
 
+// The shown panels go left to right, centred, 8 px apart, in rows that end
+// before the joystick: a panel that a row cannot take beside the others
+// starts the next one. Rows beside the top-left panel, which would hide a
+// title, start right of it; a panel too wide for that room starts the rows
+// below it.
 void MapBgfxHud::drawTopCentre(const Frame& frame)
 {
-    const bool tiles = tilesActive >= 1 || tilesQueued >= 1;
-    const bool terrain = terrainActive >= 1 || terrainQueued >= 1;
-    const bool mesh = globe.active && meshPanelVisible;
-    double total = 0.0;
-    int shown = 0;
-    if (tiles)
-        total += downloadPanel(frame, 0.0, false, true), ++shown;
-    if (terrain)
-        total += downloadPanel(frame, 0.0, false, false), ++shown;
-    if (mesh)
-        total += meshPanel(frame, 0.0, false), ++shown;
+    QList<SizedTopPanel> shown;
+    const auto measure = [&](TopPanel panel) { shown.append({panel, topPanel(frame, panel, {}, false)}); };
+    if (tilesActive >= 1 || tilesQueued >= 1)
+        measure(TopPanel::Tiles);
+    if (terrainActive >= 1 || terrainQueued >= 1)
+        measure(TopPanel::Terrain);
+    if (globe.active && meshPanelVisible)
+        measure(TopPanel::Mesh);
     topCentreRect = {};
-    if (shown == 0)
-        return;
-    const double row = total + 8.0 * (shown - 1);
-    double x = std::max(12.0, std::floor((frame.width() - row) / 2.0));
-    // Clear of the top-left panel, which would hide the first title, as far
-    // as the joystick leaves room.
-    const double joystickLeft = std::max(12.0, frame.width() - 12.0 - 76.0);
-    x = std::max(x, std::min(topLeftRight() + 8.0, joystickLeft - 8.0 - row));
+    const double right = std::max(12.0, frame.width() - 12.0 - 76.0) - 8.0;
+    const double besideTopLeft = topLeftRight() + 8.0;
+    const double belowTopLeft = 12.0 + buttonHeight() + 12.0 + 8.0;
     const qsizetype firstPanel = panelRects.size();
-    if (tiles)
-        x += downloadPanel(frame, x, true, true) + 8.0;
-    if (terrain)
-        x += downloadPanel(frame, x, true, false) + 8.0;
-    if (mesh)
-        meshPanel(frame, x, true);
+    double y = 12.0;
+    for (qsizetype first = 0; first < shown.size();) {
+        if (y < belowTopLeft && shown[first].second.width() > right - besideTopLeft)
+            y = belowTopLeft;
+        const double left = y < belowTopLeft ? besideTopLeft : 12.0;
+        y += drawTopRow(frame, shown, first, y, left, right - left) + 8.0;
+    }
     for (qsizetype i = firstPanel; i < panelRects.size(); ++i)
         topCentreRect = topCentreRect.united(panelRects[i]);
 }
 
-double MapBgfxHud::downloadPanel(const Frame& frame, double x, bool draw, bool tiles)
+double MapBgfxHud::drawTopRow(const Frame& frame, const QList<SizedTopPanel>& panels, qsizetype& first, double y,
+                              double left, double room)
+{
+    qsizetype end = first + 1;
+    double width = panels[first].second.width();
+    double height = panels[first].second.height();
+    for (; end < panels.size() && width + 8.0 + panels[end].second.width() <= room; ++end) {
+        width += 8.0 + panels[end].second.width();
+        height = std::max(height, panels[end].second.height());
+    }
+    double x = std::clamp(std::floor((frame.width() - width) / 2.0), left, left + std::max(0.0, room - width));
+    for (; first < end; ++first) {
+        topPanel(frame, panels[first].first, {x, y}, true);
+        x += panels[first].second.width() + 8.0;
+    }
+    return height;
+}
+
+QSizeF MapBgfxHud::topPanel(const Frame& frame, TopPanel panel, QPointF at, bool draw)
+{
+    if (panel == TopPanel::Mesh)
+        return meshPanel(frame, at, draw);
+    return downloadPanel(frame, at, draw, panel == TopPanel::Tiles);
+}
+
+QSizeF MapBgfxHud::downloadPanel(const Frame& frame, QPointF at, bool draw, bool tiles)
 {
     const QString title = tiles ? QStringLiteral("Map tiles") : QStringLiteral("Terrain");
     const int active = tiles ? tilesActive : terrainActive;
@@ -136,10 +159,11 @@ double MapBgfxHud::downloadPanel(const Frame& frame, double x, bool draw, bool t
     const double height =
         std::ceil(std::max({bh, 10.0, statusSize.height(), titleSize.height()}) + 10.0);
     if (!draw)
-        return width;
+        return {width, height};
     const Palette& p = frame.palette;
     const double ratio = frame.cache.devicePixelRatio;
-    const double y = 12.0;
+    const double x = at.x();
+    const double y = at.y();
     drawPanel(frame, {x, y, width, height});
     text(frame.canvas, frame.cache, x + 8.0, y + (height - titleSize.height()) / 2.0, title, boldFont, p.text);
     const double tx = snap(x + 8.0 + titleSize.width() + 7.0, ratio);
@@ -153,10 +177,10 @@ double MapBgfxHud::downloadPanel(const Frame& frame, double x, bool draw, bool t
                                 cancelWidth, bh};
     drawButton(frame, cancel, QStringLiteral("Cancel"),
                Target{tiles ? Element::CancelTiles : Element::CancelTerrain, -1, -1}, !requested, false, {});
-    return width;
+    return {width, height};
 }
 
-double MapBgfxHud::meshPanel(const Frame& frame, double x, bool draw)
+QSizeF MapBgfxHud::meshPanel(const Frame& frame, QPointF at, bool draw)
 {
     const int ready = std::max(0, globe.meshReady);
     const int total = std::max(ready, globe.meshTotal);
@@ -169,10 +193,11 @@ double MapBgfxHud::meshPanel(const Frame& frame, double x, bool draw)
     const double tallest = std::max(titleSize.height(), statusSize.height());
     const double height = tallest < 10.0 ? 20.0 : std::ceil(tallest + 10.0);
     if (!draw)
-        return width;
+        return {width, height};
     const Palette& p = frame.palette;
     const double ratio = frame.cache.devicePixelRatio;
-    const double y = 12.0;
+    const double x = at.x();
+    const double y = at.y();
     drawPanel(frame, {x, y, width, height});
     text(frame.canvas, frame.cache, x + 8.0, y + (height - titleSize.height()) / 2.0, title, boldFont, p.text);
     const double tx = snap(x + 8.0 + titleSize.width() + 7.0, ratio);
@@ -184,7 +209,7 @@ double MapBgfxHud::meshPanel(const Frame& frame, double x, bool draw)
     else if (ready > 0)
         frame.canvas.fillRoundedRect({tx, ty, 72.0 * ready / total, 10.0}, 2.0, p.highlight);
     text(frame.canvas, frame.cache, tx + 79.0, y + (height - statusSize.height()) / 2.0, status, font, p.text);
-    return width;
+    return {width, height};
 }
 
 double MapBgfxHud::topLeftRight() const

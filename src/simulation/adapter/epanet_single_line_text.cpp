@@ -1,13 +1,15 @@
 #include "simulation/adapter/epanet_single_line_text.h"
 
+#include "simulation/adapter/epanet_text_encoding.h"
+
 #include <QByteArray>
 
 QString epanetSingleLineText(const QString& text)
 {
     QString cleaned = text;
     for (QChar& c : cleaned) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028)
-            || c == QChar(0x2029) || c == QChar(0x85) || c == QChar(0x0b) || c == QChar(0x0c))
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || isEpanetUnicodeLineBreak(c.unicode())
+            || c == QChar(0x0b) || c == QChar(0x0c))
             c = QLatin1Char(' ');
     }
     return cleaned;

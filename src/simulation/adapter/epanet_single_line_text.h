@@ -11,8 +11,9 @@
 QString epanetSingleLineText(const QString& text);
 
 // What the engine holds of a text: comments, descriptions and tags to 255
-// bytes, demand category names to 31.
+// bytes, title lines to 79, demand category names to 31.
 constexpr qsizetype epanetCommentBytes = 255;
+constexpr qsizetype epanetTitleBytes = 79;
 constexpr qsizetype epanetNameBytes = 31;
 
 // The text on one line, cut to at most that many bytes of UTF-8 at the end

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr qsizetype kMaxIdBytes = 31;
-constexpr qsizetype kMaxTitleBytes = 79;
 
 bool isControl(QChar c)
 {
@@ -70,7 +69,5 @@ QString epanetTitleLineDefect(const QString& line)
         return QStringLiteral("it begins with '[', which starts a section");
     if (text.startsWith(QLatin1Char(';')))
         return QStringLiteral("it begins with ';', which starts a comment");
-    if (line.toUtf8().size() > kMaxTitleBytes)
-        return longerThan(kMaxTitleBytes);
     return QString();
 }

@@ -18,6 +18,6 @@ QString epanetIdDefect(const QString& id);
 QString epanetChemicalNameDefect(const QString& name);
 
 // A title line read back from an input file: one starting with '[' is a
-// section header, one starting with ';' a comment, and 79 bytes are kept.
-// Line breaks are not counted, as for chemical names.
+// section header, one starting with ';' a comment. A longer line than the
+// file holds is cut, not refused.
 QString epanetTitleLineDefect(const QString& line);

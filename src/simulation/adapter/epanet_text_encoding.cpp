@@ -141,17 +141,22 @@ bool isEpanetUndefinedByteCharacter(char16_t character)
     return character == 0x81 || character == 0x8D || character == 0x8F || character == 0x90 || character == 0x9D;
 }
 
+bool isEpanetUnicodeLineBreak(char16_t character)
+{
+    return character == 0x85 || character == 0x2028 || character == 0x2029;
+}
+
 QString visibleEpanetText(const QString& text)
 {
     QString visible;
     visible.reserve(text.size());
     for (const QChar character : text) {
-        if (character.category() != QChar::Other_Control)
-            visible += character;
-        else if (character.unicode() <= 0xFF)
+        if (isEpanetUnicodeLineBreak(character.unicode()))
+            visible += QStringLiteral("<U+%1>").arg(character.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else if (character.category() == QChar::Other_Control)
             visible += QStringLiteral("\\x%1").arg(character.unicode(), 2, 16, QLatin1Char('0'));
         else
-            visible += QStringLiteral("\\u%1").arg(character.unicode(), 4, 16, QLatin1Char('0'));
+            visible += character;
     }
     return visible;
 }

@@ -27,6 +27,11 @@ qsizetype epanetCutCharacterBytes(QByteArrayView bytes);
 // character decodes to: the invisible control character of its value.
 bool isEpanetUndefinedByteCharacter(char16_t character);
 
-// The text with every control character shown as \xNN (\uNNNN above 0xFF),
-// for messages that quote a text whose bytes would otherwise not show.
+// Whether Unicode counts the character as a line break where the engine
+// reads it as part of a token: U+0085, U+2028 and U+2029.
+bool isEpanetUnicodeLineBreak(char16_t character);
+
+// The text with every control character shown as \xNN and every Unicode
+// line break as <U+NNNN>, for messages that quote a text whose characters
+// would otherwise not show or would break the message's line.
 QString visibleEpanetText(const QString& text);

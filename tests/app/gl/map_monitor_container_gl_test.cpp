@@ -12,6 +12,7 @@
 #include "recording_map_server.h"
 #include "spin_until.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -232,10 +234,13 @@ protected:
         const quint64 hudAloneBefore = access->hudOnlyFramesPresented();
         const QImage before = zgfx::readBackBuffer();
         QImage counting;
+        MapBgfxHudRect countingRow;
         clock.advance(delayMs);
         ASSERT_TRUE(spinUntil([&] {
-            if (counting.isNull() && access->hud().tilesActive > 0 && access->hudOnlyFramesPresented() > hudAloneBefore)
+            if (counting.isNull() && access->hud().tilesActive > 0 && access->hudOnlyFramesPresented() > hudAloneBefore) {
                 counting = zgfx::readBackBuffer();
+                countingRow = access->hud().topCentreRect;
+            }
             return !counting.isNull() && resting();
         }, 20000));
         // The frame that shows the counters gone.
@@ -246,7 +251,8 @@ protected:
         EXPECT_GE(access->hudOnlyFramesPresented() - hudAloneBefore, 2u) << "the counters are shown, and their end";
         EXPECT_TRUE(access->hud().topCentreRect.isEmpty()) << "no panel once the counters are gone";
         EXPECT_NE(counting, before) << "the counters were shown";
-        const int below = 60;
+        // Its antialiased edge included.
+        const int below = int(std::ceil(countingRow.y + countingRow.height)) + 2;
         EXPECT_EQ(counting.copy(0, below, counting.width(), counting.height() - below),
                   before.copy(0, below, before.width(), before.height() - below))
             << "below the row of panels, the kept map";
@@ -384,6 +390,25 @@ protected:
         return nullptr;
     }
 
+    QPointF centre() const { return QPointF(model.centerLon(), model.centerLat()); }
+
+    // How far the view's centre has gone after each move of a left drag
+    // from a point, 100 px to the right and back, held still before its
+    // release so that the map is not thrown.
+    QList<QPointF> dragShifts(QPoint from)
+    {
+        QList<QPointF> centres;
+        const QPointF start = centre();
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from);
+        for (const int dx : {25, 50, 75, 100, 75, 50, 25, 0}) {
+            QTest::mouseMove(window(), from + QPoint(dx, 0));
+            centres.append(centre() - start);
+        }
+        QTest::qWait(250);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, from);
+        return centres;
+    }
+
     // A click at the centre of a rectangle, then the frames it asks for.
     bool click(const MapBgfxHudRect& rect)
     {
@@ -431,30 +456,54 @@ TEST_F(MonitorHudMouse, ThePaletteMenuOpensFromTheRampBarAndClosesElsewhere)
 }
 
 // A press on a junction that goes 100 pixels away and comes back before
-// the release is no click: nothing is selected and the view stays; a
-// click there selects the junction.
-TEST_F(MonitorHudMouse, APressThatWentAwayAndCameBackIsNoClick)
+// the release is no click: on the 2D map as on the globe, the view follows
+// the pointer from the press as it does from a press on empty map, and
+// nothing is selected. A click there, within the drag distance, then
+// selects the junction and leaves the view.
+TEST_F(MonitorHudMouse, APressOnAJunctionThatWentAwayPansAndAClickSelects)
 {
-    QSignalSpy selected(&data, &HydraulicData::signalSelectedJunction);
-    const QPoint junction(window()->width() / 2, window()->height() / 2);
-    ASSERT_TRUE(surface->hitTest(junction).isHit());
-    const double lon = model.centerLon();
-    const double lat = model.centerLat();
-    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, junction);
-    for (const int dx : {25, 50, 75, 100, 75, 50, 25, 0})
-        QTest::mouseMove(window(), junction + QPoint(dx, 0));
-    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, junction);
-    ASSERT_TRUE(settle() && settle());
-    EXPECT_TRUE(selected.isEmpty());
-    EXPECT_EQ(access->selectedKind(), InfrastructureEntity::None);
-    EXPECT_EQ(model.centerLon(), lon);
-    EXPECT_EQ(model.centerLat(), lat);
+    for (const bool globe : {false, true}) {
+        SCOPED_TRACE(globe ? "globe" : "2D map");
+        if (globe)
+            page->handleBgfxHudAction(4, -1, 0, false);
+        ASSERT_EQ(model.viewMode(), globe ? MapViewMode::Globe : MapViewMode::Map2d);
+        const QPoint junction(window()->width() / 2, window()->height() / 2);
+        ASSERT_TRUE(spinUntil([&] { return nextFrame() && surface->hitTest(junction).isHit(); }, 20000));
+        QSignalSpy selected(&data, &HydraulicData::signalSelectedJunction);
 
-    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, junction);
-    ASSERT_TRUE(settle() && settle());
-    EXPECT_EQ(selected.size(), 1);
-    EXPECT_EQ(access->selectedKind(), InfrastructureEntity::Junction);
-    EXPECT_EQ(model.centerLon(), lon);
+        const QList<QPointF> onEmptyMap = dragShifts(junction + QPoint(0, 150));
+        const QList<QPointF> onJunction = dragShifts(junction);
+        ASSERT_EQ(onJunction.size(), onEmptyMap.size());
+        // Within a millimetre on the ground.
+        for (qsizetype i = 0; i < onJunction.size(); ++i) {
+            EXPECT_NEAR(onJunction[i].x(), onEmptyMap[i].x(), 1e-8) << "move " << i;
+            EXPECT_NEAR(onJunction[i].y(), onEmptyMap[i].y(), 1e-8) << "move " << i;
+        }
+        EXPECT_LT(onJunction[3].x(), -1e-3) << "100 px to the right moves the view west";
+        if (!globe) {
+            // 100 px of a 256 px world at zoom 16.
+            EXPECT_NEAR(onJunction[3].x(), -100.0 / (256.0 * std::exp2(16.0)) * 360.0, 1e-9);
+        }
+        EXPECT_NEAR(onJunction.last().x(), 0.0, 1e-8) << "and back";
+        ASSERT_TRUE(settle() && settle());
+        EXPECT_TRUE(selected.isEmpty());
+        EXPECT_EQ(access->selectedKind(), InfrastructureEntity::None);
+
+        // Within the drag distance the release selects, and the view stays.
+        const QPointF before = centre();
+        const QPoint nearby = junction + QPoint(QApplication::startDragDistance() - 1, 0);
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, junction);
+        QTest::mouseMove(window(), nearby);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, nearby);
+        ASSERT_TRUE(settle() && settle());
+        EXPECT_EQ(selected.size(), 1);
+        EXPECT_EQ(access->selectedKind(), InfrastructureEntity::Junction);
+        EXPECT_EQ(centre(), before);
+        // A click on empty map clears the highlight.
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, junction + QPoint(0, 150));
+        ASSERT_TRUE(settle() && settle());
+        ASSERT_EQ(access->selectedKind(), InfrastructureEntity::None);
+    }
 }
 
 TEST_F(MonitorHudMouse, GlobeButtonsAnswerClicks)

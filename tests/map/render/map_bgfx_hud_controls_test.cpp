@@ -1,5 +1,7 @@
 #include "map_bgfx_hud_fixture.h"
 
+#include <array>
+
 namespace {
 
 class MapBgfxHudControlsTest : public MapBgfxHudFixture {
@@ -39,30 +41,70 @@ TEST_F(MapBgfxHudControlsTest, DownloadStatusNamesQueuedOnlyWhenSomethingWaits)
     EXPECT_TRUE(topCentrePanel().isEmpty());
 }
 
-// Both download panels beside the globe's top-left panel: the row moves right
-// of it where the window is too narrow to centre it clear, never into the
-// joystick, and stays centred where there is room.
-TEST_F(MapBgfxHudControlsTest, DownloadPanelsStayClearOfTheTopLeftPanel)
+// The download panels, queued counts and the mesh panel included, beside
+// the top-left panel: centred where the window has room; at the default
+// window (a map of 942 x 610) the row starts clear of the top-left panel,
+// which would hide a title, and ends clear of the joystick, and a panel that
+// the room between them cannot take starts another row below; in a narrow
+// window, where a panel does not fit beside the top-left panel, the rows
+// start below it.
+TEST_F(MapBgfxHudControlsTest, DownloadPanelsStayClearOfTheTopLeftPanelAndTheJoystick)
 {
-    showGlobe(0.0);
-    hud.setDownloadActivity(6, 0, 1, 0);
-    for (const double width : {1000.0, 1600.0}) {
-        inputs.size = QSizeF(width, 700);
-        build();
+    struct Case {
+        const char* name;
+        bool globe;
+        double width;
+        std::array<int, 4> activity;
+        bool mesh;
+        int rows;
+    };
+    const Case cases[] = {
+        {"wide globe", true, 1600.0, {6, 0, 1, 0}, false, 1},
+        {"narrower globe", true, 1000.0, {6, 0, 1, 0}, false, 1},
+        {"2D, 3 queued", false, 942.0, {6, 3, 1, 0}, false, 1},
+        {"globe, 3 queued", true, 942.0, {6, 3, 1, 0}, false, 2},
+        {"globe, many queued", true, 942.0, {16, 12345, 4, 250}, false, 2},
+        {"globe, many queued and meshes", true, 942.0, {16, 12345, 4, 250}, true, 3},
+        {"narrow globe, below the top-left panel", true, 520.0, {6, 0, 1, 0}, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hud = MapBgfxHud();
+        hud.setFont(testFont);
+        inputs.size = QSizeF(c.width, 610);
+        if (c.globe)
+            showGlobe(0.0);
+        MapBgfxHud::Globe globe = hud.globe;
+        globe.meshBuilding = c.mesh;
+        hud.setGlobe(globe);
+        hud.setDownloadActivity(c.activity[0], c.activity[1], c.activity[2], c.activity[3]);
+        build(0.0);
+        build(0.6);
+
         MapBgfxHudRect topLeft;
         QList<MapBgfxHudRect> row;
         for (const MapBgfxHudRect& rect : hud.panelRects) {
-            if (rect.y != 12.0 || rect.x == hud.joystickRect.x)
+            if (rect.y > 100.0 || rect.x >= hud.joystickRect.x)
                 continue;
-            (rect.x == 12.0 ? topLeft : row.emplaceBack()) = rect;
+            (rect.x == 12.0 && rect.y == 12.0 ? topLeft : row.emplaceBack()) = rect;
         }
-        ASSERT_EQ(row.size(), 2) << width;
-        const double left = row.first().x;
-        const double right = row.last().x + row.last().width;
-        EXPECT_GE(left, topLeft.x + topLeft.width + 8.0) << width;
-        EXPECT_LE(right, hud.joystickRect.x - 8.0) << width;
-        if (width == 1600.0) {
-            EXPECT_DOUBLE_EQ(left, std::floor((width - (right - left)) / 2.0));
+        ASSERT_EQ(row.size(), c.mesh ? 3 : 2);
+        QList<double> rowTops;
+        for (const MapBgfxHudRect& panel : row) {
+            EXPECT_TRUE(panel.x >= topLeft.x + topLeft.width + 8.0 || panel.y >= topLeft.y + topLeft.height + 8.0)
+                << panel.x << ", " << panel.y;
+            EXPECT_LE(panel.x + panel.width, hud.joystickRect.x - 8.0);
+            for (const MapBgfxHudRect& other : row)
+                EXPECT_TRUE(&other == &panel || panel.united(other).width >= panel.width + other.width + 8.0
+                            || panel.united(other).height >= panel.height + other.height + 8.0)
+                    << "panels 8 px apart";
+            if (!rowTops.contains(panel.y))
+                rowTops.append(panel.y);
+        }
+        EXPECT_EQ(rowTops.size(), c.rows);
+        if (c.width == 1600.0) {
+            const double right = row.last().x + row.last().width;
+            EXPECT_DOUBLE_EQ(row.first().x, std::floor((c.width - (right - row.first().x)) / 2.0));
         }
     }
 }
