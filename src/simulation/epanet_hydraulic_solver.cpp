@@ -2,10 +2,12 @@
 
 #include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_clock_text.h"
 #include "simulation/epanet_cut_off_junctions.h"
 #include "simulation/epanet_hydraulic_run_summary.h"
 #include "simulation/epanet_junction_diagnostics.h"
 #include "simulation/epanet_report_configuration.h"
+#include "simulation/epanet_timeline_keeper.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
 using namespace HydraulicSimulationStatusEnums;
@@ -25,15 +27,6 @@ void collectHydraulicFailure(EpanetProject& project, HydraulicSimulationStatus f
     project.appendDiagnostic(diagnosticFromStatus(failure, severity));
     if (accumulated.ok)
         accumulated = failure;
-}
-
-// Hours, not wrapped at a day, minutes and seconds.
-QString clockText(qint64 seconds)
-{
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 HydraulicSimulationStatus solverFailure(Operation operation, const QString& message)
@@ -98,11 +91,14 @@ private:
 class HydraulicStepper {
 public:
     HydraulicStepper(EpanetProject& project, const NetworkHydraulic& network, const EpanetResultReader& reader,
-                     HydraulicSimulationResultTimeline& timeline, HydraulicSimulationStatus& accumulated)
+                     HydraulicSimulationResultTimeline& timeline, EpanetResultBudget& budget,
+                     HydraulicSimulationStatus& accumulated)
         : project_(project)
         , network_(network)
         , reader_(reader)
         , timeline_(timeline)
+        , budget_(budget)
+        , keeper_(timeline.results, budget, EpanetReportingTimes::of(network))
         , accumulated_(accumulated)
         , pumps_(network.pumps.size())
     {
@@ -131,7 +127,7 @@ public:
             if (!checkTime(time, previous))
                 return;
             const bool appended = !skipped && readStep(time);
-            if (poll())
+            if (halted_ || poll())
                 return;
             long step = 0;
             if (!advance(time, step))
@@ -147,6 +143,18 @@ public:
     }
 
     void reportUnsolved() { unsolved_.report(project_, network_, accumulated_); }
+
+    // One warning for the times left out to stay within the budget.
+    void reportThinned()
+    {
+        if (halted_ || keeper_.notKept() == 0)
+            return;
+        const HydraulicSimulationStatus thinned = solverFailure(
+            Operation::RunHydraulics,
+            epanetThinnedTimelineMessage(QStringLiteral("hydraulic time steps"), keeper_.notKept(), keeper_.seen(),
+                                         budget_.limitBytes()));
+        project_.appendDiagnostic(diagnosticFromStatus(thinned, Severity::Warning));
+    }
 
     void writeSummaries()
     {
@@ -208,7 +216,7 @@ private:
                                 solverFailure(Operation::RunHydraulics,
                                               QStringLiteral("hydraulics unbalanced at %1, run halted as "
                                                              "UNBALANCED STOP asks")
-                                                  .arg(clockText(time))),
+                                                  .arg(epanetClockText(time))),
                                 accumulated_, Severity::Error, time);
     }
 
@@ -222,8 +230,15 @@ private:
             collectHydraulicFailure(project_, status, accumulated_, Severity::Error, time);
             return false;
         }
-        timeline_.results.append(result);
-        return true;
+        if (keeper_.keep(std::move(result)))
+            return true;
+        halted_ = true;
+        collectHydraulicFailure(project_,
+                                solverFailure(Operation::RunHydraulics,
+                                              epanetHaltedTimelineMessage(QStringLiteral("hydraulic results"), time,
+                                                                          budget_.limitBytes())),
+                                accumulated_, Severity::Error, time);
+        return false;
     }
 
     bool advance(qint64 time, long& step)
@@ -275,6 +290,9 @@ private:
     const NetworkHydraulic& network_;
     const EpanetResultReader& reader_;
     HydraulicSimulationResultTimeline& timeline_;
+    EpanetResultBudget& budget_;
+    EpanetTimelineKeeper<HydraulicSimulationResult> keeper_;
+    bool halted_ = false;
     HydraulicSimulationStatus& accumulated_;
     QList<PumpEnergyAccumulator> pumps_;
     SystemEnergyAccumulator system_;
@@ -302,10 +320,11 @@ EpanetJunctionDiagnostics unlinkedJunctions(const NetworkHydraulic& network, int
 } // namespace
 
 EpanetHydraulicSolver::EpanetHydraulicSolver(EpanetProject& project, const NetworkHydraulic& network,
-                                             const EpanetResultReader& reader)
+                                             const EpanetResultReader& reader, EpanetResultBudget& budget)
     : project_(project)
     , network_(network)
     , reader_(reader)
+    , budget_(budget)
 {
 }
 
@@ -361,12 +380,13 @@ HydraulicSimulationStatus EpanetHydraulicSolver::run(HydraulicSimulationResultTi
         }
     }
 
-    HydraulicStepper stepper(project_, network_, reader_, timeline, accumulated);
+    HydraulicStepper stepper(project_, network_, reader_, timeline, budget_, accumulated);
     if (stop())
         cancelled = true;
     else
         stepper.run(stop, cancelled);
     stepper.reportUnsolved();
+    stepper.reportThinned();
 
     code = EN_closeH(project_.handle());
     if (code != 0)

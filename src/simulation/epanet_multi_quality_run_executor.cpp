@@ -145,9 +145,10 @@ void markPendingQualityRuns(EpanetResultRun& run, EpanetRunState state)
 }
 
 EpanetMultiQualityRunExecutor::EpanetMultiQualityRunExecutor(EpanetPreparedProject& prepared,
+                                                             EpanetResultBudget& budget,
                                                              bool persistReusableHydraulics,
                                                              EpanetInpTextWriter inpTextWriter)
-    : prepared_(prepared), hydraulics_(persistReusableHydraulics, std::move(inpTextWriter))
+    : prepared_(prepared), budget_(budget), hydraulics_(persistReusableHydraulics, std::move(inpTextWriter))
 {
 }
 
@@ -201,7 +202,7 @@ bool EpanetMultiQualityRunExecutor::runHydraulics(EpanetResultRun& run,
     }
 
     const EpanetResultReader reader(project, prepared_.network(), prepared_.indices());
-    EpanetHydraulicSolver solver(project, prepared_.network(), reader);
+    EpanetHydraulicSolver solver(project, prepared_.network(), reader, budget_);
     bool cancelled = false;
     status = solver.run(run.hydraulic, cancel, cancelled);
     checkpoint.appendSince(diagnostics, project.diagnostics());
@@ -277,7 +278,7 @@ bool EpanetMultiQualityRunExecutor::runQualityAnalysis(EpanetResultRun& run, qsi
 
     const EpanetQualityResultReader reader(project, prepared_.network(), prepared_.indices(),
                                            options.analysisType);
-    EpanetQualitySolver solver(project, prepared_.network(), reader);
+    EpanetQualitySolver solver(project, prepared_.network(), reader, budget_);
     bool cancelled = false;
     const HydraulicSimulationStatus solved = solver.run(timeline, cancel, cancelled);
     checkpoint.appendSince(timeline.diagnostics, project.diagnostics());

@@ -6,20 +6,22 @@
 #include <functional>
 
 class EpanetPreparedProject;
+class EpanetResultBudget;
 
 // Carries one run through a prepared engine project: configures and solves the
 // hydraulics into the run's hydraulic timeline, saves them, writes the
 // hydraulic report, then runs every requested water-quality analysis in order
 // on those hydraulics, each with its own configuration, timeline, report and
 // diagnostics. Decides the state of every analysis and of the run; the first
-// failure is the run's status. The prepared project must outlive it.
+// failure is the run's status. The timelines share the run's result budget.
+// The prepared project and the budget must outlive it.
 class EpanetMultiQualityRunExecutor {
 public:
     // persistReusableHydraulics keeps a copy of the saved hydraulics and the
     // matching input text, written by inpTextWriter, for a multi-species run
     // that follows.
-    EpanetMultiQualityRunExecutor(EpanetPreparedProject& prepared, bool persistReusableHydraulics,
-                                  EpanetInpTextWriter inpTextWriter = {});
+    EpanetMultiQualityRunExecutor(EpanetPreparedProject& prepared, EpanetResultBudget& budget,
+                                  bool persistReusableHydraulics, EpanetInpTextWriter inpTextWriter = {});
 
     // cancel may be empty, which never cancels.
     EpanetResultRun run(EpanetResultRun run, const std::function<bool()>& cancel);
@@ -36,6 +38,7 @@ private:
                             const std::function<bool()>& cancel);
 
     EpanetPreparedProject& prepared_;
+    EpanetResultBudget& budget_;
     EpanetReusableHydraulics hydraulics_;
 };
 

@@ -8,14 +8,16 @@
 
 class EpanetProject;
 class EpanetQualityResultReader;
+class EpanetResultBudget;
 
 // Steps one configured water-quality analysis through the whole duration on
 // hydraulics already solved in the project, reading the state at time 0 and
-// after every quality step that leaves time. Holds references only.
+// after every quality step that leaves time. The results are kept within
+// the run's budget as the hydraulic ones are. Holds references only.
 class EpanetQualitySolver {
 public:
     EpanetQualitySolver(EpanetProject& project, const NetworkHydraulic& network,
-                        const EpanetQualityResultReader& reader);
+                        const EpanetQualityResultReader& reader, EpanetResultBudget& budget);
 
     // An empty cancel never cancels. After a cancellation the timeline keeps
     // what was read and success is returned; otherwise the first failure,
@@ -27,4 +29,5 @@ private:
     EpanetProject& project_;
     const NetworkHydraulic& network_;
     const EpanetQualityResultReader& reader_;
+    EpanetResultBudget& budget_;
 };

@@ -71,7 +71,8 @@ SimulationManager::SimulationManager(HydraulicData* hydraulicData, QObject* pare
     : QObject(parent),
       hydraulicData(hydraulicData),
       memoryGiveBack(new QTimer(this)),
-      exportFileDialogRunner([](QFileDialog& dialog) { return dialog.exec(); })
+      exportFileDialogRunner([](QFileDialog& dialog) { return dialog.exec(); }),
+      runResultBudgetBytes(EpanetResultBudget::defaultLimitBytes())
 {
     memoryGiveBack->setObjectName(QStringLiteral("memoryGiveBack"));
     memoryGiveBack->setSingleShot(true);
@@ -91,6 +92,11 @@ SimulationManager::~SimulationManager()
 void SimulationManager::setExportFileDialogRunner(FileDialogRunner runner)
 {
     exportFileDialogRunner = std::move(runner);
+}
+
+void SimulationManager::setRunResultBudgetBytes(qint64 bytes)
+{
+    runResultBudgetBytes = bytes;
 }
 
 WaterQualitySolverOptions SimulationManager::qualityRunOptions(WaterQualityAnalysisType type) const
@@ -129,9 +135,9 @@ void SimulationManager::run(const QList<WaterQualityAnalysisType>& analyses)
     auto result = std::make_shared<EpanetResultRun>();
     auto flag = std::make_shared<std::atomic<bool>>(false);
     stopFlag = flag;
-    QThread* thread = QThread::create([request = std::move(request), result, flag] {
+    QThread* thread = QThread::create([request = std::move(request), result, flag, budget = runResultBudgetBytes] {
         const std::function<bool()> cancelRequested = [flag] { return flag->load(); };
-        *result = EpanetRunner().run(request, cancelRequested);
+        *result = EpanetRunner(retrieveEpanetInpText, budget).run(request, cancelRequested);
     });
     simulationThread = thread;
     // Both arrive queued on the GUI thread, the handler first.

@@ -50,6 +50,8 @@ public:
 
     // Lets tests answer the export's modal file dialog.
     void setExportFileDialogRunner(FileDialogRunner runner);
+    // Lets tests give the runs a small result budget.
+    void setRunResultBudgetBytes(qint64 bytes);
 
 signals:
     void signalSimulationStarted();
@@ -90,4 +92,5 @@ private:
     bool running = false;
     bool epanetJsImportPending = false;
     FileDialogRunner exportFileDialogRunner;
+    qint64 runResultBudgetBytes;
 };

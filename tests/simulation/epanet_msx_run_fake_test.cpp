@@ -3,6 +3,7 @@
 #include "qstring_printer.h"
 
 #include "simulation/epanet_msx_run.h"
+#include "simulation/epanet_result_budget.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +128,7 @@ protected:
     HydraulicSimulationStatus run(const std::function<bool()>& cancel = {})
     {
         return EpanetMsxProject(fakeCalls).run(network_, options_, "[JUNCTIONS]\n", hydraulicsPath(),
-            timeline_, cancel, cancelled_);
+            timeline_, budget_, cancel, cancelled_);
     }
 
     QString hydraulicsPath() const { return directory_.filePath("saved.hyd"); }
@@ -145,6 +146,7 @@ protected:
     NetworkHydraulic network_ = emptyNetwork();
     MultiSpeciesRunOptions options_;
     MultiSpeciesSimulationResultTimeline timeline_;
+    EpanetResultBudget budget_;
     bool cancelled_ = false;
 };
 
@@ -216,10 +218,10 @@ TEST_F(EpanetMsxRunFake, PassesOverEntitiesLeftOutOfTheEngineNetwork)
 
 TEST_F(EpanetMsxRunFake, ChecksItsInputsBeforeTouchingTheLibrary)
 {
-    EXPECT_EQ(EpanetMsxProject(fakeCalls).run(network_, options_, "x", directory_.path(), timeline_, {}, cancelled_).message,
+    EXPECT_EQ(EpanetMsxProject(fakeCalls).run(network_, options_, "x", directory_.path(), timeline_, budget_, {}, cancelled_).message,
         "A reusable EPANET hydraulic results file is required for the multi-species run");
     EXPECT_EQ(timeline_.validity, Validity::NoResults);
-    EXPECT_EQ(EpanetMsxProject(fakeCalls).run(network_, options_, " \n\t ", hydraulicsPath(), timeline_, {}, cancelled_).message,
+    EXPECT_EQ(EpanetMsxProject(fakeCalls).run(network_, options_, " \n\t ", hydraulicsPath(), timeline_, budget_, {}, cancelled_).message,
         "A configured EPANET INP snapshot matching the reusable hydraulic results is required for the multi-species run");
     ASSERT_EQ(timeline_.diagnostics.size(), 1);
     EXPECT_EQ(timeline_.diagnostics[0].severity, Severity::Fatal);
