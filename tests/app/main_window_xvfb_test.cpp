@@ -1,14 +1,20 @@
 #include "main_window_test_support.h"
 
+#include "budget_chain_network.h"
 #include "config/gui_configuration.h"
+#include "dialog_finder.h"
 #include "resources/zarvo_resources.h"
+#include "simulation/simulation_manager.h"
 #include "spin_until.h"
 #include "test_support.h"
+#include "top_control_bar_test_support.h"
 #include "xvfb_display.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -77,6 +83,74 @@ TEST(MainWindowOnX, StartsAsTheProgramDoesAndATableSelectionShowsItsInspector)
         window.close();
         QCoreApplication::processEvents();
     }
+}
+
+// The diagnostics entry that holds the text, once the results dialog shows it.
+QListWidgetItem* shownDiagnostic(const QString& text)
+{
+    QDialog* results = openWindow<QDialog>("Simulation Results");
+    auto* list = results ? results->findChild<QListWidget*>() : nullptr;
+    if (!list || !list->isVisible())
+        return nullptr;
+    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchContains);
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+void pressRun(const TopControlBar& bar)
+{
+    for (QPushButton* button : bar.findChildren<QPushButton*>())
+        if (button->toolTip().startsWith("Run Configured Simulations"))
+            QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Runs whose results pass their budget, as the user starts them: the first
+// keeps its reporting times and says so, the second cannot keep even those
+// and halts, saying why. The program stays up and the network as it was.
+TEST(MainWindowOnX, ARunPastItsResultBudgetKeepsTheProgramUpAndSaysWhy)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        runOnPrivateXServer("MainWindowOnX.ARunPastItsResultBudget*");
+        return;
+    }
+    guiConfiguration();
+    zarvoRegisterResources();
+    const zarvo::test::TemporaryDirectory folder;
+    zarvo::test::writeTextFile(folder.file("chain.inp"), budgetChainInp());
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const MainWindowParts parts{window};
+    QTest::mouseClick(buttonWithTooltip(*parts.bar(), "Import project"), Qt::LeftButton);
+    ASSERT_TRUE(pickInFileDialog(QString::fromStdString(folder.file("chain.inp").string())));
+    HydraulicData* model = parts.model();
+    ASSERT_TRUE(spinUntil([&] { return model->networkHydraulic().junctions.size() == 200; }));
+    takeMessageBoxes();
+    auto* manager = window.findChild<SimulationManager*>();
+    ASSERT_NE(manager, nullptr);
+
+    manager->setRunResultBudgetBytes(1024 * 1024);
+    pressRun(*parts.bar());
+    ASSERT_TRUE(spinUntil([] { return shownDiagnostic("66 of 74 hydraulic time steps were not kept") != nullptr; }));
+    EXPECT_TRUE(shownDiagnostic("Playback shows the reporting times and the last time step."));
+    QComboBox* timePoints = buttonWithTooltip<QComboBox>(*parts.bar(), "Select simulation time point");
+    ASSERT_NE(timePoints, nullptr);
+    QStringList shown;
+    for (int i = 0; i < timePoints->count(); ++i)
+        shown.append(timePoints->itemText(i));
+    EXPECT_EQ(shown, QStringList({"00:00", "01:00", "02:00", "03:00", "04:00", "05:00", "06:00", "06:05"}));
+
+    manager->setRunResultBudgetBytes(1024 * 1024 / 5);
+    pressRun(*parts.bar());
+    ASSERT_TRUE(spinUntil([] { return shownDiagnostic("The run was halted at ") != nullptr; }));
+    EXPECT_TRUE(shownDiagnostic("would need more than the 0.2 MB of memory that the results of a run may take"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(model->networkHydraulic().junctions.size(), 200);
+    const auto& timeline = model->simulationResultTimeline();
+    ASSERT_TRUE(timeline.has_value());
+    EXPECT_EQ(timeline->validity, 1);
+    EXPECT_FALSE(timeline->results.isEmpty());
+    window.close();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
