@@ -41,7 +41,9 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <cmath>
@@ -322,8 +324,28 @@ void MainWindow::connectSimulation()
     connect(topControlBar, &TopControlBar::signalFullScreenToggle, this, &MainWindow::fullScreenToggle);
 }
 
+void MainWindow::addSimulationProgress()
+{
+    // How far a run has come, at the end of the status bar while it runs.
+    auto* progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("simulationProgress"));
+    progress->setRange(0, 1000);
+    progress->setFormat(tr("Simulation %p%"));
+    progress->setMaximumWidth(180);
+    progress->hide();
+    statusBar()->addPermanentWidget(progress);
+    connect(simulationManager, &SimulationManager::signalSimulationStarted, progress, [progress] {
+        progress->setValue(0);
+        progress->show();
+    });
+    connect(simulationManager, &SimulationManager::signalSimulationProgress, progress, &QProgressBar::setValue);
+    connect(simulationManager, &SimulationManager::signalSimulationFinished, progress, &QWidget::hide);
+}
+
 void MainWindow::connectSimulationRun()
 {
+    addSimulationProgress();
+
     connect(topControlBar, &TopControlBar::signalSimulationStart, this, [this] {
         simulationManager->runOrStop(topControlBar->selectedSimulationQualityAnalyses());
     });

@@ -92,13 +92,14 @@ class HydraulicStepper {
 public:
     HydraulicStepper(EpanetProject& project, const NetworkHydraulic& network, const EpanetResultReader& reader,
                      HydraulicSimulationResultTimeline& timeline, EpanetResultBudget& budget,
-                     HydraulicSimulationStatus& accumulated)
+                     EpanetRunProgress* progress, HydraulicSimulationStatus& accumulated)
         : project_(project)
         , network_(network)
         , reader_(reader)
         , timeline_(timeline)
         , budget_(budget)
         , keeper_(timeline.results, budget, EpanetReportingTimes::of(network))
+        , progress_(progress)
         , accumulated_(accumulated)
         , pumps_(network.pumps.size())
     {
@@ -126,6 +127,8 @@ public:
                 return;
             if (!checkTime(time, previous))
                 return;
+            if (progress_)
+                progress_->reach(time);
             const bool appended = !skipped && readStep(time);
             if (halted_ || poll())
                 return;
@@ -292,6 +295,7 @@ private:
     HydraulicSimulationResultTimeline& timeline_;
     EpanetResultBudget& budget_;
     EpanetTimelineKeeper<HydraulicSimulationResult> keeper_;
+    EpanetRunProgress* progress_;
     bool halted_ = false;
     HydraulicSimulationStatus& accumulated_;
     QList<PumpEnergyAccumulator> pumps_;
@@ -320,11 +324,13 @@ EpanetJunctionDiagnostics unlinkedJunctions(const NetworkHydraulic& network, int
 } // namespace
 
 EpanetHydraulicSolver::EpanetHydraulicSolver(EpanetProject& project, const NetworkHydraulic& network,
-                                             const EpanetResultReader& reader, EpanetResultBudget& budget)
+                                             const EpanetResultReader& reader, EpanetResultBudget& budget,
+                                             EpanetRunProgress* progress)
     : project_(project)
     , network_(network)
     , reader_(reader)
     , budget_(budget)
+    , progress_(progress)
 {
 }
 
@@ -380,7 +386,7 @@ HydraulicSimulationStatus EpanetHydraulicSolver::run(HydraulicSimulationResultTi
         }
     }
 
-    HydraulicStepper stepper(project_, network_, reader_, timeline, budget_, accumulated);
+    HydraulicStepper stepper(project_, network_, reader_, timeline, budget_, progress_, accumulated);
     if (stop())
         cancelled = true;
     else

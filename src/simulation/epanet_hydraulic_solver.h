@@ -6,6 +6,7 @@
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/epanet_result_budget.h"
 #include "simulation/epanet_result_reader.h"
+#include "simulation/epanet_run_progress.h"
 
 #include <functional>
 
@@ -14,11 +15,12 @@
 // and writes the energy and flow-balance summaries into the last result.
 // The results are kept within the run's budget; past it only those at
 // reporting times and the last one stay, and a run whose reporting times
-// alone pass it halts. Owns nothing; the references must outlive run().
+// alone pass it halts. A progress, when given, follows the simulation time.
+// Owns nothing; the references must outlive run().
 class EpanetHydraulicSolver {
 public:
     EpanetHydraulicSolver(EpanetProject& project, const NetworkHydraulic& network, const EpanetResultReader& reader,
-                          EpanetResultBudget& budget);
+                          EpanetResultBudget& budget, EpanetRunProgress* progress = nullptr);
 
     // cancel (may be empty) is polled between engine calls; cancelled tells
     // whether it stopped the run, which alone is no failure. Failures become
@@ -31,4 +33,5 @@ private:
     const NetworkHydraulic& network_;
     const EpanetResultReader& reader_;
     EpanetResultBudget& budget_;
+    EpanetRunProgress* progress_;
 };

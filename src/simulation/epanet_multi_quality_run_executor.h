@@ -7,6 +7,7 @@
 
 class EpanetPreparedProject;
 class EpanetResultBudget;
+class EpanetRunProgress;
 
 // Carries one run through a prepared engine project: configures and solves the
 // hydraulics into the run's hydraulic timeline, saves them, writes the
@@ -23,8 +24,10 @@ public:
     EpanetMultiQualityRunExecutor(EpanetPreparedProject& prepared, EpanetResultBudget& budget,
                                   bool persistReusableHydraulics, EpanetInpTextWriter inpTextWriter = {});
 
-    // cancel may be empty, which never cancels.
-    EpanetResultRun run(EpanetResultRun run, const std::function<bool()>& cancel);
+    // cancel may be empty, which never cancels. progress, when given, is
+    // begun; its first pass is the hydraulics, then one per analysis.
+    EpanetResultRun run(EpanetResultRun run, const std::function<bool()>& cancel,
+                        EpanetRunProgress* progress = nullptr);
 
     bool hasHydraulicFile() const;
     QString hydraulicFilePath() const;
@@ -32,10 +35,10 @@ public:
 
 private:
     // False when the run ended with the hydraulics.
-    bool runHydraulics(EpanetResultRun& run, const std::function<bool()>& cancel);
+    bool runHydraulics(EpanetResultRun& run, const std::function<bool()>& cancel, EpanetRunProgress* progress);
     // False when the run was cancelled during the analysis.
     bool runQualityAnalysis(EpanetResultRun& run, qsizetype index,
-                            const std::function<bool()>& cancel);
+                            const std::function<bool()>& cancel, EpanetRunProgress* progress);
 
     EpanetPreparedProject& prepared_;
     EpanetResultBudget& budget_;

@@ -4,6 +4,7 @@
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/epanet_quality_result_reader.h"
+#include "simulation/epanet_run_progress.h"
 #include "simulation/epanet_timeline_keeper.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
@@ -56,6 +57,7 @@ struct QualityLoop {
     const EpanetQualityResultReader& reader;
     WaterQualitySimulationResultTimeline& timeline;
     EpanetResultBudget& budget;
+    EpanetRunProgress* progress;
     const std::function<bool()>& cancel;
     bool& cancelled;
     EpanetTimelineKeeper<WaterQualitySimulationResult> keeper {timeline.results, budget,
@@ -126,6 +128,8 @@ struct QualityLoop {
     // it. False when the budget halts the run.
     bool readState()
     {
+        if (progress)
+            progress->reach(time);
         WaterQualitySimulationResult result;
         result.timeS = time;
         result.status = makeEpanetSuccess();
@@ -228,8 +232,9 @@ struct QualityLoop {
 } // namespace
 
 EpanetQualitySolver::EpanetQualitySolver(EpanetProject& project, const NetworkHydraulic& network,
-                                         const EpanetQualityResultReader& reader, EpanetResultBudget& budget)
-    : project_(project), network_(network), reader_(reader), budget_(budget)
+                                         const EpanetQualityResultReader& reader, EpanetResultBudget& budget,
+                                         EpanetRunProgress* progress)
+    : project_(project), network_(network), reader_(reader), budget_(budget), progress_(progress)
 {
 }
 
@@ -240,7 +245,7 @@ HydraulicSimulationStatus EpanetQualitySolver::run(WaterQualitySimulationResultT
     cancelled = false;
     if (cancelRequested(cancel, cancelled))
         return makeEpanetSuccess();
-    QualityLoop loop {project_, network_, reader_, timeline, budget_, cancel, cancelled};
+    QualityLoop loop {project_, network_, reader_, timeline, budget_, progress_, cancel, cancelled};
     if (loop.open()) {
         loop.stepThrough();
         loop.close();

@@ -112,11 +112,11 @@ EpanetRunner::EpanetRunner(EpanetInpTextWriter inpTextWriter, qint64 resultBudge
 }
 
 EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request,
-                                  const std::function<bool()>& cancel) const
+                                  const std::function<bool()>& cancel, EpanetRunProgress* progress) const
 {
     const QDateTime start = QDateTime::currentDateTimeUtc();
     try {
-        return runWithin(request, cancel, start);
+        return runWithin(request, cancel, progress, start);
     } catch (const std::bad_alloc&) {
         // What the run held went with the unwinding, so there is room to say why.
         return failedRun(newRunResult(request, start),
@@ -128,7 +128,7 @@ EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request,
 }
 
 EpanetResultRun EpanetRunner::runWithin(const EpanetRunRequest& request, const std::function<bool()>& cancel,
-                                        const QDateTime& start) const
+                                        EpanetRunProgress* progress, const QDateTime& start) const
 {
     EpanetResultRun result = newRunResult(request, start);
     EpanetPreparedProject prepared;
@@ -156,7 +156,7 @@ EpanetResultRun EpanetRunner::runWithin(const EpanetRunRequest& request, const s
     EpanetResultBudget budget(resultBudgetBytes_);
     EpanetMultiQualityRunExecutor executor(prepared, budget, request.multiSpeciesRun.has_value(),
                                            inpTextWriter_);
-    result = executor.run(std::move(result), cancel);
+    result = executor.run(std::move(result), cancel, progress);
     if (request.multiSpeciesRun && result.multiSpecies)
         runMultiSpeciesStep(result, request, executor, budget, cancel, start);
     finalizeReportText(result, request.network);

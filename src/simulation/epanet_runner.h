@@ -3,6 +3,7 @@
 #include "import/epanet_inp_exporter.h"
 #include "import/epanet_result_import.h"
 #include "simulation/epanet_result_budget.h"
+#include "simulation/epanet_run_progress.h"
 #include "simulation/epanet_reusable_hydraulics.h"
 #include "simulation/epanet_run_records.h"
 
@@ -24,8 +25,10 @@ public:
     explicit EpanetRunner(EpanetInpTextWriter inpTextWriter = retrieveEpanetInpText,
                           qint64 resultBudgetBytes = EpanetResultBudget::defaultLimitBytes());
 
-    // cancel is polled between steps; an empty one never cancels and is never called.
-    EpanetResultRun run(const EpanetRunRequest& request, const std::function<bool()>& cancel) const;
+    // cancel is polled between steps; an empty one never cancels and is never
+    // called. progress, when given, follows the hydraulics and the analyses.
+    EpanetResultRun run(const EpanetRunRequest& request, const std::function<bool()>& cancel,
+                        EpanetRunProgress* progress = nullptr) const;
     EpanetResultRun run(const EpanetRunRequest& request) const;
 
     // The input text of the request's network configured exactly as a run
@@ -43,7 +46,7 @@ public:
 
 private:
     EpanetResultRun runWithin(const EpanetRunRequest& request, const std::function<bool()>& cancel,
-                              const QDateTime& start) const;
+                              EpanetRunProgress* progress, const QDateTime& start) const;
 
     EpanetInpTextWriter inpTextWriter_;
     qint64 resultBudgetBytes_;

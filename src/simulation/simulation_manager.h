@@ -17,6 +17,7 @@ class QFileDialog;
 class QThread;
 class QTimer;
 class QWidget;
+class EpanetRunProgress;
 class SimulationStatisticsDialog;
 struct EpanetResultImport;
 struct EpanetResultRun;
@@ -57,6 +58,9 @@ signals:
     void signalSimulationStarted();
     void signalSimulationStopRequested();
     void signalSimulationFinished(bool cancelled);
+    // While a run is active, a few times a second: how far it has come, from
+    // 0 to 1000.
+    void signalSimulationProgress(int permille);
     void signalEpanetLogAvailabilityChanged(bool available);
     void signalEpanetNetworkImported();
 
@@ -85,6 +89,8 @@ private:
 
     HydraulicData* hydraulicData = nullptr;
     QTimer* memoryGiveBack = nullptr;
+    QTimer* progressTimer = nullptr;
+    std::shared_ptr<const EpanetRunProgress> progress;
     QString epanetLog;
     QPointer<SimulationStatisticsDialog> statisticsDialog;
     QPointer<QThread> simulationThread;

@@ -8,8 +8,9 @@
 // hydraulic and quality step over 6:05 gives 74 stops, of which 7 are
 // reporting times. A result of it holds about 50 kB, so a budget of 1 MB
 // holds all its reporting times but not all its stops, and 0.2 MB not even
-// those. Water age; in longitudes and latitudes.
-inline std::string budgetChainInp()
+// those. Water age; in longitudes and latitudes. Another duration or
+// hydraulic step makes a longer run of it.
+inline std::string budgetChainInp(const std::string& duration = "6:05", const std::string& hydraulicStep = "0:05")
 {
     std::string junctions = "[JUNCTIONS]\n";
     std::string pipes = "[PIPES]\n";
@@ -23,8 +24,8 @@ inline std::string budgetChainInp()
     }
     return "[TITLE]\nChain\n" + junctions + "[RESERVOIRS]\nR1 60\n" + pipes
            + "[PATTERNS]\nAlternating 1 2\n"
-             "[TIMES]\nDuration 6:05\nHydraulic Timestep 0:05\nQuality Timestep 0:05\nPattern Timestep 0:05\n"
-             "Report Timestep 1:00\nReport Start 0:00\n"
+             "[TIMES]\nDuration " + duration + "\nHydraulic Timestep " + hydraulicStep
+           + "\nQuality Timestep 0:05\nPattern Timestep 0:05\nReport Timestep 1:00\nReport Start 0:00\n"
              "[OPTIONS]\nUnits LPS\nHeadloss H-W\nQuality Age\n"
            + coordinates + "[BACKDROP]\nUNITS DEGREES\n[END]\n";
 }

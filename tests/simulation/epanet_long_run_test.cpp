@@ -9,15 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-class EpanetRunBudget : public ::testing::Test {
+class EpanetLongRun : public ::testing::Test {
 protected:
-    EpanetRunBudget()
+    EpanetLongRun()
     {
         const std::filesystem::path path = folder.file("chain.inp");
         zarvo::test::writeTextFile(path, budgetChainInp());
@@ -67,7 +68,7 @@ const QList<qint64> kReportingTimesAndLast = {0, 3600, 7200, 10800, 14400, 18000
 
 } // namespace
 
-TEST_F(EpanetRunBudget, WithinTheBudgetEveryStopIsKept)
+TEST_F(EpanetLongRun, WithinTheBudgetEveryStopIsKept)
 {
     const EpanetResultRun run = runWithin(EpanetResultBudget::defaultLimitBytes());
     ASSERT_EQ(run.state, EpanetRunState::Completed) << run.status.message.toStdString();
@@ -84,7 +85,7 @@ TEST_F(EpanetRunBudget, WithinTheBudgetEveryStopIsKept)
 
 // Past the budget the timelines keep the reporting times and the last stop;
 // the last one carries the summaries of every stop, the dropped ones too.
-TEST_F(EpanetRunBudget, PastTheBudgetTheReportingTimesAndTheLastStopAreKept)
+TEST_F(EpanetLongRun, PastTheBudgetTheReportingTimesAndTheLastStopAreKept)
 {
     const EpanetResultRun run = runWithin(kMiB);
     ASSERT_EQ(run.state, EpanetRunState::CompletedWithWarnings) << run.status.message.toStdString();
@@ -121,7 +122,7 @@ TEST_F(EpanetRunBudget, PastTheBudgetTheReportingTimesAndTheLastStopAreKept)
 
 // Even the reporting times do not fit: the run halts once the next one
 // cannot be kept, with what it holds kept and the reason as its status.
-TEST_F(EpanetRunBudget, AReportingTimeBeyondTheBudgetHaltsTheRun)
+TEST_F(EpanetLongRun, AReportingTimeBeyondTheBudgetHaltsTheRun)
 {
     const qint64 budget = kMiB / 5;
     const EpanetResultRun run = runWithin(budget);
@@ -149,7 +150,7 @@ TEST_F(EpanetRunBudget, AReportingTimeBeyondTheBudgetHaltsTheRun)
 }
 
 // An allocation that fails anywhere on the worker ends the run as failed.
-TEST_F(EpanetRunBudget, AnAllocationFailureIsAFailedRun)
+TEST_F(EpanetLongRun, AnAllocationFailureIsAFailedRun)
 {
     int polls = 0;
     const EpanetResultRun run = EpanetRunner().run(request, [&polls]() -> bool {
@@ -169,4 +170,27 @@ TEST_F(EpanetRunBudget, AnAllocationFailureIsAFailedRun)
     ASSERT_FALSE(run.diagnostics.isEmpty());
     EXPECT_EQ(run.diagnostics.first().severity, HydraulicSimulationDiagnosticSeverity::Error);
     EXPECT_EQ(run.diagnostics.first().message, run.status.message);
+}
+
+// The progress of a run moves through the hydraulics, the first half of a
+// run with one analysis, then through the analysis, and ends whole.
+TEST_F(EpanetLongRun, ProgressMovesThroughTheHydraulicsAndTheAnalysis)
+{
+    EpanetRunProgress progress;
+    QList<int> seen;
+    const EpanetResultRun run = EpanetRunner().run(
+        request,
+        [&] {
+            seen.append(progress.permille());
+            return false;
+        },
+        &progress);
+    ASSERT_EQ(run.state, EpanetRunState::Completed);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    const auto within = [&seen](int low, int high) {
+        return std::any_of(seen.begin(), seen.end(), [=](int permille) { return permille > low && permille < high; });
+    };
+    EXPECT_TRUE(within(0, 500)) << "the hydraulics";
+    EXPECT_TRUE(within(500, 1000)) << "the water age";
+    EXPECT_EQ(progress.permille(), 1000);
 }
