@@ -16,12 +16,16 @@ public:
     void startPass(int pass);
     void reach(qint64 timeS);
 
-    // From 0 to 1000.
+    // From 0 to 1000 over the whole run.
     int permille() const { return permille_.load(std::memory_order_relaxed); }
+    // The pass under way, 0 for the hydraulics, and the time it has reached.
+    int pass() const { return pass_.load(std::memory_order_relaxed); }
+    qint64 timeS() const { return timeS_.load(std::memory_order_relaxed); }
 
 private:
     int passes_ = 1;
-    int pass_ = 0;
     qint64 durationS_ = 0;
+    std::atomic<int> pass_ {0};
+    std::atomic<qint64> timeS_ {0};
     std::atomic<int> permille_ {0};
 };

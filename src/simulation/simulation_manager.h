@@ -59,8 +59,9 @@ signals:
     void signalSimulationStopRequested();
     void signalSimulationFinished(bool cancelled);
     // While a run is active, a few times a second: how far it has come, from
-    // 0 to 1000.
-    void signalSimulationProgress(int permille);
+    // 0 to 1000, and the simulation time that its pass, 0 for the hydraulics
+    // and then one per water-quality analysis, has reached.
+    void signalSimulationProgress(int permille, int pass, qint64 timeS);
     void signalEpanetLogAvailabilityChanged(bool available);
     void signalEpanetNetworkImported();
 
