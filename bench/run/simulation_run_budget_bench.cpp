@@ -5,7 +5,8 @@
 // reporting times and its last stop within the 2 GB budget. peak_gb is the
 // process's peak resident memory during the run (at most 3 GB: the budget
 // and the rest), stops the engine's hydraulic stops, kept what the model
-// holds; every whole hour must be among them.
+// holds; every whole hour must be among them. A second run is stopped among
+// the 1 s stops.
 
 #include "../bench_folders.h"
 
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QWidget>
@@ -68,33 +70,50 @@ bool holdsEveryWholeHour(const HydraulicSimulationResultTimeline& timeline)
     return true;
 }
 
+// DMAs.inp cut to 6 h in the model, with a simulation manager of the
+// window's kind that runs it within the 2 GB budget.
+struct DmasRoad {
+    DmasRoad() : manager(&data, &window)
+    {
+        usePrivateConfiguration();
+        EpanetResultImport imported =
+            EpanetRunner().importInp(QStringLiteral(ZARVO_TEST_NETWORKS_DIR "/DMAs.inp"));
+        ready = imported.status.ok;
+        imported.network.durationS = kCutS;
+        QApplication::processEvents();
+        data.replaceNetworkHydraulic(std::move(imported.network), {});
+        manager.setRunResultBudgetBytes(kBudgetBytes);
+    }
+
+    void waitForFinish()
+    {
+        QEventLoop finished;
+        QObject::connect(&manager, &SimulationManager::signalSimulationFinished, &finished, &QEventLoop::quit);
+        finished.exec();
+    }
+
+    bool ready = false;
+    HydraulicData data;
+    QWidget window;
+    SimulationManager manager;
+};
+
 void BM_DmasCutToSixHoursThroughTheModel(benchmark::State& state)
 {
-    usePrivateConfiguration();
-    EpanetResultImport imported =
-        EpanetRunner().importInp(QStringLiteral(ZARVO_TEST_NETWORKS_DIR "/DMAs.inp"));
-    if (!imported.status.ok) {
+    DmasRoad road;
+    if (!road.ready) {
         state.SkipWithError("DMAs.inp does not import");
         return;
     }
-    imported.network.durationS = kCutS;
-    HydraulicData data;
-    QApplication::processEvents();
-    data.replaceNetworkHydraulic(std::move(imported.network), {});
-    QWidget window;
-    SimulationManager manager(&data, &window);
-    manager.setRunResultBudgetBytes(kBudgetBytes);
     double peak = 0.0;
     for (auto _ : state) {
-        data.clearSimulationResultTimeline();
+        road.data.clearSimulationResultTimeline();
         resetPeakResidentMemory();
-        QEventLoop finished;
-        QObject::connect(&manager, &SimulationManager::signalSimulationFinished, &finished, &QEventLoop::quit);
-        manager.run({});
-        finished.exec();
+        road.manager.run({});
+        road.waitForFinish();
         peak = std::max(peak, peakResidentGb());
     }
-    const std::optional<HydraulicSimulationResultTimeline>& timeline = data.simulationResultTimeline();
+    const std::optional<HydraulicSimulationResultTimeline>& timeline = road.data.simulationResultTimeline();
     if (!timeline || timeline->validity != 0 || !holdsEveryWholeHour(*timeline)) {
         state.SkipWithError("the model does not hold a complete timeline with every whole hour");
         return;
@@ -104,5 +123,55 @@ void BM_DmasCutToSixHoursThroughTheModel(benchmark::State& state)
     state.counters["kept"] = double(timeline->results.size());
 }
 BENCHMARK(BM_DmasCutToSixHoursThroughTheModel)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// Stop pressed among the engine's 1 s stops, past hour 5: stop_s is the
+// time from the press until the run has ended and the model holds what it
+// kept (at most a second), sim_s_per_s how fast the progress's simulation
+// time moves there.
+void BM_DmasStopAmongOneSecondStops(benchmark::State& state)
+{
+    constexpr qint64 kWatchFromS = 5 * 3600 + 60;
+    constexpr qint64 kStopAtS = kWatchFromS + 600;
+    DmasRoad road;
+    if (!road.ready) {
+        state.SkipWithError("DMAs.inp does not import");
+        return;
+    }
+    double stopS = 0.0;
+    double simulatedPerSecond = 0.0;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        qint64 watchedFromS = -1;
+        QEventLoop reached;
+        const QMetaObject::Connection watching = QObject::connect(
+            &road.manager, &SimulationManager::signalSimulationProgress, &reached,
+            [&](int, int, qint64 timeS) {
+                if (watchedFromS < 0 && timeS >= kWatchFromS) {
+                    watchedFromS = timeS;
+                    wall.start();
+                }
+                if (timeS >= kStopAtS) {
+                    simulatedPerSecond = double(timeS - watchedFromS) / (double(wall.elapsed()) / 1000.0);
+                    reached.quit();
+                }
+            });
+        road.manager.run({});
+        reached.exec();
+        QObject::disconnect(watching);
+        QElapsedTimer stopping;
+        stopping.start();
+        road.manager.stop();
+        road.waitForFinish();
+        stopS = double(stopping.elapsed()) / 1000.0;
+    }
+    const std::optional<HydraulicSimulationResultTimeline>& timeline = road.data.simulationResultTimeline();
+    if (!timeline || timeline->results.isEmpty()) {
+        state.SkipWithError("the stopped run handed nothing to the model");
+        return;
+    }
+    state.counters["stop_s"] = stopS;
+    state.counters["sim_s_per_s"] = simulatedPerSecond;
+}
+BENCHMARK(BM_DmasStopAmongOneSecondStops)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
