@@ -4,6 +4,7 @@
 
 #include "simulation/epanet_msx_run.h"
 #include "simulation/epanet_result_budget.h"
+#include "simulation/epanet_result_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,6 +246,39 @@ TEST_F(EpanetMsxRunFake, CancellationKeepsTheStoredStepsAndClosesTheLibrary)
     EXPECT_EQ(timeline_.results.size(), 3);
     EXPECT_EQ(timeline_.validity, Validity::Partial);
     EXPECT_EQ(closingCalls(), (std::vector<std::string>{"MSXclose", "MSXENclose"}));
+}
+
+// Past the run's budget the timeline keeps the reporting times and the
+// last step, which carries the mass balance, and says how many it left out.
+TEST_F(EpanetMsxRunFake, PastTheBudgetTheReportingTimesAndTheLastStepAreKept)
+{
+    const auto fiveMinuteSteps = [] {
+        script = Script();
+        script.concentrationBySpecies[1] = 0.7;
+        script.steps.clear();
+        for (int step = 1; step <= 37; ++step)
+            script.steps.push_back({300.0 * step, 300.0 * (37 - step)});
+    };
+    fiveMinuteSteps();
+    ASSERT_TRUE(run().ok);
+    ASSERT_EQ(timeline_.results.size(), 37);
+    const qint64 oneStep = epanetResultBytes(timeline_.results.first());
+
+    fiveMinuteSteps();
+    timeline_ = {};
+    budget_ = EpanetResultBudget(6 * oneStep);
+    ASSERT_TRUE(run().ok);
+    QList<double> times;
+    for (const MultiSpeciesSimulationResult& result : timeline_.results)
+        times.append(result.timeSeconds);
+    EXPECT_EQ(times, QList<double>({3600, 7200, 10800, 11100}));
+    EXPECT_EQ(timeline_.validity, Validity::Complete);
+    ASSERT_EQ(timeline_.results.last().massBalanceRatios.size(), 1);
+    EXPECT_EQ(timeline_.results.last().massBalanceRatios[0].ratio, 0.98);
+    ASSERT_EQ(timeline_.diagnostics.size(), 1);
+    EXPECT_EQ(timeline_.diagnostics[0].severity, Severity::Warning);
+    EXPECT_TRUE(timeline_.diagnostics[0].message.startsWith("33 of 37 multi-species time steps were not kept: "))
+        << timeline_.diagnostics[0].message.toStdString();
 }
 
 struct FailureCase {
