@@ -97,7 +97,6 @@ public:
         , network_(network)
         , reader_(reader)
         , timeline_(timeline)
-        , budget_(budget)
         , keeper_(timeline.results, budget, EpanetReportingTimes::of(network))
         , progress_(progress)
         , accumulated_(accumulated)
@@ -130,7 +129,7 @@ public:
             if (progress_)
                 progress_->reach(time);
             const bool appended = !skipped && readStep(time);
-            if (halted_ || poll())
+            if (keeper_.halted() || poll())
                 return;
             long step = 0;
             if (!advance(time, step))
@@ -150,13 +149,10 @@ public:
     // One warning for the times left out to stay within the budget.
     void reportThinned()
     {
-        if (halted_ || keeper_.notKept() == 0)
-            return;
-        const HydraulicSimulationStatus thinned = solverFailure(
-            Operation::RunHydraulics,
-            epanetThinnedTimelineMessage(QStringLiteral("hydraulic time steps"), keeper_.notKept(), keeper_.seen(),
-                                         budget_.limitBytes()));
-        project_.appendDiagnostic(diagnosticFromStatus(thinned, Severity::Warning));
+        const QString warning = keeper_.thinnedWarning(QStringLiteral("hydraulic time steps"));
+        if (!warning.isEmpty())
+            project_.appendDiagnostic(
+                diagnosticFromStatus(solverFailure(Operation::RunHydraulics, warning), Severity::Warning));
     }
 
     void writeSummaries()
@@ -235,11 +231,9 @@ private:
         }
         if (keeper_.keep(std::move(result)))
             return true;
-        halted_ = true;
         collectHydraulicFailure(project_,
                                 solverFailure(Operation::RunHydraulics,
-                                              epanetHaltedTimelineMessage(QStringLiteral("hydraulic results"), time,
-                                                                          budget_.limitBytes())),
+                                              keeper_.haltMessage(QStringLiteral("hydraulic results"))),
                                 accumulated_, Severity::Error, time);
         return false;
     }
@@ -293,10 +287,8 @@ private:
     const NetworkHydraulic& network_;
     const EpanetResultReader& reader_;
     HydraulicSimulationResultTimeline& timeline_;
-    EpanetResultBudget& budget_;
     EpanetTimelineKeeper<HydraulicSimulationResult> keeper_;
     EpanetRunProgress* progress_;
-    bool halted_ = false;
     HydraulicSimulationStatus& accumulated_;
     QList<PumpEnergyAccumulator> pumps_;
     SystemEnergyAccumulator system_;

@@ -400,8 +400,7 @@ HydraulicSimulationStatus stepLoop(RunContext& context, bool& cancelled)
         }
         if (!keeper.keep(std::move(result))) {
             appendMsxFailure(timeline, adapterFailure(context.network, Stage::RunQuality, Operation::StepMultiSpecies,
-                epanetHaltedTimelineMessage(QStringLiteral("multi-species results"), std::llround(time),
-                    context.budget.limitBytes())), first, Severity::Error);
+                keeper.haltMessage(QStringLiteral("multi-species results"))), first, Severity::Error);
             return first;
         }
         if (cancelRequested(context.cancel)) {
@@ -410,10 +409,9 @@ HydraulicSimulationStatus stepLoop(RunContext& context, bool& cancelled)
         }
         previous = time;
     }
-    if (keeper.notKept() > 0) {
+    if (const QString warning = keeper.thinnedWarning(QStringLiteral("multi-species time steps")); !warning.isEmpty()) {
         timeline.diagnostics.append(diagnosticFromStatus(adapterFailure(context.network, Stage::RunQuality,
-            Operation::StepMultiSpecies, epanetThinnedTimelineMessage(QStringLiteral("multi-species time steps"),
-                keeper.notKept(), keeper.seen(), context.budget.limitBytes())), Severity::Warning));
+            Operation::StepMultiSpecies, warning), Severity::Warning));
     }
     return first;
 }

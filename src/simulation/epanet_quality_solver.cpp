@@ -64,7 +64,6 @@ struct QualityLoop {
                                                                EpanetReportingTimes::of(network)};
     HydraulicSimulationStatus first = makeEpanetSuccess();
     long time = 0;
-    bool halted = false;
 
     void collect(const HydraulicSimulationStatus& status, Severity severity, long at)
     {
@@ -140,10 +139,8 @@ struct QualityLoop {
         }
         if (keeper.keep(std::move(result)))
             return true;
-        halted = true;
         collect(solverStatus(Stage::RunQuality, Operation::RunQuality,
-                             epanetHaltedTimelineMessage(QStringLiteral("water-quality results"), time,
-                                                         budget.limitBytes())),
+                             keeper.haltMessage(QStringLiteral("water-quality results"))),
                 Severity::Error, time);
         return false;
     }
@@ -151,13 +148,10 @@ struct QualityLoop {
     // One warning for the times left out to stay within the budget.
     void reportThinned()
     {
-        if (halted || keeper.notKept() == 0)
-            return;
-        const HydraulicSimulationStatus thinned = solverStatus(
-            Stage::RunQuality, Operation::RunQuality,
-            epanetThinnedTimelineMessage(QStringLiteral("water-quality time steps"), keeper.notKept(),
-                                         keeper.seen(), budget.limitBytes()));
-        timeline.diagnostics.append(diagnosticFromStatus(thinned, Severity::Warning));
+        const QString warning = keeper.thinnedWarning(QStringLiteral("water-quality time steps"));
+        if (!warning.isEmpty())
+            timeline.diagnostics.append(
+                diagnosticFromStatus(solverStatus(Stage::RunQuality, Operation::RunQuality, warning), Severity::Warning));
     }
 
     // The last step reaches the end of the duration, where the hydraulic

@@ -19,6 +19,10 @@ struct EpanetReportingTimes {
     bool contains(qint64 timeS) const;
 };
 
+// The keeper's texts, in the user's words.
+QString epanetThinnedTimelineMessage(const QString& steps, qint64 notKept, qint64 seen, qint64 budgetBytes);
+QString epanetHaltedTimelineMessage(const QString& results, qint64 timeS, qint64 budgetBytes);
+
 // Keeps the results of one timeline within the run's budget. While they fit,
 // every result is kept. Once one would pass the budget, only those at
 // reporting times stay, and the newest one, which may be the run's last and
@@ -40,6 +44,7 @@ public:
         const qint64 bytes = epanetResultBytes(result);
         if (!budget_.take(bytes) && !thinOutFor(bytes)) {
             ++notKept_;
+            haltedAtS_ = epanetResultTimeS(result);
             return false;
         }
         newestOffReport_ = thinned_ && !times_.contains(epanetResultTimeS(result));
@@ -47,8 +52,21 @@ public:
         return true;
     }
 
-    qint64 seen() const { return seen_; }
-    qint64 notKept() const { return notKept_; }
+    bool halted() const { return haltedAtS_ >= 0; }
+
+    // The one warning of a timeline that left results out, empty when it
+    // kept them all or halted. steps names them: "hydraulic time steps".
+    QString thinnedWarning(const QString& steps) const
+    {
+        return notKept_ == 0 || halted() ? QString()
+                                         : epanetThinnedTimelineMessage(steps, notKept_, seen_, budget_.limitBytes());
+    }
+    // Why the run halts once keep() refused. results names them:
+    // "hydraulic results".
+    QString haltMessage(const QString& results) const
+    {
+        return epanetHaltedTimelineMessage(results, haltedAtS_, budget_.limitBytes());
+    }
 
 private:
     // A newer result has come: the one before it was not the run's last.
@@ -92,11 +110,6 @@ private:
     bool newestOffReport_ = false;
     qint64 seen_ = 0;
     qint64 notKept_ = 0;
+    qint64 haltedAtS_ = -1;
 };
 
-// The warning of a timeline that kept only its reporting times. steps names
-// them, for example "hydraulic time steps".
-QString epanetThinnedTimelineMessage(const QString& steps, qint64 notKept, qint64 seen, qint64 budgetBytes);
-// Why a run halted when even its reporting times did not fit. results names
-// them, for example "hydraulic results".
-QString epanetHaltedTimelineMessage(const QString& results, qint64 timeS, qint64 budgetBytes);
