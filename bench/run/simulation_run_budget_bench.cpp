@@ -121,6 +121,8 @@ void BM_DmasCutToSixHoursThroughTheModel(benchmark::State& state)
     state.counters["peak_gb"] = peak;
     state.counters["stops"] = double(engineStops(*timeline));
     state.counters["kept"] = double(timeline->results.size());
+    if (peak > 3.0)
+        state.SkipWithError("the run's peak memory passed 3 GB");
 }
 BENCHMARK(BM_DmasCutToSixHoursThroughTheModel)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
@@ -171,6 +173,8 @@ void BM_DmasStopAmongOneSecondStops(benchmark::State& state)
     }
     state.counters["stop_s"] = stopS;
     state.counters["sim_s_per_s"] = simulatedPerSecond;
+    if (stopS > 1.0)
+        state.SkipWithError("the stop took more than a second");
 }
 BENCHMARK(BM_DmasStopAmongOneSecondStops)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
