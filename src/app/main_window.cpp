@@ -25,6 +25,7 @@
 #include "model/hydraulic_data.h"
 #include "model/hydraulic_simulation_result.h"
 #include "resources/zarvo_resources.h"
+#include "simulation/epanet_clock_text.h"
 #include "simulation/simulation_manager.h"
 #include "ui/entity_inspector_dock.h"
 #include "ui/entity_map_legend_dock.h"
@@ -41,7 +42,9 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <cmath>
@@ -322,8 +325,35 @@ void MainWindow::connectSimulation()
     connect(topControlBar, &TopControlBar::signalFullScreenToggle, this, &MainWindow::fullScreenToggle);
 }
 
+void MainWindow::addSimulationProgress()
+{
+    // How far a run has come, at the end of the status bar while it runs.
+    auto* progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("simulationProgress"));
+    progress->setRange(0, 1000);
+    progress->setMinimumWidth(260);
+    progress->hide();
+    statusBar()->addPermanentWidget(progress);
+    // The simulation time moves in the text even while a long run's bar
+    // seems to stand still.
+    const auto show = [progress](int permille, int pass, qint64 timeS) {
+        progress->setValue(permille);
+        progress->setFormat(tr("%1 %2 · %3 %")
+                                .arg(pass == 0 ? tr("Hydraulics") : tr("Water quality"), epanetClockText(timeS))
+                                .arg(permille / 10.0, 0, 'f', 1));
+    };
+    connect(simulationManager, &SimulationManager::signalSimulationStarted, progress, [progress, show] {
+        show(0, 0, 0);
+        progress->show();
+    });
+    connect(simulationManager, &SimulationManager::signalSimulationProgress, progress, show);
+    connect(simulationManager, &SimulationManager::signalSimulationFinished, progress, &QWidget::hide);
+}
+
 void MainWindow::connectSimulationRun()
 {
+    addSimulationProgress();
+
     connect(topControlBar, &TopControlBar::signalSimulationStart, this, [this] {
         simulationManager->runOrStop(topControlBar->selectedSimulationQualityAnalyses());
     });

@@ -92,6 +92,7 @@ private:
     void applyTypedZoom(double zoom);
     void connectSimulation();
     void connectSimulationRun();
+    void addSimulationProgress();
     void connectSimulationResults();
     void connectSelection();
     void applyNetworkPresentation();

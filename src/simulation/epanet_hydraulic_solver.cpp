@@ -2,10 +2,12 @@
 
 #include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
+#include "simulation/epanet_clock_text.h"
 #include "simulation/epanet_cut_off_junctions.h"
 #include "simulation/epanet_hydraulic_run_summary.h"
 #include "simulation/epanet_junction_diagnostics.h"
 #include "simulation/epanet_report_configuration.h"
+#include "simulation/epanet_timeline_keeper.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
 using namespace HydraulicSimulationStatusEnums;
@@ -25,15 +27,6 @@ void collectHydraulicFailure(EpanetProject& project, HydraulicSimulationStatus f
     project.appendDiagnostic(diagnosticFromStatus(failure, severity));
     if (accumulated.ok)
         accumulated = failure;
-}
-
-// Hours, not wrapped at a day, minutes and seconds.
-QString clockText(qint64 seconds)
-{
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 HydraulicSimulationStatus solverFailure(Operation operation, const QString& message)
@@ -98,11 +91,14 @@ private:
 class HydraulicStepper {
 public:
     HydraulicStepper(EpanetProject& project, const NetworkHydraulic& network, const EpanetResultReader& reader,
-                     HydraulicSimulationResultTimeline& timeline, HydraulicSimulationStatus& accumulated)
+                     HydraulicSimulationResultTimeline& timeline, EpanetResultBudget& budget,
+                     EpanetRunProgress* progress, HydraulicSimulationStatus& accumulated)
         : project_(project)
         , network_(network)
         , reader_(reader)
         , timeline_(timeline)
+        , keeper_(timeline.results, budget, EpanetReportingTimes::of(network))
+        , progress_(progress)
         , accumulated_(accumulated)
         , pumps_(network.pumps.size())
     {
@@ -130,8 +126,10 @@ public:
                 return;
             if (!checkTime(time, previous))
                 return;
+            if (progress_)
+                progress_->reach(time);
             const bool appended = !skipped && readStep(time);
-            if (poll())
+            if (keeper_.halted() || poll())
                 return;
             long step = 0;
             if (!advance(time, step))
@@ -147,6 +145,15 @@ public:
     }
 
     void reportUnsolved() { unsolved_.report(project_, network_, accumulated_); }
+
+    // One warning for the times left out to stay within the budget.
+    void reportThinned()
+    {
+        const QString warning = keeper_.thinnedWarning(QStringLiteral("hydraulic time steps"));
+        if (!warning.isEmpty())
+            project_.appendDiagnostic(
+                diagnosticFromStatus(solverFailure(Operation::RunHydraulics, warning), Severity::Warning));
+    }
 
     void writeSummaries()
     {
@@ -208,7 +215,7 @@ private:
                                 solverFailure(Operation::RunHydraulics,
                                               QStringLiteral("hydraulics unbalanced at %1, run halted as "
                                                              "UNBALANCED STOP asks")
-                                                  .arg(clockText(time))),
+                                                  .arg(epanetClockText(time))),
                                 accumulated_, Severity::Error, time);
     }
 
@@ -222,8 +229,13 @@ private:
             collectHydraulicFailure(project_, status, accumulated_, Severity::Error, time);
             return false;
         }
-        timeline_.results.append(result);
-        return true;
+        if (keeper_.keep(std::move(result)))
+            return true;
+        collectHydraulicFailure(project_,
+                                solverFailure(Operation::RunHydraulics,
+                                              keeper_.haltMessage(QStringLiteral("hydraulic results"))),
+                                accumulated_, Severity::Error, time);
+        return false;
     }
 
     bool advance(qint64 time, long& step)
@@ -275,6 +287,8 @@ private:
     const NetworkHydraulic& network_;
     const EpanetResultReader& reader_;
     HydraulicSimulationResultTimeline& timeline_;
+    EpanetTimelineKeeper<HydraulicSimulationResult> keeper_;
+    EpanetRunProgress* progress_;
     HydraulicSimulationStatus& accumulated_;
     QList<PumpEnergyAccumulator> pumps_;
     SystemEnergyAccumulator system_;
@@ -302,10 +316,13 @@ EpanetJunctionDiagnostics unlinkedJunctions(const NetworkHydraulic& network, int
 } // namespace
 
 EpanetHydraulicSolver::EpanetHydraulicSolver(EpanetProject& project, const NetworkHydraulic& network,
-                                             const EpanetResultReader& reader)
+                                             const EpanetResultReader& reader, EpanetResultBudget& budget,
+                                             EpanetRunProgress* progress)
     : project_(project)
     , network_(network)
     , reader_(reader)
+    , budget_(budget)
+    , progress_(progress)
 {
 }
 
@@ -361,12 +378,13 @@ HydraulicSimulationStatus EpanetHydraulicSolver::run(HydraulicSimulationResultTi
         }
     }
 
-    HydraulicStepper stepper(project_, network_, reader_, timeline, accumulated);
+    HydraulicStepper stepper(project_, network_, reader_, timeline, budget_, progress_, accumulated);
     if (stop())
         cancelled = true;
     else
         stepper.run(stop, cancelled);
     stepper.reportUnsolved();
+    stepper.reportThinned();
 
     code = EN_closeH(project_.handle());
     if (code != 0)

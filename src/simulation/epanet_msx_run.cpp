@@ -8,6 +8,7 @@
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_msx_units.h"
 #include "simulation/epanet_msx_writer.h"
+#include "simulation/epanet_timeline_keeper.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include <QDir>
@@ -52,6 +53,7 @@ struct RunContext {
     const EpanetMsxCalls& calls;
     const NetworkHydraulic& network;
     MultiSpeciesSimulationResultTimeline& timeline;
+    EpanetResultBudget& budget;
     const std::function<bool()>& cancel;
     QList<IndexedSpecies> species;
     QList<IndexedEntity> junctions, reservoirs, tanks, pipes, pumps, valves;
@@ -352,6 +354,8 @@ HydraulicSimulationStatus readMassBalance(const RunContext& context, MultiSpecie
 HydraulicSimulationStatus stepLoop(RunContext& context, bool& cancelled)
 {
     MultiSpeciesSimulationResultTimeline& timeline = context.timeline;
+    EpanetTimelineKeeper<MultiSpeciesSimulationResult> keeper(timeline.results, context.budget,
+                                                              EpanetReportingTimes::of(context.network));
     HydraulicSimulationStatus first = msxSuccessStatus();
     double time = 0.0;
     double left = 1.0;
@@ -394,12 +398,20 @@ HydraulicSimulationStatus stepLoop(RunContext& context, bool& cancelled)
             appendMsxFailure(timeline, status, first, Severity::Error);
             break;
         }
-        timeline.results.append(result);
+        if (!keeper.keep(std::move(result))) {
+            appendMsxFailure(timeline, adapterFailure(context.network, Stage::RunQuality, Operation::StepMultiSpecies,
+                keeper.haltMessage(QStringLiteral("multi-species results"))), first, Severity::Error);
+            return first;
+        }
         if (cancelRequested(context.cancel)) {
             cancelled = true;
             break;
         }
         previous = time;
+    }
+    if (const QString warning = keeper.thinnedWarning(QStringLiteral("multi-species time steps")); !warning.isEmpty()) {
+        timeline.diagnostics.append(diagnosticFromStatus(adapterFailure(context.network, Stage::RunQuality,
+            Operation::StepMultiSpecies, warning), Severity::Warning));
     }
     return first;
 }
@@ -512,7 +524,8 @@ EpanetMsxProject::EpanetMsxProject(const EpanetMsxCalls& calls) : calls_(calls) 
 
 HydraulicSimulationStatus EpanetMsxProject::run(const NetworkHydraulic& network,
     const MultiSpeciesRunOptions& options, const QString& inpText, const QString& hydraulicsPath,
-    MultiSpeciesSimulationResultTimeline& timeline, const std::function<bool()>& cancel, bool& cancelled) const
+    MultiSpeciesSimulationResultTimeline& timeline, EpanetResultBudget& budget, const std::function<bool()>& cancel,
+    bool& cancelled) const
 {
     cancelled = false;
     resetTimeline(timeline);
@@ -550,7 +563,7 @@ HydraulicSimulationStatus EpanetMsxProject::run(const NetworkHydraulic& network,
     // project, so runs on different threads take turns.
     static QMutex msx_mutex;
     const QMutexLocker locker(&msx_mutex);
-    RunContext context{calls_, network, timeline, cancel, {}, {}, {}, {}, {}, {}, {}};
+    RunContext context{calls_, network, timeline, budget, cancel, {}, {}, {}, {}, {}, {}, {}};
     const ScratchPaths paths{localPath(inpPath), localPath(msxPath), localPath(directory.filePath("network.rpt")),
         localPath(directory.filePath("network.out")), localPath(hydraulicsPath)};
     return runOpen(context, options, paths, cancelled);

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class EpanetResultBudget;
 struct NetworkHydraulic;
 
 // The calls a multi-species run makes of the library and of the engine's
@@ -40,12 +41,13 @@ public:
     explicit EpanetMsxProject(const EpanetMsxCalls& calls);
 
     // inpText: the engine input text the hydraulics file was computed from.
-    // Returns the timeline's final status; cancelled tells whether the
+    // The results are kept within the run's budget as the hydraulic ones
+    // are. Returns the timeline's final status; cancelled tells whether the
     // predicate stopped the run.
     HydraulicSimulationStatus run(const NetworkHydraulic& network, const MultiSpeciesRunOptions& options,
         const QString& inpText, const QString& hydraulicsPath,
-        MultiSpeciesSimulationResultTimeline& timeline, const std::function<bool()>& cancel,
-        bool& cancelled) const;
+        MultiSpeciesSimulationResultTimeline& timeline, EpanetResultBudget& budget,
+        const std::function<bool()>& cancel, bool& cancelled) const;
 
 private:
     EpanetMsxCalls calls_;

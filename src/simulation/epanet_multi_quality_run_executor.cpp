@@ -12,6 +12,7 @@
 #include "simulation/epanet_report_generation.h"
 #include "simulation/epanet_result_reader.h"
 #include "simulation/epanet_result_validity.h"
+#include "simulation/epanet_run_progress.h"
 
 #include <algorithm>
 
@@ -145,9 +146,10 @@ void markPendingQualityRuns(EpanetResultRun& run, EpanetRunState state)
 }
 
 EpanetMultiQualityRunExecutor::EpanetMultiQualityRunExecutor(EpanetPreparedProject& prepared,
+                                                             EpanetResultBudget& budget,
                                                              bool persistReusableHydraulics,
                                                              EpanetInpTextWriter inpTextWriter)
-    : prepared_(prepared), hydraulics_(persistReusableHydraulics, std::move(inpTextWriter))
+    : prepared_(prepared), budget_(budget), hydraulics_(persistReusableHydraulics, std::move(inpTextWriter))
 {
 }
 
@@ -167,14 +169,19 @@ QString EpanetMultiQualityRunExecutor::hydraulicInpText() const
 }
 
 EpanetResultRun EpanetMultiQualityRunExecutor::run(EpanetResultRun run,
-                                                   const std::function<bool()>& cancel)
+                                                   const std::function<bool()>& cancel,
+                                                   EpanetRunProgress* progress)
 {
     hydraulics_.discard();
     run.state = EpanetRunState::Running;
-    if (!runHydraulics(run, cancel))
+    if (progress)
+        progress->begin(1 + int(run.qualityResults.size()), qint64(prepared_.network().durationS));
+    if (!runHydraulics(run, cancel, progress))
         return run;
     for (qsizetype index = 0; index < run.qualityResults.size(); ++index) {
-        if (!runQualityAnalysis(run, index, cancel)) {
+        if (progress)
+            progress->startPass(int(index) + 1);
+        if (!runQualityAnalysis(run, index, cancel, progress)) {
             run.cancelled = true;
             finalizeRunState(run, prepared_);
             return run;
@@ -186,7 +193,8 @@ EpanetResultRun EpanetMultiQualityRunExecutor::run(EpanetResultRun run,
 }
 
 bool EpanetMultiQualityRunExecutor::runHydraulics(EpanetResultRun& run,
-                                                  const std::function<bool()>& cancel)
+                                                  const std::function<bool()>& cancel,
+                                                  EpanetRunProgress* progress)
 {
     EpanetProject& project = prepared_.project();
     QList<HydraulicSimulationDiagnostic>& diagnostics = run.hydraulic.diagnostics;
@@ -201,7 +209,7 @@ bool EpanetMultiQualityRunExecutor::runHydraulics(EpanetResultRun& run,
     }
 
     const EpanetResultReader reader(project, prepared_.network(), prepared_.indices());
-    EpanetHydraulicSolver solver(project, prepared_.network(), reader);
+    EpanetHydraulicSolver solver(project, prepared_.network(), reader, budget_, progress);
     bool cancelled = false;
     status = solver.run(run.hydraulic, cancel, cancelled);
     checkpoint.appendSince(diagnostics, project.diagnostics());
@@ -238,7 +246,8 @@ bool EpanetMultiQualityRunExecutor::runHydraulics(EpanetResultRun& run,
 }
 
 bool EpanetMultiQualityRunExecutor::runQualityAnalysis(EpanetResultRun& run, qsizetype index,
-                                                       const std::function<bool()>& cancel)
+                                                       const std::function<bool()>& cancel,
+                                                       EpanetRunProgress* progress)
 {
     EpanetQualityResult& analysis = run.qualityResults[index];
     WaterQualitySimulationResultTimeline& timeline = analysis.timeline;
@@ -277,7 +286,7 @@ bool EpanetMultiQualityRunExecutor::runQualityAnalysis(EpanetResultRun& run, qsi
 
     const EpanetQualityResultReader reader(project, prepared_.network(), prepared_.indices(),
                                            options.analysisType);
-    EpanetQualitySolver solver(project, prepared_.network(), reader);
+    EpanetQualitySolver solver(project, prepared_.network(), reader, budget_, progress);
     bool cancelled = false;
     const HydraulicSimulationStatus solved = solver.run(timeline, cancel, cancelled);
     checkpoint.appendSince(timeline.diagnostics, project.diagnostics());

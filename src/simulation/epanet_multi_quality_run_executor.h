@@ -6,23 +6,28 @@
 #include <functional>
 
 class EpanetPreparedProject;
+class EpanetResultBudget;
+class EpanetRunProgress;
 
 // Carries one run through a prepared engine project: configures and solves the
 // hydraulics into the run's hydraulic timeline, saves them, writes the
 // hydraulic report, then runs every requested water-quality analysis in order
 // on those hydraulics, each with its own configuration, timeline, report and
 // diagnostics. Decides the state of every analysis and of the run; the first
-// failure is the run's status. The prepared project must outlive it.
+// failure is the run's status. The timelines share the run's result budget.
+// The prepared project and the budget must outlive it.
 class EpanetMultiQualityRunExecutor {
 public:
     // persistReusableHydraulics keeps a copy of the saved hydraulics and the
     // matching input text, written by inpTextWriter, for a multi-species run
     // that follows.
-    EpanetMultiQualityRunExecutor(EpanetPreparedProject& prepared, bool persistReusableHydraulics,
-                                  EpanetInpTextWriter inpTextWriter = {});
+    EpanetMultiQualityRunExecutor(EpanetPreparedProject& prepared, EpanetResultBudget& budget,
+                                  bool persistReusableHydraulics, EpanetInpTextWriter inpTextWriter = {});
 
-    // cancel may be empty, which never cancels.
-    EpanetResultRun run(EpanetResultRun run, const std::function<bool()>& cancel);
+    // cancel may be empty, which never cancels. progress, when given, is
+    // begun; its first pass is the hydraulics, then one per analysis.
+    EpanetResultRun run(EpanetResultRun run, const std::function<bool()>& cancel,
+                        EpanetRunProgress* progress = nullptr);
 
     bool hasHydraulicFile() const;
     QString hydraulicFilePath() const;
@@ -30,12 +35,13 @@ public:
 
 private:
     // False when the run ended with the hydraulics.
-    bool runHydraulics(EpanetResultRun& run, const std::function<bool()>& cancel);
+    bool runHydraulics(EpanetResultRun& run, const std::function<bool()>& cancel, EpanetRunProgress* progress);
     // False when the run was cancelled during the analysis.
     bool runQualityAnalysis(EpanetResultRun& run, qsizetype index,
-                            const std::function<bool()>& cancel);
+                            const std::function<bool()>& cancel, EpanetRunProgress* progress);
 
     EpanetPreparedProject& prepared_;
+    EpanetResultBudget& budget_;
     EpanetReusableHydraulics hydraulics_;
 };
 

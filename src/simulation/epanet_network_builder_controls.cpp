@@ -1,5 +1,6 @@
 #include "simulation/epanet_network_builder.h"
 
+#include "simulation/epanet_engine_time_limit.h"
 #include "simulation/epanet_network_builder_support.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
@@ -10,15 +11,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 using namespace HydraulicSimulationStatusEnums;
 using namespace EpanetNetworkBuilderSupport;
 
 namespace {
 
-// The engine holds times as 32-bit seconds.
-constexpr quint64 maximumEngineTimeS = quint64(std::numeric_limits<qint32>::max());
 constexpr quint64 secondsPerDay = 86400;
 // EN_addcontrol reads these settings as open and close.
 constexpr double openSetting = 1e10;
@@ -245,7 +243,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::resolveControlTrigger(
     case HydraulicControlSimpleType::AtTimeOfDay: {
         const bool ofDay = control.type == HydraulicControlSimpleType::AtTimeOfDay;
         const quint64 seconds = ofDay ? control.triggerTimeOfDayS : control.triggerElapsedTimeS;
-        if (seconds > maximumEngineTimeS)
+        if (seconds > kMaximumEngineTimeS)
             return controlFailure(control, Operation::AddControl,
                                   "Simple control trigger time exceeds the EPANET time range");
         if (ofDay && seconds >= secondsPerDay)
@@ -405,7 +403,7 @@ HydraulicSimulationStatus EpanetNetworkBuilder::rulePremiseValueText(
                            "A numeric control-rule premise requires the quantity-specific value "
                            "for its selected variable");
     const bool clockTime = premise.variable == Variable::ClockTime;
-    if ((premise.variable == Variable::Time || clockTime) && number > double(maximumEngineTimeS))
+    if ((premise.variable == Variable::Time || clockTime) && number > double(kMaximumEngineTimeS))
         return ruleFailure(rule, Operation::AddRule,
                            "Control-rule time value exceeds the EPANET time range");
     if (clockTime && number >= double(secondsPerDay))

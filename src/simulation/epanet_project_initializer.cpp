@@ -2,6 +2,7 @@
 
 #include "import/epanet_demand_model_pressures.h"
 
+#include "simulation/epanet_engine_time_limit.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_report_collector.h"
 #include "simulation/adapter/epanet_single_line_text.h"
@@ -11,14 +12,11 @@
 #include <QFile>
 #include <QProcess>
 
-#include <limits>
 
 using namespace HydraulicSimulationStatusEnums;
 
 namespace {
 
-// The engine holds times as 32-bit seconds.
-constexpr quint64 maximumEngineTimeS = quint64(std::numeric_limits<qint32>::max());
 
 // This order decides the steps: the engine shortens the hydraulic step to the
 // pattern and report steps, and the quality and rule steps to the hydraulic
@@ -147,7 +145,7 @@ private:
     {
         for (const EpanetTimeParameter& parameter : timeParameters) {
             const quint64 value = network_.*parameter.field;
-            if (value > maximumEngineTimeS) {
+            if (value > kMaximumEngineTimeS) {
                 return makeEpanetStatus(
                     Stage::ConfigureOptions, Operation::ConfigureTime, EntityType::Network,
                     network_.name, network_.uuid,

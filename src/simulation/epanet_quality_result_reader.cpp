@@ -90,6 +90,10 @@ HydraulicSimulationStatus readNodes(const EpanetProject& project, const RecordLi
                                     QList<WaterQualitySimulationResultNode>& records)
 {
     const QString label = QLatin1String(kind.lowerLabel);
+    const QString qualityMessage = QStringLiteral("Failed to get %1 quality").arg(label);
+    const QString sourceMessage = QStringLiteral("Failed to get %1 source mass flow").arg(label);
+    // Exactly as many as are read: the kept results are counted by what they hold.
+    records.reserve(records.size() + nodes.size());
     for (const Node& node : nodes) {
         const int index = indices.value(node.uuid, 0);
         if (index == 0)
@@ -97,16 +101,14 @@ HydraulicSimulationStatus readNodes(const EpanetProject& project, const RecordLi
         WaterQualitySimulationResultNode record {node.id, node.uuid};
         double quality = 0.0;
         HydraulicSimulationStatus status = readNodeValue(
-            project, index, EN_QUALITY, kind.type, node.id, node.uuid, Property::Quality,
-            QStringLiteral("Failed to get %1 quality").arg(label), quality);
+            project, index, EN_QUALITY, kind.type, node.id, node.uuid, Property::Quality, qualityMessage,
+            quality);
         if (!status.ok)
             return status;
         storeQuality(record, analysis, quality);
         if (node.qualitySource.type != HydraulicNodeQualitySourceType::None) {
             status = readNodeValue(project, index, EN_SOURCEMASS, kind.type, node.id, node.uuid,
-                                   Property::SourceMass,
-                                   QStringLiteral("Failed to get %1 source mass flow").arg(label),
-                                   record.sourceMassFlowMgPerMin);
+                                   Property::SourceMass, sourceMessage, record.sourceMassFlowMgPerMin);
             if (!status.ok)
                 return status;
         }
@@ -123,6 +125,7 @@ HydraulicSimulationStatus readLinks(const EpanetProject& project, const RecordLi
 {
     const QString message =
         QStringLiteral("Failed to get %1 quality").arg(QLatin1String(kind.lowerLabel));
+    records.reserve(records.size() + links.size());
     for (const Link& link : links) {
         const int index = indices.value(link.uuid, 0);
         if (index == 0)

@@ -4,6 +4,8 @@
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/epanet_quality_result_reader.h"
+#include "simulation/epanet_run_progress.h"
+#include "simulation/epanet_timeline_keeper.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
 namespace {
@@ -54,8 +56,12 @@ struct QualityLoop {
     const NetworkHydraulic& network;
     const EpanetQualityResultReader& reader;
     WaterQualitySimulationResultTimeline& timeline;
+    EpanetResultBudget& budget;
+    EpanetRunProgress* progress;
     const std::function<bool()>& cancel;
     bool& cancelled;
+    EpanetTimelineKeeper<WaterQualitySimulationResult> keeper {timeline.results, budget,
+                                                               EpanetReportingTimes::of(network)};
     HydraulicSimulationStatus first = makeEpanetSuccess();
     long time = 0;
 
@@ -114,21 +120,38 @@ struct QualityLoop {
             collect(stalled, Severity::Fatal, noTime);
             return false;
         }
-        readState();
-        return !cancelRequested(cancel, cancelled);
+        return readState() && !cancelRequested(cancel, cancelled);
     }
 
-    // The state at the current time joins the timeline; a failed read drops it.
-    void readState()
+    // The state at the current time joins the timeline; a failed read drops
+    // it. False when the budget halts the run.
+    bool readState()
     {
+        if (progress)
+            progress->reach(time);
         WaterQualitySimulationResult result;
         result.timeS = time;
         result.status = makeEpanetSuccess();
         const HydraulicSimulationStatus read = reader.read(result);
-        if (read.ok)
-            timeline.results.append(result);
-        else
+        if (!read.ok) {
             collect(read, Severity::Error, time);
+            return true;
+        }
+        if (keeper.keep(std::move(result)))
+            return true;
+        collect(solverStatus(Stage::RunQuality, Operation::RunQuality,
+                             keeper.haltMessage(QStringLiteral("water-quality results"))),
+                Severity::Error, time);
+        return false;
+    }
+
+    // One warning for the times left out to stay within the budget.
+    void reportThinned()
+    {
+        const QString warning = keeper.thinnedWarning(QStringLiteral("water-quality time steps"));
+        if (!warning.isEmpty())
+            timeline.diagnostics.append(
+                diagnosticFromStatus(solverStatus(Stage::RunQuality, Operation::RunQuality, warning), Severity::Warning));
     }
 
     // The last step reaches the end of the duration, where the hydraulic
@@ -203,8 +226,9 @@ struct QualityLoop {
 } // namespace
 
 EpanetQualitySolver::EpanetQualitySolver(EpanetProject& project, const NetworkHydraulic& network,
-                                         const EpanetQualityResultReader& reader)
-    : project_(project), network_(network), reader_(reader)
+                                         const EpanetQualityResultReader& reader, EpanetResultBudget& budget,
+                                         EpanetRunProgress* progress)
+    : project_(project), network_(network), reader_(reader), budget_(budget), progress_(progress)
 {
 }
 
@@ -215,10 +239,11 @@ HydraulicSimulationStatus EpanetQualitySolver::run(WaterQualitySimulationResultT
     cancelled = false;
     if (cancelRequested(cancel, cancelled))
         return makeEpanetSuccess();
-    QualityLoop loop {project_, network_, reader_, timeline, cancel, cancelled};
+    QualityLoop loop {project_, network_, reader_, timeline, budget_, progress_, cancel, cancelled};
     if (loop.open()) {
         loop.stepThrough();
         loop.close();
+        loop.reportThinned();
     }
     timeline.status = cancelled ? makeEpanetSuccess() : loop.first;
     return timeline.status;

@@ -118,6 +118,8 @@ HydraulicSimulationStatus readEntities(const EpanetProject& project, const Entit
     // Records are copied from the named ones in one pass and filled where
     // they are stored; those from a failed entity on are taken out again.
     const qsizetype start = records.size();
+    // Exactly as many as are read: the kept results are counted by what they hold.
+    records.reserve(start + named.size());
     records.append(named);
     typename Records::value_type* stored = records.data() + start;
     HydraulicSimulationStatus failure;

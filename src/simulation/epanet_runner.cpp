@@ -1,6 +1,7 @@
 #include "simulation/epanet_runner.h"
 
 #include "simulation/epanet_cancel_request.h"
+#include "simulation/epanet_memory_shortfall.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_msx_run.h"
 #include "simulation/adapter/epanet_msx_validator.h"
@@ -10,6 +11,8 @@
 #include "simulation/epanet_run_report_text.h"
 
 #include <QDateTime>
+
+#include <new>
 
 namespace {
 
@@ -67,7 +70,7 @@ EpanetResultRun failedRun(EpanetResultRun result, const HydraulicSimulationStatu
 }
 
 void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& request,
-                         const EpanetMultiQualityRunExecutor& executor,
+                         const EpanetMultiQualityRunExecutor& executor, EpanetResultBudget& budget,
                          const std::function<bool()>& cancel, const QDateTime& start)
 {
     EpanetMultiSpeciesResult& part = *result.multiSpecies;
@@ -83,7 +86,7 @@ void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& reques
     bool cancelled = false;
     const HydraulicSimulationStatus status = EpanetMsxProject().run(
         request.network, *request.multiSpeciesRun, executor.hydraulicInpText(),
-        executor.hydraulicFilePath(), part.timeline, cancel, cancelled);
+        executor.hydraulicFilePath(), part.timeline, budget, cancel, cancelled);
     part.timeline.timestamp = start;
     appendEpanetDiagnostics(result.diagnostics, part.timeline.diagnostics, 0, -1);
     if (cancelled || cancelRequested(cancel)) {
@@ -103,15 +106,30 @@ void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& reques
 
 } // namespace
 
-EpanetRunner::EpanetRunner(EpanetInpTextWriter inpTextWriter)
-    : inpTextWriter_(std::move(inpTextWriter))
+EpanetRunner::EpanetRunner(EpanetInpTextWriter inpTextWriter, qint64 resultBudgetBytes)
+    : inpTextWriter_(std::move(inpTextWriter)), resultBudgetBytes_(resultBudgetBytes)
 {
 }
 
 EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request,
-                                  const std::function<bool()>& cancel) const
+                                  const std::function<bool()>& cancel, EpanetRunProgress* progress) const
 {
     const QDateTime start = QDateTime::currentDateTimeUtc();
+    try {
+        return runWithin(request, cancel, progress, start);
+    } catch (const std::bad_alloc&) {
+        // What the run held went with the unwinding, so there is room to say why.
+        return failedRun(newRunResult(request, start),
+                         epanetMemoryShortfall(QStringLiteral("This run"),
+                                               QStringLiteral("Its results so far were let go. Close other "
+                                                              "programs or shorten the run, then run it again.")),
+                         EpanetPreparedProject(), request.network);
+    }
+}
+
+EpanetResultRun EpanetRunner::runWithin(const EpanetRunRequest& request, const std::function<bool()>& cancel,
+                                        EpanetRunProgress* progress, const QDateTime& start) const
+{
     EpanetResultRun result = newRunResult(request, start);
     EpanetPreparedProject prepared;
     if (cancelRequested(cancel))
@@ -135,11 +153,12 @@ EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request,
         return failedRun(std::move(result), preparation, prepared, request.network);
     appendEpanetDiagnostics(result.diagnostics, prepared.project().diagnostics(), 0, -1);
 
-    EpanetMultiQualityRunExecutor executor(prepared, request.multiSpeciesRun.has_value(),
+    EpanetResultBudget budget(resultBudgetBytes_);
+    EpanetMultiQualityRunExecutor executor(prepared, budget, request.multiSpeciesRun.has_value(),
                                            inpTextWriter_);
-    result = executor.run(std::move(result), cancel);
+    result = executor.run(std::move(result), cancel, progress);
     if (request.multiSpeciesRun && result.multiSpecies)
-        runMultiSpeciesStep(result, request, executor, cancel, start);
+        runMultiSpeciesStep(result, request, executor, budget, cancel, start);
     finalizeReportText(result, request.network);
     return result;
 }

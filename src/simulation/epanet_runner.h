@@ -2,6 +2,8 @@
 
 #include "import/epanet_inp_exporter.h"
 #include "import/epanet_result_import.h"
+#include "simulation/epanet_result_budget.h"
+#include "simulation/epanet_run_progress.h"
 #include "simulation/epanet_reusable_hydraulics.h"
 #include "simulation/epanet_run_records.h"
 
@@ -13,15 +15,20 @@
 // network copy through preparation, the hydraulics, every water-quality
 // analysis and the optional multi-species model to a finished result with
 // report text. Every outcome, failures and cancellation included, is reported
-// inside the result. Runs on the caller's thread; keeps nothing between runs.
+// inside the result, an allocation failure included. Runs on the caller's
+// thread; keeps nothing between runs.
 class EpanetRunner {
 public:
     // inpTextWriter writes the configured input text of an export and the one
-    // that a multi-species run reads beside the saved hydraulics.
-    explicit EpanetRunner(EpanetInpTextWriter inpTextWriter = retrieveEpanetInpText);
+    // that a multi-species run reads beside the saved hydraulics. The results
+    // of one run together may hold resultBudgetBytes.
+    explicit EpanetRunner(EpanetInpTextWriter inpTextWriter = retrieveEpanetInpText,
+                          qint64 resultBudgetBytes = EpanetResultBudget::defaultLimitBytes());
 
-    // cancel is polled between steps; an empty one never cancels and is never called.
-    EpanetResultRun run(const EpanetRunRequest& request, const std::function<bool()>& cancel) const;
+    // cancel is polled between steps; an empty one never cancels and is never
+    // called. progress, when given, follows the hydraulics and the analyses.
+    EpanetResultRun run(const EpanetRunRequest& request, const std::function<bool()>& cancel,
+                        EpanetRunProgress* progress = nullptr) const;
     EpanetResultRun run(const EpanetRunRequest& request) const;
 
     // The input text of the request's network configured exactly as a run
@@ -34,8 +41,13 @@ public:
 
     // The importer's result for an input file; what a run or an export of
     // the imported network would refuse is added to it as import warnings.
+    // An allocation failure is a failed import.
     EpanetResultImport importInp(const QString& path) const;
 
 private:
+    EpanetResultRun runWithin(const EpanetRunRequest& request, const std::function<bool()>& cancel,
+                              EpanetRunProgress* progress, const QDateTime& start) const;
+
     EpanetInpTextWriter inpTextWriter_;
+    qint64 resultBudgetBytes_;
 };

@@ -3,11 +3,14 @@
 #include "import/epanet_inp_importer.h"
 
 #include "simulation/epanet_inp_text_refusals.h"
+#include "simulation/epanet_memory_shortfall.h"
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_run_readiness.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <new>
 
 namespace {
 
@@ -121,13 +124,21 @@ HydraulicSimulationStatus EpanetRunner::refuseEmptyExport(const NetworkHydraulic
 
 EpanetResultImport EpanetRunner::importInp(const QString& path) const
 {
-    EpanetResultImport result = importEpanetInp(path);
-    if (!result.status.ok)
+    try {
+        EpanetResultImport result = importEpanetInp(path);
+        if (!result.status.ok)
+            return result;
+        for (const HydraulicSimulationDiagnostic& warning :
+             runReadinessWarnings(result.network, result.qualityAnalyses, result.sourceUnits)) {
+            result.diagnosticIndex.appendIfUnique(result.diagnostics, warning);
+            result.clean = false;
+        }
         return result;
-    for (const HydraulicSimulationDiagnostic& warning :
-         runReadinessWarnings(result.network, result.qualityAnalyses, result.sourceUnits)) {
-        result.diagnosticIndex.appendIfUnique(result.diagnostics, warning);
-        result.clean = false;
+    } catch (const std::bad_alloc&) {
+        EpanetResultImport refused;
+        refused.status = epanetMemoryShortfall(QStringLiteral("Importing this file"),
+                                               QStringLiteral("The network that was open stays as it was."));
+        refused.clean = false;
+        return refused;
     }
-    return result;
 }

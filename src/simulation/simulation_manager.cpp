@@ -19,6 +19,8 @@ namespace {
 
 // Long enough for a user who edits and runs again to keep the run's memory.
 constexpr int kQuietBeforeGivingBackMs = 30000;
+// Often enough for a bar that moves, seldom enough to cost nothing.
+constexpr int kProgressIntervalMs = 200;
 
 QString qualityAnalysisName(WaterQualityAnalysisType type)
 {
@@ -71,12 +73,19 @@ SimulationManager::SimulationManager(HydraulicData* hydraulicData, QObject* pare
     : QObject(parent),
       hydraulicData(hydraulicData),
       memoryGiveBack(new QTimer(this)),
-      exportFileDialogRunner([](QFileDialog& dialog) { return dialog.exec(); })
+      progressTimer(new QTimer(this)),
+      exportFileDialogRunner([](QFileDialog& dialog) { return dialog.exec(); }),
+      runResultBudgetBytes(EpanetResultBudget::defaultLimitBytes())
 {
     memoryGiveBack->setObjectName(QStringLiteral("memoryGiveBack"));
     memoryGiveBack->setSingleShot(true);
     memoryGiveBack->setInterval(kQuietBeforeGivingBackMs);
     connect(memoryGiveBack, &QTimer::timeout, this, [] { giveBackFreedMemory(); });
+    progressTimer->setInterval(kProgressIntervalMs);
+    connect(progressTimer, &QTimer::timeout, this, [this] {
+        if (progress)
+            emit signalSimulationProgress(progress->permille(), progress->pass(), progress->timeS());
+    });
 }
 
 SimulationManager::~SimulationManager()
@@ -91,6 +100,11 @@ SimulationManager::~SimulationManager()
 void SimulationManager::setExportFileDialogRunner(FileDialogRunner runner)
 {
     exportFileDialogRunner = std::move(runner);
+}
+
+void SimulationManager::setRunResultBudgetBytes(qint64 bytes)
+{
+    runResultBudgetBytes = bytes;
 }
 
 WaterQualitySolverOptions SimulationManager::qualityRunOptions(WaterQualityAnalysisType type) const
@@ -128,11 +142,15 @@ void SimulationManager::run(const QList<WaterQualityAnalysisType>& analyses)
 
     auto result = std::make_shared<EpanetResultRun>();
     auto flag = std::make_shared<std::atomic<bool>>(false);
+    auto runProgress = std::make_shared<EpanetRunProgress>();
     stopFlag = flag;
-    QThread* thread = QThread::create([request = std::move(request), result, flag] {
-        const std::function<bool()> cancelRequested = [flag] { return flag->load(); };
-        *result = EpanetRunner().run(request, cancelRequested);
-    });
+    progress = runProgress;
+    progressTimer->start();
+    QThread* thread = QThread::create(
+        [request = std::move(request), result, flag, runProgress, budget = runResultBudgetBytes] {
+            const std::function<bool()> cancelRequested = [flag] { return flag->load(); };
+            *result = EpanetRunner(retrieveEpanetInpText, budget).run(request, cancelRequested, runProgress.get());
+        });
     simulationThread = thread;
     // Both arrive queued on the GUI thread, the handler first.
     connect(thread, &QThread::finished, this, [this, thread, result, flag] {
@@ -180,6 +198,8 @@ void SimulationManager::finishRun(QThread* thread, const std::shared_ptr<std::at
         simulationThread = nullptr;
     if (stopFlag == flag)
         stopFlag.reset();
+    progressTimer->stop();
+    progress.reset();
     running = false;
     finishSimulation(result);
     emit signalSimulationFinished(result.cancelled);

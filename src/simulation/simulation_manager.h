@@ -17,6 +17,7 @@ class QFileDialog;
 class QThread;
 class QTimer;
 class QWidget;
+class EpanetRunProgress;
 class SimulationStatisticsDialog;
 struct EpanetResultImport;
 struct EpanetResultRun;
@@ -50,11 +51,17 @@ public:
 
     // Lets tests answer the export's modal file dialog.
     void setExportFileDialogRunner(FileDialogRunner runner);
+    // Lets tests give the runs a small result budget.
+    void setRunResultBudgetBytes(qint64 bytes);
 
 signals:
     void signalSimulationStarted();
     void signalSimulationStopRequested();
     void signalSimulationFinished(bool cancelled);
+    // While a run is active, a few times a second: how far it has come, from
+    // 0 to 1000, and the simulation time that its pass, 0 for the hydraulics
+    // and then one per water-quality analysis, has reached.
+    void signalSimulationProgress(int permille, int pass, qint64 timeS);
     void signalEpanetLogAvailabilityChanged(bool available);
     void signalEpanetNetworkImported();
 
@@ -84,6 +91,8 @@ private:
 
     HydraulicData* hydraulicData = nullptr;
     QTimer* memoryGiveBack = nullptr;
+    QTimer* progressTimer = nullptr;
+    std::shared_ptr<const EpanetRunProgress> progress;
     QString epanetLog;
     QPointer<SimulationStatisticsDialog> statisticsDialog;
     // The import's file dialog while it is open: one at a time.
@@ -93,4 +102,5 @@ private:
     bool running = false;
     bool epanetJsImportPending = false;
     FileDialogRunner exportFileDialogRunner;
+    qint64 runResultBudgetBytes;
 };

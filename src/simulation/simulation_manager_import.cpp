@@ -6,6 +6,7 @@
 #include "import/epanet_result_import.h"
 #include "model/hydraulic_data.h"
 #include "simulation/epanet_js_unit_system_dialog.h"
+#include "simulation/epanet_memory_shortfall.h"
 #include "simulation/epanet_run_readiness.h"
 #include "simulation/simulation_message_box.h"
 
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -192,10 +194,23 @@ void SimulationManager::scheduleEpanetJsImport(const QByteArray& content, QWidge
 void SimulationManager::importEpanetJsProject(const QByteArray& content, QWidget* progress,
                                               QWidget* parent)
 {
-    EpanetJsProjectImportResult imported = EpanetJsProjectImporter::importBytes(content);
+    EpanetJsProjectImportResult imported;
+    bool memoryShort = false;
+    try {
+        imported = EpanetJsProjectImporter::importBytes(content);
+    } catch (const std::bad_alloc&) {
+        memoryShort = true;
+    }
     epanetJsImportPending = false;
     if (progress)
         progress->close();
+    if (memoryShort) {
+        const HydraulicSimulationStatus shortfall = epanetMemoryShortfall(
+            tr("Importing this project"), tr("The network that was open stays as it was."));
+        showDetailedMessageBox(parent, QMessageBox::Critical, tr("epanet-js import failed"), shortfall.message,
+                               shortfall.details.join(QLatin1Char('\n')));
+        return;
+    }
     if (!imported.ok) {
         showDetailedMessageBox(parent, QMessageBox::Critical, tr("epanet-js import failed"),
             tr("The selected SQLite project could not be recognized as an epanet-js project."),

@@ -1,14 +1,21 @@
 #include "main_window_test_support.h"
 
+#include "budget_chain_network.h"
 #include "config/gui_configuration.h"
+#include "dialog_finder.h"
 #include "resources/zarvo_resources.h"
+#include "simulation/simulation_manager.h"
 #include "spin_until.h"
 #include "test_support.h"
+#include "top_control_bar_test_support.h"
 #include "xvfb_display.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QListWidget>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -77,6 +84,135 @@ TEST(MainWindowOnX, StartsAsTheProgramDoesAndATableSelectionShowsItsInspector)
         window.close();
         QCoreApplication::processEvents();
     }
+}
+
+// The diagnostics entry that holds the text, once the results dialog shows it.
+QListWidgetItem* shownDiagnostic(const QString& text)
+{
+    QDialog* results = openWindow<QDialog>("Simulation Results");
+    auto* list = results ? results->findChild<QListWidget*>() : nullptr;
+    if (!list || !list->isVisible())
+        return nullptr;
+    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchContains);
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+// The run button, found by how its tooltip starts: "Run Configured
+// Simulations" or, while a run is active, "Stop Simulation".
+void pressRunButton(const TopControlBar& bar, const QString& tooltip)
+{
+    for (QPushButton* button : bar.findChildren<QPushButton*>())
+        if (button->toolTip().startsWith(tooltip))
+            QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// What the program's entry point does before the window exists.
+struct ProgramStart {
+    ProgramStart()
+    {
+        guiConfiguration();
+        zarvoRegisterResources();
+    }
+};
+
+// The program's window with a network imported from the bar, as a user
+// opens it.
+class WindowOnX {
+public:
+    explicit WindowOnX(const std::string& inp)
+    {
+        zarvo::test::writeTextFile(folder.file("network.inp"), inp);
+        window.show();
+    }
+
+    bool import(qsizetype junctions)
+    {
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        QTest::mouseClick(buttonWithTooltip(*parts.bar(), "Import project"), Qt::LeftButton);
+        if (!pickInFileDialog(QString::fromStdString(folder.file("network.inp").string())))
+            return false;
+        const bool imported =
+            spinUntil([&] { return parts.model()->networkHydraulic().junctions.size() == junctions; });
+        takeMessageBoxes();
+        return imported;
+    }
+
+    SimulationManager* manager() const { return window.findChild<SimulationManager*>(); }
+
+    ProgramStart start;
+    zarvo::test::TemporaryDirectory folder;
+    MainWindow window;
+    const MainWindowParts parts {window};
+};
+
+// Runs whose results pass their budget, as the user starts them: the first
+// keeps its reporting times and says so, the second cannot keep even those
+// and halts, saying why. The program stays up and the network as it was.
+TEST(MainWindowOnX, ARunPastItsResultBudgetKeepsTheProgramUpAndSaysWhy)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        runOnPrivateXServer("MainWindowOnX.ARunPastItsResultBudget*");
+        return;
+    }
+    WindowOnX on(budgetChainInp());
+    ASSERT_TRUE(on.import(200));
+    HydraulicData* model = on.parts.model();
+    ASSERT_NE(on.manager(), nullptr);
+
+    on.manager()->setRunResultBudgetBytes(1024 * 1024);
+    pressRunButton(*on.parts.bar(), "Run Configured Simulations");
+    ASSERT_TRUE(spinUntil([] { return shownDiagnostic("66 of 74 hydraulic time steps were not kept") != nullptr; }));
+    EXPECT_TRUE(shownDiagnostic("Playback shows the reporting times and the last time step."));
+    QComboBox* timePoints = buttonWithTooltip<QComboBox>(*on.parts.bar(), "Select simulation time point");
+    ASSERT_NE(timePoints, nullptr);
+    QStringList shown;
+    for (int i = 0; i < timePoints->count(); ++i)
+        shown.append(timePoints->itemText(i));
+    EXPECT_EQ(shown, QStringList({"00:00", "01:00", "02:00", "03:00", "04:00", "05:00", "06:00", "06:05"}));
+
+    on.manager()->setRunResultBudgetBytes(1024 * 1024 / 5);
+    pressRunButton(*on.parts.bar(), "Run Configured Simulations");
+    ASSERT_TRUE(spinUntil([] { return shownDiagnostic("The run was halted at ") != nullptr; }));
+    EXPECT_TRUE(shownDiagnostic("would need more than the 0.2 MB of memory that the results of a run may take"));
+    EXPECT_TRUE(on.window.isVisible());
+    EXPECT_EQ(model->networkHydraulic().junctions.size(), 200);
+    const auto& timeline = model->simulationResultTimeline();
+    ASSERT_TRUE(timeline.has_value());
+    EXPECT_EQ(timeline->validity, 1);
+    EXPECT_FALSE(timeline->results.isEmpty());
+    on.window.close();
+    QCoreApplication::processEvents();
+}
+
+// A long run of thousands of 1 s stops: the progress in the status bar
+// moves while it runs, and a second press of the run button stops it.
+TEST(MainWindowOnX, ALongRunShowsItsProgressAndStopsWhenAsked)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        runOnPrivateXServer("MainWindowOnX.ALongRunShowsItsProgress*");
+        return;
+    }
+    WindowOnX on(budgetChainInp("48:00", "0:00:01"));
+    ASSERT_TRUE(on.import(200));
+    on.manager()->setRunResultBudgetBytes(1024 * 1024);
+    auto* progress = on.window.findChild<QProgressBar*>("simulationProgress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+
+    pressRunButton(*on.parts.bar(), "Run Configured Simulations");
+    ASSERT_TRUE(spinUntil([&] { return progress->isVisible() && progress->value() > 0; }));
+    const int first = progress->value();
+    ASSERT_TRUE(spinUntil([&] { return progress->value() > first; }));
+    pressRunButton(*on.parts.bar(), "Stop Simulation");
+    ASSERT_TRUE(spinUntil([&] { return !progress->isVisible(); }));
+    EXPECT_LT(progress->value(), 1000);
+    bool cancelled = false;
+    for (QPushButton* button : on.parts.bar()->findChildren<QPushButton*>())
+        cancelled = cancelled || button->toolTip().endsWith("Last run: Cancelled");
+    EXPECT_TRUE(cancelled);
+    on.window.close();
+    QCoreApplication::processEvents();
 }
 
 } // namespace

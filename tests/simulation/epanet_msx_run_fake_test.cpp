@@ -3,6 +3,8 @@
 #include "qstring_printer.h"
 
 #include "simulation/epanet_msx_run.h"
+#include "simulation/epanet_result_budget.h"
+#include "simulation/epanet_result_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +129,7 @@ protected:
     HydraulicSimulationStatus run(const std::function<bool()>& cancel = {})
     {
         return EpanetMsxProject(fakeCalls).run(network_, options_, "[JUNCTIONS]\n", hydraulicsPath(),
-            timeline_, cancel, cancelled_);
+            timeline_, budget_, cancel, cancelled_);
     }
 
     QString hydraulicsPath() const { return directory_.filePath("saved.hyd"); }
@@ -145,6 +147,7 @@ protected:
     NetworkHydraulic network_ = emptyNetwork();
     MultiSpeciesRunOptions options_;
     MultiSpeciesSimulationResultTimeline timeline_;
+    EpanetResultBudget budget_;
     bool cancelled_ = false;
 };
 
@@ -216,10 +219,10 @@ TEST_F(EpanetMsxRunFake, PassesOverEntitiesLeftOutOfTheEngineNetwork)
 
 TEST_F(EpanetMsxRunFake, ChecksItsInputsBeforeTouchingTheLibrary)
 {
-    EXPECT_EQ(EpanetMsxProject(fakeCalls).run(network_, options_, "x", directory_.path(), timeline_, {}, cancelled_).message,
+    EXPECT_EQ(EpanetMsxProject(fakeCalls).run(network_, options_, "x", directory_.path(), timeline_, budget_, {}, cancelled_).message,
         "A reusable EPANET hydraulic results file is required for the multi-species run");
     EXPECT_EQ(timeline_.validity, Validity::NoResults);
-    EXPECT_EQ(EpanetMsxProject(fakeCalls).run(network_, options_, " \n\t ", hydraulicsPath(), timeline_, {}, cancelled_).message,
+    EXPECT_EQ(EpanetMsxProject(fakeCalls).run(network_, options_, " \n\t ", hydraulicsPath(), timeline_, budget_, {}, cancelled_).message,
         "A configured EPANET INP snapshot matching the reusable hydraulic results is required for the multi-species run");
     ASSERT_EQ(timeline_.diagnostics.size(), 1);
     EXPECT_EQ(timeline_.diagnostics[0].severity, Severity::Fatal);
@@ -243,6 +246,39 @@ TEST_F(EpanetMsxRunFake, CancellationKeepsTheStoredStepsAndClosesTheLibrary)
     EXPECT_EQ(timeline_.results.size(), 3);
     EXPECT_EQ(timeline_.validity, Validity::Partial);
     EXPECT_EQ(closingCalls(), (std::vector<std::string>{"MSXclose", "MSXENclose"}));
+}
+
+// Past the run's budget the timeline keeps the reporting times and the
+// last step, which carries the mass balance, and says how many it left out.
+TEST_F(EpanetMsxRunFake, PastTheBudgetTheReportingTimesAndTheLastStepAreKept)
+{
+    const auto fiveMinuteSteps = [] {
+        script = Script();
+        script.concentrationBySpecies[1] = 0.7;
+        script.steps.clear();
+        for (int step = 1; step <= 37; ++step)
+            script.steps.push_back({300.0 * step, 300.0 * (37 - step)});
+    };
+    fiveMinuteSteps();
+    ASSERT_TRUE(run().ok);
+    ASSERT_EQ(timeline_.results.size(), 37);
+    const qint64 oneStep = epanetResultBytes(timeline_.results.first());
+
+    fiveMinuteSteps();
+    timeline_ = {};
+    budget_ = EpanetResultBudget(6 * oneStep);
+    ASSERT_TRUE(run().ok);
+    QList<double> times;
+    for (const MultiSpeciesSimulationResult& result : timeline_.results)
+        times.append(result.timeSeconds);
+    EXPECT_EQ(times, QList<double>({3600, 7200, 10800, 11100}));
+    EXPECT_EQ(timeline_.validity, Validity::Complete);
+    ASSERT_EQ(timeline_.results.last().massBalanceRatios.size(), 1);
+    EXPECT_EQ(timeline_.results.last().massBalanceRatios[0].ratio, 0.98);
+    ASSERT_EQ(timeline_.diagnostics.size(), 1);
+    EXPECT_EQ(timeline_.diagnostics[0].severity, Severity::Warning);
+    EXPECT_TRUE(timeline_.diagnostics[0].message.startsWith("33 of 37 multi-species time steps were not kept: "))
+        << timeline_.diagnostics[0].message.toStdString();
 }
 
 struct FailureCase {

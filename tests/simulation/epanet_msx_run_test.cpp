@@ -2,6 +2,7 @@
 
 #include "engine/epanet2.h"
 #include "simulation/epanet_msx_run.h"
+#include "simulation/epanet_result_budget.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -80,8 +81,9 @@ TEST(EpanetMsxRun, RunsAModelThroughTheLibraryIntoCanonicalResults)
     const NetworkHydraulic network = chainNetwork();
     MultiSpeciesSimulationResultTimeline timeline;
     bool cancelled = true;
+    EpanetResultBudget budget;
     const HydraulicSimulationStatus status = EpanetMsxProject().run(
-        network, {}, QString::fromUtf8(inp.readAll()), hydraulics, timeline, {}, cancelled);
+        network, {}, QString::fromUtf8(inp.readAll()), hydraulics, timeline, budget, {}, cancelled);
     ASSERT_TRUE(status.ok) << status.message.toStdString() << " " << status.backendMessage.toStdString();
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(timeline.validity, Validity::Complete);

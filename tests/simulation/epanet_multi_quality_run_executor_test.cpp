@@ -2,6 +2,7 @@
 
 #include "quality_network_fixture.h"
 #include "simulation/epanet_prepared_project.h"
+#include "simulation/epanet_result_budget.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,6 +42,7 @@ struct Prepared {
     }
 
     EpanetPreparedProject project;
+    EpanetResultBudget budget;
 };
 
 HydraulicSimulationStatus writeText(const QString& text, QString& target)
@@ -55,7 +57,7 @@ TEST(EpanetMultiQualityRunExecutor, KeepsReusableHydraulicsOnlyWhenAskedAndWhile
 {
     Prepared prepared(quality_network_fixture::chainNetwork());
     {
-        EpanetMultiQualityRunExecutor executor(prepared.project, false);
+        EpanetMultiQualityRunExecutor executor(prepared.project, prepared.budget, false);
         const EpanetResultRun run = executor.run(runRecord({}), {});
         EXPECT_EQ(run.state, EpanetRunState::Completed);
         EXPECT_FALSE(executor.hasHydraulicFile());
@@ -67,7 +69,7 @@ TEST(EpanetMultiQualityRunExecutor, KeepsReusableHydraulicsOnlyWhenAskedAndWhile
     {
         Prepared again(quality_network_fixture::chainNetwork());
         EpanetMultiQualityRunExecutor executor(
-            again.project, true, [](EpanetProject&, const NetworkHydraulic&, QString& text) {
+            again.project, again.budget, true, [](EpanetProject&, const NetworkHydraulic&, QString& text) {
                 return writeText(QStringLiteral("[TITLE]\n"), text);
             });
         const EpanetResultRun run = executor.run(runRecord({}), {});
@@ -87,7 +89,7 @@ TEST(EpanetMultiQualityRunExecutor, KeepsReusableHydraulicsOnlyWhenAskedAndWhile
 TEST(EpanetMultiQualityRunExecutor, ABlankInputTextFailsTheSaveAndKeepsNothing)
 {
     Prepared prepared(quality_network_fixture::chainNetwork());
-    EpanetMultiQualityRunExecutor executor(prepared.project, true,
+    EpanetMultiQualityRunExecutor executor(prepared.project, prepared.budget, true,
                                            [](EpanetProject&, const NetworkHydraulic&, QString& text) {
                                                return writeText(QStringLiteral(" \n\t"), text);
                                            });
@@ -105,7 +107,7 @@ TEST(EpanetMultiQualityRunExecutor, ABlankInputTextFailsTheSaveAndKeepsNothing)
 TEST(EpanetMultiQualityRunExecutor, AnAnalysisOfTypeNoneIsSkippedWithoutAReport)
 {
     Prepared prepared(quality_network_fixture::chainNetwork());
-    EpanetMultiQualityRunExecutor executor(prepared.project, false);
+    EpanetMultiQualityRunExecutor executor(prepared.project, prepared.budget, false);
     int polls = 0;
     const EpanetResultRun run = executor.run(runRecord({analysis(WaterQualityAnalysisType::None)}), [&polls] {
         ++polls;
@@ -121,7 +123,7 @@ TEST(EpanetMultiQualityRunExecutor, AnAnalysisOfTypeNoneIsSkippedWithoutAReport)
 
     // The same run without the analysis polls exactly as often.
     Prepared again(quality_network_fixture::chainNetwork());
-    EpanetMultiQualityRunExecutor plain(again.project, false);
+    EpanetMultiQualityRunExecutor plain(again.project, again.budget, false);
     polls = 0;
     plain.run(runRecord({}), [&polls] {
         ++polls;
@@ -135,7 +137,7 @@ TEST(EpanetMultiQualityRunExecutor, AHydraulicConfigurationFailureSkipsEveryAnal
     NetworkHydraulic network = quality_network_fixture::chainNetwork();
     Prepared prepared(network);
     prepared.project.network().headlossFormula = static_cast<HydraulicHeadlossFormula>(3);
-    EpanetMultiQualityRunExecutor executor(prepared.project, false);
+    EpanetMultiQualityRunExecutor executor(prepared.project, prepared.budget, false);
     const QStringList preparationLines = prepared.project.reportCollector().lines();
     const EpanetResultRun run = executor.run(
         runRecord({analysis(WaterQualityAnalysisType::WaterAge), analysis(WaterQualityAnalysisType::Chemical, "Cl")}),
@@ -153,7 +155,7 @@ TEST(EpanetMultiQualityRunExecutor, AHydraulicConfigurationFailureSkipsEveryAnal
 TEST(EpanetMultiQualityRunExecutor, AFailedValidationDoesNotStopTheNextAnalysis)
 {
     Prepared prepared(quality_network_fixture::chainNetwork());
-    EpanetMultiQualityRunExecutor executor(prepared.project, false);
+    EpanetMultiQualityRunExecutor executor(prepared.project, prepared.budget, false);
     WaterQualitySolverOptions broken = analysis(WaterQualityAnalysisType::Chemical, QStringLiteral(" "));
     broken.relativeDiffusivity = -1.0;
     const EpanetResultRun run =
@@ -174,7 +176,7 @@ TEST(EpanetMultiQualityRunExecutor, AFailedValidationDoesNotStopTheNextAnalysis)
 TEST(EpanetMultiQualityRunExecutor, ACancelledHydraulicRunCancelsEveryAnalysisAndKeepsItsResults)
 {
     Prepared prepared(quality_network_fixture::chainNetwork());
-    EpanetMultiQualityRunExecutor executor(prepared.project, false);
+    EpanetMultiQualityRunExecutor executor(prepared.project, prepared.budget, false);
     int polls = 0;
     // Stop once a few hydraulic times have been read.
     const EpanetResultRun run = executor.run(

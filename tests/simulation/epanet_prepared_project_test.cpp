@@ -12,7 +12,7 @@ using validator_fixture::uuid;
 
 namespace {
 
-QDate fixedToday()
+QDate preparationDay()
 {
     return QDate(2026, 6, 15);
 }
@@ -29,7 +29,7 @@ void flattenTank(NetworkHydraulic& network)
 
 TEST(EpanetPreparedProject, BuildsAnInitialisedEngineProject)
 {
-    EpanetPreparedProject prepared(fixedToday);
+    EpanetPreparedProject prepared(preparationDay);
     NetworkHydraulic network = buildableNetwork();
     flattenTank(network);
     HydraulicNodeJunction spare = validator_fixture::makeJunction("J9", 9, 18.3);
@@ -57,7 +57,7 @@ TEST(EpanetPreparedProject, BuildsAnInitialisedEngineProject)
 
 TEST(EpanetPreparedProject, ValidationFailuresComeFirstAndNoEngineProjectIsMade)
 {
-    EpanetPreparedProject prepared(fixedToday);
+    EpanetPreparedProject prepared(preparationDay);
     NetworkHydraulic network = buildableNetwork();
     flattenTank(network);
     validator_fixture::junction(network, "J1").id = QStringLiteral("J2");
@@ -84,7 +84,7 @@ TEST(EpanetPreparedProject, ValidationFailuresComeFirstAndNoEngineProjectIsMade)
 
 TEST(EpanetPreparedProject, ProjectionFailureIsOneError)
 {
-    EpanetPreparedProject prepared(fixedToday);
+    EpanetPreparedProject prepared(preparationDay);
     NetworkHydraulic network = buildableNetwork();
     HydraulicDemandPoint point;
     point.id = QStringLiteral("D1");

@@ -3,6 +3,7 @@
 #include "quality_network_fixture.h"
 #include "simulation/epanet_quality_result_reader.h"
 #include "simulation/epanet_quality_run_configuration.h"
+#include "simulation/epanet_result_budget.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ struct ConfiguredQualityRun {
     {
         const EpanetQualityResultReader reader(prepared.project(), prepared.network(), indices,
                                                analysisType);
-        EpanetQualitySolver solver(prepared.project(), prepared.network(), reader);
+        EpanetQualitySolver solver(prepared.project(), prepared.network(), reader, budget);
         return solver.run(timeline, cancel, cancelled);
     }
 
@@ -58,6 +59,7 @@ struct ConfiguredQualityRun {
 
     EpanetPreparedProject prepared;
     WaterQualityAnalysisType analysisType;
+    EpanetResultBudget budget;
     WaterQualitySimulationResultTimeline timeline;
     bool cancelled = false;
 };

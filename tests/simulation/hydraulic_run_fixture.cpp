@@ -42,7 +42,7 @@ HydraulicRun::HydraulicRun(const NetworkHydraulic& network)
 HydraulicSimulationStatus HydraulicRun::solve(const std::function<bool()>& cancel)
 {
     const EpanetResultReader reader(prepared.project(), prepared.network(), prepared.indices());
-    EpanetHydraulicSolver solver(prepared.project(), prepared.network(), reader);
+    EpanetHydraulicSolver solver(prepared.project(), prepared.network(), reader, budget);
     return solver.run(timeline, cancel, cancelled);
 }
 

@@ -3,6 +3,7 @@
 #include "model/hydraulic_simulation_result.h"
 #include "model/network_hydraulic.h"
 #include "simulation/epanet_prepared_project.h"
+#include "simulation/epanet_result_budget.h"
 
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,7 @@ struct HydraulicRun {
     const HydraulicSimulationResult& at(qint64 timeS) const;
 
     EpanetPreparedProject prepared;
+    EpanetResultBudget budget;
     HydraulicSimulationResultTimeline timeline;
     bool cancelled = false;
 };

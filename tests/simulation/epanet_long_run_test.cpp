@@ -1,0 +1,196 @@
+#include "simulation/epanet_runner.h"
+
+#include "budget_chain_network.h"
+#include "simulation/epanet_result_budget.h"
+#include "simulation/epanet_result_bytes.h"
+#include "test_support.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr qint64 kMiB = 1024 * 1024;
+
+class EpanetLongRun : public ::testing::Test {
+protected:
+    EpanetLongRun()
+    {
+        const std::filesystem::path path = folder.file("chain.inp");
+        zarvo::test::writeTextFile(path, budgetChainInp());
+        EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
+        EXPECT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+        request.network = std::move(imported.network);
+        request.qualityRuns = imported.qualityAnalyses;
+    }
+
+    EpanetResultRun runWithin(qint64 budgetBytes) const
+    {
+        return EpanetRunner(retrieveEpanetInpText, budgetBytes).run(request);
+    }
+
+    zarvo::test::TemporaryDirectory folder;
+    EpanetRunRequest request;
+};
+
+template <typename Results>
+QList<qint64> timesOf(const Results& results)
+{
+    QList<qint64> times;
+    for (const auto& result : results)
+        times.append(result.timeS);
+    return times;
+}
+
+template <typename Results>
+qint64 bytesOf(const Results& results)
+{
+    qint64 bytes = 0;
+    for (const auto& result : results)
+        bytes += epanetResultBytes(result);
+    return bytes;
+}
+
+QStringList warningsOf(const QList<HydraulicSimulationDiagnostic>& diagnostics)
+{
+    QStringList warnings;
+    for (const HydraulicSimulationDiagnostic& diagnostic : diagnostics)
+        if (diagnostic.severity == HydraulicSimulationDiagnosticSeverity::Warning)
+            warnings.append(diagnostic.message);
+    return warnings;
+}
+
+const QList<qint64> kReportingTimesAndLast = {0, 3600, 7200, 10800, 14400, 18000, 21600, 21900};
+
+} // namespace
+
+TEST_F(EpanetLongRun, WithinTheBudgetEveryStopIsKept)
+{
+    const EpanetResultRun run = runWithin(EpanetResultBudget::defaultLimitBytes());
+    ASSERT_EQ(run.state, EpanetRunState::Completed) << run.status.message.toStdString();
+    EXPECT_EQ(run.hydraulic.results.size(), 74);
+    ASSERT_EQ(run.qualityResults.size(), 1);
+    EXPECT_EQ(run.qualityResults.first().timeline.results.size(), 74);
+    // The budgets below are shaped by the size of one result.
+    const qint64 hydraulic = epanetResultBytes(run.hydraulic.results.first());
+    const qint64 quality = epanetResultBytes(run.qualityResults.first().timeline.results.first());
+    EXPECT_GT(74 * hydraulic, kMiB);
+    EXPECT_LT(8 * (hydraulic + quality), kMiB);
+    EXPECT_GT(8 * hydraulic, kMiB / 5);
+}
+
+// Past the budget the timelines keep the reporting times and the last stop;
+// the last one carries the summaries of every stop, the dropped ones too.
+TEST_F(EpanetLongRun, PastTheBudgetTheReportingTimesAndTheLastStopAreKept)
+{
+    const EpanetResultRun run = runWithin(kMiB);
+    ASSERT_EQ(run.state, EpanetRunState::CompletedWithWarnings) << run.status.message.toStdString();
+    EXPECT_EQ(run.hydraulic.validity, 0);
+    EXPECT_EQ(timesOf(run.hydraulic.results), kReportingTimesAndLast);
+    EXPECT_EQ(warningsOf(run.hydraulic.diagnostics),
+              QStringList({"66 of 74 hydraulic time steps were not kept: keeping all of them would need more "
+                           "than the 1.0 MB of memory that the results of a run may take. Playback shows the "
+                           "reporting times and the last time step."}));
+
+    // 37 steps of 300 s at 10 L/s and 36 at 20 L/s, all of it from R1.
+    const HydraulicSimulationResult& last = run.hydraulic.results.last();
+    const double averageM3PerH = (37 * 10.0 + 36 * 20.0) / 73 * 3.6;
+    EXPECT_NEAR(last.flowBalanceInflowM3PerH, averageM3PerH, 1e-6);
+    EXPECT_NEAR(last.flowBalanceConsumerDemandM3PerH, averageM3PerH, 1e-6);
+    EXPECT_NEAR(last.flowBalanceRatio, 1.0, 1e-9);
+    for (const HydraulicSimulationResult& kept : run.hydraulic.results)
+        EXPECT_NEAR(kept.pipes.first().flowM3PerH, kept.timeS % 600 == 0 ? 36.0 : 72.0, 1e-6) << kept.timeS;
+
+    ASSERT_EQ(run.qualityResults.size(), 1);
+    const EpanetQualityResult& age = run.qualityResults.first();
+    EXPECT_EQ(age.state, EpanetRunState::CompletedWithWarnings);
+    EXPECT_EQ(age.timeline.state, 1);
+    EXPECT_EQ(timesOf(age.timeline.results), kReportingTimesAndLast);
+    const QStringList ageWarnings = warningsOf(age.timeline.diagnostics);
+    ASSERT_EQ(ageWarnings.size(), 1);
+    EXPECT_TRUE(ageWarnings.first().endsWith(" of 74 water-quality time steps were not kept: keeping all of them "
+                                             "would need more than the 1.0 MB of memory that the results of a "
+                                             "run may take. Playback shows the reporting times and the last "
+                                             "time step."))
+        << ageWarnings.first().toStdString();
+    EXPECT_LE(bytesOf(run.hydraulic.results) + bytesOf(age.timeline.results), kMiB);
+}
+
+// Even the reporting times do not fit: the run halts once the next one
+// cannot be kept, with what it holds kept and the reason as its status.
+TEST_F(EpanetLongRun, AReportingTimeBeyondTheBudgetHaltsTheRun)
+{
+    const qint64 budget = kMiB / 5;
+    const EpanetResultRun run = runWithin(budget);
+    ASSERT_EQ(run.state, EpanetRunState::Failed);
+    const QRegularExpression halted(
+        "^The run was halted at (\\d+):(\\d\\d):00: even the hydraulic results at the reporting times alone would "
+        "need more than the 0\\.2 MB of memory that the results of a run may take\\. The results up to then "
+        "are kept\\.$");
+    const QRegularExpressionMatch match = halted.match(run.status.message);
+    ASSERT_TRUE(match.hasMatch()) << run.status.message.toStdString();
+    const qint64 haltS = match.captured(1).toLongLong() * 3600 + match.captured(2).toLongLong() * 60;
+    EXPECT_EQ(run.status.details, QStringList({QStringLiteral("Simulation time: %1 s").arg(haltS)}));
+
+    QList<qint64> before;
+    for (qint64 time = 0; time < haltS; time += 3600)
+        before.append(time);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(timesOf(run.hydraulic.results), before);
+    EXPECT_LE(bytesOf(run.hydraulic.results), budget);
+    EXPECT_GT(bytesOf(run.hydraulic.results) + epanetResultBytes(run.hydraulic.results.first()), budget);
+    EXPECT_EQ(run.hydraulic.validity, 1);
+    EXPECT_TRUE(warningsOf(run.hydraulic.diagnostics).isEmpty()) << "the halt alone says why";
+    ASSERT_EQ(run.qualityResults.size(), 1);
+    EXPECT_EQ(run.qualityResults.first().state, EpanetRunState::Skipped);
+}
+
+// An allocation that fails anywhere on the worker ends the run as failed.
+TEST_F(EpanetLongRun, AnAllocationFailureIsAFailedRun)
+{
+    int polls = 0;
+    const EpanetResultRun run = EpanetRunner().run(request, [&polls]() -> bool {
+        if (++polls == 40)
+            throw std::bad_alloc();
+        return false;
+    });
+    EXPECT_EQ(polls, 40);
+    EXPECT_EQ(run.state, EpanetRunState::Failed);
+    EXPECT_FALSE(run.status.ok);
+    EXPECT_EQ(run.status.message, "This run needs more memory than is free");
+    EXPECT_EQ(run.hydraulic.status.message, run.status.message);
+    EXPECT_TRUE(run.hydraulic.results.isEmpty());
+    EXPECT_EQ(run.hydraulic.validity, 2);
+    ASSERT_EQ(run.qualityResults.size(), 1);
+    EXPECT_EQ(run.qualityResults.first().state, EpanetRunState::Skipped);
+    ASSERT_FALSE(run.diagnostics.isEmpty());
+    EXPECT_EQ(run.diagnostics.first().severity, HydraulicSimulationDiagnosticSeverity::Error);
+    EXPECT_EQ(run.diagnostics.first().message, run.status.message);
+}
+
+// The progress of a run moves through the hydraulics, the first half of a
+// run with one analysis, then through the analysis, and ends whole.
+TEST_F(EpanetLongRun, ProgressMovesThroughTheHydraulicsAndTheAnalysis)
+{
+    EpanetRunProgress progress;
+    QList<int> seen;
+    const EpanetResultRun run = EpanetRunner().run(
+        request,
+        [&] {
+            seen.append(progress.permille());
+            return false;
+        },
+        &progress);
+    ASSERT_EQ(run.state, EpanetRunState::Completed);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    const auto within = [&seen](int low, int high) {
+        return std::any_of(seen.begin(), seen.end(), [=](int permille) { return permille > low && permille < high; });
+    };
+    EXPECT_TRUE(within(0, 500)) << "the hydraulics";
+    EXPECT_TRUE(within(500, 1000)) << "the water age";
+    EXPECT_EQ(progress.permille(), 1000);
+}
