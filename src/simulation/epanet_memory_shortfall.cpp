@@ -2,12 +2,34 @@
 
 #include "simulation/adapter/epanet_status_helpers.h"
 
+namespace {
+
+// The engine's code for memory it could not obtain.
+constexpr int kEngineOutOfMemory = 101;
+
+QString shortfallMessage(const QString& subject)
+{
+    return QStringLiteral("%1 needs more memory than is free").arg(subject);
+}
+
+} // namespace
+
 HydraulicSimulationStatus epanetMemoryShortfall(const QString& subject, const QString& advice)
 {
     HydraulicSimulationStatus status =
         makeEpanetStatus(HydraulicSimulationStatusEnums::Stage::None, HydraulicSimulationStatusEnums::Operation::None,
-                         HydraulicSimulationStatusEnums::EntityType::Project, QString(),
-                         QStringLiteral("%1 needs more memory than is free").arg(subject));
+                         HydraulicSimulationStatusEnums::EntityType::Project, QString(), shortfallMessage(subject));
     status.details.append(advice);
+    return status;
+}
+
+HydraulicSimulationStatus epanetWordedShortfall(HydraulicSimulationStatus status, const QString& subject,
+                                                const QString& advice)
+{
+    if (status.ok || status.backendCode != kEngineOutOfMemory)
+        return status;
+    status.details.prepend(status.message);
+    status.details.append(advice);
+    status.message = shortfallMessage(subject);
     return status;
 }

@@ -8,3 +8,9 @@
 // the user's words. subject names what needed the memory, for example
 // "This run".
 HydraulicSimulationStatus epanetMemoryShortfall(const QString& subject, const QString& advice);
+
+// A failure whose engine call found no memory, told as the same shortfall;
+// the call that failed and the engine's words stay in the details. Any other
+// status comes back as it was.
+HydraulicSimulationStatus epanetWordedShortfall(HydraulicSimulationStatus status, const QString& subject,
+                                                const QString& advice);

@@ -115,14 +115,17 @@ EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request,
                                   const std::function<bool()>& cancel, EpanetRunProgress* progress) const
 {
     const QDateTime start = QDateTime::currentDateTimeUtc();
+    const QString subject = QStringLiteral("This run");
+    const QString advice = QStringLiteral("Close other programs or shorten the run, then run it again.");
     try {
-        return runWithin(request, cancel, progress, start);
+        EpanetResultRun result = runWithin(request, cancel, progress, start);
+        result.status = epanetWordedShortfall(result.status, subject, advice);
+        result.hydraulic.status = epanetWordedShortfall(result.hydraulic.status, subject, advice);
+        return result;
     } catch (const std::bad_alloc&) {
         // What the run held went with the unwinding, so there is room to say why.
         return failedRun(newRunResult(request, start),
-                         epanetMemoryShortfall(QStringLiteral("This run"),
-                                               QStringLiteral("Its results so far were let go. Close other "
-                                                              "programs or shorten the run, then run it again.")),
+                         epanetMemoryShortfall(subject, QStringLiteral("Its results so far were let go. ") + advice),
                          EpanetPreparedProject(), request.network);
     }
 }

@@ -124,8 +124,11 @@ HydraulicSimulationStatus EpanetRunner::refuseEmptyExport(const NetworkHydraulic
 
 EpanetResultImport EpanetRunner::importInp(const QString& path) const
 {
+    const QString subject = QStringLiteral("Importing this file");
+    const QString advice = QStringLiteral("The network that was open stays as it was.");
     try {
         EpanetResultImport result = importEpanetInp(path);
+        result.status = epanetWordedShortfall(result.status, subject, advice);
         if (!result.status.ok)
             return result;
         for (const HydraulicSimulationDiagnostic& warning :
@@ -136,8 +139,7 @@ EpanetResultImport EpanetRunner::importInp(const QString& path) const
         return result;
     } catch (const std::bad_alloc&) {
         EpanetResultImport refused;
-        refused.status = epanetMemoryShortfall(QStringLiteral("Importing this file"),
-                                               QStringLiteral("The network that was open stays as it was."));
+        refused.status = epanetMemoryShortfall(subject, advice);
         refused.clean = false;
         return refused;
     }

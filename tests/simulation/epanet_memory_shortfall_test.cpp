@@ -1,0 +1,114 @@
+#include "simulation/epanet_runner.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr long kMiBInKb = 1024;
+
+long virtualSizeKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stol(line.substr(7));
+    return 0;
+}
+
+// A network far larger than the headroom leaves for importing or running it.
+std::string longChainInp(int junctions)
+{
+    std::string text = "[RESERVOIRS]\n R 100\n[JUNCTIONS]\n";
+    for (int i = 0; i < junctions; ++i)
+        text += " J" + std::to_string(i) + " 10 1\n";
+    text += "[PIPES]\n P0 R J0 100 300 100\n";
+    for (int i = 1; i < junctions; ++i)
+        text += " P" + std::to_string(i) + " J" + std::to_string(i - 1) + " J" + std::to_string(i) + " 100 300 100\n";
+    return text + "[OPTIONS]\n UNITS LPS\n[TIMES]\n DURATION 24\n[END]\n";
+}
+
+struct Outcome {
+    bool returned = false;
+    std::string message;
+};
+
+// Runs `work` in a child whose address space may grow only by the headroom,
+// so that allocations really fail; an exception that escapes ends the child
+// by a signal, and the message comes back only when `work` returns.
+Outcome withinHeadroom(long headroomKb, const std::function<std::string()>& work)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const rlim_t limit = rlim_t(virtualSizeKb() + headroomKb) * 1024;
+        const rlimit bound{limit, limit};
+        setrlimit(RLIMIT_AS, &bound);
+        const std::string message = work();
+        const bool written = write(channel[1], message.data(), message.size()) == ssize_t(message.size());
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    Outcome outcome;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        outcome.message.append(buffer, size_t(got));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.returned = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return outcome;
+}
+
+class EpanetMemoryShortfall : public ::testing::Test {
+protected:
+    EpanetMemoryShortfall() { zarvo::test::writeTextFile(path, longChainInp(40000)); }
+
+    const zarvo::test::TemporaryDirectory folder;
+    const std::filesystem::path path = folder.file("chain.inp");
+};
+
+} // namespace
+
+// Memory that runs out while a file is read or a network is run ends that
+// import or run with a message; the program goes on. The import's headroom
+// runs out while the file is read: Qt 6.4 ends the program when a hash table
+// cannot grow (its insertion is noexcept), which more headroom may reach. A
+// run's headroom runs out in our code or in the engine's (which reports its
+// own code for it), in either case told alike.
+TEST_F(EpanetMemoryShortfall, AnImportOrARunThatFindsNoMemoryFailsWithAMessage)
+{
+    const QString file = QString::fromStdString(path.string());
+    const Outcome import = withinHeadroom(8 * kMiBInKb, [&file] {
+        const EpanetResultImport imported = EpanetRunner().importInp(file);
+        return imported.status.ok ? std::string("imported") : imported.status.message.toStdString();
+    });
+    EXPECT_TRUE(import.returned);
+    EXPECT_EQ(import.message, "Importing this file needs more memory than is free");
+
+    EpanetResultImport imported = EpanetRunner().importInp(file);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetRunRequest request;
+    request.network = std::move(imported.network);
+    for (const long headroomMiB : {8, 32, 64}) {
+        const Outcome run = withinHeadroom(headroomMiB * kMiBInKb, [&request] {
+            const EpanetResultRun result = EpanetRunner().run(request);
+            return result.state == EpanetRunState::Failed ? result.status.message.toStdString() : std::string("ran");
+        });
+        EXPECT_TRUE(run.returned) << headroomMiB << " MiB";
+        EXPECT_EQ(run.message, "This run needs more memory than is free") << headroomMiB << " MiB";
+    }
+}
