@@ -44,9 +44,11 @@ struct Outcome {
 };
 
 // Runs `work` in a child whose address space may grow only by the headroom,
-// so that allocations really fail; an exception that escapes ends the child
-// by a signal, and the message comes back only when `work` returns.
-Outcome withinHeadroom(long headroomKb, const std::function<std::string()>& work)
+// so that allocations really fail. The message comes back only when `work`
+// returns: an exception that escapes it ends the child with code 2, an abort
+// by a signal. The limit is the soft one, lifted again before the message is
+// sent, and `work` hands back a shared string, which allocates nothing.
+Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -54,10 +56,20 @@ Outcome withinHeadroom(long headroomKb, const std::function<std::string()>& work
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const rlim_t limit = rlim_t(virtualSizeKb() + headroomKb) * 1024;
-        const rlimit bound{limit, limit};
+        rlimit bound{};
+        getrlimit(RLIMIT_AS, &bound);
+        const rlim_t wide = bound.rlim_cur;
+        bound.rlim_cur = rlim_t(virtualSizeKb() + headroomKb) * 1024;
         setrlimit(RLIMIT_AS, &bound);
-        const std::string message = work();
+        QString said;
+        try {
+            said = work();
+        } catch (...) {
+            _exit(2);
+        }
+        bound.rlim_cur = wide;
+        setrlimit(RLIMIT_AS, &bound);
+        const std::string message = said.toStdString();
         const bool written = write(channel[1], message.data(), message.size()) == ssize_t(message.size());
         _exit(written ? 0 : 1);
     }
@@ -94,7 +106,7 @@ TEST_F(EpanetMemoryShortfall, AnImportOrARunThatFindsNoMemoryFailsWithAMessage)
     const QString file = QString::fromStdString(path.string());
     const Outcome import = withinHeadroom(8 * kMiBInKb, [&file] {
         const EpanetResultImport imported = EpanetRunner().importInp(file);
-        return imported.status.ok ? std::string("imported") : imported.status.message.toStdString();
+        return imported.status.ok ? QStringLiteral("imported") : imported.status.message;
     });
     EXPECT_TRUE(import.returned);
     EXPECT_EQ(import.message, "Importing this file needs more memory than is free");
@@ -106,7 +118,7 @@ TEST_F(EpanetMemoryShortfall, AnImportOrARunThatFindsNoMemoryFailsWithAMessage)
     for (const long headroomMiB : {8, 32, 64}) {
         const Outcome run = withinHeadroom(headroomMiB * kMiBInKb, [&request] {
             const EpanetResultRun result = EpanetRunner().run(request);
-            return result.state == EpanetRunState::Failed ? result.status.message.toStdString() : std::string("ran");
+            return result.state == EpanetRunState::Failed ? result.status.message : QStringLiteral("ran");
         });
         EXPECT_TRUE(run.returned) << headroomMiB << " MiB";
         EXPECT_EQ(run.message, "This run needs more memory than is free") << headroomMiB << " MiB";
