@@ -2,6 +2,9 @@
 
 #include "test_support.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -85,13 +88,28 @@ Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work)
     return outcome;
 }
 
-class EpanetMemoryShortfall : public ::testing::Test {
-protected:
-    EpanetMemoryShortfall() { zarvo::test::writeTextFile(path, longChainInp(40000)); }
+// The headroom counts from the process's size, and a process that ran other
+// tests holds freed memory it can reuse without growing: the test runs in a
+// process of its own.
+bool inFreshProcess()
+{
+    return qEnvironmentVariableIsSet("ZARVO_FRESH_PROCESS");
+}
 
-    const zarvo::test::TemporaryDirectory folder;
-    const std::filesystem::path path = folder.file("chain.inp");
-};
+void runInFreshProcess(const char* filter)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ZARVO_FRESH_PROCESS", "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + filter, "--gtest_brief=1"});
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+}
 
 } // namespace
 
@@ -101,8 +119,15 @@ protected:
 // cannot grow (its insertion is noexcept), which more headroom may reach. A
 // run's headroom runs out in our code or in the engine's (which reports its
 // own code for it), in either case told alike.
-TEST_F(EpanetMemoryShortfall, AnImportOrARunThatFindsNoMemoryFailsWithAMessage)
+TEST(EpanetMemoryShortfall, AnImportOrARunThatFindsNoMemoryFailsWithAMessage)
 {
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.AnImportOrARunThatFindsNoMemory*");
+        return;
+    }
+    const zarvo::test::TemporaryDirectory folder;
+    const std::filesystem::path path = folder.file("chain.inp");
+    zarvo::test::writeTextFile(path, longChainInp(40000));
     const QString file = QString::fromStdString(path.string());
     const Outcome import = withinHeadroom(8 * kMiBInKb, [&file] {
         const EpanetResultImport imported = EpanetRunner().importInp(file);
