@@ -57,17 +57,17 @@ int savehyd(EngineProject* project, EngineTime time)
     if (!makebuffer(project, &x)) return 101;
     std::FILE* file = project->outputFiles.hydFile;
     const bool written = writeint(file, time) && writehydarrays(project, x);
-    std::fflush(file);
-    return written ? 0 : 308;
+    // A full disk shows first when the buffer is flushed.
+    const bool flushed = std::fflush(file) == 0;
+    return written && flushed ? 0 : 308;
 }
 
 int savehydstep(EngineProject* project, EngineTime step)
 {
     std::FILE* file = project->outputFiles.hydFile;
-    const int error = writeint(file, step) ? 0 : 308;
-    if (step == 0) std::fputc(hydFileEndMark, file);
-    std::fflush(file);
-    return error;
+    const bool written = writeint(file, step) && (step != 0 || std::fputc(hydFileEndMark, file) != EOF);
+    const bool flushed = std::fflush(file) == 0;
+    return written && flushed ? 0 : 308;
 }
 
 int readhyd(EngineProject* project, EngineTime* time)

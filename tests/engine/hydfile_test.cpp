@@ -1,6 +1,7 @@
 #include "store_fixture.h"
 
 #include "engine/hydfile.h"
+#include "engine/output.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,17 @@ TEST_F(HydraulicsFile, ScratchModeUsesTheScratchName)
     ASSERT_EQ(reopenAs(FileMode::Scratch), 0);
     EXPECT_STREQ(net.project()->outputFiles.hydFileName, scratch.c_str());
     EXPECT_TRUE(std::filesystem::exists(scratch));
+}
+
+// A disk that is full takes the buffered bytes and refuses them when they
+// are flushed: each record says so.
+TEST_F(HydraulicsFile, ARecordTheDiskCannotTakeIsAFailure)
+{
+    std::strcpy(net.project()->outputFiles.hydFileName, "/dev/full");
+    ASSERT_EQ(reopenAs(FileMode::Save), 0);
+    EXPECT_EQ(savehyd(net.project(), 0), 308);
+    EXPECT_EQ(savehydstep(net.project(), 3600), 308);
+    EXPECT_EQ(savehydstep(net.project(), 0), 308);
 }
 
 } // namespace
