@@ -98,9 +98,13 @@ bool inFreshProcess()
 
 void runInFreshProcess(const char* filter)
 {
+    // The engine's scratch files, which a child that ends at once leaves,
+    // go to a folder of the test's own.
+    const zarvo::test::TemporaryDirectory scratch;
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ZARVO_FRESH_PROCESS", "1");
+    environment.insert("TMPDIR", QString::fromStdString(scratch.path().string()));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
