@@ -97,6 +97,7 @@ public:
         , network_(network)
         , reader_(reader)
         , timeline_(timeline)
+        , budget_(budget)
         , keeper_(timeline.results, budget, EpanetReportingTimes::of(network))
         , progress_(progress)
         , accumulated_(accumulated)
@@ -129,7 +130,7 @@ public:
             if (progress_)
                 progress_->reach(time);
             const bool appended = !skipped && readStep(time);
-            if (keeper_.halted() || poll())
+            if (keeper_.halted() || !checkDisk(time) || poll())
                 return;
             long step = 0;
             if (!advance(time, step))
@@ -219,6 +220,17 @@ private:
                                 accumulated_, Severity::Error, time);
     }
 
+    // The engine saved this time's hydraulics; the run halts before the disk
+    // they go to fills.
+    bool checkDisk(qint64 time)
+    {
+        if (budget_.diskHasRoom())
+            return true;
+        collectHydraulicFailure(project_, solverFailure(Operation::RunHydraulics, budget_.diskHaltMessage(time)),
+                                accumulated_, Severity::Error, time);
+        return false;
+    }
+
     bool readStep(qint64 time)
     {
         HydraulicSimulationResult result;
@@ -287,6 +299,7 @@ private:
     const NetworkHydraulic& network_;
     const EpanetResultReader& reader_;
     HydraulicSimulationResultTimeline& timeline_;
+    const EpanetResultBudget& budget_;
     EpanetTimelineKeeper<HydraulicSimulationResult> keeper_;
     EpanetRunProgress* progress_;
     HydraulicSimulationStatus& accumulated_;

@@ -1,14 +1,28 @@
 #include "simulation/epanet_result_budget.h"
 
+#include "simulation/epanet_clock_text.h"
+
+#include <QDir>
+
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 constexpr qint64 kGiB = 1024 * kMiB;
 constexpr qint64 kLargestDefault = 2 * kGiB;
+
+// Where the engine makes its scratch files.
+std::filesystem::path scratchFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path("/tmp") : folder;
+}
 
 qint64 physicalMemoryBytes()
 {
@@ -26,7 +40,33 @@ qint64 EpanetResultBudget::defaultLimitBytes()
     return quarter > 0 ? std::min(quarter, kLargestDefault) : kLargestDefault;
 }
 
-EpanetResultBudget::EpanetResultBudget(qint64 limitBytes) : limit_(limitBytes) {}
+qint64 EpanetResultBudget::defaultDiskReserveBytes()
+{
+    return kGiB;
+}
+
+EpanetResultBudget::EpanetResultBudget(qint64 limitBytes, qint64 diskReserveBytes)
+    : limit_(limitBytes), diskReserve_(diskReserveBytes)
+{
+}
+
+bool EpanetResultBudget::diskHasRoom() const
+{
+    struct statvfs disk {};
+    // A disk that does not tell is not judged.
+    if (statvfs(scratchFolder().c_str(), &disk) != 0)
+        return true;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize) >= diskReserve_;
+}
+
+QString EpanetResultBudget::diskHaltMessage(qint64 timeS) const
+{
+    return QStringLiteral("The run was halted at %1: the disk that holds its scratch files (%2) has less than "
+                          "%3 free, and the hydraulics it saves grow at every time step. The results up to "
+                          "then are kept.")
+        .arg(epanetClockText(timeS), QDir::toNativeSeparators(QString::fromStdString(scratchFolder().string())),
+             epanetMemorySizeText(diskReserve_));
+}
 
 bool EpanetResultBudget::take(qint64 bytes)
 {

@@ -4,13 +4,18 @@
 #include <QtGlobal>
 
 // The memory that the results of one run may hold, shared by its hydraulic,
-// water-quality and multi-species timelines and counted as they grow.
+// water-quality and multi-species timelines and counted as they grow, and
+// the disk space the run leaves free where the engine keeps its scratch
+// files (the hydraulics it saves grow at every time step).
 class EpanetResultBudget {
 public:
     // A quarter of the machine's physical memory, at most 2 GB.
     static qint64 defaultLimitBytes();
+    // 1 GB.
+    static qint64 defaultDiskReserveBytes();
 
-    explicit EpanetResultBudget(qint64 limitBytes = defaultLimitBytes());
+    explicit EpanetResultBudget(qint64 limitBytes = defaultLimitBytes(),
+                                qint64 diskReserveBytes = defaultDiskReserveBytes());
 
     // Counts the bytes unless they would pass the limit.
     bool take(qint64 bytes);
@@ -19,8 +24,14 @@ public:
     qint64 limitBytes() const { return limit_; }
     qint64 usedBytes() const { return used_; }
 
+    // False once the scratch files' disk has less than the reserve free.
+    bool diskHasRoom() const;
+    // Why a run halts at timeS when the disk has no room.
+    QString diskHaltMessage(qint64 timeS) const;
+
 private:
     qint64 limit_;
+    qint64 diskReserve_;
     qint64 used_ = 0;
 };
 

@@ -106,8 +106,9 @@ void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& reques
 
 } // namespace
 
-EpanetRunner::EpanetRunner(EpanetInpTextWriter inpTextWriter, qint64 resultBudgetBytes)
-    : inpTextWriter_(std::move(inpTextWriter)), resultBudgetBytes_(resultBudgetBytes)
+EpanetRunner::EpanetRunner(EpanetInpTextWriter inpTextWriter, qint64 resultBudgetBytes, qint64 diskReserveBytes)
+    : inpTextWriter_(std::move(inpTextWriter)), resultBudgetBytes_(resultBudgetBytes),
+      diskReserveBytes_(diskReserveBytes)
 {
 }
 
@@ -156,7 +157,7 @@ EpanetResultRun EpanetRunner::runWithin(const EpanetRunRequest& request, const s
         return failedRun(std::move(result), preparation, prepared, request.network);
     appendEpanetDiagnostics(result.diagnostics, prepared.project().diagnostics(), 0, -1);
 
-    EpanetResultBudget budget(resultBudgetBytes_);
+    EpanetResultBudget budget(resultBudgetBytes_, diskReserveBytes_);
     EpanetMultiQualityRunExecutor executor(prepared, budget, request.multiSpeciesRun.has_value(),
                                            inpTextWriter_);
     result = executor.run(std::move(result), cancel, progress);

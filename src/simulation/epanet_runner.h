@@ -21,9 +21,11 @@ class EpanetRunner {
 public:
     // inpTextWriter writes the configured input text of an export and the one
     // that a multi-species run reads beside the saved hydraulics. The results
-    // of one run together may hold resultBudgetBytes.
+    // of one run together may hold resultBudgetBytes; a run leaves
+    // diskReserveBytes free where the engine keeps its scratch files.
     explicit EpanetRunner(EpanetInpTextWriter inpTextWriter = retrieveEpanetInpText,
-                          qint64 resultBudgetBytes = EpanetResultBudget::defaultLimitBytes());
+                          qint64 resultBudgetBytes = EpanetResultBudget::defaultLimitBytes(),
+                          qint64 diskReserveBytes = EpanetResultBudget::defaultDiskReserveBytes());
 
     // cancel is polled between steps; an empty one never cancels and is never
     // called. progress, when given, follows the hydraulics and the analyses.
@@ -50,4 +52,5 @@ private:
 
     EpanetInpTextWriter inpTextWriter_;
     qint64 resultBudgetBytes_;
+    qint64 diskReserveBytes_;
 };

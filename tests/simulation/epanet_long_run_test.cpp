@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <limits>
 #include <new>
 
 namespace {
@@ -147,6 +149,29 @@ TEST_F(EpanetLongRun, AReportingTimeBeyondTheBudgetHaltsTheRun)
     EXPECT_TRUE(warningsOf(run.hydraulic.diagnostics).isEmpty()) << "the halt alone says why";
     ASSERT_EQ(run.qualityResults.size(), 1);
     EXPECT_EQ(run.qualityResults.first().state, EpanetRunState::Skipped);
+}
+
+// The engine saves the hydraulics of every time step to a scratch file: a
+// run halts before the disk that holds it has less than the reserve free,
+// here at once, with the time it reached kept.
+TEST_F(EpanetLongRun, ADiskWithoutRoomForTheSavedHydraulicsHaltsTheRun)
+{
+    const qint64 moreThanAnyDisk = std::numeric_limits<qint64>::max() / 2;
+    const EpanetResultRun run = EpanetRunner(retrieveEpanetInpText, 64 * kMiB, moreThanAnyDisk).run(request);
+    ASSERT_EQ(run.state, EpanetRunState::Failed);
+    const QRegularExpression halted(
+        "^The run was halted at 0:00:00: the disk that holds its scratch files \\((.+)\\) has less than [0-9.]+ GB "
+        "free, and the hydraulics it saves grow at every time step\\. The results up to then are kept\\.$");
+    const QRegularExpressionMatch match = halted.match(run.status.message);
+    ASSERT_TRUE(match.hasMatch()) << run.status.message.toStdString();
+    EXPECT_EQ(match.captured(1).toStdString(), std::filesystem::temp_directory_path().string());
+    EXPECT_EQ(timesOf(run.hydraulic.results), QList<qint64>({0}));
+    EXPECT_EQ(run.hydraulic.validity, 1);
+    ASSERT_EQ(run.qualityResults.size(), 1);
+    EXPECT_EQ(run.qualityResults.first().state, EpanetRunState::Skipped);
+
+    const EpanetResultRun roomy = EpanetRunner(retrieveEpanetInpText, 64 * kMiB, 0).run(request);
+    EXPECT_EQ(roomy.state, EpanetRunState::Completed) << roomy.status.message.toStdString();
 }
 
 // An allocation that fails anywhere on the worker ends the run as failed.
