@@ -1,6 +1,7 @@
 #include "main_window_test_support.h"
 
 #include "budget_chain_network.h"
+#include "child_test_process.h"
 #include "config/gui_configuration.h"
 #include "dialog_finder.h"
 #include "resources/zarvo_resources.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QListWidget>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -33,21 +33,13 @@ void runOnPrivateXServer(const char* filter)
     ASSERT_TRUE(display.running()) << "Xvfb did not start";
     const zarvo::test::TemporaryDirectory home;
     const QString folder = QString::fromStdString(home.path().string());
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("DISPLAY", QString::fromStdString(display.display()));
     environment.insert("LIBGL_ALWAYS_SOFTWARE", "1");
     environment.insert("XDG_DATA_HOME", folder + "/data");
     environment.insert("XDG_CACHE_HOME", folder + "/cache");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + filter, "--gtest_brief=1"});
-    ASSERT_TRUE(child.waitForFinished(180000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    zarvo::test::passInChildProcess(filter, environment, 180000);
 }
 
 TEST(MainWindowOnX, StartsAsTheProgramDoesAndATableSelectionShowsItsInspector)

@@ -1,6 +1,7 @@
 #include "map/map_model.h"
 #include "map/map_widget.h"
 
+#include "child_test_process.h"
 #include "private_configuration.h"
 #include "xvfb_display.h"
 
@@ -8,7 +9,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,19 +24,10 @@ bool runOnPrivateXServer(const char* filter)
         ADD_FAILURE() << "Xvfb did not start";
         return false;
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("DISPLAY", QString::fromStdString(display.display()));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + filter, "--gtest_brief=1"});
-    const bool finished = child.waitForFinished(120000);
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
-    return finished;
+    return zarvo::test::passInChildProcess(filter, environment, 120000);
 }
 
 void sendMouse(MapWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button,

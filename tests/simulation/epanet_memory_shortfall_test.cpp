@@ -1,9 +1,7 @@
 #include "simulation/epanet_runner.h"
 
+#include "child_test_process.h"
 #include "test_support.h"
-
-#include <QCoreApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -101,18 +99,10 @@ void runInFreshProcess(const char* filter)
     // The engine's scratch files, which a child that ends at once leaves,
     // go to a folder of the test's own.
     const zarvo::test::TemporaryDirectory scratch;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     environment.insert("ZARVO_FRESH_PROCESS", "1");
     environment.insert("TMPDIR", QString::fromStdString(scratch.path().string()));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + filter, "--gtest_brief=1"});
-    ASSERT_TRUE(child.waitForFinished(300000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    zarvo::test::passInChildProcess(filter, environment, 300000);
 }
 
 } // namespace
