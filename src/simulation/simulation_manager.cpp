@@ -75,7 +75,8 @@ SimulationManager::SimulationManager(HydraulicData* hydraulicData, QObject* pare
       memoryGiveBack(new QTimer(this)),
       progressTimer(new QTimer(this)),
       exportFileDialogRunner([](QFileDialog& dialog) { return dialog.exec(); }),
-      runResultBudgetBytes(EpanetResultBudget::defaultLimitBytes())
+      runResultBudgetBytes(EpanetResultBudget::defaultLimitBytes()),
+      runDiskReserveBytes(EpanetResultBudget::defaultDiskReserveBytes())
 {
     memoryGiveBack->setObjectName(QStringLiteral("memoryGiveBack"));
     memoryGiveBack->setSingleShot(true);
@@ -105,6 +106,11 @@ void SimulationManager::setExportFileDialogRunner(FileDialogRunner runner)
 void SimulationManager::setRunResultBudgetBytes(qint64 bytes)
 {
     runResultBudgetBytes = bytes;
+}
+
+void SimulationManager::setRunDiskReserveBytes(qint64 bytes)
+{
+    runDiskReserveBytes = bytes;
 }
 
 WaterQualitySolverOptions SimulationManager::qualityRunOptions(WaterQualityAnalysisType type) const
@@ -147,9 +153,11 @@ void SimulationManager::run(const QList<WaterQualityAnalysisType>& analyses)
     progress = runProgress;
     progressTimer->start();
     QThread* thread = QThread::create(
-        [request = std::move(request), result, flag, runProgress, budget = runResultBudgetBytes] {
+        [request = std::move(request), result, flag, runProgress, budget = runResultBudgetBytes,
+         reserve = runDiskReserveBytes] {
             const std::function<bool()> cancelRequested = [flag] { return flag->load(); };
-            *result = EpanetRunner(retrieveEpanetInpText, budget).run(request, cancelRequested, runProgress.get());
+            *result = EpanetRunner(retrieveEpanetInpText, budget, reserve)
+                          .run(request, cancelRequested, runProgress.get());
         });
     simulationThread = thread;
     // Both arrive queued on the GUI thread, the handler first.

@@ -51,8 +51,10 @@ public:
 
     // Lets tests answer the export's modal file dialog.
     void setExportFileDialogRunner(FileDialogRunner runner);
-    // Lets tests give the runs a small result budget.
+    // Lets tests give the runs a small result budget, or a disk reserve
+    // larger than the disk.
     void setRunResultBudgetBytes(qint64 bytes);
+    void setRunDiskReserveBytes(qint64 bytes);
 
 signals:
     void signalSimulationStarted();
@@ -103,4 +105,5 @@ private:
     bool epanetJsImportPending = false;
     FileDialogRunner exportFileDialogRunner;
     qint64 runResultBudgetBytes;
+    qint64 runDiskReserveBytes;
 };

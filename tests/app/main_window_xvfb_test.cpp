@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // The window with a real renderer needs an X server: the offscreen run
@@ -140,7 +142,9 @@ public:
 
 // Runs whose results pass their budget, as the user starts them: the first
 // keeps its reporting times and says so, the second cannot keep even those
-// and halts, saying why. The program stays up and the network as it was.
+// and halts, saying why, and the third halts at once on a disk without room
+// for the hydraulics it saves. The program stays up and the network as it
+// was.
 TEST(MainWindowOnX, ARunPastItsResultBudgetKeepsTheProgramUpAndSaysWhy)
 {
     if (QGuiApplication::platformName() != "xcb") {
@@ -173,6 +177,15 @@ TEST(MainWindowOnX, ARunPastItsResultBudgetKeepsTheProgramUpAndSaysWhy)
     ASSERT_TRUE(timeline.has_value());
     EXPECT_EQ(timeline->validity, 1);
     EXPECT_FALSE(timeline->results.isEmpty());
+
+    on.manager()->setRunResultBudgetBytes(64 * 1024 * 1024);
+    on.manager()->setRunDiskReserveBytes(std::numeric_limits<qint64>::max() / 2);
+    pressRunButton(*on.parts.bar(), "Run Configured Simulations");
+    ASSERT_TRUE(spinUntil([] {
+        return shownDiagnostic("The run was halted at 0:00:00: the disk that holds its scratch files") != nullptr;
+    }));
+    EXPECT_TRUE(on.window.isVisible());
+    EXPECT_EQ(model->networkHydraulic().junctions.size(), 200);
     on.window.close();
     QCoreApplication::processEvents();
 }
