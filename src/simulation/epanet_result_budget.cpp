@@ -4,10 +4,12 @@
 
 #include <QDir>
 
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -31,13 +33,33 @@ qint64 physicalMemoryBytes()
     return pages > 0 && pageSize > 0 ? qint64(pages) * qint64(pageSize) : 0;
 }
 
+// What the process's address space may still grow by; -1 without a limit.
+qint64 addressSpaceRoomBytes()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const qint64 used = qint64(pages) * qint64(sysconf(_SC_PAGESIZE));
+    return std::max<qint64>(0, qint64(limit.rlim_cur) - used);
+}
+
 } // namespace
 
 qint64 EpanetResultBudget::defaultLimitBytes()
 {
     const qint64 quarter = physicalMemoryBytes() / 4;
     // A machine that does not tell gets the largest budget.
-    return quarter > 0 ? std::min(quarter, kLargestDefault) : kLargestDefault;
+    const qint64 budget = quarter > 0 ? std::min(quarter, kLargestDefault) : kLargestDefault;
+    // Under a limit of the address space, half of what is left stays for
+    // the engine and the rest of the program.
+    const qint64 room = addressSpaceRoomBytes();
+    return room < 0 ? budget : std::min(budget, room / 2);
 }
 
 qint64 EpanetResultBudget::defaultDiskReserveBytes()

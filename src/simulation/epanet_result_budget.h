@@ -9,7 +9,9 @@
 // files (the hydraulics it saves grow at every time step).
 class EpanetResultBudget {
 public:
-    // A quarter of the machine's physical memory, at most 2 GB.
+    // A quarter of the machine's physical memory, at most 2 GB, and at most
+    // half of what the process's address space may still grow by where it
+    // is limited.
     static qint64 defaultLimitBytes();
     // 1 GB.
     static qint64 defaultDiskReserveBytes();

@@ -75,7 +75,6 @@ SimulationManager::SimulationManager(HydraulicData* hydraulicData, QObject* pare
       memoryGiveBack(new QTimer(this)),
       progressTimer(new QTimer(this)),
       exportFileDialogRunner([](QFileDialog& dialog) { return dialog.exec(); }),
-      runResultBudgetBytes(EpanetResultBudget::defaultLimitBytes()),
       runDiskReserveBytes(EpanetResultBudget::defaultDiskReserveBytes())
 {
     memoryGiveBack->setObjectName(QStringLiteral("memoryGiveBack"));
@@ -153,7 +152,7 @@ void SimulationManager::run(const QList<WaterQualityAnalysisType>& analyses)
     progress = runProgress;
     progressTimer->start();
     QThread* thread = QThread::create(
-        [request = std::move(request), result, flag, runProgress, budget = runResultBudgetBytes,
+        [request = std::move(request), result, flag, runProgress, budget = runResultBudgetBytes.value_or(EpanetResultBudget::defaultLimitBytes()),
          reserve = runDiskReserveBytes] {
             const std::function<bool()> cancelRequested = [flag] { return flag->load(); };
             *result = EpanetRunner(retrieveEpanetInpText, budget, reserve)

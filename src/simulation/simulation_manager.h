@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HydraulicData;
 class QFileDialog;
@@ -104,6 +105,7 @@ private:
     bool running = false;
     bool epanetJsImportPending = false;
     FileDialogRunner exportFileDialogRunner;
-    qint64 runResultBudgetBytes;
+    // Unset: the default, judged when a run starts.
+    std::optional<qint64> runResultBudgetBytes;
     qint64 runDiskReserveBytes;
 };

@@ -1,5 +1,7 @@
 #include "simulation/epanet_runner.h"
 
+#include "simulation/epanet_result_budget.h"
+
 #include "child_test_process.h"
 #include "test_support.h"
 
@@ -142,4 +144,20 @@ TEST(EpanetMemoryShortfall, AnImportOrARunThatFindsNoMemoryFailsWithAMessage)
         EXPECT_TRUE(run.returned) << headroomMiB << " MiB";
         EXPECT_EQ(run.message, "This run needs more memory than is free") << headroomMiB << " MiB";
     }
+}
+
+// Under a limit of the address space a run's results may take at most half
+// of what the process may still grow by, so that the engine and the rest of
+// the program keep room; without one, the machine's share.
+TEST(EpanetMemoryShortfall, TheDefaultBudgetLeavesRoomUnderAnAddressSpaceLimit)
+{
+    const qint64 unlimited = EpanetResultBudget::defaultLimitBytes();
+    ASSERT_GT(unlimited, 64 * 1024 * 1024);
+    const Outcome limited = withinHeadroom(100 * kMiBInKb, [] {
+        return QString::number(EpanetResultBudget::defaultLimitBytes());
+    });
+    ASSERT_TRUE(limited.returned);
+    const qint64 budget = std::stoll(limited.message);
+    EXPECT_GT(budget, 40 * 1024 * 1024);
+    EXPECT_LE(budget, 50 * 1024 * 1024);
 }
