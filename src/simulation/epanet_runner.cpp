@@ -12,7 +12,10 @@
 
 #include <QDateTime>
 
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -104,6 +107,18 @@ void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& reques
     }
 }
 
+// Closing a project removes its scratch files, which a long run makes many
+// gigabytes large and a disk takes seconds to free: the caller, who has the
+// results, need not wait for it.
+void closeBeside(std::unique_ptr<EpanetPreparedProject> prepared)
+{
+    try {
+        std::thread([closing = std::move(prepared)]() mutable { closing.reset(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the project closes here, when prepared goes.
+    }
+}
+
 } // namespace
 
 EpanetRunner::EpanetRunner(EpanetInpTextWriter inpTextWriter, qint64 resultBudgetBytes, qint64 diskReserveBytes)
@@ -119,7 +134,9 @@ EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request,
     const QString subject = QStringLiteral("This run");
     const QString advice = QStringLiteral("Close other programs or shorten the run, then run it again.");
     try {
-        EpanetResultRun result = runWithin(request, cancel, progress, start);
+        auto prepared = std::make_unique<EpanetPreparedProject>();
+        EpanetResultRun result = runWithin(request, *prepared, cancel, progress, start);
+        closeBeside(std::move(prepared));
         result.status = epanetWordedShortfall(result.status, subject, advice);
         result.hydraulic.status = epanetWordedShortfall(result.hydraulic.status, subject, advice);
         return result;
@@ -131,11 +148,11 @@ EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request,
     }
 }
 
-EpanetResultRun EpanetRunner::runWithin(const EpanetRunRequest& request, const std::function<bool()>& cancel,
-                                        EpanetRunProgress* progress, const QDateTime& start) const
+EpanetResultRun EpanetRunner::runWithin(const EpanetRunRequest& request, EpanetPreparedProject& prepared,
+                                        const std::function<bool()>& cancel, EpanetRunProgress* progress,
+                                        const QDateTime& start) const
 {
     EpanetResultRun result = newRunResult(request, start);
-    EpanetPreparedProject prepared;
     if (cancelRequested(cancel))
         return finishCancelled(std::move(result), prepared, request.network);
 

@@ -11,12 +11,15 @@
 
 #include <functional>
 
+class EpanetPreparedProject;
+
 // Entry of the simulation back end. run() carries one request from the
 // network copy through preparation, the hydraulics, every water-quality
 // analysis and the optional multi-species model to a finished result with
 // report text. Every outcome, failures and cancellation included, is reported
 // inside the result, an allocation failure included. Runs on the caller's
-// thread; keeps nothing between runs.
+// thread, but for the engine project's closing, which runs beside it once the
+// results are taken; keeps nothing between runs.
 class EpanetRunner {
 public:
     // inpTextWriter writes the configured input text of an export and the one
@@ -47,8 +50,9 @@ public:
     EpanetResultImport importInp(const QString& path) const;
 
 private:
-    EpanetResultRun runWithin(const EpanetRunRequest& request, const std::function<bool()>& cancel,
-                              EpanetRunProgress* progress, const QDateTime& start) const;
+    EpanetResultRun runWithin(const EpanetRunRequest& request, EpanetPreparedProject& prepared,
+                              const std::function<bool()>& cancel, EpanetRunProgress* progress,
+                              const QDateTime& start) const;
 
     EpanetInpTextWriter inpTextWriter_;
     qint64 resultBudgetBytes_;
