@@ -8,7 +8,7 @@ using namespace HydraulicSimulationStatusEnums;
 HydraulicSimulationStatus generateReport(EpanetPreparedProject& prepared, QList<QString>& reportLines,
                                          QList<HydraulicSimulationDiagnostic>& diagnostics)
 {
-    const qsizetype linesBefore = prepared.reportCollector().lines().size();
+    const qint64 linesBefore = prepared.reportCollector().linesWritten();
     const EpanetDiagnosticCheckpoint checkpoint(prepared.project().diagnostics());
     const int code = EN_report(prepared.project().handle());
     reportLines = prepared.reportCollector().lines();
@@ -22,7 +22,6 @@ HydraulicSimulationStatus generateReport(EpanetPreparedProject& prepared, QList<
             appendEpanetDiagnosticIfUnique(diagnostics, epanetDiagnosticFromStatus(status));
     }
     checkpoint.appendSince(diagnostics, prepared.project().diagnostics());
-    if (linesBefore < reportLines.size())
-        appendEpanetReportDiagnostics(diagnostics, reportLines.mid(linesBefore));
+    appendEpanetReportDiagnostics(diagnostics, prepared.reportCollector().linesSince(linesBefore));
     return status;
 }

@@ -1,6 +1,7 @@
 #include "simulation/epanet_runner.h"
 
 #include "budget_chain_network.h"
+#include "simulation/adapter/epanet_report_collector.h"
 #include "simulation/epanet_result_budget.h"
 #include "simulation/epanet_result_bytes.h"
 #include "test_support.h"
@@ -218,4 +219,41 @@ TEST_F(EpanetLongRun, ProgressMovesThroughTheHydraulicsAndTheAnalysis)
     EXPECT_TRUE(within(0, 500)) << "the hydraulics";
     EXPECT_TRUE(within(500, 1000)) << "the water age";
     EXPECT_EQ(progress.permille(), 1000);
+}
+
+// A report of every junction at every hour of a week: 200 junctions at 169
+// reporting times outgrow what a report keeps, in the hydraulics' report and
+// the water age's alike; its first lines and its last node table stay.
+TEST(EpanetLongReport, KeepsItsFirstAndLastLines)
+{
+    zarvo::test::TemporaryDirectory folder;
+    std::string inp = budgetChainInp("168:00", "1:00");
+    inp.insert(inp.find("[END]"), "[REPORT]\nNodes ALL\n");
+    const std::filesystem::path path = folder.file("chain.inp");
+    zarvo::test::writeTextFile(path, inp);
+    EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetRunRequest request;
+    request.network = std::move(imported.network);
+    request.qualityRuns = imported.qualityAnalyses;
+
+    const EpanetResultRun run = EpanetRunner().run(request);
+    ASSERT_EQ(run.state, EpanetRunState::Completed) << run.status.message.toStdString();
+    ASSERT_EQ(run.qualityResults.size(), 1);
+    const QRegularExpression leftOut(QStringLiteral(
+        R"(^\[(\d+) lines of the engine's report are left out here: the log keeps the first and the last 10000 )"
+        R"(lines of a report\.\]$)"));
+    for (const QStringList& lines : {run.reportLines, run.qualityResults.first().reportLines}) {
+        ASSERT_EQ(lines.size(), 2 * EpanetReportCollector::kLinesKeptAtEachEnd + 1);
+        const QRegularExpressionMatch match = leftOut.match(lines.at(EpanetReportCollector::kLinesKeptAtEachEnd));
+        ASSERT_TRUE(match.hasMatch()) << lines.at(EpanetReportCollector::kLinesKeptAtEachEnd).toStdString();
+        // 169 tables of 200 junctions and a reservoir: more left out than kept.
+        EXPECT_GT(match.captured(1).toLongLong(), 169 * 201 - 2 * EpanetReportCollector::kLinesKeptAtEachEnd);
+        const auto heading = [](const QString& time) {
+            const QString start = QStringLiteral("Node Results at %1 hrs:").arg(time);
+            return [=](const QString& line) { return line.startsWith(start); };
+        };
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.begin() + 300, heading(QStringLiteral("0:00:00"))));
+        EXPECT_TRUE(std::any_of(lines.end() - 300, lines.end(), heading(QStringLiteral("168:00:00"))));
+    }
 }

@@ -49,6 +49,54 @@ TEST(EpanetReportCollector, RestartsFromTheHeader)
     EXPECT_EQ(collector.lines(), QStringList({"logo", "second analysis"}));
 }
 
+// A report as long as its run keeps its first and last lines; one line in
+// their place says how many were left out.
+TEST(EpanetReportCollector, KeepsTheFirstAndLastLinesOfALongReport)
+{
+    constexpr qsizetype kEnd = EpanetReportCollector::kLinesKeptAtEachEnd;
+    constexpr qint64 kWritten = 2 * kEnd + 1234;
+    EpanetReportCollector collector;
+    collect(collector, "logo");
+    collector.preserveHeader();
+    for (qint64 i = 1; i < kWritten; ++i)
+        collect(collector, QByteArray::number(i).constData());
+    EXPECT_EQ(collector.linesWritten(), kWritten);
+
+    const QStringList lines = collector.lines();
+    ASSERT_EQ(lines.size(), 2 * kEnd + 1);
+    EXPECT_EQ(lines.first(), QStringLiteral("logo"));
+    EXPECT_EQ(lines.at(kEnd - 1), QString::number(kEnd - 1));
+    EXPECT_EQ(lines.at(kEnd), QStringLiteral("[1234 lines of the engine's report are left out here: the log keeps "
+                                             "the first and the last 10000 lines of a report.]"));
+    EXPECT_EQ(lines.at(kEnd + 1), QString::number(kEnd + 1234));
+    EXPECT_EQ(lines.last(), QString::number(kWritten - 1));
+
+    // Lines written after a count: from the head, from the left-out middle,
+    // from the tail, and none past the end.
+    const struct {
+        qint64 since;
+        qsizetype size;
+        QString first;
+    } cases[] = {
+        {kEnd - 2, 2 + 1 + kEnd, QString::number(kEnd - 2)},
+        {kEnd + 1000, 1 + kEnd, QStringLiteral("[234 lines of the engine's report are left out here: the log keeps "
+                                               "the first and the last 10000 lines of a report.]")},
+        {kWritten - 3, 3, QString::number(kWritten - 3)},
+        {kWritten + 5, 0, QString()},
+    };
+    for (const auto& c : cases) {
+        const QStringList since = collector.linesSince(c.since);
+        EXPECT_EQ(since.size(), c.size) << c.since;
+        EXPECT_EQ(since.value(0), c.first) << c.since;
+    }
+
+    // The next analysis starts again from the header alone.
+    collector.restartFromHeader();
+    collect(collector, "second analysis");
+    EXPECT_EQ(collector.lines(), QStringList({"logo", "second analysis"}));
+    EXPECT_EQ(collector.linesWritten(), 2);
+}
+
 TEST(EpanetReportDiagnostics, TurnsWarningAndErrorLinesIntoDiagnostics)
 {
     QList<HydraulicSimulationDiagnostic> target;

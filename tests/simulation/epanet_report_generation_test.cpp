@@ -55,6 +55,28 @@ TEST(EpanetReportGeneration, ScansOnlyWhatThisReportAddedAndKeepsEveryLine)
     EXPECT_FALSE(run.prepared.project().diagnostics().isEmpty());
 }
 
+// Earlier lines past what a report keeps move the kept lines; the report's
+// own lines are still the ones scanned.
+TEST(EpanetReportGeneration, ScansWhatThisReportAddedAfterALongRun)
+{
+    HydraulicRun run(withDefaultReport());
+    ASSERT_TRUE(run.solve().ok);
+    ASSERT_EQ(EN_saveH(run.prepared.project().handle()), 0);
+    EpanetReportCollector& collector = run.prepared.reportCollector();
+    for (qsizetype i = 0; i < 3 * EpanetReportCollector::kLinesKeptAtEachEnd; ++i)
+        EpanetReportCollector::callback(&collector, nullptr, "WARNING: an earlier line");
+    EpanetReportCollector::callback(&collector, nullptr, "");
+
+    QList<QString> lines;
+    QList<HydraulicSimulationDiagnostic> diagnostics;
+    ASSERT_TRUE(generateReport(run.prepared, lines, diagnostics).ok);
+    EXPECT_EQ(lines.size(), 2 * EpanetReportCollector::kLinesKeptAtEachEnd + 1);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Node Results:")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("J1                  60.00      1.00     50.00    -10.00      0.00")));
+    EXPECT_TRUE(lines.at(EpanetReportCollector::kLinesKeptAtEachEnd).contains(QStringLiteral("left out")));
+    EXPECT_TRUE(diagnostics.isEmpty()) << diagnostics.first().message.toStdString();
+}
+
 TEST(EpanetReportGeneration, WithoutSavedResultsTheReportFails)
 {
     HydraulicRun run(networkFromInp(kNegativePressure));

@@ -4,6 +4,7 @@
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
+#include <algorithm>
 #include <optional>
 
 using namespace HydraulicSimulationStatusEnums;
@@ -12,22 +13,52 @@ void EpanetReportCollector::callback(void* userData, void* /*project*/, const ch
 {
     if (userData == nullptr || line == nullptr)
         return;
-    static_cast<EpanetReportCollector*>(userData)->lines_.append(QString::fromUtf8(line));
+    static_cast<EpanetReportCollector*>(userData)->append(QString::fromUtf8(line));
+}
+
+void EpanetReportCollector::append(const QString& line)
+{
+    ++kept_.written;
+    if (kept_.head.size() < kLinesKeptAtEachEnd) {
+        kept_.head.append(line);
+        return;
+    }
+    kept_.tail.push_back(line);
+    if (qsizetype(kept_.tail.size()) > kLinesKeptAtEachEnd)
+        kept_.tail.pop_front();
 }
 
 void EpanetReportCollector::preserveHeader()
 {
-    header_ = lines_;
+    header_ = kept_;
 }
 
 void EpanetReportCollector::restartFromHeader()
 {
-    lines_ = header_;
+    kept_ = header_;
 }
 
 QStringList EpanetReportCollector::lines() const
 {
-    return lines_;
+    return linesSince(0);
+}
+
+// Line i of those written is in the head below its size, in the tail from
+// written - tail size on; the lines between were left out.
+QStringList EpanetReportCollector::linesSince(qint64 written) const
+{
+    const qint64 tailStart = kept_.written - qint64(kept_.tail.size());
+    const qint64 headSize = kept_.head.size();
+    QStringList lines = written < headSize ? kept_.head.mid(written) : QStringList();
+    if (tailStart > headSize && written < tailStart)
+        lines.append(QStringLiteral("[%1 lines of the engine's report are left out here: the log keeps the first "
+                                    "and the last %2 lines of a report.]")
+                         .arg(tailStart - std::max(written, headSize))
+                         .arg(kLinesKeptAtEachEnd));
+    const auto from = kept_.tail.begin() + std::clamp<qint64>(written - tailStart, 0, qint64(kept_.tail.size()));
+    for (auto line = from; line < kept_.tail.end(); ++line)
+        lines.append(*line);
+    return lines;
 }
 
 namespace {
