@@ -19,17 +19,22 @@ namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
+// The run of an input file written into the folder and imported.
+EpanetRunRequest importedRequest(const zarvo::test::TemporaryDirectory& folder, const std::string& inp)
+{
+    const std::filesystem::path path = folder.file("chain.inp");
+    zarvo::test::writeTextFile(path, inp);
+    EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
+    EXPECT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetRunRequest request;
+    request.network = std::move(imported.network);
+    request.qualityRuns = imported.qualityAnalyses;
+    return request;
+}
+
 class EpanetLongRun : public ::testing::Test {
 protected:
-    EpanetLongRun()
-    {
-        const std::filesystem::path path = folder.file("chain.inp");
-        zarvo::test::writeTextFile(path, budgetChainInp());
-        EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
-        EXPECT_TRUE(imported.status.ok) << imported.status.message.toStdString();
-        request.network = std::move(imported.network);
-        request.qualityRuns = imported.qualityAnalyses;
-    }
+    EpanetLongRun() : request(importedRequest(folder, budgetChainInp())) {}
 
     EpanetResultRun runWithin(qint64 budgetBytes) const
     {
@@ -229,15 +234,8 @@ TEST(EpanetLongReport, KeepsItsFirstAndLastLines)
     zarvo::test::TemporaryDirectory folder;
     std::string inp = budgetChainInp("168:00", "1:00");
     inp.insert(inp.find("[END]"), "[REPORT]\nNodes ALL\n");
-    const std::filesystem::path path = folder.file("chain.inp");
-    zarvo::test::writeTextFile(path, inp);
-    EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
-    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
-    EpanetRunRequest request;
-    request.network = std::move(imported.network);
-    request.qualityRuns = imported.qualityAnalyses;
 
-    const EpanetResultRun run = EpanetRunner().run(request);
+    const EpanetResultRun run = EpanetRunner().run(importedRequest(folder, inp));
     ASSERT_EQ(run.state, EpanetRunState::Completed) << run.status.message.toStdString();
     ASSERT_EQ(run.qualityResults.size(), 1);
     const QRegularExpression leftOut(QStringLiteral(
