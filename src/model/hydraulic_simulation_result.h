@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/hydraulic_convergence_summary.h"
 #include "model/hydraulic_link_records.h"
 #include "model/hydraulic_simulation_status.h"
 
@@ -171,4 +172,7 @@ struct HydraulicSimulationResultTimeline {
     // UTC.
     QDateTime timeStamp;
     QList<HydraulicSimulationResult> results;
+    // Over every time step the run solved, those it did not keep too; no
+    // steps where the timeline was made otherwise.
+    HydraulicConvergenceSummary convergence;
 };

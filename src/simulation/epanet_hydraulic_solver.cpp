@@ -98,7 +98,12 @@ public:
         , reader_(reader)
         , timeline_(timeline)
         , budget_(budget)
-        , keeper_(timeline.results, budget, EpanetReportingTimes::of(network))
+        , keeper_(EpanetTimelineKeeper<HydraulicSimulationResult>::enlist(
+              timeline.results, budget, EpanetReportingTimes::of(network), QStringLiteral("hydraulic time steps"),
+              [&timeline](const QString& warning) {
+                  timeline.diagnostics.append(diagnosticFromStatus(
+                      solverFailure(Operation::RunHydraulics, warning), Severity::Warning));
+              }))
         , progress_(progress)
         , accumulated_(accumulated)
         , pumps_(network.pumps.size())
@@ -147,14 +152,9 @@ public:
 
     void reportUnsolved() { unsolved_.report(project_, network_, accumulated_); }
 
-    // One warning for the times left out to stay within the budget.
-    void reportThinned()
-    {
-        const QString warning = keeper_.thinnedWarning(QStringLiteral("hydraulic time steps"));
-        if (!warning.isEmpty())
-            project_.appendDiagnostic(
-                diagnosticFromStatus(solverFailure(Operation::RunHydraulics, warning), Severity::Warning));
-    }
+    // One warning for the times left out to stay within the budget; a
+    // cancelled run's results are not shown, so it has none.
+    void finishKeeping() { keeper_.finish(); }
 
     void writeSummaries()
     {
@@ -241,6 +241,7 @@ private:
             collectHydraulicFailure(project_, status, accumulated_, Severity::Error, time);
             return false;
         }
+        timeline_.convergence.add(result);
         if (keeper_.keep(std::move(result)))
             return true;
         collectHydraulicFailure(project_,
@@ -300,7 +301,7 @@ private:
     const EpanetResultReader& reader_;
     HydraulicSimulationResultTimeline& timeline_;
     const EpanetResultBudget& budget_;
-    EpanetTimelineKeeper<HydraulicSimulationResult> keeper_;
+    EpanetTimelineKeeper<HydraulicSimulationResult>& keeper_;
     EpanetRunProgress* progress_;
     HydraulicSimulationStatus& accumulated_;
     QList<PumpEnergyAccumulator> pumps_;
@@ -397,7 +398,8 @@ HydraulicSimulationStatus EpanetHydraulicSolver::run(HydraulicSimulationResultTi
     else
         stepper.run(stop, cancelled);
     stepper.reportUnsolved();
-    stepper.reportThinned();
+    if (!cancelled)
+        stepper.finishKeeping();
 
     code = EN_closeH(project_.handle());
     if (code != 0)

@@ -354,8 +354,13 @@ HydraulicSimulationStatus readMassBalance(const RunContext& context, MultiSpecie
 HydraulicSimulationStatus stepLoop(RunContext& context, bool& cancelled)
 {
     MultiSpeciesSimulationResultTimeline& timeline = context.timeline;
-    EpanetTimelineKeeper<MultiSpeciesSimulationResult> keeper(timeline.results, context.budget,
-                                                              EpanetReportingTimes::of(context.network));
+    const NetworkHydraulic& network = context.network;
+    EpanetTimelineKeeper<MultiSpeciesSimulationResult>& keeper = EpanetTimelineKeeper<MultiSpeciesSimulationResult>::enlist(
+        timeline.results, context.budget, EpanetReportingTimes::of(network), QStringLiteral("multi-species time steps"),
+        [&timeline, &network](const QString& warning) {
+            timeline.diagnostics.append(diagnosticFromStatus(
+                adapterFailure(network, Stage::RunQuality, Operation::StepMultiSpecies, warning), Severity::Warning));
+        });
     HydraulicSimulationStatus first = msxSuccessStatus();
     double time = 0.0;
     double left = 1.0;
@@ -409,10 +414,7 @@ HydraulicSimulationStatus stepLoop(RunContext& context, bool& cancelled)
         }
         previous = time;
     }
-    if (const QString warning = keeper.thinnedWarning(QStringLiteral("multi-species time steps")); !warning.isEmpty()) {
-        timeline.diagnostics.append(diagnosticFromStatus(adapterFailure(context.network, Stage::RunQuality,
-            Operation::StepMultiSpecies, warning), Severity::Warning));
-    }
+    keeper.finish();
     return first;
 }
 

@@ -52,6 +52,7 @@ void recordFailureStatus(EpanetResultRun& run, const HydraulicSimulationStatus& 
 
 void finalizeRunState(EpanetResultRun& run, const EpanetPreparedProject& prepared)
 {
+    gatherEpanetTimelineWarnings(run);
     if (run.reportLines.isEmpty())
         run.reportLines = prepared.reportCollector().lines();
     if (run.cancelled) {
@@ -137,6 +138,16 @@ EpanetRunState finishedAnalysisState(const WaterQualitySimulationResultTimeline&
 
 } // namespace
 
+void gatherEpanetTimelineWarnings(EpanetResultRun& run)
+{
+    appendAll(run.diagnostics, run.hydraulic.diagnostics);
+    for (EpanetQualityResult& analysis : run.qualityResults) {
+        appendAll(run.diagnostics, analysis.timeline.diagnostics);
+        if (analysis.state == EpanetRunState::Completed && hasWarning(analysis.timeline.diagnostics))
+            analysis.state = EpanetRunState::CompletedWithWarnings;
+    }
+}
+
 void markPendingQualityRuns(EpanetResultRun& run, EpanetRunState state)
 {
     for (EpanetQualityResult& analysis : run.qualityResults) {
@@ -168,28 +179,26 @@ QString EpanetMultiQualityRunExecutor::hydraulicInpText() const
     return hydraulics_.inpText();
 }
 
-EpanetResultRun EpanetMultiQualityRunExecutor::run(EpanetResultRun run,
-                                                   const std::function<bool()>& cancel,
-                                                   EpanetRunProgress* progress)
+void EpanetMultiQualityRunExecutor::run(EpanetResultRun& run, const std::function<bool()>& cancel,
+                                        EpanetRunProgress* progress)
 {
     hydraulics_.discard();
     run.state = EpanetRunState::Running;
     if (progress)
         progress->begin(1 + int(run.qualityResults.size()), qint64(prepared_.network().durationS));
     if (!runHydraulics(run, cancel, progress))
-        return run;
+        return;
     for (qsizetype index = 0; index < run.qualityResults.size(); ++index) {
         if (progress)
             progress->startPass(int(index) + 1);
         if (!runQualityAnalysis(run, index, cancel, progress)) {
             run.cancelled = true;
             finalizeRunState(run, prepared_);
-            return run;
+            return;
         }
     }
     appendAll(run.diagnostics, prepared_.project().diagnostics());
     finalizeRunState(run, prepared_);
-    return run;
 }
 
 bool EpanetMultiQualityRunExecutor::runHydraulics(EpanetResultRun& run,
@@ -303,13 +312,19 @@ bool EpanetMultiQualityRunExecutor::runQualityAnalysis(EpanetResultRun& run, qsi
     }
 
     finalizeEpanetQualityResultValidity(timeline);
-    const HydraulicSimulationStatus report =
-        generateReport(prepared_, analysis.reportLines, timeline.diagnostics);
-    if (!report.ok) {
-        timeline.status = report;
-        recordFailureStatus(run, report);
+    // An analysis that stopped before its end saved nothing to report on:
+    // why it stopped is the news, not that the report has nothing.
+    if (solved.ok || solved.stage == HydraulicSimulationStatusEnums::Stage::CloseQuality) {
+        const HydraulicSimulationStatus report =
+            generateReport(prepared_, analysis.reportLines, timeline.diagnostics);
+        if (!report.ok) {
+            timeline.status = report;
+            recordFailureStatus(run, report);
+        }
+        finalizeEpanetQualityResultValidity(timeline);
+    } else {
+        analysis.reportLines = prepared_.reportCollector().lines();
     }
-    finalizeEpanetQualityResultValidity(timeline);
     analysis.state = finishedAnalysisState(timeline);
     appendAll(run.diagnostics, timeline.diagnostics);
     recordFailureStatus(run, solved);

@@ -24,10 +24,11 @@ public:
     EpanetMultiQualityRunExecutor(EpanetPreparedProject& prepared, EpanetResultBudget& budget,
                                   bool persistReusableHydraulics, EpanetInpTextWriter inpTextWriter = {});
 
-    // cancel may be empty, which never cancels. progress, when given, is
-    // begun; its first pass is the hydraulics, then one per analysis.
-    EpanetResultRun run(EpanetResultRun run, const std::function<bool()>& cancel,
-                        EpanetRunProgress* progress = nullptr);
+    // Fills run in place: its timelines are the budget's, which may thin a
+    // finished one for a later one. cancel may be empty, which never
+    // cancels. progress, when given, is begun; its first pass is the
+    // hydraulics, then one per analysis.
+    void run(EpanetResultRun& run, const std::function<bool()>& cancel, EpanetRunProgress* progress = nullptr);
 
     bool hasHydraulicFile() const;
     QString hydraulicFilePath() const;
@@ -44,6 +45,10 @@ private:
     EpanetResultBudget& budget_;
     EpanetReusableHydraulics hydraulics_;
 };
+
+// A later timeline short of the budget may have thinned earlier ones: their
+// warnings join the run's, and a completed analysis becomes one with warnings.
+void gatherEpanetTimelineWarnings(EpanetResultRun& run);
 
 // Gives every analysis still NotRun the state.
 void markPendingQualityRuns(EpanetResultRun& run, EpanetRunState state);

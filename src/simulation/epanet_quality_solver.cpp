@@ -60,8 +60,13 @@ struct QualityLoop {
     EpanetRunProgress* progress;
     const std::function<bool()>& cancel;
     bool& cancelled;
-    EpanetTimelineKeeper<WaterQualitySimulationResult> keeper {timeline.results, budget,
-                                                               EpanetReportingTimes::of(network)};
+    EpanetTimelineKeeper<WaterQualitySimulationResult>& keeper =
+        EpanetTimelineKeeper<WaterQualitySimulationResult>::enlist(
+            timeline.results, budget, EpanetReportingTimes::of(network), QStringLiteral("water-quality time steps"),
+            [&timeline = timeline](const QString& warning) {
+                timeline.diagnostics.append(diagnosticFromStatus(
+                    solverStatus(Stage::RunQuality, Operation::RunQuality, warning), Severity::Warning));
+            });
     HydraulicSimulationStatus first = makeEpanetSuccess();
     long time = 0;
 
@@ -143,15 +148,6 @@ struct QualityLoop {
                              keeper.haltMessage(QStringLiteral("water-quality results"))),
                 Severity::Error, time);
         return false;
-    }
-
-    // One warning for the times left out to stay within the budget.
-    void reportThinned()
-    {
-        const QString warning = keeper.thinnedWarning(QStringLiteral("water-quality time steps"));
-        if (!warning.isEmpty())
-            timeline.diagnostics.append(
-                diagnosticFromStatus(solverStatus(Stage::RunQuality, Operation::RunQuality, warning), Severity::Warning));
     }
 
     // The last step reaches the end of the duration, where the hydraulic
@@ -243,7 +239,7 @@ HydraulicSimulationStatus EpanetQualitySolver::run(WaterQualitySimulationResultT
     if (loop.open()) {
         loop.stepThrough();
         loop.close();
-        loop.reportThinned();
+        loop.keeper.finish();
     }
     timeline.status = cancelled ? makeEpanetSuccess() : loop.first;
     return timeline.status;

@@ -103,6 +103,21 @@ void EpanetResultBudget::giveBack(qint64 bytes)
     used_ = std::max<qint64>(0, used_ - bytes);
 }
 
+EpanetBudgetedTimeline& EpanetResultBudget::enlist(std::unique_ptr<EpanetBudgetedTimeline> timeline)
+{
+    timelines_.push_back(std::move(timeline));
+    return *timelines_.back();
+}
+
+void EpanetResultBudget::fallBack(const EpanetBudgetedTimeline& asking)
+{
+    if (reportingTimesOnly_)
+        return;
+    reportingTimesOnly_ = true;
+    for (const std::unique_ptr<EpanetBudgetedTimeline>& timeline : timelines_)
+        timeline->fallBack(timeline.get() != &asking);
+}
+
 QString epanetMemorySizeText(qint64 bytes)
 {
     if (bytes >= kGiB)

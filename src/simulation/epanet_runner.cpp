@@ -92,6 +92,7 @@ void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& reques
         executor.hydraulicFilePath(), part.timeline, budget, cancel, cancelled);
     part.timeline.timestamp = start;
     appendEpanetDiagnostics(result.diagnostics, part.timeline.diagnostics, 0, -1);
+    gatherEpanetTimelineWarnings(result);
     if (cancelled || cancelRequested(cancel)) {
         part.state = EpanetRunState::Cancelled;
         result.cancelled = true;
@@ -177,7 +178,7 @@ EpanetResultRun EpanetRunner::runWithin(const EpanetRunRequest& request, EpanetP
     EpanetResultBudget budget(resultBudgetBytes_, diskReserveBytes_);
     EpanetMultiQualityRunExecutor executor(prepared, budget, request.multiSpeciesRun.has_value(),
                                            inpTextWriter_);
-    result = executor.run(std::move(result), cancel, progress);
+    executor.run(result, cancel, progress);
     if (request.multiSpeciesRun && result.multiSpecies)
         runMultiSpeciesStep(result, request, executor, budget, cancel, start);
     finalizeReportText(result, request.network);

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <utility>
 
 // The network's reporting times: from the report start, every report step.
@@ -23,16 +25,29 @@ struct EpanetReportingTimes {
 QString epanetThinnedTimelineMessage(const QString& steps, qint64 notKept, qint64 seen, qint64 budgetBytes);
 QString epanetHaltedTimelineMessage(const QString& results, qint64 timeS, qint64 budgetBytes);
 
-// Keeps the results of one timeline within the run's budget. While they fit,
-// every result is kept. Once one would pass the budget, only those at
-// reporting times stay, and the newest one, which may be the run's last and
-// carry its summaries; the others already kept go back to the budget.
+// Keeps the results of one timeline within the run's budget, which the
+// run's other timelines share. While they fit, every result is kept. Once one
+// would pass the budget, every timeline of the run falls back to its
+// reporting times and its newest result, which may be the run's last and
+// carry its summaries; the others go back to the budget. From then on a
+// result off the reporting times stays only until a newer one comes.
 template <typename Result>
-class EpanetTimelineKeeper {
+class EpanetTimelineKeeper final : public EpanetBudgetedTimeline {
 public:
-    EpanetTimelineKeeper(QList<Result>& results, EpanetResultBudget& budget, const EpanetReportingTimes& times)
-        : results_(results), budget_(budget), times_(times)
+    // Adds a warning in the user's words to the timeline's diagnostics.
+    using Warn = std::function<void(const QString&)>;
+
+    // The budget holds the keeper: results stay where they are while the
+    // budget keeps results of the run.
+    // steps names the results in the warning: "hydraulic time steps".
+    static EpanetTimelineKeeper& enlist(QList<Result>& results, EpanetResultBudget& budget,
+                                        const EpanetReportingTimes& times, const QString& steps, Warn warn)
     {
+        std::unique_ptr<EpanetTimelineKeeper> keeper(
+            new EpanetTimelineKeeper(results, budget, times, steps, std::move(warn)));
+        EpanetTimelineKeeper& enlisted = *keeper;
+        budget.enlist(std::move(keeper));
+        return enlisted;
     }
 
     // Appends the newest result. False when it cannot be kept even so: the
@@ -42,25 +57,26 @@ public:
         ++seen_;
         dropNewestOffReport();
         const qint64 bytes = epanetResultBytes(result);
-        if (!budget_.take(bytes) && !thinOutFor(bytes)) {
+        if (!budget_.take(bytes) && !makeRoomFor(bytes)) {
             ++notKept_;
             haltedAtS_ = epanetResultTimeS(result);
             return false;
         }
-        newestOffReport_ = thinned_ && !times_.contains(epanetResultTimeS(result));
+        newestOffReport_ = budget_.reportingTimesOnly() && !times_.contains(epanetResultTimeS(result));
         results_.append(std::move(result));
         return true;
     }
 
     bool halted() const { return haltedAtS_ >= 0; }
 
-    // The one warning of a timeline that left results out, empty when it
-    // kept them all or halted. steps names them: "hydraulic time steps".
-    QString thinnedWarning(const QString& steps) const
+    // The timeline ran to its end: if it left results out it warns once,
+    // now or when a later timeline makes it fall back. A halted one does not.
+    void finish()
     {
-        return notKept_ == 0 || halted() ? QString()
-                                         : epanetThinnedTimelineMessage(steps, notKept_, seen_, budget_.limitBytes());
+        finished_ = true;
+        warnOfThinning();
     }
+
     // Why the run halts once keep() refused. results names them:
     // "hydraulic results".
     QString haltMessage(const QString& results) const
@@ -68,7 +84,21 @@ public:
         return epanetHaltedTimelineMessage(results, haltedAtS_, budget_.limitBytes());
     }
 
+    void fallBack(bool keepNewest) override
+    {
+        keepOnlyReportingTimes(keepNewest);
+        newestOffReport_ = false;
+        if (finished_)
+            warnOfThinning();
+    }
+
 private:
+    EpanetTimelineKeeper(QList<Result>& results, EpanetResultBudget& budget, const EpanetReportingTimes& times,
+                         const QString& steps, Warn warn)
+        : results_(results), budget_(budget), times_(times), steps_(steps), warn_(std::move(warn))
+    {
+    }
+
     // A newer result has come: the one before it was not the run's last.
     void dropNewestOffReport()
     {
@@ -80,36 +110,43 @@ private:
         ++notKept_;
     }
 
-    // The first time the budget is short, whatever is kept off the
-    // reporting times makes room.
-    bool thinOutFor(qint64 bytes)
+    // The first time the run is short, its timelines make room.
+    bool makeRoomFor(qint64 bytes)
     {
-        if (thinned_)
+        if (budget_.reportingTimesOnly())
             return false;
-        thinned_ = true;
-        keepOnlyReportingTimes();
+        budget_.fallBack(*this);
         return budget_.take(bytes);
     }
 
-    void keepOnlyReportingTimes()
+    void keepOnlyReportingTimes(bool keepNewest)
     {
-        const auto offReport = [this](const Result& kept) {
-            if (times_.contains(epanetResultTimeS(kept)))
+        const auto begin = results_.begin();
+        const Result* newest = keepNewest && !results_.isEmpty() ? &*(results_.end() - 1) : nullptr;
+        const auto offReport = [this, newest](const Result& kept) {
+            if (&kept == newest || times_.contains(epanetResultTimeS(kept)))
                 return false;
             budget_.giveBack(epanetResultBytes(kept));
             ++notKept_;
             return true;
         };
-        results_.erase(std::remove_if(results_.begin(), results_.end(), offReport), results_.end());
+        results_.erase(std::remove_if(begin, results_.end(), offReport), results_.end());
+    }
+
+    void warnOfThinning() const
+    {
+        if (notKept_ > 0 && !halted())
+            warn_(epanetThinnedTimelineMessage(steps_, notKept_, seen_, budget_.limitBytes()));
     }
 
     QList<Result>& results_;
     EpanetResultBudget& budget_;
     EpanetReportingTimes times_;
-    bool thinned_ = false;
+    QString steps_;
+    Warn warn_;
+    bool finished_ = false;
     bool newestOffReport_ = false;
     qint64 seen_ = 0;
     qint64 notKept_ = 0;
     qint64 haltedAtS_ = -1;
 };
-

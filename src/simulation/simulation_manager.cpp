@@ -2,6 +2,7 @@
 #include "config/process_memory.h"
 
 #include "model/hydraulic_data.h"
+#include "model/simulation_result_display.h"
 #include "simulation/epanet_run_records.h"
 #include "simulation/epanet_runner.h"
 #include "simulation/simulation_statistics_dialog.h"
@@ -65,6 +66,20 @@ bool needsDiagnosticsView(const EpanetResultRun& result)
                        [](const HydraulicSimulationDiagnostic& diagnostic) {
                            return diagnostic.severity != HydraulicSimulationDiagnosticSeverity::Info;
                        });
+}
+
+// What the model will not show of a cancelled run is let go now, not held
+// until the next run: a long run's results take gigabytes.
+void dropHiddenResults(HydraulicSimulationResultTimeline& hydraulic,
+                       QList<WaterQualitySimulationResultTimeline>& analyses)
+{
+    const bool hydraulicShown = hydraulicTimelineShowable(hydraulic);
+    if (!hydraulicShown)
+        hydraulic.results = {};
+    for (WaterQualitySimulationResultTimeline& analysis : analyses) {
+        if (!hydraulicShown || !waterQualityTimelineShowable(analysis))
+            analysis.results = {};
+    }
 }
 
 } // namespace
@@ -226,6 +241,8 @@ void SimulationManager::finishSimulation(const EpanetResultRun& result)
     QList<WaterQualitySimulationResultTimeline> qualityTimelines;
     for (const EpanetQualityResult& quality : result.qualityResults)
         qualityTimelines.append(quality.timeline);
+    if (result.cancelled)
+        dropHiddenResults(timeline, qualityTimelines);
     hydraulicData->setSimulationResultTimeline(timeline);
     hydraulicData->setWaterQualitySimulationResultTimelines(qualityTimelines);
 

@@ -79,11 +79,9 @@ quint64 elapsedSeconds(const HydraulicSimulationResult& result)
     return static_cast<quint64>(std::max<qint64>(result.timeS, 0));
 }
 
-QString statisticTime(const QList<HydraulicSimulationResult>& results, int index)
+QString statisticTime(qint64 timeS)
 {
-    if (index < 0 || index >= results.size())
-        return no_value_text;
-    return formatElapsedTime(elapsedSeconds(results.at(index)));
+    return timeS < 0 ? no_value_text : formatElapsedTime(static_cast<quint64>(timeS));
 }
 
 QString formatDouble(double value)
@@ -136,26 +134,6 @@ QTableWidgetItem* valueTableItem(const QString& text)
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(value_alignment);
     return item;
-}
-
-// The largest value of one statistic over the timeline and the first
-// result that has it; ties and NaN keep the earlier result.
-template <typename Value>
-struct Maximum {
-    Value value;
-    int index;
-};
-
-template <typename Read>
-auto maximumOf(const QList<HydraulicSimulationResult>& results, Read read)
-{
-    Maximum<decltype(read(results.first()))> best{read(results.first()), 0};
-    for (int index = 1; index < results.size(); ++index) {
-        const auto value = read(results.at(index));
-        if (value > best.value)
-            best = {value, index};
-    }
-    return best;
 }
 
 } // namespace
@@ -302,7 +280,6 @@ void SimulationStatisticsDialog::refreshSummary()
     }
     const HydraulicSimulationResultTimeline& timeline = *hydraulicData->simulationResultTimeline();
     const QList<HydraulicSimulationResult>& results = timeline.results;
-    const auto at = [&results](int index) { return statisticTime(results, index); };
 
     QTreeWidgetItem* simulation = addSummaryGroup(summaryTree, tr("Simulation"));
     addSummaryValue(simulation, tr("Status"),
@@ -316,35 +293,33 @@ void SimulationStatisticsDialog::refreshSummary()
             : no_value_text;
     addSummaryValue(simulation, tr("Start UTC"), start, QString());
 
-    const auto iterations = maximumOf(results, [](const auto& r) { return r.iterations; });
-    const auto relativeError = maximumOf(results, [](const auto& r) { return r.relativeError; });
-    const auto headError = maximumOf(results, [](const auto& r) { return r.maximumHeadErrorM; });
-    const auto flowChange =
-        maximumOf(results, [](const auto& r) { return r.maximumFlowChangeM3PerH; });
+    // A run's own summary holds the steps it did not keep too.
+    const HydraulicConvergenceSummary worst = timeline.convergence.steps > 0
+                                                  ? timeline.convergence
+                                                  : HydraulicConvergenceSummary::of(results);
     QTreeWidgetItem* convergence = addSummaryGroup(summaryTree, tr("Hydraulic convergence"));
-    addSummaryValue(convergence, tr("Maximum iterations"), QString::number(iterations.value),
-                    at(iterations.index));
-    addSummaryValue(convergence, tr("Maximum relative error"), formatDouble(relativeError.value),
-                    at(relativeError.index));
-    maxHeadErrorItem =
-        addSummaryValue(convergence, tr("Maximum head error"), QString(), at(headError.index));
-    maxHeadErrorItem->setData(1, Qt::UserRole, headError.value);
-    maxFlowChangeItem =
-        addSummaryValue(convergence, tr("Maximum flow change"), QString(), at(flowChange.index));
-    maxFlowChangeItem->setData(1, Qt::UserRole, flowChange.value);
+    addSummaryValue(convergence, tr("Maximum iterations"), QString::number(worst.iterations.value),
+                    statisticTime(worst.iterations.timeS));
+    addSummaryValue(convergence, tr("Maximum relative error"), formatDouble(worst.relativeError.value),
+                    statisticTime(worst.relativeError.timeS));
+    maxHeadErrorItem = addSummaryValue(convergence, tr("Maximum head error"), QString(),
+                                       statisticTime(worst.maximumHeadErrorM.timeS));
+    maxHeadErrorItem->setData(1, Qt::UserRole, worst.maximumHeadErrorM.value);
+    maxFlowChangeItem = addSummaryValue(convergence, tr("Maximum flow change"), QString(),
+                                        statisticTime(worst.maximumFlowChangeM3PerH.timeS));
+    maxFlowChangeItem->setData(1, Qt::UserRole, worst.maximumFlowChangeM3PerH.value);
 
-    const auto deficient = maximumOf(results, [](const auto& r) { return r.deficientNodeCount; });
-    const auto reduction = maximumOf(results, [](const auto& r) { return r.demandReductionPercent; });
     QTreeWidgetItem* demand = addSummaryGroup(summaryTree, tr("Pressure-dependent demand"));
-    addSummaryValue(demand, tr("Maximum deficient nodes"), QString::number(deficient.value),
-                    at(deficient.index));
+    addSummaryValue(demand, tr("Maximum deficient nodes"), QString::number(worst.deficientNodeCount.value),
+                    statisticTime(worst.deficientNodeCount.timeS));
     addSummaryValue(demand, tr("Maximum demand reduction"),
-                    QStringLiteral("%1 %").arg(formatDouble(reduction.value)), at(reduction.index));
+                    QStringLiteral("%1 %").arg(formatDouble(worst.demandReductionPercent.value)),
+                    statisticTime(worst.demandReductionPercent.timeS));
 
-    const auto leakage = maximumOf(results, [](const auto& r) { return r.leakageLossPercent; });
     QTreeWidgetItem* leakageGroup = addSummaryGroup(summaryTree, tr("Leakage"));
     addSummaryValue(leakageGroup, tr("Maximum leakage loss"),
-                    QStringLiteral("%1 %").arg(formatDouble(leakage.value)), at(leakage.index));
+                    QStringLiteral("%1 %").arg(formatDouble(worst.leakageLossPercent.value)),
+                    statisticTime(worst.leakageLossPercent.timeS));
 
     refreshSummaryUnits();
     summaryTree->expandAll();

@@ -58,7 +58,8 @@ TEST(EpanetMultiQualityRunExecutor, KeepsReusableHydraulicsOnlyWhenAskedAndWhile
     Prepared prepared(quality_network_fixture::chainNetwork());
     {
         EpanetMultiQualityRunExecutor executor(prepared.project, prepared.budget, false);
-        const EpanetResultRun run = executor.run(runRecord({}), {});
+        EpanetResultRun run = runRecord({});
+        executor.run(run, {});
         EXPECT_EQ(run.state, EpanetRunState::Completed);
         EXPECT_FALSE(executor.hasHydraulicFile());
         EXPECT_TRUE(executor.hydraulicFilePath().isEmpty());
@@ -72,7 +73,8 @@ TEST(EpanetMultiQualityRunExecutor, KeepsReusableHydraulicsOnlyWhenAskedAndWhile
             again.project, again.budget, true, [](EpanetProject&, const NetworkHydraulic&, QString& text) {
                 return writeText(QStringLiteral("[TITLE]\n"), text);
             });
-        const EpanetResultRun run = executor.run(runRecord({}), {});
+        EpanetResultRun run = runRecord({});
+        executor.run(run, {});
         EXPECT_EQ(run.state, EpanetRunState::Completed);
         ASSERT_TRUE(executor.hasHydraulicFile());
         const QFileInfo file(executor.hydraulicFilePath());
@@ -93,7 +95,8 @@ TEST(EpanetMultiQualityRunExecutor, ABlankInputTextFailsTheSaveAndKeepsNothing)
                                            [](EpanetProject&, const NetworkHydraulic&, QString& text) {
                                                return writeText(QStringLiteral(" \n\t"), text);
                                            });
-    const EpanetResultRun run = executor.run(runRecord({analysis(WaterQualityAnalysisType::WaterAge)}), {});
+    EpanetResultRun run = runRecord({analysis(WaterQualityAnalysisType::WaterAge)});
+    executor.run(run, {});
     EXPECT_EQ(run.state, EpanetRunState::Failed);
     EXPECT_EQ(run.status.message,
               QStringLiteral("EPANET produced an empty configured INP snapshot for reusable hydraulics"));
@@ -109,7 +112,8 @@ TEST(EpanetMultiQualityRunExecutor, AnAnalysisOfTypeNoneIsSkippedWithoutAReport)
     Prepared prepared(quality_network_fixture::chainNetwork());
     EpanetMultiQualityRunExecutor executor(prepared.project, prepared.budget, false);
     int polls = 0;
-    const EpanetResultRun run = executor.run(runRecord({analysis(WaterQualityAnalysisType::None)}), [&polls] {
+    EpanetResultRun run = runRecord({analysis(WaterQualityAnalysisType::None)});
+    executor.run(run, [&polls] {
         ++polls;
         return false;
     });
@@ -125,7 +129,8 @@ TEST(EpanetMultiQualityRunExecutor, AnAnalysisOfTypeNoneIsSkippedWithoutAReport)
     Prepared again(quality_network_fixture::chainNetwork());
     EpanetMultiQualityRunExecutor plain(again.project, again.budget, false);
     polls = 0;
-    plain.run(runRecord({}), [&polls] {
+    EpanetResultRun hydraulicsOnly = runRecord({});
+    plain.run(hydraulicsOnly, [&polls] {
         ++polls;
         return false;
     });
@@ -139,9 +144,9 @@ TEST(EpanetMultiQualityRunExecutor, AHydraulicConfigurationFailureSkipsEveryAnal
     prepared.project.network().headlossFormula = static_cast<HydraulicHeadlossFormula>(3);
     EpanetMultiQualityRunExecutor executor(prepared.project, prepared.budget, false);
     const QStringList preparationLines = prepared.project.reportCollector().lines();
-    const EpanetResultRun run = executor.run(
-        runRecord({analysis(WaterQualityAnalysisType::WaterAge), analysis(WaterQualityAnalysisType::Chemical, "Cl")}),
-        {});
+    EpanetResultRun run =
+        runRecord({analysis(WaterQualityAnalysisType::WaterAge), analysis(WaterQualityAnalysisType::Chemical, "Cl")});
+    executor.run(run, {});
     EXPECT_EQ(run.state, EpanetRunState::Failed);
     EXPECT_EQ(run.status.message, QStringLiteral("Unsupported hydraulic headloss formula"));
     EXPECT_EQ(run.hydraulic.status.message, run.status.message);
@@ -158,8 +163,8 @@ TEST(EpanetMultiQualityRunExecutor, AFailedValidationDoesNotStopTheNextAnalysis)
     EpanetMultiQualityRunExecutor executor(prepared.project, prepared.budget, false);
     WaterQualitySolverOptions broken = analysis(WaterQualityAnalysisType::Chemical, QStringLiteral(" "));
     broken.relativeDiffusivity = -1.0;
-    const EpanetResultRun run =
-        executor.run(runRecord({broken, analysis(WaterQualityAnalysisType::WaterAge)}), {});
+    EpanetResultRun run = runRecord({broken, analysis(WaterQualityAnalysisType::WaterAge)});
+    executor.run(run, {});
     EXPECT_EQ(run.state, EpanetRunState::Failed);
     const EpanetQualityResult& failed = run.qualityResults[0];
     EXPECT_EQ(failed.state, EpanetRunState::Failed);
@@ -179,9 +184,9 @@ TEST(EpanetMultiQualityRunExecutor, ACancelledHydraulicRunCancelsEveryAnalysisAn
     EpanetMultiQualityRunExecutor executor(prepared.project, prepared.budget, false);
     int polls = 0;
     // Stop once a few hydraulic times have been read.
-    const EpanetResultRun run = executor.run(
-        runRecord({analysis(WaterQualityAnalysisType::WaterAge), analysis(WaterQualityAnalysisType::None)}),
-        [&polls] { return ++polls > 8; });
+    EpanetResultRun run =
+        runRecord({analysis(WaterQualityAnalysisType::WaterAge), analysis(WaterQualityAnalysisType::None)});
+    executor.run(run, [&polls] { return ++polls > 8; });
     EXPECT_EQ(run.state, EpanetRunState::Cancelled);
     EXPECT_TRUE(run.cancelled);
     EXPECT_TRUE(run.status.ok);
