@@ -74,6 +74,66 @@ QStringList warningsOf(const QList<HydraulicSimulationDiagnostic>& diagnostics)
 
 const QList<qint64> kReportingTimesAndLast = {0, 3600, 7200, 10800, 14400, 18000, 21600, 21900};
 
+// A pump lifts water from a reservoir into a main of 20 junctions, each
+// drawing 1 L/s, with a tank halfway and one at its end, wide enough to stay
+// within their levels. Chlorine enters from the reservoir. A 1-minute step
+// over 12 h gives 721 stops; the reporting times are the 16 from 0:20 every
+// 0:45.
+std::string pumpedMainInp()
+{
+    std::string junctions = "[JUNCTIONS]\n";
+    std::string pipes = "[PIPES]\n";
+    std::string coordinates = "[COORDINATES]\nR1 8.50000 47.37\nT1 8.5132 47.371\nT2 8.5264 47.371\n";
+    for (int i = 1; i <= 20; ++i) {
+        const std::string name = "J" + std::to_string(i);
+        junctions += name + " 0 1\n";
+        if (i > 1)
+            pipes += "P" + std::to_string(i) + " J" + std::to_string(i - 1) + " " + name + " 200 300 120 0 Open\n";
+        coordinates += name + " " + std::to_string(8.5 + 0.00132 * i) + " 47.37\n";
+    }
+    pipes += "PT1 J10 T1 100 300 120 0 Open\nPT2 J20 T2 100 300 120 0 Open\n";
+    return "[TITLE]\nPumped main\n" + junctions + "[RESERVOIRS]\nR1 10\n"
+           + "[TANKS]\nT1 30 5 0 20 50 0\nT2 30 5 0 20 50 0\n" + pipes
+           + "[PUMPS]\nPU1 R1 J1 HEAD Lift\n[CURVES]\nLift 50 40\n"
+             "[TIMES]\nDuration 12:00\nHydraulic Timestep 0:01\nQuality Timestep 0:01\n"
+             "Report Timestep 0:45\nReport Start 0:20\n"
+             "[QUALITY]\nR1 1.0\n[REACTIONS]\nGlobal Bulk -0.5\n"
+             "[OPTIONS]\nUnits LPS\nHeadloss H-W\nQuality Chlorine mg/L\n"
+           + coordinates + "[BACKDROP]\nUNITS DEGREES\n[END]\n";
+}
+
+QList<qint64> pumpedMainReportingTimesAndLast()
+{
+    QList<qint64> times;
+    for (qint64 time = 1200; time <= 43200; time += 2700)
+        times.append(time);
+    times.append(43200);
+    return times;
+}
+
+bool anyDiagnosticSays(const EpanetResultRun& run, const QString& text)
+{
+    QList<HydraulicSimulationDiagnostic> all = run.diagnostics + run.hydraulic.diagnostics;
+    for (const EpanetQualityResult& analysis : run.qualityResults)
+        all += analysis.timeline.diagnostics;
+    return std::any_of(all.begin(), all.end(), [&text](const HydraulicSimulationDiagnostic& diagnostic) {
+        return diagnostic.message.contains(text);
+    });
+}
+
+class EpanetPumpedMainRun : public ::testing::Test {
+protected:
+    EpanetPumpedMainRun() : request(importedRequest(folder, pumpedMainInp())) {}
+
+    EpanetResultRun runWithin(qint64 budgetBytes) const
+    {
+        return EpanetRunner(retrieveEpanetInpText, budgetBytes).run(request);
+    }
+
+    zarvo::test::TemporaryDirectory folder;
+    EpanetRunRequest request;
+};
+
 } // namespace
 
 TEST_F(EpanetLongRun, WithinTheBudgetEveryStopIsKept)
@@ -254,4 +314,86 @@ TEST(EpanetLongReport, KeepsItsFirstAndLastLines)
         EXPECT_TRUE(std::any_of(lines.begin(), lines.begin() + 300, heading(QStringLiteral("0:00:00"))));
         EXPECT_TRUE(std::any_of(lines.end() - 300, lines.end(), heading(QStringLiteral("168:00:00"))));
     }
+}
+
+// The hydraulics fit the budget whole, the chlorine then does not: the
+// hydraulics fall back to their reporting times and the last stop, which
+// carries the summaries of every stop, and the chlorine keeps the same times.
+TEST_F(EpanetPumpedMainRun, AnAnalysisShortOfTheBudgetHasTheHydraulicsFallBackToTheirReportingTimes)
+{
+    const EpanetResultRun whole = runWithin(EpanetResultBudget::defaultLimitBytes());
+    ASSERT_EQ(whole.state, EpanetRunState::Completed) << whole.status.message.toStdString();
+    ASSERT_EQ(whole.hydraulic.results.size(), 721);
+    ASSERT_EQ(whole.qualityResults.size(), 1);
+    ASSERT_EQ(whole.qualityResults.first().timeline.results.size(), 721);
+    // 4.71 MB of hydraulics; what is left holds not even the chlorine's 17
+    // reporting times and last stop.
+    const qint64 budget = 4720000;
+    const qint64 hydraulics = bytesOf(whole.hydraulic.results);
+    ASSERT_LT(hydraulics, budget);
+    ASSERT_GT(hydraulics + 17 * epanetResultBytes(whole.qualityResults.first().timeline.results.first()), budget);
+
+    const EpanetResultRun run = runWithin(budget);
+    ASSERT_EQ(run.state, EpanetRunState::CompletedWithWarnings) << run.status.message.toStdString();
+    EXPECT_TRUE(run.status.ok);
+    EXPECT_EQ(run.hydraulic.validity, 0);
+    const QList<qint64> kept = pumpedMainReportingTimesAndLast();
+    EXPECT_EQ(timesOf(run.hydraulic.results), kept);
+    const QString hydraulicWarning = QStringLiteral(
+        "704 of 721 hydraulic time steps were not kept: keeping all of them would need more than the 4.5 MB of "
+        "memory that the results of a run may take. Playback shows the reporting times and the last time step.");
+    EXPECT_EQ(warningsOf(run.hydraulic.diagnostics), QStringList({hydraulicWarning}));
+    EXPECT_TRUE(warningsOf(run.diagnostics).contains(hydraulicWarning));
+    // 20 junctions at 1 L/s over every stop, the dropped ones too.
+    EXPECT_NEAR(run.hydraulic.results.last().flowBalanceConsumerDemandM3PerH, 20 * 3.6, 1e-6);
+
+    const EpanetQualityResult& analysis = run.qualityResults.first();
+    EXPECT_EQ(analysis.state, EpanetRunState::CompletedWithWarnings);
+    EXPECT_EQ(analysis.timeline.state, 1);
+    EXPECT_EQ(timesOf(analysis.timeline.results), kept);
+    EXPECT_EQ(warningsOf(analysis.timeline.diagnostics),
+              QStringList({"704 of 721 water-quality time steps were not kept: keeping all of them would need "
+                           "more than the 4.5 MB of memory that the results of a run may take. Playback shows "
+                           "the reporting times and the last time step."}));
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const qsizetype at = kept.at(i) / 60;
+        EXPECT_EQ(analysis.timeline.results.at(i).junctions.last().chemicalConcentrationMgPerL,
+                  whole.qualityResults.first().timeline.results.at(at).junctions.last().chemicalConcentrationMgPerL)
+            << kept.at(i);
+    }
+    EXPECT_LE(bytesOf(run.hydraulic.results) + bytesOf(analysis.timeline.results), budget);
+    EXPECT_FALSE(anyDiagnosticSays(run, QStringLiteral("Failed to generate EPANET report")));
+}
+
+// Not even the reporting times of both timelines fit: the chlorine halts,
+// and the halt is the run's headline with no report failure after it.
+TEST_F(EpanetPumpedMainRun, ReportingTimesBeyondTheBudgetHaltTheAnalysisAndTheHaltIsTheHeadline)
+{
+    const EpanetResultRun whole = runWithin(EpanetResultBudget::defaultLimitBytes());
+    ASSERT_EQ(whole.qualityResults.size(), 1);
+    const qint64 hydraulic = epanetResultBytes(whole.hydraulic.results.first());
+    const qint64 chlorine = epanetResultBytes(whole.qualityResults.first().timeline.results.first());
+    // The 17 hydraulic results kept and 8 of the chlorine.
+    const qint64 budget = 17 * hydraulic + 8 * chlorine + chlorine / 2;
+
+    const EpanetResultRun run = runWithin(budget);
+    ASSERT_EQ(run.state, EpanetRunState::Failed);
+    EXPECT_EQ(run.hydraulic.validity, 0);
+    EXPECT_EQ(timesOf(run.hydraulic.results), pumpedMainReportingTimesAndLast());
+    const QRegularExpression halted(
+        "^The run was halted at (\\d+):(\\d\\d):00: even the water-quality results at the reporting times alone "
+        "would need more than the [0-9.]+ MB of memory that the results of a run may take\\. The results up to "
+        "then are kept\\.$");
+    const QRegularExpressionMatch match = halted.match(run.status.message);
+    ASSERT_TRUE(match.hasMatch()) << run.status.message.toStdString();
+    // Past the eighth reporting time, 5:35, the next stop finds no room.
+    EXPECT_EQ(match.captured(1).toInt() * 60 + match.captured(2).toInt(), 5 * 60 + 36);
+
+    const EpanetQualityResult& analysis = run.qualityResults.first();
+    EXPECT_EQ(analysis.state, EpanetRunState::Failed);
+    EXPECT_EQ(analysis.timeline.status.message, run.status.message);
+    EXPECT_EQ(timesOf(analysis.timeline.results), pumpedMainReportingTimesAndLast().mid(0, 8));
+    EXPECT_FALSE(analysis.reportLines.isEmpty());
+    EXPECT_FALSE(anyDiagnosticSays(run, QStringLiteral("Failed to generate EPANET report")));
+    EXPECT_FALSE(anyDiagnosticSays(run, QStringLiteral("no results saved to report on")));
 }
