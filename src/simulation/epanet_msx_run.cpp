@@ -355,7 +355,8 @@ HydraulicSimulationStatus stepLoop(RunContext& context, bool& cancelled)
 {
     MultiSpeciesSimulationResultTimeline& timeline = context.timeline;
     const NetworkHydraulic& network = context.network;
-    EpanetTimelineKeeper<MultiSpeciesSimulationResult>& keeper = EpanetTimelineKeeper<MultiSpeciesSimulationResult>::enlist(
+    using Keeper = EpanetTimelineKeeper<MultiSpeciesSimulationResult>;
+    Keeper& keeper = Keeper::enlist(
         timeline.results, context.budget, EpanetReportingTimes::of(network), QStringLiteral("multi-species time steps"),
         [&timeline, &network](const QString& warning) {
             timeline.diagnostics.append(diagnosticFromStatus(

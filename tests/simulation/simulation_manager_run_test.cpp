@@ -3,10 +3,13 @@
 #include "simulation/simulation_diagnostics_widget.h"
 #include "simulation/simulation_statistics_dialog.h"
 
+#include "budget_chain_network.h"
+#include "config/process_memory.h"
 #include "qstring_printer.h"
 #include "simulation_manager_fixture.h"
 #include "test_support.h"
 
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -14,8 +17,13 @@
 #include <QTimer>
 
 #include <cmath>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace {
+
+constexpr qint64 kMiB = 1024 * 1024;
 
 using Analyses = QList<WaterQualityAnalysisType>;
 
@@ -37,6 +45,28 @@ QString shownEpanetLog(const QWidget& window)
         if (!browser->placeholderText().isEmpty())
             log = browser->toPlainText();
     return log;
+}
+
+qint64 residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return qint64(resident) * qint64(sysconf(_SC_PAGESIZE));
+}
+
+// Turns the event loop until done() holds or the deadline passes.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 120000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
 } // namespace
@@ -145,6 +175,48 @@ TEST_F(SimulationManagerTest, ASecondPressStopsTheRunOnceAndTheNextStartsAnew)
     ASSERT_TRUE(waitForFinish());
     EXPECT_EQ(takeEvents().last(), "Finished(0)");
     EXPECT_TRUE(data.hasSimulationResults());
+}
+
+// A run of 1 s stops cancelled once it holds 500 MB of results: the model
+// shows none of them, so they are let go, not kept until the next run.
+TEST_F(SimulationManagerTest, ACancelledRunLetsGoOfTheResultsItDoesNotShow)
+{
+    importContent("chain.inp", QByteArray::fromStdString(budgetChainInp("48:00", "0:00:01")));
+    giveBackFreedMemory();
+    const qint64 before = residentBytes();
+    manager->setRunResultBudgetBytes(1024 * kMiB);
+    manager->run({});
+    const bool held = waitUntil([before] { return residentBytes() - before > 500 * kMiB; });
+    manager->stop();
+    ASSERT_TRUE(waitForFinish());
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(data.simulationResultTimeline().has_value());
+    EXPECT_FALSE(data.hasSimulationResults());
+    EXPECT_TRUE(data.simulationResultTimeline()->results.isEmpty());
+    // What the manager's quiet-while timer does once the user pauses.
+    giveBackFreedMemory();
+    EXPECT_LT(residentBytes() - before, 300 * kMiB);
+}
+
+// Cancelled past its budget: the results are not shown, and no warning
+// speaks of their playback.
+TEST_F(SimulationManagerTest, ACancelledRunSaysNothingOfResultsItDoesNotShow)
+{
+    importContent("chain.inp", QByteArray::fromStdString(budgetChainInp("48:00", "0:00:01")));
+    manager->setRunResultBudgetBytes(kMiB);
+    qint64 reached = 0;
+    QObject::connect(manager.get(), &SimulationManager::signalSimulationProgress,
+                     [&reached](int, int, qint64 timeS) { reached = timeS; });
+    manager->run({});
+    // A result holds about 50 kB: 1 MB is passed after 20 stops.
+    const bool past = waitUntil([&reached] { return reached > 600; });
+    manager->stop();
+    ASSERT_TRUE(waitForFinish());
+    ASSERT_TRUE(past);
+    ASSERT_TRUE(data.simulationResultTimeline().has_value());
+    EXPECT_FALSE(data.hasSimulationResults());
+    for (const HydraulicSimulationDiagnostic& diagnostic : data.simulationResultTimeline()->diagnostics)
+        EXPECT_FALSE(diagnostic.message.contains("Playback")) << diagnostic.message.toStdString();
 }
 
 TEST_F(SimulationManagerTest, ARunIsRefusedWhileOneIsActiveAndTheEventLoopKeepsRunning)

@@ -1,8 +1,12 @@
 #include "simulation/simulation_statistics_dialog.h"
 
 #include "model/hydraulic_data.h"
+#include "simulation/epanet_result_budget.h"
+#include "simulation/epanet_result_bytes.h"
+#include "simulation/epanet_runner.h"
 
 #include "qstring_printer.h"
+#include "test_support.h"
 #include "unit_profile_test_environment.h"
 
 #include <QStyledItemDelegate>
@@ -32,6 +36,28 @@ HydraulicSimulationResultTimeline timeline(const QList<HydraulicSimulationResult
     value.results = results;
     value.timeStamp = QDateTime(QDate(2026, 3, 1), QTime(10, 30, 5), Qt::UTC);
     return value;
+}
+
+// A reservoir 30 m up feeds a junction at elevation 0 through 1 m of 1 m
+// pipe, which loses next to nothing. Demands are pressure-driven: nothing
+// below 0 m, all from 60 m, with exponent 0.5. The junction draws 10 L/s from
+// 0:30 to 1:00 only; steps of 0:30 over 4:00 are 9 stops, of which the hours
+// are reporting times.
+EpanetRunRequest halfHourPeakRequest(const zarvo::test::TemporaryDirectory& folder)
+{
+    const std::filesystem::path path = folder.file("peak.inp");
+    zarvo::test::writeTextFile(path, "[JUNCTIONS]\nJ1 0 10 Peak\n[RESERVOIRS]\nR1 30\n"
+                                     "[PIPES]\nP1 R1 J1 1 1000 120 0 Open\n[PATTERNS]\nPeak 0 1 0 0 0 0 0 0\n"
+                                     "[TIMES]\nDuration 4:00\nHydraulic Timestep 0:30\nPattern Timestep 0:30\n"
+                                     "Report Timestep 1:00\n[OPTIONS]\nUnits LPS\nHeadloss H-W\n"
+                                     "Demand Model PDA\nMinimum Pressure 0\nRequired Pressure 60\n"
+                                     "Pressure Exponent 0.5\n[COORDINATES]\nR1 0 0\nJ1 1 0\n"
+                                     "[BACKDROP]\nUNITS METERS\n[END]\n");
+    EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
+    EXPECT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetRunRequest request;
+    request.network = std::move(imported.network);
+    return request;
 }
 
 class SimulationStatisticsDialogTest : public ::testing::Test {
@@ -151,6 +177,34 @@ TEST_F(SimulationStatisticsDialogTest, TheSummaryKeepsTheFirstResultOfEachMaximu
     EXPECT_EQ(summary("Status").first, "Failed");
     EXPECT_EQ(summary("Start UTC").first, "—");
     EXPECT_EQ(summary("Duration").second, "");
+}
+
+// Past the budget only the hours are kept, but the worst values are those
+// of every stop: the junction is short of demand at 0:30 alone, where its
+// 30 m of pressure deliver the root of 30 / 60 of its demand.
+TEST_F(SimulationStatisticsDialogTest, TheSummaryTakesTheWorstOfEveryStepAndNotOnlyOfThoseKept)
+{
+    const zarvo::test::TemporaryDirectory folder;
+    const EpanetRunRequest request = halfHourPeakRequest(folder);
+    const EpanetResultRun whole =
+        EpanetRunner(retrieveEpanetInpText, EpanetResultBudget::defaultLimitBytes()).run(request);
+    ASSERT_EQ(whole.hydraulic.results.size(), 9) << whole.status.message.toStdString();
+    const EpanetResultRun run =
+        EpanetRunner(retrieveEpanetInpText, 6 * epanetResultBytes(whole.hydraulic.results.first())).run(request);
+    ASSERT_EQ(run.state, EpanetRunState::CompletedWithWarnings) << run.status.message.toStdString();
+    ASSERT_EQ(run.hydraulic.results.size(), 5);
+    for (const HydraulicSimulationResult& kept : run.hydraulic.results) {
+        EXPECT_EQ(kept.timeS % 3600, 0);
+        EXPECT_EQ(kept.deficientNodeCount, 0) << kept.timeS;
+    }
+    data.setSimulationResultTimeline(run.hydraulic);
+
+    EXPECT_EQ(summary("Result timesteps").first, "5");
+    EXPECT_EQ(summary("Maximum deficient nodes"), std::make_pair(QString("1"), QString("00:30:00")));
+    const auto [reduction, at] = summary("Maximum demand reduction");
+    EXPECT_EQ(at, "00:30:00");
+    ASSERT_TRUE(reduction.endsWith(" %")) << reduction.toStdString();
+    EXPECT_NEAR(reduction.chopped(2).toDouble(), (1.0 - std::sqrt(0.5)) * 100.0, 0.05);
 }
 
 TEST_F(SimulationStatisticsDialogTest, HeadAndFlowFollowTheActiveUnitProfile)
