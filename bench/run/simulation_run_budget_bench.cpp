@@ -127,9 +127,9 @@ void BM_DmasCutToSixHoursThroughTheModel(benchmark::State& state)
 BENCHMARK(BM_DmasCutToSixHoursThroughTheModel)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // Stop pressed among the engine's 1 s stops, past hour 5: stop_s is the
-// time from the press until the run has ended and the model holds what it
-// kept (at most a second), sim_s_per_s how fast the progress's simulation
-// time moves there.
+// time from the press until the run has ended and the model holds its
+// timeline, whose results it does not show and has let go (at most a
+// second), sim_s_per_s how fast the progress's simulation time moves there.
 void BM_DmasStopAmongOneSecondStops(benchmark::State& state)
 {
     constexpr qint64 kWatchFromS = 5 * 3600 + 60;
@@ -167,8 +167,12 @@ void BM_DmasStopAmongOneSecondStops(benchmark::State& state)
         stopS = double(stopping.elapsed()) / 1000.0;
     }
     const std::optional<HydraulicSimulationResultTimeline>& timeline = road.data.simulationResultTimeline();
-    if (!timeline || timeline->results.isEmpty()) {
+    if (!timeline) {
         state.SkipWithError("the stopped run handed nothing to the model");
+        return;
+    }
+    if (!timeline->results.isEmpty()) {
+        state.SkipWithError("the model holds results of the stopped run that it does not show");
         return;
     }
     state.counters["stop_s"] = stopS;

@@ -312,9 +312,10 @@ bool EpanetMultiQualityRunExecutor::runQualityAnalysis(EpanetResultRun& run, qsi
     }
 
     finalizeEpanetQualityResultValidity(timeline);
-    // An analysis that stopped before its end saved nothing to report on:
-    // why it stopped is the news, not that the report has nothing.
-    if (solved.ok || solved.stage == HydraulicSimulationStatusEnums::Stage::CloseQuality) {
+    // An analysis whose stepping failed stopped before its end and saved
+    // nothing to report on: why it stopped is the news, not that the report
+    // has nothing.
+    if (solved.ok || solved.stage != HydraulicSimulationStatusEnums::Stage::RunQuality) {
         const HydraulicSimulationStatus report =
             generateReport(prepared_, analysis.reportLines, timeline.diagnostics);
         if (!report.ok) {
