@@ -68,17 +68,19 @@ bool needsDiagnosticsView(const EpanetResultRun& result)
                        });
 }
 
-// What the model will not show of a cancelled run is let go now, not held
-// until the next run: a long run's results take gigabytes.
-void dropHiddenResults(HydraulicSimulationResultTimeline& hydraulic,
-                       QList<WaterQualitySimulationResultTimeline>& analyses)
+// What the model will not show of a cancelled run is let go on the run's
+// own thread, not held until the next run: a long run's results take
+// gigabytes, which the GUI thread would take a noticeable time to free.
+void dropHiddenResults(EpanetResultRun& result)
 {
-    const bool hydraulicShown = hydraulicTimelineShowable(hydraulic);
+    if (!result.cancelled)
+        return;
+    const bool hydraulicShown = hydraulicTimelineShowable(result.hydraulic);
     if (!hydraulicShown)
-        hydraulic.results = {};
-    for (WaterQualitySimulationResultTimeline& analysis : analyses) {
-        if (!hydraulicShown || !waterQualityTimelineShowable(analysis))
-            analysis.results = {};
+        result.hydraulic.results = {};
+    for (EpanetQualityResult& quality : result.qualityResults) {
+        if (!hydraulicShown || !waterQualityTimelineShowable(quality.timeline))
+            quality.timeline.results = {};
     }
 }
 
@@ -172,6 +174,7 @@ void SimulationManager::run(const QList<WaterQualityAnalysisType>& analyses)
             const std::function<bool()> cancelRequested = [flag] { return flag->load(); };
             *result = EpanetRunner(retrieveEpanetInpText, budget, reserve)
                           .run(request, cancelRequested, runProgress.get());
+            dropHiddenResults(*result);
         });
     simulationThread = thread;
     // Both arrive queued on the GUI thread, the handler first.
@@ -241,8 +244,6 @@ void SimulationManager::finishSimulation(const EpanetResultRun& result)
     QList<WaterQualitySimulationResultTimeline> qualityTimelines;
     for (const EpanetQualityResult& quality : result.qualityResults)
         qualityTimelines.append(quality.timeline);
-    if (result.cancelled)
-        dropHiddenResults(timeline, qualityTimelines);
     hydraulicData->setSimulationResultTimeline(timeline);
     hydraulicData->setWaterQualitySimulationResultTimelines(qualityTimelines);
 
