@@ -347,6 +347,39 @@ TEST_F(ShownMonitorPage, NodeIdsOnTheGlobeDrawNoFramesAndAreLaidOutOnceBackIn2d)
     EXPECT_EQ(access->labelLayoutsBuilt(), built + 1);
 }
 
+// The 3D button and then the 2D button, six times, on a map as high as the
+// window's by default and on a 3840 x 2160 screen: each visit to the globe
+// brings the 2D view back as it was.
+TEST_F(ShownMonitorPage, VisitsToTheGlobeKeepThe2dZoomAndCentre)
+{
+    for (const QSize size : {QSize(1000, 610), QSize(3840, 2160)}) {
+        SCOPED_TRACE(size.height());
+        showPage(nullptr, size);
+        const QSize map = page->getMap()->size();
+        ASSERT_EQ(map.height(), size.height());
+        model.setView2dContinuousZoom(9.02, map);
+        const double zoom = model.view2dContinuousZoom();
+        const double lon = model.centerLon();
+        const double lat = model.centerLat();
+        // A hundredth of a level, and of a pixel at that zoom.
+        const double hundredthPixelDeg = 0.01 * 360.0 / (256.0 * std::exp2(zoom));
+        for (int trip = 1; trip <= 6; ++trip) {
+            SCOPED_TRACE(trip);
+            for (const auto& [button, mode] : {std::pair{MapBgfxHud::Element::View3d, MapViewMode::Globe},
+                                               std::pair{MapBgfxHud::Element::View2d, MapViewMode::Map2d}}) {
+                const quint64 frames = access->framesPresented();
+                clickHud(button);
+                ASSERT_TRUE(spinUntil([&] {
+                    return model.viewMode() == mode && access->framesPresented() > frames && !access->redrawRequested();
+                }, 20000));
+            }
+            EXPECT_NEAR(model.view2dContinuousZoom(), zoom, 0.01);
+            EXPECT_NEAR(model.centerLon(), lon, hundredthPixelDeg);
+            EXPECT_NEAR(model.centerLat(), lat, hundredthPixelDeg);
+        }
+    }
+}
+
 // The HUD under a real mouse: clicks on the map's native window, the page
 // active as a user's window would be.
 class MonitorHudMouse : public ShownMonitorPage {
