@@ -52,8 +52,9 @@ void MapMonitorContainer::handleBgfxHudAction(int kind, int index, int value, bo
         QTimer::singleShot(cancel_refresh_ms, this, [this] { refreshBgfxDownloadActivity(); });
         break;
     case 3:
+        // The map's own height, as on the way to the globe: a visit keeps the 2D zoom.
         if (model_->viewMode() != MapViewMode::Map2d)
-            model_->setViewMode(MapViewMode::Map2d, QSize(-1, -1));
+            model_->setViewMode(MapViewMode::Map2d, mapWidget_->size());
         break;
     case 4:
         if (surface_ && surface_->globeRendererRunning() && model_->viewMode() != MapViewMode::Globe)

@@ -45,18 +45,28 @@ bool MapRetryTable::backingOff(const QString& key) const
     return record != records_.cend() && clock_->nowMs() < record->retryAtMs;
 }
 
-void MapRetryTable::recordFailure(const QString& key, QObject* context,
-                                  std::function<void(const QString&)> ready)
+void MapRetryTable::recordFailure(const QString& key, QObject* context, Ready ready)
 {
     const auto previous = records_.constFind(key);
     const MapRetryFailure failure =
         nextMapRetryFailure(previous == records_.cend() ? nullptr : &*previous, clock_->nowMs());
     records_.insert(key, failure);
-    const qint64 retryAtMs = failure.retryAtMs;
-    clock_->singleShot(mapRetryDelayMs(failure.attempts), context,
-                       [this, key, retryAtMs, ready = std::move(ready)] {
-                           const auto current = records_.constFind(key);
-                           if (current != records_.cend() && current->retryAtMs == retryAtMs)
-                               ready(key);
-                       });
+    armRetry(key, failure.retryAtMs, mapRetryDelayMs(failure.attempts), context, std::move(ready));
+}
+
+// A timer may fire before its time (Qt's coarse timers do, by up to 5 %),
+// when the key would still be refused: it waits again for what remains.
+void MapRetryTable::armRetry(const QString& key, qint64 retryAtMs, int delayMs, QObject* context,
+                             Ready ready)
+{
+    clock_->singleShot(delayMs, context, [this, key, retryAtMs, context, ready = std::move(ready)] {
+        const auto current = records_.constFind(key);
+        if (current == records_.cend() || current->retryAtMs != retryAtMs)
+            return;
+        const qint64 remainingMs = retryAtMs - clock_->nowMs();
+        if (remainingMs > 0)
+            armRetry(key, retryAtMs, int(remainingMs), context, ready);
+        else
+            ready(key);
+    });
 }

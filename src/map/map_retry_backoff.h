@@ -42,13 +42,18 @@ public:
     void remove(const QString& key) { records_.remove(key); }
     void clear() { records_.clear(); }
 
+    using Ready = std::function<void(const QString&)>;
+
     // Counts one more failure of key and arms its timer: ready(key) runs
-    // when the delay has passed, unless context is gone by then or a newer
-    // failure, a success or a clear has replaced or removed the record.
-    void recordFailure(const QString& key, QObject* context,
-                       std::function<void(const QString&)> ready);
+    // once the clock has reached the retry time, unless context is gone by
+    // then or a newer failure, a success or a clear has replaced or removed
+    // the record.
+    void recordFailure(const QString& key, QObject* context, Ready ready);
 
 private:
+    void armRetry(const QString& key, qint64 retryAtMs, int delayMs, QObject* context,
+                  Ready ready);
+
     MapRetryClock* clock_;
     QHash<QString, MapRetryFailure> records_;
 };

@@ -15,7 +15,8 @@ public:
     void singleShot(int delayMs, QObject* context, std::function<void()> action) override
     {
         delays.append(delayMs);
-        timers.append({now + delayMs, QPointer<QObject>(context), std::move(action)});
+        const qint64 early = qint64(delayMs * earliness);
+        timers.append({now + delayMs - early, QPointer<QObject>(context), std::move(action)});
     }
 
     // Moves the time on and fires the timers that have come due, in order.
@@ -32,6 +33,7 @@ public:
     }
 
     qint64 now = 1'700'000'000'000;
+    double earliness = 0.0; // share of its delay by which a timer fires early, as a coarse one may
     QList<int> delays; // of every timer armed, in order
 
 private:

@@ -1,6 +1,9 @@
 #include "app/map_monitor_container.h"
 
+#include "../../maplib/tile_images.h"
+#include "loopback_http_server.h"
 #include "manual_retry_clock.h"
+#include "map/interface_server_map_standalone.h"
 #include "map/map_model.h"
 #include "map/map_tile_repository.h"
 #include "map/map_widget.h"
@@ -17,12 +20,16 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMutex>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -311,6 +318,129 @@ TEST_F(MapMonitorPageOffline, OfflineAndIdleTheGlobeRedrawsOnlyItsPanelsWhileTil
     }
 }
 
+// A tile server on loopback that is down until it is brought back: every
+// tile gets a 503 in 50 ms, long enough for the download counters to show a
+// wave of failures and short enough for its tiles to fail together. It
+// counts the failures it served by tile.
+class OutageTileServer {
+public:
+    OutageTileServer()
+    {
+        server.setHandler([this](const zarvo::test::LoopbackHttpRequest& request) {
+            QMutexLocker lock(&mutex);
+            if (down) {
+                ++failures[request.path];
+                auto response = zarvo::test::LoopbackHttpResponse::withBody(503, "text/plain", "down");
+                response.dripChunkBytes = 2;
+                response.dripIntervalMs = 50;
+                return response;
+            }
+            return zarvo::test::LoopbackHttpResponse::withBody(200, "image/png", pngTile(request.path));
+        });
+    }
+    QString baseUrl() const { return server.baseUrl(); }
+    void comeBack()
+    {
+        QMutexLocker lock(&mutex);
+        down = false;
+    }
+    int mostFailuresOfATile() const
+    {
+        QMutexLocker lock(&mutex);
+        int most = 0;
+        for (const auto& [path, count] : failures)
+            most = std::max(most, count);
+        return most;
+    }
+
+private:
+    zarvo::test::LoopbackHttpServer server;
+    mutable QMutex mutex;
+    bool down = true;
+    std::map<QByteArray, int> failures;
+};
+
+// The page in 2D (false) or on the globe (true) with the in-process map
+// server fetching its tiles from a server on loopback that is down, on the
+// real clock and Qt's timers.
+class MapMonitorPageTileOutage : public ShownMonitorPage, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        StandaloneMapServerSettings settings;
+        settings.tileCacheRoot = folder.filePath("tiles");
+        settings.terrainBaseDirectory = folder.filePath("terrain");
+        const QString tiles = tileServer.baseUrl() + "/tiles/";
+        settings.tileServiceUrls.openStreetMap = tiles;
+        settings.tileServiceUrls.openTopoMap = tiles;
+        settings.tileServiceUrls.arcgis = tiles;
+        settings.tileServiceUrls.cycloTemplate = tiles + "%1/";
+        MapRepositoryServices services;
+        services.serverFactory = [settings](MapServerMode, QObject* parent) {
+            return new InterfaceServerMapStandalone(parent, settings);
+        };
+        repository = std::make_unique<MapTileRepository>(nullptr, services);
+        showPage(repository.get(), QSize(520, 320));
+        if (GetParam()) {
+            clickHud(MapBgfxHud::Element::View3d);
+            ASSERT_TRUE(spinUntil([&] { return model.viewMode() == MapViewMode::Globe; }, 20000));
+        }
+    }
+
+    // The pixels of the last frame in the colour of the map without tiles.
+    static qsizetype bareMapPixels(QRgb bare)
+    {
+        const QImage image = zgfx::readBackBuffer().convertToFormat(QImage::Format_RGB32);
+        if (image.isNull())
+            return -1;
+        qsizetype count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            count += std::count(line, line + image.width(), bare);
+        }
+        return count;
+    }
+
+    QTemporaryDir folder;
+    OutageTileServer tileServer;
+    std::unique_ptr<MapTileRepository> repository;
+};
+
+// Down for a while, then back, with no input: the tiles have waited 1 s
+// and 2 s and wait 4 s now, two steps where Qt's coarse timers may fire a
+// little early; each tile is asked again at its retry time, so the map
+// shows them within the step it waits plus 2 s of the server's return.
+TEST_P(MapMonitorPageTileOutage, TilesShowWithinTheirBackOffStepOfTheServersReturn)
+{
+    ASSERT_TRUE(spinUntil([&] { return tileServer.mostFailuresOfATile() >= 1; }, 20000));
+    bool countersShown = false;
+    QElapsedTimer outage;
+    outage.start();
+    spinUntil([&] {
+        countersShown = countersShown || access->hud().tilesActive > 0;
+        return outage.elapsed() >= 4500;
+    }, 10000);
+    EXPECT_TRUE(countersShown) << "the downloads were counted on the map";
+    const QImage withoutTiles = zgfx::readBackBuffer().convertToFormat(QImage::Format_RGB32);
+    const QRgb bare = withoutTiles.pixel(withoutTiles.width() / 4, withoutTiles.height() / 2);
+    ASSERT_GT(bareMapPixels(bare), withoutTiles.width() * withoutTiles.height() / 2) << "the map without tiles";
+    const int failures = tileServer.mostFailuresOfATile();
+    ASSERT_GE(failures, 2);
+    // 1, 2, 4, 8, 16, then 30 s.
+    const int stepMs = std::min(1000 << (failures - 1), 30000);
+    tileServer.comeBack();
+    QElapsedTimer back;
+    back.start();
+    EXPECT_TRUE(spinUntil([&] { return bareMapPixels(bare) == 0; }, stepMs + 2000))
+        << "the map lacks tiles " << back.elapsed() << " ms after the server came back, " << failures
+        << " failures";
+}
+
+INSTANTIATE_TEST_SUITE_P(MapAndGlobe, MapMonitorPageTileOutage, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Globe" : "Map2d");
+                         });
+
 // The page with "Node IDs" ticked in its menu, in the globe: the globe
 // places no labels, so nothing draws without a change; back in 2D the
 // labels are laid out once.
@@ -345,6 +475,39 @@ TEST_F(ShownMonitorPage, NodeIdsOnTheGlobeDrawNoFramesAndAreLaidOutOnceBackIn2d)
     ASSERT_TRUE(spinUntil([&] { return model.viewMode() == MapViewMode::Map2d && !access->labelsDirty(); }, 20000));
     ASSERT_TRUE(framesStop());
     EXPECT_EQ(access->labelLayoutsBuilt(), built + 1);
+}
+
+// The 3D button and then the 2D button, six times, on a map as high as the
+// window's by default and on a 3840 x 2160 screen: each visit to the globe
+// brings the 2D view back as it was.
+TEST_F(ShownMonitorPage, VisitsToTheGlobeKeepThe2dZoomAndCentre)
+{
+    for (const QSize size : {QSize(1000, 610), QSize(3840, 2160)}) {
+        SCOPED_TRACE(size.height());
+        showPage(nullptr, size);
+        const QSize map = page->getMap()->size();
+        ASSERT_EQ(map.height(), size.height());
+        model.setView2dContinuousZoom(9.02, map);
+        const double zoom = model.view2dContinuousZoom();
+        const double lon = model.centerLon();
+        const double lat = model.centerLat();
+        // A hundredth of a level, and of a pixel at that zoom.
+        const double hundredthPixelDeg = 0.01 * 360.0 / (256.0 * std::exp2(zoom));
+        for (int trip = 1; trip <= 6; ++trip) {
+            SCOPED_TRACE(trip);
+            for (const auto& [button, mode] : {std::pair{MapBgfxHud::Element::View3d, MapViewMode::Globe},
+                                               std::pair{MapBgfxHud::Element::View2d, MapViewMode::Map2d}}) {
+                const quint64 frames = access->framesPresented();
+                clickHud(button);
+                ASSERT_TRUE(spinUntil([&] {
+                    return model.viewMode() == mode && access->framesPresented() > frames && !access->redrawRequested();
+                }, 20000));
+            }
+            EXPECT_NEAR(model.view2dContinuousZoom(), zoom, 0.01);
+            EXPECT_NEAR(model.centerLon(), lon, hundredthPixelDeg);
+            EXPECT_NEAR(model.centerLat(), lat, hundredthPixelDeg);
+        }
+    }
 }
 
 // The HUD under a real mouse: clicks on the map's native window, the page
