@@ -11,14 +11,36 @@ using Severity = HydraulicSimulationDiagnosticSeverity;
 
 namespace {
 
-// An error mention wins over a warning mention in the same line.
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+bool startsAt(const QString& line, qsizetype at, QLatin1StringView lowerWord)
+{
+    if (at + lowerWord.size() > line.size())
+        return false;
+    for (qsizetype i = 0; i < lowerWord.size(); ++i) {
+        if (asciiLower(line.at(at + i).unicode()) != char16_t(lowerWord.at(i).unicode()))
+            return false;
+    }
+    return true;
+}
+
+// An error mention wins over a warning mention in the same line. Every line
+// of a report passes here, millions in a long one, so the words are sought
+// in one pass, without regard to the case of their ASCII letters.
 std::optional<Severity> reportLineSeverity(const QString& line)
 {
-    if (line.contains(QLatin1String("ERROR"), Qt::CaseInsensitive))
-        return Severity::Error;
-    if (line.contains(QLatin1String("WARNING"), Qt::CaseInsensitive))
-        return Severity::Warning;
-    return std::nullopt;
+    bool warning = false;
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        const char16_t c = asciiLower(line.at(at).unicode());
+        if (c == u'e' && startsAt(line, at, QLatin1StringView("error")))
+            return Severity::Error;
+        if (c == u'w' && !warning)
+            warning = startsAt(line, at, QLatin1StringView("warning"));
+    }
+    return warning ? std::optional<Severity>(Severity::Warning) : std::nullopt;
 }
 
 HydraulicSimulationDiagnostic reportLineDiagnostic(Severity severity, const QString& message)
