@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -191,7 +192,9 @@ TEST(MainWindowOnX, ARunPastItsResultBudgetKeepsTheProgramUpAndSaysWhy)
 }
 
 // A long run of thousands of 1 s stops: the progress in the status bar
-// moves while it runs, and a second press of the run button stops it.
+// moves while it runs, as the share of the 48 h that the hydraulics, the
+// first of its two passes, have reached; a second press of the run button
+// stops it.
 TEST(MainWindowOnX, ALongRunShowsItsProgressAndStopsWhenAsked)
 {
     if (QGuiApplication::platformName() != "xcb") {
@@ -209,6 +212,13 @@ TEST(MainWindowOnX, ALongRunShowsItsProgressAndStopsWhenAsked)
     ASSERT_TRUE(spinUntil([&] { return progress->isVisible() && progress->value() > 0; }));
     const int first = progress->value();
     ASSERT_TRUE(spinUntil([&] { return progress->value() > first; }));
+    const QRegularExpressionMatch shown =
+        QRegularExpression(R"(^Hydraulics (\d+):(\d\d):(\d\d) · (\d+\.\d) % · pass 1 of 2$)").match(progress->format());
+    ASSERT_TRUE(shown.hasMatch()) << progress->format().toStdString();
+    const qint64 reachedS =
+        shown.captured(1).toLongLong() * 3600 + shown.captured(2).toLongLong() * 60 + shown.captured(3).toLongLong();
+    EXPECT_EQ(progress->value(), int(reachedS * 1000 / (48 * 3600)));
+    EXPECT_EQ(shown.captured(4), QString::number(progress->value() / 10.0, 'f', 1));
     pressRunButton(*on.parts.bar(), "Stop Simulation");
     ASSERT_TRUE(spinUntil([&] { return !progress->isVisible(); }));
     EXPECT_LT(progress->value(), 1000);
