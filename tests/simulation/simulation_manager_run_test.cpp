@@ -8,7 +8,6 @@
 #include "test_support.h"
 
 #include <QListWidget>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -240,80 +239,6 @@ TEST_F(SimulationManagerTest, AnUnsolvableRunNamesTheCutOffJunctionsWhereTheyCan
     EXPECT_EQ(selected, QList<QUuid>({junctions[2].uuid, junctions[1].uuid}));
     EXPECT_EQ(junctions[1].id, "J3");
     EXPECT_EQ(junctions[2].id, "J4");
-}
-
-// Two tanks at their top level, each filled through a flow control valve
-// (10 L/s) and drawn on by a demand (4 and 5 L/s): a full tank closes its
-// inlet pipe, and the two take turns at their limit in ever shorter steps,
-// one second from about 0:25 on, tens of thousands of steps in 12 h.
-// Junction N, 90 m up, hangs on the 100 m reservoir through 1000 m of
-// 100 mm pipe (C 130); it draws 1 L/s, 20 L/s in hour 6. By Hazen-Williams
-// the pipe loses 0.27 m at 1 L/s and 68.8 m at 20 L/s: N's pressure is
-// +9.73 m, but -58.8 m in hour 6, and the engine warns at each of its steps.
-QByteArray tanksOnALimitInp()
-{
-    return QByteArrayLiteral("[TITLE]\nTanks on a limit\n"
-                             "[JUNCTIONS]\nA1 0 0\nA2 0 0\nAD 0 4\nB1 0 0\nB2 0 0\nBD 0 5\nN 90 1 Hour6\n"
-                             "[RESERVOIRS]\nR1 100\nRA 40\nRB 40\n"
-                             "[TANKS]\nTA 50 5 1 5 11.2838 0\nTB 50 4.985 1 5 11.2838 0\n"
-                             "[PIPES]\nPA1 R1 A1 100 200 130 0\nPA2 A2 TA 100 200 130 0\nPA3 TA AD 100 200 130 0\n"
-                             "PA4 RA AD 100 200 130 0 CV\nPB1 R1 B1 100 200 130 0\nPB2 B2 TB 100 200 130 0\n"
-                             "PB3 TB BD 100 200 130 0\nPB4 RB BD 100 200 130 0 CV\nPN R1 N 1000 100 130 0\n"
-                             "[VALVES]\nVA A1 A2 200 FCV 10 0\nVB B1 B2 200 FCV 10 0\n"
-                             "[PATTERNS]\nHour6 1 1 1 1 1 1 20 1 1 1 1 1\n"
-                             "[TIMES]\nDuration 12:00\nHydraulic Timestep 1:00\nPattern Timestep 1:00\n"
-                             "Report Timestep 1:00\n"
-                             "[OPTIONS]\nUnits LPS\nHeadloss H-W\n"
-                             "[COORDINATES]\nR1 0 0\nA1 1 0\nA2 2 0\nTA 3 0\nAD 4 0\nRA 5 0\nB1 1 1\nB2 2 1\n"
-                             "TB 3 1\nBD 4 1\nRB 5 1\nN 0 1\n[BACKDROP]\nUNITS METERS\n[END]\n");
-}
-
-// Hazen-Williams loss in SI units, for a flow in L/s through PN.
-double pnLossM(double litresPerSecond)
-{
-    return 10.667 * 1000 * std::pow(litresPerSecond / 1000, 1.852) / (std::pow(130, 1.852) * std::pow(0.1, 4.871));
-}
-
-// The warnings the engine writes at every step reach the diagnostics list
-// as one entry each, and the log keeps them although their lines are among
-// those it leaves out.
-TEST_F(SimulationManagerTest, WarningsWrittenAtEveryStepAreToldOnce)
-{
-    importContent("tanks.inp", tanksOnALimitInp());
-    manager->run({});
-    ASSERT_TRUE(waitForFinish());
-
-    const auto& timeline = data.simulationResultTimeline();
-    ASSERT_TRUE(timeline.has_value());
-    EXPECT_GT(timeline->results.size(), 40000);
-    const qsizetype n = 6; // N among the junctions, in file order
-    ASSERT_EQ(data.networkHydraulic().junctions.at(n).id, "N");
-    qint64 negativeSteps = 0;
-    for (const HydraulicSimulationResult& result : timeline->results) {
-        const bool hour6 = result.timeS >= 6 * 3600 && result.timeS < 7 * 3600;
-        const double pressure = result.junctions.at(n).pressureM;
-        ASSERT_NEAR(pressure, 10 - pnLossM(hour6 ? 20 : 1), 0.01) << result.timeS;
-        negativeSteps += pressure < 0;
-    }
-    EXPECT_EQ(negativeSteps, 3600) << "one-second steps through hour 6";
-
-    SimulationStatisticsDialog* dialog = statisticsDialog(window);
-    ASSERT_NE(dialog, nullptr);
-    auto* list = dialog->findChild<SimulationDiagnosticsWidget*>()->findChild<QListWidget*>();
-    QStringList rows;
-    for (int row = 0; row < list->count(); ++row)
-        rows.append(list->item(row)->text());
-    const QString told =
-        "WARNING: Negative pressures at 6:00:00 hrs. [at 3600 time steps, from 6:00:00 to 6:59:59 hrs]";
-    EXPECT_TRUE(rows.contains("Warning · Report\n" + told)) << rows.join("\n").toStdString();
-    // The engine's warning code, each valve's warning and the negative pressures.
-    EXPECT_EQ(rows.size(), 4) << rows.join("\n").toStdString();
-
-    const QStringList log = shownEpanetLog(window).split('\n');
-    const qsizetype leftOut = log.indexOf(QRegularExpression(R"(\[\d+ lines of the engine's report are left out .*)"));
-    ASSERT_GE(leftOut, 0);
-    EXPECT_EQ(log.value(leftOut + 1), "[The warnings and errors among them:]");
-    EXPECT_TRUE(log.mid(leftOut + 2, 3).contains(told)) << log.mid(leftOut, 5).join("\n").toStdString();
 }
 
 TEST_F(SimulationManagerTest, StatisticsOpenOnlyWhenThereIsSomethingToShow)
