@@ -93,9 +93,12 @@ void EpanetReportWarnings::scan(const QString& line)
         return;
     const QString trimmed = line.trimmed();
     const Span clock = firstClock(trimmed);
-    const QString time = trimmed.mid(clock.start, clock.length);
-    const QString key =
-        clock.start < 0 ? trimmed : QString(trimmed).replace(clock.start, clock.length, QChar(0));
+    QString time;
+    QString key = trimmed;
+    if (clock.start >= 0) {
+        time = trimmed.mid(clock.start, clock.length);
+        key.replace(clock.start, clock.length, QChar(0));
+    }
     const auto known = kindOfKey_.constFind(key);
     if (known != kindOfKey_.cend()) {
         Kind& kind = kinds_[*known];
