@@ -147,7 +147,7 @@ void BM_DmasStopAmongOneSecondStops(benchmark::State& state)
         QEventLoop reached;
         const QMetaObject::Connection watching = QObject::connect(
             &road.manager, &SimulationManager::signalSimulationProgress, &reached,
-            [&](int, int, qint64 timeS) {
+            [&](int, int, int, qint64 timeS) {
                 if (watchedFromS < 0 && timeS >= kWatchFromS) {
                     watchedFromS = timeS;
                     wall.start();

@@ -331,19 +331,23 @@ void MainWindow::addSimulationProgress()
     auto* progress = new QProgressBar(this);
     progress->setObjectName(QStringLiteral("simulationProgress"));
     progress->setRange(0, 1000);
-    progress->setMinimumWidth(260);
+    progress->setMinimumWidth(360);
     progress->hide();
     statusBar()->addPermanentWidget(progress);
     // The simulation time moves in the text even while a long run's bar
-    // seems to stand still.
-    const auto show = [progress](int permille, int pass, qint64 timeS) {
+    // seems to stand still. The bar is the pass's own: what a later pass
+    // costs is not known before it runs.
+    const auto show = [progress](int permille, int pass, int passes, qint64 timeS) {
         progress->setValue(permille);
-        progress->setFormat(tr("%1 %2 · %3 %")
-                                .arg(pass == 0 ? tr("Hydraulics") : tr("Water quality"), epanetClockText(timeS))
-                                .arg(permille / 10.0, 0, 'f', 1));
+        QString text = tr("%1 %2 · %3 %")
+                           .arg(pass == 0 ? tr("Hydraulics") : tr("Water quality"), epanetClockText(timeS))
+                           .arg(permille / 10.0, 0, 'f', 1);
+        if (passes > 1)
+            text += tr(" · pass %1 of %2").arg(pass + 1).arg(passes);
+        progress->setFormat(text);
     };
     connect(simulationManager, &SimulationManager::signalSimulationStarted, progress, [progress, show] {
-        show(0, 0, 0);
+        show(0, 0, 1, 0);
         progress->show();
     });
     connect(simulationManager, &SimulationManager::signalSimulationProgress, progress, show);

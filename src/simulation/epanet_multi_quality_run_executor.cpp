@@ -95,6 +95,8 @@ void endWithHydraulicFailure(EpanetResultRun& run, const HydraulicSimulationStat
 {
     run.hydraulic.status = status;
     appendEpanetDiagnosticIfUnique(run.hydraulic.diagnostics, epanetDiagnosticFromStatus(status));
+    // What the engine warned of before the failure is told too.
+    prepared.reportCollector().appendDiagnostics(run.hydraulic.diagnostics);
     finalizeEpanetHydraulicResultValidity(run.hydraulic);
     appendAll(run.diagnostics, run.hydraulic.diagnostics);
     recordFailureStatus(run, status);

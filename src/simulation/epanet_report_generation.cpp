@@ -8,7 +8,6 @@ using namespace HydraulicSimulationStatusEnums;
 HydraulicSimulationStatus generateReport(EpanetPreparedProject& prepared, QList<QString>& reportLines,
                                          QList<HydraulicSimulationDiagnostic>& diagnostics)
 {
-    const qint64 linesBefore = prepared.reportCollector().linesWritten();
     const EpanetDiagnosticCheckpoint checkpoint(prepared.project().diagnostics());
     const int code = EN_report(prepared.project().handle());
     reportLines = prepared.reportCollector().lines();
@@ -22,6 +21,6 @@ HydraulicSimulationStatus generateReport(EpanetPreparedProject& prepared, QList<
             appendEpanetDiagnosticIfUnique(diagnostics, epanetDiagnosticFromStatus(status));
     }
     checkpoint.appendSince(diagnostics, prepared.project().diagnostics());
-    appendEpanetReportDiagnostics(diagnostics, prepared.reportCollector().linesSince(linesBefore));
+    prepared.reportCollector().appendDiagnostics(diagnostics);
     return status;
 }

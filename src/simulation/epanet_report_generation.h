@@ -8,7 +8,8 @@
 
 // Writes the engine report of the saved results. reportLines becomes every
 // line the collector holds; engine warnings and the error and warning lines
-// of what this report added are merged into diagnostics. A failing report
-// still stores its lines; only the returned status carries the failure.
+// of the pass, those written while it stepped too, are merged into
+// diagnostics. A failing report still stores its lines; only the returned
+// status carries the failure.
 HydraulicSimulationStatus generateReport(EpanetPreparedProject& prepared, QList<QString>& reportLines,
                                          QList<HydraulicSimulationDiagnostic>& diagnostics);

@@ -4,14 +4,14 @@
 
 void EpanetRunProgress::begin(int passes, qint64 durationS)
 {
-    passes_ = std::max(1, passes);
+    passes_.store(std::max(1, passes), std::memory_order_relaxed);
     durationS_ = durationS;
     startPass(0);
 }
 
 void EpanetRunProgress::startPass(int pass)
 {
-    pass_.store(std::clamp(pass, 0, passes_ - 1), std::memory_order_relaxed);
+    pass_.store(std::clamp(pass, 0, passes() - 1), std::memory_order_relaxed);
     reach(0);
 }
 
@@ -19,5 +19,5 @@ void EpanetRunProgress::reach(qint64 timeS)
 {
     timeS_.store(timeS, std::memory_order_relaxed);
     const double within = durationS_ > 0 ? std::clamp(double(timeS) / double(durationS_), 0.0, 1.0) : 0.0;
-    permille_.store(int((pass() + within) * 1000.0 / passes_), std::memory_order_relaxed);
+    permille_.store(int(within * 1000.0), std::memory_order_relaxed);
 }

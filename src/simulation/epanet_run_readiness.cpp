@@ -135,7 +135,7 @@ QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic
     }
     if (!status.ok)
         refused.append(epanetDiagnosticFromStatus(status));
-    appendEpanetReportDiagnostics(refused, prepared.reportCollector().lines());
+    prepared.reportCollector().appendDiagnostics(refused);
     QList<HydraulicSimulationDiagnostic> warnings;
     EpanetDiagnosticIndex index;
     for (const HydraulicSimulationDiagnostic& diagnostic : std::as_const(refused))

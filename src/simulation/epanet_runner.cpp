@@ -63,7 +63,7 @@ EpanetResultRun failedRun(EpanetResultRun result, const HydraulicSimulationStatu
     appendEpanetDiagnostics(diagnostics, prepared.project().diagnostics(), 0, -1);
     if (!failure.ok)
         appendEpanetDiagnosticIfUnique(diagnostics, epanetDiagnosticFromStatus(failure));
-    appendEpanetReportDiagnostics(diagnostics, result.reportLines);
+    prepared.reportCollector().appendDiagnostics(diagnostics);
     finalizeEpanetHydraulicResultValidity(result.hydraulic);
     appendEpanetDiagnostics(result.diagnostics, diagnostics, 0, -1);
     markPendingQualityRuns(result, EpanetRunState::Skipped);

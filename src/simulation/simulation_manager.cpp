@@ -101,7 +101,8 @@ SimulationManager::SimulationManager(HydraulicData* hydraulicData, QObject* pare
     progressTimer->setInterval(kProgressIntervalMs);
     connect(progressTimer, &QTimer::timeout, this, [this] {
         if (progress)
-            emit signalSimulationProgress(progress->permille(), progress->pass(), progress->timeS());
+            emit signalSimulationProgress(progress->permille(), progress->pass(), progress->passes(),
+                                          progress->timeS());
     });
 }
 

@@ -61,10 +61,11 @@ signals:
     void signalSimulationStarted();
     void signalSimulationStopRequested();
     void signalSimulationFinished(bool cancelled);
-    // While a run is active, a few times a second: how far it has come, from
-    // 0 to 1000, and the simulation time that its pass, 0 for the hydraulics
-    // and then one per water-quality analysis, has reached.
-    void signalSimulationProgress(int permille, int pass, qint64 timeS);
+    // While a run is active, a few times a second: how far the pass under
+    // way has come, from 0 to 1000, which pass it is (0 for the hydraulics,
+    // then one per water-quality analysis) of how many, and the simulation
+    // time it has reached.
+    void signalSimulationProgress(int permille, int pass, int passes, qint64 timeS);
     void signalEpanetLogAvailabilityChanged(bool available);
     void signalEpanetNetworkImported();
 

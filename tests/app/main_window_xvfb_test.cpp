@@ -7,6 +7,7 @@
 #include "resources/zarvo_resources.h"
 #include "simulation/simulation_manager.h"
 #include "spin_until.h"
+#include "tanks_on_a_limit_network.h"
 #include "test_support.h"
 #include "top_control_bar_test_support.h"
 #include "xvfb_display.h"
@@ -16,7 +17,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -190,8 +193,55 @@ TEST(MainWindowOnX, ARunPastItsResultBudgetKeepsTheProgramUpAndSaysWhy)
     QCoreApplication::processEvents();
 }
 
+// The engine warns at every step of a run of tens of thousands: the user who
+// runs it is told of the negative pressures of hour 6 in one diagnostic, and
+// the engine log keeps them although their lines are among those it leaves
+// out.
+TEST(MainWindowOnX, WarningsWrittenAtEveryStepAreToldOnce)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        runOnPrivateXServer("MainWindowOnX.WarningsWrittenAtEveryStep*");
+        return;
+    }
+    WindowOnX on(tanksOnALimitInp());
+    ASSERT_TRUE(on.import(7));
+    pressRunButton(*on.parts.bar(), "Run Configured Simulations");
+    const QString told =
+        "WARNING: Negative pressures at 6:00:00 hrs. [at 3600 time steps, from 6:00:00 to 6:59:59 hrs]";
+    ASSERT_TRUE(spinUntil([&] { return shownDiagnostic(told) != nullptr; }));
+
+    const auto& timeline = on.parts.model()->simulationResultTimeline();
+    ASSERT_TRUE(timeline.has_value());
+    EXPECT_GT(timeline->results.size(), 40000);
+    ASSERT_EQ(on.parts.model()->networkHydraulic().junctions.at(6).id, "N");
+    qint64 negativeSteps = 0;
+    for (const HydraulicSimulationResult& result : timeline->results) {
+        const bool hour6 = result.timeS >= 6 * 3600 && result.timeS < 7 * 3600;
+        const double pressure = result.junctions.at(6).pressureM;
+        ASSERT_NEAR(pressure, tanksOnALimitPressureAtN(hour6 ? 20 : 1), 0.01) << result.timeS;
+        negativeSteps += pressure < 0;
+    }
+    EXPECT_EQ(negativeSteps, 3600) << "one-second steps through hour 6";
+    // The engine's warning code, each valve's warning and the negative pressures.
+    EXPECT_EQ(shownDiagnostic(told)->listWidget()->count(), 4);
+
+    QStringList log;
+    for (const QTextBrowser* browser : openWindow<QDialog>("Simulation Results")->findChildren<QTextBrowser*>())
+        if (!browser->placeholderText().isEmpty())
+            log = browser->toPlainText().split('\n');
+    const qsizetype leftOut =
+        log.indexOf(QRegularExpression(R"(\[\d+ lines of the engine's report are left out .*)"));
+    ASSERT_GE(leftOut, 0);
+    EXPECT_EQ(log.value(leftOut + 1), "[The warnings and errors among them:]");
+    EXPECT_TRUE(log.mid(leftOut + 2, 3).contains(told)) << log.mid(leftOut, 5).join("\n").toStdString();
+    on.window.close();
+    QCoreApplication::processEvents();
+}
+
 // A long run of thousands of 1 s stops: the progress in the status bar
-// moves while it runs, and a second press of the run button stops it.
+// moves while it runs, as the share of the 48 h that the hydraulics, the
+// first of its two passes, have reached; a second press of the run button
+// stops it.
 TEST(MainWindowOnX, ALongRunShowsItsProgressAndStopsWhenAsked)
 {
     if (QGuiApplication::platformName() != "xcb") {
@@ -209,6 +259,13 @@ TEST(MainWindowOnX, ALongRunShowsItsProgressAndStopsWhenAsked)
     ASSERT_TRUE(spinUntil([&] { return progress->isVisible() && progress->value() > 0; }));
     const int first = progress->value();
     ASSERT_TRUE(spinUntil([&] { return progress->value() > first; }));
+    const QRegularExpressionMatch shown =
+        QRegularExpression(R"(^Hydraulics (\d+):(\d\d):(\d\d) · (\d+\.\d) % · pass 1 of 2$)").match(progress->format());
+    ASSERT_TRUE(shown.hasMatch()) << progress->format().toStdString();
+    const qint64 reachedS =
+        shown.captured(1).toLongLong() * 3600 + shown.captured(2).toLongLong() * 60 + shown.captured(3).toLongLong();
+    EXPECT_EQ(progress->value(), int(reachedS * 1000 / (48 * 3600)));
+    EXPECT_EQ(shown.captured(4), QString::number(progress->value() / 10.0, 'f', 1));
     pressRunButton(*on.parts.bar(), "Stop Simulation");
     ASSERT_TRUE(spinUntil([&] { return !progress->isVisible(); }));
     EXPECT_LT(progress->value(), 1000);

@@ -263,26 +263,33 @@ TEST_F(EpanetLongRun, AnAllocationFailureIsAFailedRun)
     EXPECT_EQ(run.diagnostics.first().message, run.status.message);
 }
 
-// The progress of a run moves through the hydraulics, the first half of a
-// run with one analysis, then through the analysis, and ends whole.
+// The progress of a run moves through the hydraulics, the first of its two
+// passes, to their whole, then through the analysis to its whole; within a
+// pass it is the share of the duration reached.
 TEST_F(EpanetLongRun, ProgressMovesThroughTheHydraulicsAndTheAnalysis)
 {
     EpanetRunProgress progress;
-    QList<int> seen;
+    QList<std::pair<int, int>> seen; // pass, permille
     const EpanetResultRun run = EpanetRunner().run(
         request,
         [&] {
-            seen.append(progress.permille());
+            seen.append({progress.pass(), progress.permille()});
+            EXPECT_EQ(progress.permille(), int(progress.timeS() * 1000 / (6 * 3600 + 300)));
             return false;
         },
         &progress);
     ASSERT_EQ(run.state, EpanetRunState::Completed);
+    EXPECT_EQ(progress.passes(), 2);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    const auto within = [&seen](int low, int high) {
-        return std::any_of(seen.begin(), seen.end(), [=](int permille) { return permille > low && permille < high; });
+    const auto within = [&seen](int pass, int low, int high) {
+        return std::any_of(seen.begin(), seen.end(), [=](const std::pair<int, int>& at) {
+            return at.first == pass && at.second > low && at.second < high;
+        });
     };
-    EXPECT_TRUE(within(0, 500)) << "the hydraulics";
-    EXPECT_TRUE(within(500, 1000)) << "the water age";
+    EXPECT_TRUE(within(0, 0, 1000)) << "the hydraulics";
+    EXPECT_TRUE(seen.contains(std::pair(0, 1000))) << "the hydraulics to their end";
+    EXPECT_TRUE(within(1, 0, 1000)) << "the water age";
+    EXPECT_EQ(progress.pass(), 1);
     EXPECT_EQ(progress.permille(), 1000);
 }
 

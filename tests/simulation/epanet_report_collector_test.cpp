@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace HydraulicSimulationStatusEnums;
 using Severity = HydraulicSimulationDiagnosticSeverity;
@@ -43,14 +44,37 @@ TEST(EpanetReportCollector, RestartsFromTheHeader)
     collect(collector, "logo");
     collector.preserveHeader();
     EXPECT_EQ(collector.lines(), QStringList({"logo"}));
-    collect(collector, "first analysis");
+    collect(collector, "WARNING: first analysis");
     collector.restartFromHeader();
     collect(collector, "second analysis");
     EXPECT_EQ(collector.lines(), QStringList({"logo", "second analysis"}));
+    QList<HydraulicSimulationDiagnostic> diagnostics;
+    collector.appendDiagnostics(diagnostics);
+    EXPECT_TRUE(diagnostics.isEmpty());
 }
 
+namespace {
+
+QList<HydraulicSimulationDiagnostic> diagnosticsOf(const EpanetReportCollector& collector)
+{
+    QList<HydraulicSimulationDiagnostic> diagnostics;
+    collector.appendDiagnostics(diagnostics);
+    return diagnostics;
+}
+
+QStringList messagesOf(const QList<HydraulicSimulationDiagnostic>& diagnostics)
+{
+    QStringList messages;
+    for (const HydraulicSimulationDiagnostic& d : diagnostics)
+        messages.append(d.message);
+    return messages;
+}
+
+} // namespace
+
 // A report as long as its run keeps its first and last lines; one line in
-// their place says how many were left out.
+// their place says how many were left out, and the warnings among them
+// follow it, each kind once.
 TEST(EpanetReportCollector, KeepsTheFirstAndLastLinesOfALongReport)
 {
     constexpr qsizetype kEnd = EpanetReportCollector::kLinesKeptAtEachEnd;
@@ -60,9 +84,8 @@ TEST(EpanetReportCollector, KeepsTheFirstAndLastLinesOfALongReport)
     collector.preserveHeader();
     for (qint64 i = 1; i < kWritten; ++i)
         collect(collector, QByteArray::number(i).constData());
-    EXPECT_EQ(collector.linesWritten(), kWritten);
 
-    const QStringList lines = collector.lines();
+    QStringList lines = collector.lines();
     ASSERT_EQ(lines.size(), 2 * kEnd + 1);
     EXPECT_EQ(lines.first(), QStringLiteral("logo"));
     EXPECT_EQ(lines.at(kEnd - 1), QString::number(kEnd - 1));
@@ -70,46 +93,43 @@ TEST(EpanetReportCollector, KeepsTheFirstAndLastLinesOfALongReport)
                                              "the first and the last 10000 lines of a report.]"));
     EXPECT_EQ(lines.at(kEnd + 1), QString::number(kEnd + 1234));
     EXPECT_EQ(lines.last(), QString::number(kWritten - 1));
+    EXPECT_TRUE(diagnosticsOf(collector).isEmpty());
 
-    // Lines written after a count: from the head, from the left-out middle,
-    // from the tail, and none past the end.
-    const struct {
-        qint64 since;
-        qsizetype size;
-        QString first;
-    } cases[] = {
-        {kEnd - 2, 2 + 1 + kEnd, QString::number(kEnd - 2)},
-        {kEnd + 1000, 1 + kEnd, QStringLiteral("[234 lines of the engine's report are left out here: the log keeps "
-                                               "the first and the last 10000 lines of a report.]")},
-        {kWritten - 3, 3, QString::number(kWritten - 3)},
-        {kWritten + 5, 0, QString()},
-    };
-    for (const auto& c : cases) {
-        const QStringList since = collector.linesSince(c.since);
-        EXPECT_EQ(since.size(), c.size) << c.since;
-        EXPECT_EQ(since.value(0), c.first) << c.since;
-    }
+    // A warning at each second of an hour, then enough lines to push it out
+    // of the kept tail: the log and the diagnostics still tell it.
+    for (int second = 0; second < 3600; ++second)
+        collect(collector, QStringLiteral("WARNING: Negative pressures at 6:%1:%2 hrs.")
+                               .arg(second / 60, 2, 10, QLatin1Char('0'))
+                               .arg(second % 60, 2, 10, QLatin1Char('0'))
+                               .toUtf8()
+                               .constData());
+    for (qint64 i = 0; i < kEnd; ++i)
+        collect(collector, "later");
+    const QString told = QStringLiteral(
+        "WARNING: Negative pressures at 6:00:00 hrs. [at 3600 time steps, from 6:00:00 to 6:59:59 hrs]");
+    lines = collector.lines();
+    ASSERT_EQ(lines.size(), 2 * kEnd + 3);
+    EXPECT_TRUE(lines.at(kEnd).startsWith(QStringLiteral("[%1 lines ").arg(1234 + 3600 + kEnd)));
+    EXPECT_EQ(lines.at(kEnd + 1), QStringLiteral("[The warnings and errors among them:]"));
+    EXPECT_EQ(lines.at(kEnd + 2), told);
+    EXPECT_EQ(lines.at(kEnd + 3), QStringLiteral("later"));
+    EXPECT_EQ(messagesOf(diagnosticsOf(collector)), QStringList({told}));
 
     // The next analysis starts again from the header alone.
     collector.restartFromHeader();
     collect(collector, "second analysis");
     EXPECT_EQ(collector.lines(), QStringList({"logo", "second analysis"}));
-    EXPECT_EQ(collector.linesWritten(), 2);
+    EXPECT_TRUE(diagnosticsOf(collector).isEmpty());
 }
 
 TEST(EpanetReportDiagnostics, TurnsWarningAndErrorLinesIntoDiagnostics)
 {
-    QList<HydraulicSimulationDiagnostic> target;
-    appendEpanetReportDiagnostics(target, {
-        "   a warning: pumps closed  ",
-        "",
-        "     ",
-        "  Balanced after 3 trials",
-        "   A WARNING: PUMPS CLOSED",
-        "   a warning: pumps closed",
-        "Error 110: cannot solve network hydraulic equations",
-        "WARNING: error in the reader",
-    });
+    EpanetReportCollector collector;
+    for (const char* line : {"   a warning: pumps closed  ", "", "     ", "  Balanced after 3 trials",
+                             "   A WARNING: PUMPS CLOSED", "   a warning: pumps closed",
+                             "Error 110: cannot solve network hydraulic equations", "WARNING: error in the reader"})
+        collect(collector, line);
+    const QList<HydraulicSimulationDiagnostic> target = diagnosticsOf(collector);
     ASSERT_EQ(target.size(), 4);
     const std::pair<Severity, QString> expected[] = {
         {Severity::Warning, "a warning: pumps closed"},
@@ -133,6 +153,59 @@ TEST(EpanetReportDiagnostics, TurnsWarningAndErrorLinesIntoDiagnostics)
         EXPECT_EQ(d.backendFunction, QStringLiteral("report callback"));
         EXPECT_TRUE(d.backendMessage.isEmpty());
     }
+}
+
+// Lines that differ only in their time are one kind, counted by the times
+// they were written at; another name makes another kind, and a time written
+// twice is one step.
+TEST(EpanetReportDiagnostics, RepeatsAtOtherTimesAreOneDiagnostic)
+{
+    EpanetReportCollector collector;
+    for (const char* line : {"WARNING: Node J3 disconnected at 0:00:00 hrs",
+                             "WARNING: Node J3 disconnected at 0:00:00 hrs",
+                             "WARNING: Node J4 disconnected at 1:00:00 hrs",
+                             "WARNING: Node J3 disconnected at 1:00:00 hrs",
+                             "   Error 110: cannot solve network hydraulic equations at 2:00:00 hrs",
+                             "WARNING: Node J3 disconnected at 126:05:00 hrs",
+                             "Error 110: cannot solve network hydraulic equations at 3:00:00 hrs",
+                             "WARNING: System disconnected because of Link P3",
+                             "WARNING: System disconnected because of Link P3"})
+        collect(collector, line);
+    const QList<HydraulicSimulationDiagnostic> target = diagnosticsOf(collector);
+    const std::pair<Severity, QString> expected[] = {
+        {Severity::Warning, "WARNING: Node J3 disconnected at 0:00:00 hrs [at 3 time steps, from 0:00:00 to "
+                            "126:05:00 hrs]"},
+        {Severity::Warning, "WARNING: Node J4 disconnected at 1:00:00 hrs"},
+        {Severity::Error, "Error 110: cannot solve network hydraulic equations at 2:00:00 hrs [at 2 time steps, "
+                          "from 2:00:00 to 3:00:00 hrs]"},
+        {Severity::Warning, "WARNING: System disconnected because of Link P3"},
+    };
+    ASSERT_EQ(target.size(), qsizetype(std::size(expected))) << messagesOf(target).join('\n').toStdString();
+    for (qsizetype i = 0; i < target.size(); ++i) {
+        EXPECT_EQ(target.at(i).severity, expected[i].first) << i;
+        EXPECT_EQ(target.at(i).message, expected[i].second);
+    }
+}
+
+// Distinct warnings grow with the network and the run: past the first
+// thousand kinds the rest are counted in one more diagnostic, an error when
+// any of them is one; a listed kind still counts its repeats.
+TEST(EpanetReportDiagnostics, ListsTheFirstKindsAndCountsTheRest)
+{
+    constexpr qsizetype kListed = EpanetReportWarnings::kKindsListed;
+    EpanetReportCollector collector;
+    for (qsizetype i = 0; i < kListed + 5; ++i)
+        collect(collector, QStringLiteral("WARNING: Node N%1 disconnected at 1:00:00 hrs").arg(i).toUtf8().constData());
+    collect(collector, "WARNING: Node N0 disconnected at 2:00:00 hrs");
+    collect(collector, "Error 999: something else");
+    const QList<HydraulicSimulationDiagnostic> target = diagnosticsOf(collector);
+    ASSERT_EQ(target.size(), kListed + 1);
+    EXPECT_EQ(target.first().message, QStringLiteral("WARNING: Node N0 disconnected at 1:00:00 hrs [at 2 time steps, "
+                                                     "from 1:00:00 to 2:00:00 hrs]"));
+    EXPECT_EQ(target.at(kListed - 1).message, QStringLiteral("WARNING: Node N999 disconnected at 1:00:00 hrs"));
+    EXPECT_EQ(target.last().message, QStringLiteral("6 more warning or error lines of the engine's report are not "
+                                                    "listed here: the first 1000 different ones are."));
+    EXPECT_EQ(target.last().severity, Severity::Error);
 }
 
 namespace {
@@ -163,7 +236,7 @@ protected:
     QList<HydraulicSimulationDiagnostic> reportDiagnostics() const
     {
         QList<HydraulicSimulationDiagnostic> diagnostics;
-        appendEpanetReportDiagnostics(diagnostics, collector_.lines());
+        collector_.appendDiagnostics(diagnostics);
         return diagnostics;
     }
 

@@ -34,7 +34,9 @@ NetworkHydraulic withDefaultReport()
 
 } // namespace
 
-TEST(EpanetReportGeneration, ScansOnlyWhatThisReportAddedAndKeepsEveryLine)
+// The solver's warnings, written while it stepped, and an earlier line are
+// scanned with what the report adds; every line is kept.
+TEST(EpanetReportGeneration, ScansEveryLineOfThePassAndKeepsEveryLine)
 {
     HydraulicRun run(withDefaultReport());
     ASSERT_TRUE(run.solve().ok);
@@ -50,14 +52,15 @@ TEST(EpanetReportGeneration, ScansOnlyWhatThisReportAddedAndKeepsEveryLine)
     EXPECT_EQ(lines, collector.lines());
     EXPECT_GT(lines.size(), before);
     EXPECT_TRUE(lines.contains(QStringLiteral("an earlier Errors line")));
-    // Neither the earlier line nor the solver's warnings belong to this report.
-    EXPECT_TRUE(diagnostics.isEmpty());
-    EXPECT_FALSE(run.prepared.project().diagnostics().isEmpty());
+    QStringList messages;
+    for (const HydraulicSimulationDiagnostic& diagnostic : diagnostics)
+        messages.append(diagnostic.message);
+    EXPECT_EQ(messages, QStringList({"WARNING: Negative pressures at 0:00:00 hrs.", "an earlier Errors line"}));
 }
 
-// Earlier lines past what a report keeps move the kept lines; the report's
-// own lines are still the ones scanned.
-TEST(EpanetReportGeneration, ScansWhatThisReportAddedAfterALongRun)
+// Earlier lines past what a report keeps move the kept lines; those left
+// out are still scanned, their repeats one diagnostic.
+TEST(EpanetReportGeneration, ScansWhatALongRunLeftOutOfTheReport)
 {
     HydraulicRun run(withDefaultReport());
     ASSERT_TRUE(run.solve().ok);
@@ -70,11 +73,13 @@ TEST(EpanetReportGeneration, ScansWhatThisReportAddedAfterALongRun)
     QList<QString> lines;
     QList<HydraulicSimulationDiagnostic> diagnostics;
     ASSERT_TRUE(generateReport(run.prepared, lines, diagnostics).ok);
-    EXPECT_EQ(lines.size(), 2 * EpanetReportCollector::kLinesKeptAtEachEnd + 1);
+    EXPECT_EQ(lines.size(), 2 * EpanetReportCollector::kLinesKeptAtEachEnd + 3);
     EXPECT_TRUE(lines.contains(QStringLiteral("Node Results:")));
     EXPECT_TRUE(lines.contains(QStringLiteral("J1                  60.00      1.00     50.00    -10.00      0.00")));
     EXPECT_TRUE(lines.at(EpanetReportCollector::kLinesKeptAtEachEnd).contains(QStringLiteral("left out")));
-    EXPECT_TRUE(diagnostics.isEmpty()) << diagnostics.first().message.toStdString();
+    EXPECT_EQ(lines.at(EpanetReportCollector::kLinesKeptAtEachEnd + 2), QStringLiteral("WARNING: an earlier line"));
+    ASSERT_EQ(diagnostics.size(), 2);
+    EXPECT_EQ(diagnostics.at(1).message, QStringLiteral("WARNING: an earlier line"));
 }
 
 TEST(EpanetReportGeneration, WithoutSavedResultsTheReportFails)
@@ -87,9 +92,10 @@ TEST(EpanetReportGeneration, WithoutSavedResultsTheReportFails)
     EXPECT_EQ(status.message, QStringLiteral("Failed to generate EPANET report"));
     EXPECT_EQ(status.backendCode, 106);
     EXPECT_EQ(status.backendFunction, QStringLiteral("EN_report"));
-    ASSERT_EQ(diagnostics.size(), 1);
+    ASSERT_EQ(diagnostics.size(), 2);
     EXPECT_EQ(diagnostics[0].severity, HydraulicSimulationDiagnosticSeverity::Error);
     EXPECT_EQ(diagnostics[0].stage, Stage::GenerateReport);
+    EXPECT_EQ(diagnostics[1].message, QStringLiteral("WARNING: Negative pressures at 0:00:00 hrs."));
     // The lines collected so far are still handed back.
     EXPECT_EQ(lines, run.prepared.reportCollector().lines());
 }

@@ -285,7 +285,10 @@ TEST(EpanetRunner, AnUnsolvableRunNamesTheJunctionsCutOffFromEverySource)
                            "7200 s",
                            "2 Junction J4: Junction J4 is cut off from every reservoir and tank: no link leads from "
                            "it to one, so its head cannot be solved | Unsolved at 3 hydraulic times, from 0 s to "
-                           "7200 s"}))
+                           "7200 s",
+                           "2 Report : Error 110: cannot solve network hydraulic equations | ",
+                           "1 Report : WARNING: Node J3 disconnected at 1:00:00 hrs [at 2 time steps, from 1:00:00 "
+                           "to 2:00:00 hrs] | "}))
         << entries.join("\n").toStdString();
     for (const HydraulicSimulationDiagnostic& diagnostic : run.diagnostics) {
         if (diagnostic.entityType == EntityType::Junction) {
@@ -312,7 +315,8 @@ TEST(EpanetRunner, ALargeCutOffDistrictIsCountedAndItsFirstJunctionsNamed)
     const NetworkHydraulic network = hydraulic_run_fixture::networkFromInp(
         junctions + "[RESERVOIRS]\nR1 50\n" + pipes + "[OPTIONS]\nUnits LPS\n[END]\n");
     const EpanetResultRun run = EpanetRunner().run(requestFor(network, {}));
-    ASSERT_EQ(run.diagnostics.size(), 101);
+    ASSERT_EQ(run.diagnostics.size(), 102);
+    EXPECT_EQ(run.diagnostics[101].message, "Error 110: cannot solve network hydraulic equations");
     EXPECT_EQ(run.diagnostics[0].details,
               QStringList({"Simulation time: 0 s",
                            "150 junctions are cut off from every reservoir and tank; the first 100 are named"}));

@@ -158,9 +158,9 @@ TEST(RealNetworkRuns, RichmondHaltedAtTheStartIsReportedAsHalted)
     EXPECT_EQ(analysis.state, EpanetRunState::Skipped);
     EXPECT_EQ(analysis.timeline.status.message, halted);
     EXPECT_TRUE(analysis.timeline.results.isEmpty());
+    // No report is written after the halt, so none fails.
     for (const HydraulicSimulationDiagnostic& diagnostic : run.diagnostics)
-        EXPECT_NE(diagnostic.stage, HydraulicSimulationStatusEnums::Stage::GenerateReport)
-            << diagnostic.message.toStdString();
+        EXPECT_NE(diagnostic.backendFunction, QStringLiteral("EN_report")) << diagnostic.message.toStdString();
 }
 
 // Richmond through the model is on the edge of what 40 trials balance. The

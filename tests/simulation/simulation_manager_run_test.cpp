@@ -290,7 +290,11 @@ TEST_F(SimulationManagerTest, AnUnsolvableRunNamesTheCutOffJunctionsWhereTheyCan
                            "cannot be solved";
     EXPECT_EQ(rows, QStringList({"Error · HydraulicSolver\nEPANET hydraulic analysis returned a diagnostic",
                                  "Error · Junction J3\nJunction J3 " + cutOff,
-                                 "Error · Junction J4\nJunction J4 " + cutOff}))
+                                 "Error · Junction J4\nJunction J4 " + cutOff,
+                                 // What the engine wrote in its report while it stepped.
+                                 "Error · Report\nError 110: cannot solve network hydraulic equations",
+                                 "Warning · Report\nWARNING: Node J3 disconnected at 1:00:00 hrs [at 2 time steps, "
+                                 "from 1:00:00 to 2:00:00 hrs]"}))
         << rows.join("\n").toStdString();
 
     QList<QUuid> selected;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/hydraulic_simulation_status.h"
+#include "simulation/adapter/epanet_report_warnings.h"
 
 #include <QList>
 #include <QStringList>
@@ -11,7 +12,9 @@
 // Must outlive every engine call that can write report text. A report can be
 // as long as its run (a status line at every time step, every node at every
 // reporting time), so only its first and last lines are kept, with one line
-// in their place saying how many were left out.
+// in their place saying how many were left out, followed by the warnings and
+// errors among them. Every line is scanned for warnings and errors as it
+// arrives, kept or not.
 class EpanetReportCollector {
 public:
     static constexpr qsizetype kLinesKeptAtEachEnd = 10000;
@@ -23,16 +26,17 @@ public:
     void preserveHeader();
     void restartFromHeader();
     QStringList lines() const;
-    // Every line written so far, kept or not.
-    qint64 linesWritten() const { return kept_.written; }
-    // The kept lines of those written after the first `written`.
-    QStringList linesSince(qint64 written) const;
+    // The lines written since the collector began, or since the header it
+    // restarted from, that mention an error or a warning become diagnostics.
+    void appendDiagnostics(QList<HydraulicSimulationDiagnostic>& target) const;
 
 private:
     struct Kept {
         QStringList head;
         std::deque<QString> tail;
         qint64 written = 0;
+        EpanetReportWarnings warnings;
+        EpanetReportWarnings leftOutWarnings;
     };
 
     void append(const QString& line);
@@ -40,8 +44,3 @@ private:
     Kept header_;
     Kept kept_;
 };
-
-// Report lines that mention an error or a warning become diagnostics, each
-// distinct line once.
-void appendEpanetReportDiagnostics(QList<HydraulicSimulationDiagnostic>& target,
-                                   const QStringList& reportLines);
