@@ -206,7 +206,7 @@ TEST_F(SimulationManagerTest, ACancelledRunSaysNothingOfResultsItDoesNotShow)
     manager->setRunResultBudgetBytes(kMiB);
     qint64 reached = 0;
     QObject::connect(manager.get(), &SimulationManager::signalSimulationProgress,
-                     [&reached](int, int, qint64 timeS) { reached = timeS; });
+                     [&reached](int, int, int, qint64 timeS) { reached = timeS; });
     manager->run({});
     // A result holds about 50 kB: 1 MB is passed after 20 stops.
     const bool past = waitUntil([&reached] { return reached > 600; });
