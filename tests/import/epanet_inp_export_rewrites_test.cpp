@@ -144,7 +144,11 @@ TEST(EpanetInpExportRewrites, MapSectionsAreWrittenInDegreesAndCannotBeBrokenByT
     EXPECT_EQ(preserveMapLayoutSections(lines({"[JUNCTIONS]"}), empty, cuts),
               lines({"[JUNCTIONS]", "[BACKDROP]", "DIMENSIONS 0 0 1.5 0", "UNITS DEGREES",
                      "FILE plan  [END].png", "OFFSET 0 0", ""}));
-    EXPECT_TRUE(cuts.isEmpty());
+    // The quotes of a label are changed, never silently.
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0].message, QStringLiteral("A map label text was written as \"Say 'hi' [JUNCTIONS]\": it stands "
+                                              "between double quotes in an EPANET INP file, so each '\"' in it "
+                                              "became an apostrophe"));
 }
 
 TEST(EpanetInpExportRewrites, TextsTooLongForALineAreCutToFitWithAWarning)
