@@ -124,6 +124,18 @@ QString labelText(const QString& text, const TextOwner& owner, QList<HydraulicSi
     return cleaned;
 }
 
+// A line of a section the engine does not read, whose ';' outside double
+// quotes starts a comment: what a reading of it leaves out is told.
+void warnCommentCut(const QString& line, const TextOwner& owner, QList<HydraulicSimulationDiagnostic>& cuts)
+{
+    const QString read = epanet_inp_import::inpQuotedLineContent(line);
+    if (read != line.trimmed())
+        cuts.append(exportTextWarning(owner, QStringLiteral("%1 holds a ';' outside double quotes, which starts a "
+                                                            "comment in an EPANET INP file: its line reads back as "
+                                                            "\"%2\"")
+                                                 .arg(owner.what, read)));
+}
+
 // Decimal hours of an "h:m" or "h:m:s" token; nothing for anything else.
 std::optional<double> clockHours(const QString& token)
 {
@@ -365,11 +377,10 @@ QStringList mapLines(const NetworkHydraulic& network, QList<HydraulicSimulationD
     lines.append(QStringLiteral("UNITS DEGREES"));
     if (backdrop.present) {
         const QString file = QStringLiteral("FILE ");
-        lines.append(file
-                     + fitLine(file, epanetSingleLineText(backdrop.imageFile), QString(),
-                               {HydraulicSimulationStatusEnums::EntityType::Network, network.name,
-                                network.uuid, QStringLiteral("The backdrop file name")},
-                               cuts));
+        const TextOwner owner{HydraulicSimulationStatusEnums::EntityType::Network, network.name, network.uuid,
+                              QStringLiteral("The backdrop file name")};
+        lines.append(file + fitLine(file, epanetSingleLineText(backdrop.imageFile), QString(), owner, cuts));
+        warnCommentCut(lines.last(), owner, cuts);
         lines.append(QStringLiteral("OFFSET %1 %2")
                          .arg(number(backdrop.offsetX, 15), number(backdrop.offsetY, 15)));
     }
