@@ -192,15 +192,17 @@ bool isAsciiOrNoText(const QVariant& value)
 
 // The texts of those columns again, as their bytes: those that are not
 // UTF-8 are read as an input file's are, each valid UTF-8 sequence as UTF-8
-// and every other byte in the Windows code page. The table is read in the
-// same order as before, as nothing writes to it in between.
+// and every other byte in the Windows code page. Both reads scan the table
+// itself, never an index that holds the columns in another order, and
+// nothing writes to it in between: their rows come in the same order.
 QString rereadCodePageTexts(QSqlQuery& query, const QList<int>& columns, EpanetJsTableSnapshot& table)
 {
     QStringList bytes;
     for (const int column : columns)
         bytes.append(QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN CAST(%1 AS BLOB) END")
                          .arg(quotedIdentifier(table.columns.at(column))));
-    const QString select = QStringLiteral("SELECT %1 FROM %2").arg(bytes.join(QStringLiteral(", ")), quotedIdentifier(table.name));
+    const QString select = QStringLiteral("SELECT %1 FROM %2 NOT INDEXED")
+                               .arg(bytes.join(QStringLiteral(", ")), quotedIdentifier(table.name));
     if (!query.exec(select))
         return tableError(table.name, query.lastError().text());
     for (qsizetype row = 0; row < table.rows.size() && query.next(); ++row) {
@@ -226,7 +228,7 @@ QString readTable(const QSqlDatabase& database, const QString& name, ReadBudget&
         return error;
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    if (query.exec(QStringLiteral("SELECT * FROM %1").arg(quotedIdentifier(name)))) {
+    if (query.exec(QStringLiteral("SELECT * FROM %1 NOT INDEXED").arg(quotedIdentifier(name)))) {
         table.name = name;
         const QSqlRecord record = query.record();
         for (int column = 0; column < record.count(); ++column)

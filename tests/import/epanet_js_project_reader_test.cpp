@@ -111,8 +111,9 @@ TEST_P(EpanetJsProjectReaderJournalTest, ReadsEveryUserTableWhole)
 }
 
 // A text whose bytes are not UTF-8 is read sequence by sequence, other bytes
-// in the Windows code page, and its row and column are noted; the other
-// values of that column, UTF-8 text, numbers and blobs, stay as they are.
+// in the Windows code page, and its row and column are noted, also where an
+// index orders that column otherwise; the other values of that column, UTF-8
+// text, numbers and blobs, stay as they are.
 TEST_F(EpanetJsProjectReaderTest, TextsThatAreNotUtf8AreReadInTheCodePageAndNoted)
 {
     const QByteArray bytes = sqliteDatabase({
@@ -124,6 +125,8 @@ TEST_F(EpanetJsProjectReaderTest, TextsThatAreNotUtf8AreReadInTheCodePageAndNote
         "INSERT INTO junctions VALUES (4, 7)",
         "INSERT INTO junctions VALUES (5, x'e9')",
         "INSERT INTO junctions VALUES (6, CAST(x'c3a99f' AS TEXT))",
+        // SQLite would scan it for the labels alone, in another order.
+        "CREATE INDEX junction_labels ON junctions (label)",
     });
     const EpanetJsProjectReadResult result = EpanetJsProjectReader::readBytes(bytes);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
