@@ -40,6 +40,13 @@ std::string right(const std::string& text, std::size_t width)
     return std::string(width - text.size(), ' ') + text;
 }
 
+// A text its reader takes as one token: one that holds a separator stands
+// between double quotes.
+std::string word(const std::string& text)
+{
+    return text.find_first_of(tokenSeparators) == std::string::npos ? text : "\"" + text + "\"";
+}
+
 // A number left in a column of the given width; it reads back as the same
 // double, so a file written and read again runs as the network did.
 std::string num(double value, std::size_t width)
@@ -576,13 +583,7 @@ void InpWriter::qualityoption()
 {
     const QualityState& q = p_->quality;
     switch (q.qualityType) {
-    case QualityType::Chemical: {
-        // The reader takes a quoted word whole, so a name with blanks is quoted.
-        const std::string name = q.chemName;
-        const bool quoted = name.find_first_of(" \t") != std::string::npos;
-        put("\n QUALITY             " + (quoted ? "\"" + name + "\"" : name) + " " + q.chemUnits);
-        break;
-    }
+    case QualityType::Chemical: put("\n QUALITY             " + word(q.chemName) + " " + q.chemUnits); break;
     case QualityType::Age: put("\n QUALITY             AGE"); break;
     case QualityType::Trace: put("\n QUALITY             TRACE " + left(nodeid(q.traceNode), 31)); break;
     default: put("\n QUALITY             NONE"); break;
@@ -726,11 +727,11 @@ void InpWriter::tags()
     put("\n;;" + left("Object", 8) + "\t" + left("ID", 31) + "\tTag");
     for (int i = 1; i <= net_.nodeCount; ++i) {
         const NodeRecord& node = net_.nodes[i];
-        if (!node.tag.empty()) put("\n " + left("NODE", 8) + "\t" + left(node.id, 31) + "\t" + node.tag);
+        if (!node.tag.empty()) put("\n " + left("NODE", 8) + "\t" + left(node.id, 31) + "\t" + word(node.tag));
     }
     for (int i = 1; i <= net_.linkCount; ++i) {
         const LinkRecord& link = net_.links[i];
-        if (!link.tag.empty()) put("\n " + left("LINK", 8) + "\t" + left(link.id, 31) + "\t" + link.tag);
+        if (!link.tag.empty()) put("\n " + left("LINK", 8) + "\t" + left(link.id, 31) + "\t" + word(link.tag));
     }
 }
 

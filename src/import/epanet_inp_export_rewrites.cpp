@@ -103,28 +103,37 @@ QString fitLine(const QString& prefix, const QString& text, const QString& suffi
     qsizetype end = std::max<qsizetype>(room, 0);
     while (end > 0 && (uchar(bytes.at(end)) & 0xC0) == 0x80)
         --end;
-    HydraulicSimulationDiagnostic cut;
-    cut.severity = HydraulicSimulationDiagnosticSeverity::Warning;
-    cut.stage = HydraulicSimulationStatusEnums::Stage::GenerateReport;
-    cut.operation = HydraulicSimulationStatusEnums::Operation::GenerateReport;
-    cut.entityType = owner.entityType;
-    cut.entityId = owner.entityId;
-    cut.entityUuid = owner.entityUuid;
-    cut.message = QStringLiteral("%1 was cut to %2 of its %3 bytes to fit one line of the EPANET INP file")
-                      .arg(owner.what)
-                      .arg(end)
-                      .arg(bytes.size());
-    cut.backend = QStringLiteral("EPANET");
-    cuts.append(cut);
+    cuts.append(exportTextWarning(owner, QStringLiteral("%1 was cut to %2 of its %3 bytes to fit one line of the EPANET "
+                                                        "INP file")
+                                             .arg(owner.what)
+                                             .arg(end)
+                                             .arg(bytes.size())));
     return QString::fromUtf8(bytes.left(end));
 }
 
 // Label text stands between double quotes, which the format cannot escape.
-QString labelText(const QString& text)
+QString labelText(const QString& text, const TextOwner& owner, QList<HydraulicSimulationDiagnostic>& cuts)
 {
     QString cleaned = epanetSingleLineText(text);
+    if (!cleaned.contains(QLatin1Char('"')))
+        return cleaned;
     cleaned.replace(QLatin1Char('"'), QLatin1Char('\''));
+    cuts.append(exportTextWarning(owner, QStringLiteral("%1 was written as \"%2\": it stands between double quotes in "
+                                                        "an EPANET INP file, so each '\"' in it became an apostrophe")
+                                             .arg(owner.what, cleaned)));
     return cleaned;
+}
+
+// A line of a section the engine does not read, whose ';' outside double
+// quotes starts a comment: what a reading of it leaves out is told.
+void warnCommentCut(const QString& line, const TextOwner& owner, QList<HydraulicSimulationDiagnostic>& cuts)
+{
+    const QString read = epanet_inp_import::inpQuotedLineContent(line);
+    if (read != line.trimmed())
+        cuts.append(exportTextWarning(owner, QStringLiteral("%1 holds a ';' outside double quotes, which starts a "
+                                                            "comment in an EPANET INP file: its line reads back as "
+                                                            "\"%2\"")
+                                                 .arg(owner.what, read)));
 }
 
 // Decimal hours of an "h:m" or "h:m:s" token; nothing for anything else.
@@ -350,12 +359,9 @@ QStringList mapLines(const NetworkHydraulic& network, QList<HydraulicSimulationD
             QString end = QStringLiteral("\"");
             if (!label.anchorNodeUuid.isNull() && nodeIds.contains(label.anchorNodeUuid))
                 end += QStringLiteral(" %1").arg(nodeIds.value(label.anchorNodeUuid));
-            lines.append(position
-                         + fitLine(position, labelText(label.text), end,
-                                   {HydraulicSimulationStatusEnums::EntityType::None, label.id,
-                                    label.uuid, QStringLiteral("A map label text")},
-                                   cuts)
-                         + end);
+            const TextOwner owner{HydraulicSimulationStatusEnums::EntityType::None, label.id, label.uuid,
+                                  QStringLiteral("A map label text")};
+            lines.append(position + fitLine(position, labelText(label.text, owner, cuts), end, owner, cuts) + end);
         }
         lines.append(QString());
     }
@@ -371,11 +377,10 @@ QStringList mapLines(const NetworkHydraulic& network, QList<HydraulicSimulationD
     lines.append(QStringLiteral("UNITS DEGREES"));
     if (backdrop.present) {
         const QString file = QStringLiteral("FILE ");
-        lines.append(file
-                     + fitLine(file, epanetSingleLineText(backdrop.imageFile), QString(),
-                               {HydraulicSimulationStatusEnums::EntityType::Network, network.name,
-                                network.uuid, QStringLiteral("The backdrop file name")},
-                               cuts));
+        const TextOwner owner{HydraulicSimulationStatusEnums::EntityType::Network, network.name, network.uuid,
+                              QStringLiteral("The backdrop file name")};
+        lines.append(file + fitLine(file, epanetSingleLineText(backdrop.imageFile), QString(), owner, cuts));
+        warnCommentCut(lines.last(), owner, cuts);
         lines.append(QStringLiteral("OFFSET %1 %2")
                          .arg(number(backdrop.offsetX, 15), number(backdrop.offsetY, 15)));
     }
@@ -470,6 +475,20 @@ QString rewriteElevations(const QString& text, const QString& header, const Node
 }
 
 } // namespace
+
+HydraulicSimulationDiagnostic exportTextWarning(const TextOwner& owner, const QString& message)
+{
+    HydraulicSimulationDiagnostic warning;
+    warning.severity = HydraulicSimulationDiagnosticSeverity::Warning;
+    warning.stage = HydraulicSimulationStatusEnums::Stage::GenerateReport;
+    warning.operation = HydraulicSimulationStatusEnums::Operation::GenerateReport;
+    warning.entityType = owner.entityType;
+    warning.entityId = owner.entityId;
+    warning.entityUuid = owner.entityUuid;
+    warning.message = message;
+    warning.backend = QStringLiteral("EPANET");
+    return warning;
+}
 
 QString preciseMapCoordinates(const QString& text, const NetworkHydraulic& network)
 {

@@ -22,6 +22,9 @@ struct TextOwner {
     QString what;
 };
 
+// A warning of the export about a text of that owner.
+HydraulicSimulationDiagnostic exportTextWarning(const TextOwner& owner, const QString& message);
+
 // FILLTIME and DRAINTIME premises written as clock times become decimal hours.
 QString normalizeSavedRuleFillDrainTimes(const QString& text);
 

@@ -103,20 +103,26 @@ HydraulicSimulationStatus unusedSentinel(const EpanetProject& project, QString& 
 void appendOverrunCuts(const NetworkHydraulic& network, QList<HydraulicSimulationDiagnostic>& cuts)
 {
     for (const EpanetTextOverrun& overrun : epanetTextOverruns(network)) {
-        HydraulicSimulationDiagnostic cut;
-        cut.severity = HydraulicSimulationDiagnosticSeverity::Warning;
-        cut.stage = Stage::GenerateReport;
-        cut.operation = Operation::GenerateReport;
-        cut.entityType = overrun.entityType;
-        cut.entityId = overrun.entityId;
-        cut.entityUuid = overrun.entityUuid;
-        cut.message = QStringLiteral("The %1 was cut at the end of a character to at most %2 of its %3 bytes in UTF-8, "
-                                     "as much as an EPANET INP file holds")
-                          .arg(overrun.what)
-                          .arg(overrun.limit)
-                          .arg(overrun.bytes);
-        cut.backend = QStringLiteral("EPANET");
-        cuts.append(cut);
+        cuts.append(exportTextWarning(
+            {overrun.entityType, overrun.entityId, overrun.entityUuid, overrun.what},
+            QStringLiteral("The %1 was cut at the end of a character to at most %2 of its %3 bytes in UTF-8, "
+                           "as much as an EPANET INP file holds")
+                .arg(overrun.what)
+                .arg(overrun.limit)
+                .arg(overrun.bytes)));
+    }
+}
+
+// A tag the file cannot hold as it is: what was written instead, and why.
+void appendTagChanges(const NetworkHydraulic& network, QList<HydraulicSimulationDiagnostic>& cuts)
+{
+    for (const EpanetTagChange& change : epanetTagChanges(network)) {
+        const QString outcome = change.written.isEmpty()
+                                    ? QStringLiteral("was left out")
+                                    : QStringLiteral("was written as \"%1\"").arg(change.written);
+        cuts.append(exportTextWarning({change.entityType, change.entityId, change.entityUuid, change.what},
+                                      QStringLiteral("The %1 %2: %3")
+                                          .arg(change.what, outcome, change.changes.join(QStringLiteral("; ")))));
     }
 }
 
@@ -125,16 +131,8 @@ void appendOverrunCuts(const NetworkHydraulic& network, QList<HydraulicSimulatio
 void appendDemandModelCut(const NetworkHydraulic& network, QList<HydraulicSimulationDiagnostic>& cuts)
 {
     const QString unwritten = epanetDemandModelValuesNotWritten(network);
-    if (unwritten.isEmpty())
-        return;
-    HydraulicSimulationDiagnostic cut;
-    cut.severity = HydraulicSimulationDiagnosticSeverity::Warning;
-    cut.stage = Stage::GenerateReport;
-    cut.operation = Operation::GenerateReport;
-    cut.entityType = EntityType::HydraulicSolver;
-    cut.message = unwritten;
-    cut.backend = QStringLiteral("EPANET");
-    cuts.append(cut);
+    if (!unwritten.isEmpty())
+        cuts.append(exportTextWarning({EntityType::HydraulicSolver, QString(), QUuid(), QString()}, unwritten));
 }
 
 } // namespace
@@ -163,6 +161,7 @@ HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
         return status;
     QList<HydraulicSimulationDiagnostic> cuts;
     appendOverrunCuts(network, cuts);
+    appendTagChanges(network, cuts);
     appendDemandModelCut(network, cuts);
     text = preserveDemandCategories(normalizeSavedRuleFillDrainTimes(text), network);
     text = preserveReactions(text, network);

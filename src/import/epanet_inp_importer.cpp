@@ -290,22 +290,27 @@ HydraulicSimulationStatus checkHasNodes(const EpanetProject& project, const QStr
                                  .arg(QFileInfo(path).fileName()));
 }
 
-// A file whose lines end in CR alone holds a carriage return and no line
-// feed: the engine reads it as one line, so it finds no network in it.
-bool endsLinesInCrAlone(const QString& path)
+// The engine ends a line at LF only: a file whose lines end mostly in CR
+// alone, as old Mac editors save, is a few long lines to it, also when an
+// editor added one final LF or some lines end otherwise.
+bool endsLinesMostlyInCrAlone(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    bool carriageReturn = false;
+    qint64 loneCarriageReturns = 0;
+    qint64 lineFeeds = 0;
+    bool afterCarriageReturn = false;
     QByteArray block(1 << 16, Qt::Uninitialized);
     for (qint64 size = 0; (size = file.read(block.data(), block.size())) > 0;) {
-        const QByteArrayView read(block.constData(), size);
-        if (read.contains('\n'))
-            return false;
-        carriageReturn = carriageReturn || read.contains('\r');
+        for (const char c : QByteArrayView(block.constData(), size)) {
+            lineFeeds += c == '\n' ? 1 : 0;
+            loneCarriageReturns += afterCarriageReturn && c != '\n' ? 1 : 0;
+            afterCarriageReturn = c == '\r';
+        }
     }
-    return carriageReturn;
+    loneCarriageReturns += afterCarriageReturn ? 1 : 0;
+    return loneCarriageReturns > lineFeeds;
 }
 
 // The refusal of such a file says why, beside the engine's own account.
@@ -400,7 +405,7 @@ EpanetResultImport importEpanetInp(const QString& path)
     ImportReferences references;
     if (status.ok)
         status = checkHasNodes(project, path);
-    if (!status.ok && endsLinesInCrAlone(path))
+    if (!status.ok && endsLinesMostlyInCrAlone(path))
         status = lineEndRefusal(path, status);
     std::optional<InpSourceText> text;
     if (status.ok)

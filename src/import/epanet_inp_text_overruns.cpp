@@ -1,10 +1,22 @@
 #include "import/epanet_inp_text_overruns.h"
 
 #include "simulation/adapter/epanet_single_line_text.h"
+#include "simulation/adapter/epanet_tag_token.h"
 
 using EntityType = HydraulicSimulationStatusEnums::EntityType;
 
 namespace {
+
+template <typename Visit>
+void visitNodesAndLinks(const NetworkHydraulic& network, Visit visit)
+{
+    visit(network.junctions, EntityType::Junction, QStringLiteral("junction"));
+    visit(network.reservoirs, EntityType::Reservoir, QStringLiteral("reservoir"));
+    visit(network.tanks, EntityType::Tank, QStringLiteral("tank"));
+    visit(network.pipes, EntityType::Pipe, QStringLiteral("pipe"));
+    visit(network.pumps, EntityType::Pump, QStringLiteral("pump"));
+    visit(network.valves, EntityType::Valve, QStringLiteral("valve"));
+}
 
 // The network as the owner of its title lines.
 struct TitleOwner {
@@ -74,12 +86,9 @@ QList<EpanetTextOverrun> epanetTextOverruns(const NetworkHydraulic& network)
 {
     Overruns overruns;
     overruns.checkTitles(network);
-    overruns.checkMetadata(network.junctions, EntityType::Junction, QStringLiteral("junction"));
-    overruns.checkMetadata(network.reservoirs, EntityType::Reservoir, QStringLiteral("reservoir"));
-    overruns.checkMetadata(network.tanks, EntityType::Tank, QStringLiteral("tank"));
-    overruns.checkMetadata(network.pipes, EntityType::Pipe, QStringLiteral("pipe"));
-    overruns.checkMetadata(network.pumps, EntityType::Pump, QStringLiteral("pump"));
-    overruns.checkMetadata(network.valves, EntityType::Valve, QStringLiteral("valve"));
+    visitNodesAndLinks(network, [&](const auto& entities, EntityType type, const QString& kind) {
+        overruns.checkMetadata(entities, type, kind);
+    });
     overruns.checkDemandNames(network.junctions);
     overruns.checkDescriptions(network.timePatterns, EntityType::Pattern, QStringLiteral("pattern"));
     overruns.checkDescriptions(network.curvesTankVolume, EntityType::Curve, QStringLiteral("curve"));
@@ -89,4 +98,20 @@ QList<EpanetTextOverrun> epanetTextOverruns(const NetworkHydraulic& network)
     overruns.checkDescriptions(network.curvesValveCharacteristic, EntityType::Curve, QStringLiteral("curve"));
     overruns.checkDescriptions(network.curvesGeneric, EntityType::Curve, QStringLiteral("curve"));
     return overruns.found();
+}
+
+QList<EpanetTagChange> epanetTagChanges(const NetworkHydraulic& network)
+{
+    QList<EpanetTagChange> found;
+    visitNodesAndLinks(network, [&](const auto& entities, EntityType type, const QString& kind) {
+        for (const auto& entity : entities) {
+            if (entity.metadata.tags.isEmpty())
+                continue;
+            const std::optional<EpanetTagToken> tag = epanetTagToken(entity.metadata.tags);
+            if (tag && !tag->changes.isEmpty())
+                found.append({type, entity.id, entity.uuid, QStringLiteral("tag of %1 %2").arg(kind, entity.id),
+                              tag->text, tag->changes});
+        }
+    });
+    return found;
 }

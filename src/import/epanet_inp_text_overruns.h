@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 // Model texts longer in UTF-8 than an input file holds of them: comments,
@@ -22,3 +23,16 @@ struct EpanetTextOverrun {
 };
 
 QList<EpanetTextOverrun> epanetTextOverruns(const NetworkHydraulic& network);
+
+// A tag of a node or link that an input file holds otherwise than the model
+// (epanetTagToken), besides a cut to length.
+struct EpanetTagChange {
+    HydraulicSimulationStatusEnums::EntityType entityType;
+    QString entityId;
+    QUuid entityUuid;
+    QString what;    // "tag of junction J1"
+    QString written; // empty when nothing is left of it
+    QStringList changes;
+};
+
+QList<EpanetTagChange> epanetTagChanges(const NetworkHydraulic& network);

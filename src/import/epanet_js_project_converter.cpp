@@ -136,6 +136,7 @@ void validate(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projec
     EpanetJsValidation::registerEntityIds(snapshot, result);
     EpanetJsValidation::validateReferenceDomains(snapshot, result);
     EpanetJsValidation::validateLinkEndpointReferences(snapshot, result);
+    EpanetJsValidation::warnCodePageTexts(snapshot, result);
     EpanetJsValidation::warnUnusableEngineLabels(snapshot, result);
     EpanetJsValidation::validateProjectCoordinateStorage(projectSettings, result);
 }

@@ -1,5 +1,7 @@
 #include "import/epanet_js_project_reader.h"
 
+#include "simulation/adapter/epanet_text_encoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -175,6 +179,48 @@ QString checkStoredColumns(const QSqlDatabase& database, const QString& name)
     return query.lastError().isValid() ? tableError(name, query.lastError().text()) : QString();
 }
 
+// SQLite hands a text over converted to UTF-16, which turns bytes that are
+// not UTF-8 into replacement characters or into other letters without a
+// word, but never into ASCII: a text of ASCII alone is exact.
+bool isAsciiOrNoText(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return true;
+    const QString& text = *static_cast<const QString*>(value.constData());
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// The texts of those columns again, as their bytes: those that are not
+// UTF-8 are read as an input file's are, each valid UTF-8 sequence as UTF-8
+// and every other byte in the Windows code page. Both reads scan the table
+// itself, never an index that holds the columns in another order, and
+// nothing writes to it in between: their rows come in the same order.
+QString rereadCodePageTexts(QSqlQuery& query, const QList<int>& columns, EpanetJsTableSnapshot& table)
+{
+    QStringList bytes;
+    for (const int column : columns)
+        bytes.append(QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN CAST(%1 AS BLOB) END")
+                         .arg(quotedIdentifier(table.columns.at(column))));
+    const QString select = QStringLiteral("SELECT %1 FROM %2 NOT INDEXED")
+                               .arg(bytes.join(QStringLiteral(", ")), quotedIdentifier(table.name));
+    if (!query.exec(select))
+        return tableError(table.name, query.lastError().text());
+    for (qsizetype row = 0; row < table.rows.size() && query.next(); ++row) {
+        QStringList codePage;
+        for (int k = 0; k < columns.size(); ++k) {
+            const QByteArray text = query.value(k).toByteArray();
+            if (!hasEpanetStrayBytes(text))
+                continue;
+            const QString& name = table.columns.at(columns.at(k));
+            table.rows[row].insert(name, decodeEpanetText(text));
+            codePage.append(name);
+        }
+        if (!codePage.isEmpty())
+            table.codePageRows.append({row, codePage});
+    }
+    return query.lastError().isValid() ? tableError(table.name, query.lastError().text()) : QString();
+}
+
 QString readTable(const QSqlDatabase& database, const QString& name, ReadBudget& budget,
     EpanetJsTableSnapshot& table)
 {
@@ -182,23 +228,26 @@ QString readTable(const QSqlDatabase& database, const QString& name, ReadBudget&
         return error;
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    if (query.exec(QStringLiteral("SELECT * FROM %1").arg(quotedIdentifier(name)))) {
+    if (query.exec(QStringLiteral("SELECT * FROM %1 NOT INDEXED").arg(quotedIdentifier(name)))) {
         table.name = name;
         const QSqlRecord record = query.record();
         for (int column = 0; column < record.count(); ++column)
             table.columns.append(record.fieldName(column));
+        QList<int> nonAscii; // columns
         while (query.next()) {
             EpanetJsRow row;
             for (int column = 0; column < table.columns.size(); ++column) {
                 const QVariant value = query.value(column);
                 if (!budget.take(value))
                     return tableError(name, QStringLiteral("it yields more data than the project file holds."));
+                if (!isAsciiOrNoText(value) && !nonAscii.contains(column))
+                    nonAscii.append(column);
                 row.insert(table.columns.at(column), value);
             }
             table.rows.append(row);
         }
         if (!query.lastError().isValid())
-            return {};
+            return nonAscii.isEmpty() ? QString() : rereadCodePageTexts(query, nonAscii, table);
     }
     return tableError(name, query.lastError().text());
 }

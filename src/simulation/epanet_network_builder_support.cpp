@@ -2,6 +2,7 @@
 
 #include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_single_line_text.h"
+#include "simulation/adapter/epanet_tag_token.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
@@ -134,9 +135,10 @@ HydraulicSimulationStatus setObjectComment(const EpanetProject& project, int obj
 {
     if (comment.isEmpty())
         return makeEpanetSuccess();
-    const int code =
-        EN_setcomment(project.handle(), objectType, index,
-                      epanetLineTextWithin(comment, epanetCommentBytes).toUtf8().constData());
+    const QString written = epanetTrimmedLineTextWithin(comment, epanetCommentBytes);
+    if (written.isEmpty())
+        return makeEpanetSuccess();
+    const int code = EN_setcomment(project.handle(), objectType, index, written.toUtf8().constData());
     return contextReturnCode(project, code, context, Operation::SetEntityMetadata,
                              QStringLiteral("EN_setcomment"),
                              QStringLiteral("Failed to set %1 comment"));
@@ -150,11 +152,10 @@ HydraulicSimulationStatus setNodeOrLinkMetadata(const EpanetProject& project, in
         setObjectComment(project, objectType, index, metadata.comment, context);
     if (!comment.ok)
         return comment;
-    const std::optional<QString> tag = epanetWrittenTag(metadata.tags);
-    if (!tag)
+    const std::optional<EpanetTagToken> tag = epanetTagToken(metadata.tags);
+    if (!tag || tag->text.isEmpty())
         return makeEpanetSuccess();
-    const int code = EN_settag(project.handle(), objectType, index,
-                               epanetLineTextWithin(*tag, epanetCommentBytes).toUtf8().constData());
+    const int code = EN_settag(project.handle(), objectType, index, tag->text.toUtf8().constData());
     return contextReturnCode(project, code, context, Operation::SetEntityMetadata,
                              QStringLiteral("EN_settag"), QStringLiteral("Failed to set %1 tag"));
 }

@@ -223,6 +223,32 @@ TEST_F(WrittenNetwork, AChemicalNameWithBlanksComesBackWhole)
     EXPECT_STREQ(units, "mg/L");
 }
 
+// A tag is one word of its line: one with a blank or a tab stands between
+// double quotes and comes back whole; one without stays as it is.
+TEST_F(WrittenNetwork, TagsWithBlanksAndTabsComeBackWhole)
+{
+    const struct {
+        int object;
+        const char* id;
+        const char* tag;
+    } tags[] = {{EN_NODE, "J1", "zone A"}, {EN_NODE, "J2", "zone\tB"}, {EN_LINK, "P1", "a\"b"}};
+    const auto index = [](const ToolkitProject& p, int object, const char* id) {
+        return object == EN_NODE ? p.node(id) : p.link(id);
+    };
+    for (const auto& t : tags) ASSERT_EQ(EN_settag(project, t.object, index(project, t.object, t.id), t.tag), 0);
+    const std::vector<std::string> lines = sectionLines(written(), "[TAGS]");
+    EXPECT_EQ(lines, (std::vector<std::string>{" " + pad("NODE", 8) + "\t" + pad("J1", 31) + "\t\"zone A\"",
+                                               " " + pad("NODE", 8) + "\t" + pad("J2", 31) + "\t\"zone\tB\"",
+                                               " " + pad("LINK", 8) + "\t" + pad("P1", 31) + "\ta\"b"}));
+    ToolkitProject again;
+    ASSERT_EQ(EN_open(again, directory.file("written.inp").c_str(), directory.file("tags.rpt").c_str(), ""), 0);
+    for (const auto& t : tags) {
+        char tag[256] = {};
+        ASSERT_EQ(EN_gettag(again, t.object, index(again, t.object, t.id), tag), 0);
+        EXPECT_STREQ(tag, t.tag);
+    }
+}
+
 TEST_F(WrittenNetwork, NumbersUseAPointUnderADecimalCommaLocale)
 {
     DecimalCommaLocale locale;

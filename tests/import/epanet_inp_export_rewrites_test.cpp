@@ -144,6 +144,22 @@ TEST(EpanetInpExportRewrites, MapSectionsAreWrittenInDegreesAndCannotBeBrokenByT
     EXPECT_EQ(preserveMapLayoutSections(lines({"[JUNCTIONS]"}), empty, cuts),
               lines({"[JUNCTIONS]", "[BACKDROP]", "DIMENSIONS 0 0 1.5 0", "UNITS DEGREES",
                      "FILE plan  [END].png", "OFFSET 0 0", ""}));
+    // The quotes of a label are changed, never silently.
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0].message, QStringLiteral("A map label text was written as \"Say 'hi' [JUNCTIONS]\": it stands "
+                                              "between double quotes in an EPANET INP file, so each '\"' in it "
+                                              "became an apostrophe"));
+
+    // A ';' in a backdrop file name would start a comment: said, not hidden.
+    cuts.clear();
+    empty.mapBackdrop.imageFile = QStringLiteral("plan;v2.png");
+    EXPECT_TRUE(preserveMapLayoutSections(lines({"[END]"}), empty, cuts).contains(QStringLiteral("\nFILE plan;v2.png\n")));
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0].message, QStringLiteral("The backdrop file name holds a ';' outside double quotes, which starts a "
+                                              "comment in an EPANET INP file: its line reads back as \"FILE plan\""));
+    cuts.clear();
+    empty.mapBackdrop.imageFile = QStringLiteral("\"plan;v2\".png");
+    preserveMapLayoutSections(lines({"[END]"}), empty, cuts);
     EXPECT_TRUE(cuts.isEmpty());
 }
 

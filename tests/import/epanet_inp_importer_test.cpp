@@ -288,21 +288,28 @@ TEST(EpanetInpImporter, ALineLongerThanTheEngineReadsIsNamedInTheRefusal)
 }
 
 // The engine ends a line at LF only: a file whose lines end in CR alone is
-// one line to it, read in one piece or in many, and the refusal says why.
-TEST(EpanetInpImporter, AFileWhoseLinesEndInCrAloneIsRefusedSayingWhy)
+// one line to it, read in one piece or in many, and the refusal says why;
+// so it does when an editor added a final LF or some lines end otherwise.
+TEST(EpanetInpImporter, AFileWhoseLinesEndMostlyInCrAloneIsRefusedSayingWhy)
 {
     std::string many = "[JUNCTIONS]\r";
     for (int i = 1; i <= 200; ++i)
         many += "J" + std::to_string(i) + " 10\r";
     const std::string network = "[RESERVOIRS]\rR1 50\r[PIPES]\rP1 R1 J1 100 100 100\r[END]\r";
-    for (const std::string& junctions : {std::string("[JUNCTIONS]\rJ1 10\r"), many}) {
-        SCOPED_TRACE(junctions.size());
-        const EpanetResultImport result = importInpText(junctions + network);
+    const std::string mixed = "[JUNCTIONS]\rJ1 10\r[RESERVOIRS]\rR1 50\r\n[PIPES]\nP1 R1 J1 100 100 100\r[END]\r";
+    for (const std::string& text : {"[JUNCTIONS]\rJ1 10\r" + network, many + network,
+                                    "[JUNCTIONS]\rJ1 10\r" + network + "\n", mixed}) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const EpanetResultImport result = importInpText(text);
         ASSERT_FALSE(result.status.ok);
         EXPECT_EQ(result.status.message, "network.inp cannot be imported: its lines end in CR alone (carriage "
                                          "return), which the engine does not read as line ends");
         EXPECT_TRUE(result.network.junctions.isEmpty());
     }
+    // Mostly LF: refused for what it lacks, not for its few CR ends.
+    const EpanetResultImport empty = importInpText("[TITLE]\rold\r\n[JUNCTIONS]\n\n[END]\n");
+    ASSERT_FALSE(empty.status.ok);
+    EXPECT_EQ(empty.status.message, "network.inp does not contain a network: no junction, reservoir or tank");
 }
 
 TEST(EpanetInpImporter, ManyLongLinesAreCounted)

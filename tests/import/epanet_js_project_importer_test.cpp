@@ -212,6 +212,59 @@ TEST(EpanetJsProjectImporter, OneBadRowIsReportedAndTheRestConverted)
     EXPECT_EQ(result.network.demandPoints.size(), 1);
 }
 
+// Texts whose bytes are not UTF-8 read as an input file's do: each valid
+// UTF-8 sequence as UTF-8, every other byte in the Windows code page; each
+// row so read is named in one warning, and a UTF-8 text gives none.
+TEST(EpanetJsProjectImporter, TextsThatAreNotUtf8ReadInTheCodePageWithAWarningNamingTheirRow)
+{
+    const EpanetJsProjectImportResult imported = EpanetJsProjectImporter::importBytes(sqliteDatabase(townProject({
+        // Château in the code page, Straße in UTF-8 with the code page's ’.
+        "UPDATE junctions SET label = CAST(x'4368e274656175' AS TEXT) WHERE id = 2",
+        "UPDATE junctions SET label = CAST(x'53747261c39f6592' AS TEXT) WHERE id = 3",
+        "UPDATE pipes SET label = CAST(x'5032' AS TEXT), material = CAST(x'e9' AS TEXT) WHERE id = 22",
+        "UPDATE tanks SET label = 'Z\u00fcrich' WHERE id = 5",
+    })));
+    ASSERT_TRUE(imported.ok) << imported.error.toStdString();
+    const EpanetJsProjectConversionResult& result = imported.conversion;
+    QStringList ids;
+    for (const HydraulicNodeJunction& junction : result.network.junctions)
+        ids.append(junction.id);
+    EXPECT_TRUE(ids.contains(QStringLiteral("Ch\u00e2teau"))) << ids.join(' ').toStdString();
+    EXPECT_TRUE(ids.contains(QStringLiteral("Stra\u00dfe\u2019"))) << ids.join(' ').toStdString();
+    ASSERT_EQ(result.network.tanks.size(), 1);
+    EXPECT_EQ(result.network.tanks[0].id, QStringLiteral("Z\u00fcrich"));
+    QList<EpanetJsConversionDiagnostic> warnings;
+    for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics) {
+        EXPECT_FALSE(diagnostic.message.contains(QChar::ReplacementCharacter)) << diagnostic.message.toStdString();
+        if (diagnostic.code == "code-page-text")
+            warnings.append(diagnostic);
+    }
+    ASSERT_EQ(warnings.size(), 3);
+    const struct {
+        const char* table;
+        qint64 id;
+        const char* message;
+    } expected[] = {
+        {"junctions", 2,
+         "epanet-js junctions id 2 holds bytes that are not UTF-8 in its label; they were read in the Windows-1252 "
+         "(Western European) code page"},
+        {"junctions", 3,
+         "epanet-js junctions id 3 holds bytes that are not UTF-8 in its label; they were read in the Windows-1252 "
+         "(Western European) code page"},
+        {"pipes", 22,
+         "epanet-js pipes id 22 holds bytes that are not UTF-8 in its material; they were read in the Windows-1252 "
+         "(Western European) code page"},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].message);
+        const EpanetJsConversionDiagnostic& warning = warnings.at(qsizetype(i));
+        EXPECT_EQ(warning.severity, EpanetJsConversionDiagnosticSeverity::Warning);
+        EXPECT_EQ(warning.table, expected[i].table);
+        EXPECT_EQ(warning.sourceId, expected[i].id);
+        EXPECT_EQ(warning.message, QString::fromUtf8(expected[i].message));
+    }
+}
+
 // Solves the converted town and checks continuity, head loss and the emitter
 // law; a constant 2010 "today" makes the PVC pipe new.
 TEST(EpanetJsProjectImporter, ConvertedTownSolvesAndObeysThePhysics)

@@ -110,6 +110,45 @@ TEST_P(EpanetJsProjectReaderJournalTest, ReadsEveryUserTableWhole)
     EXPECT_EQ(leftovers(), QStringList());
 }
 
+// A text whose bytes are not UTF-8 is read sequence by sequence, other bytes
+// in the Windows code page, and its row and column are noted, also where an
+// index orders that column otherwise; the other values of that column, UTF-8
+// text, numbers and blobs, stay as they are.
+TEST_F(EpanetJsProjectReaderTest, TextsThatAreNotUtf8AreReadInTheCodePageAndNoted)
+{
+    const QByteArray bytes = sqliteDatabase({
+        "CREATE TABLE project (id INTEGER, settings TEXT)",
+        "CREATE TABLE junctions (id INTEGER, label)",
+        "INSERT INTO junctions VALUES (1, 'J1')",
+        "INSERT INTO junctions VALUES (2, CAST(x'436166e9' AS TEXT))",
+        "INSERT INTO junctions VALUES (3, 'Z\u00fcrich')",
+        "INSERT INTO junctions VALUES (4, 7)",
+        "INSERT INTO junctions VALUES (5, x'e9')",
+        "INSERT INTO junctions VALUES (6, CAST(x'c3a99f' AS TEXT))",
+        // SQLite would scan it for the labels alone, in another order.
+        "CREATE INDEX junction_labels ON junctions (label)",
+    });
+    const EpanetJsProjectReadResult result = EpanetJsProjectReader::readBytes(bytes);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const EpanetJsTableSnapshot* junctions = result.snapshot.table("junctions");
+    ASSERT_NE(junctions, nullptr);
+    ASSERT_EQ(junctions->rows.size(), 6);
+    const auto label = [&](int row) { return junctions->rows.at(row).value("label"); };
+    EXPECT_EQ(label(0).toString(), "J1");
+    EXPECT_EQ(label(1).toString(), QStringLiteral("Caf\u00e9"));
+    EXPECT_EQ(label(2).toString(), QStringLiteral("Z\u00fcrich"));
+    EXPECT_EQ(label(3).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(label(3).toLongLong(), 7);
+    EXPECT_EQ(label(4).toByteArray(), QByteArray("\xe9"));
+    // é in UTF-8, then the code page's Ÿ.
+    EXPECT_EQ(label(5).toString(), QStringLiteral("\u00e9\u0178"));
+    ASSERT_EQ(junctions->codePageRows.size(), 2);
+    EXPECT_EQ(junctions->codePageRows[0].row, 1);
+    EXPECT_EQ(junctions->codePageRows[0].columns, QStringList{"label"});
+    EXPECT_EQ(junctions->codePageRows[1].row, 5);
+    EXPECT_TRUE(result.snapshot.table("project")->codePageRows.isEmpty());
+}
+
 TEST_P(EpanetJsProjectReaderJournalTest, ReadsAFileWithoutWritingBesideIt)
 {
     const QString path = writeFile("user.ejsdb", sqliteDatabase(minimal_project, GetParam()));

@@ -393,6 +393,50 @@ TEST(EpanetInpTextEncoding, TextsLongerInUtf8AreCutByTheExportToAFixpoint)
     EXPECT_TRUE(secondWarnings.isEmpty()) << secondWarnings.toStdString();
 }
 
+// A cut that ends just after a blank or a tab, or just before a letter it
+// would split where a blank stands before it, writes what a reading of the
+// file gives back: comments, descriptions and tags lose the white space the
+// import trims, a title line keeps it, as its reading does; a second export
+// writes the same text.
+TEST(EpanetInpTextEncoding, ACutJustAfterABlankIsAFixpoint)
+{
+    EpanetResultImport base;
+    importFile("[JUNCTIONS]\n J1 90 1 PAT1\n[RESERVOIRS]\n R1 100\n[PIPES]\n P1 R1 J1 100 100 100\n[PATTERNS]\n PAT1 1 "
+               "1.2\n[END]\n",
+               base);
+    ASSERT_TRUE(base.status.ok) << base.status.message.toStdString();
+    struct Case {
+        const char* name;
+        QString separator; // what stands at the cut
+        qsizetype letters; // before it
+    };
+    const QString e = QStringLiteral("\u00e9");
+    const Case cases[] = {{"blank", QStringLiteral(" "), 0}, {"tab", QStringLiteral("\t"), 0},
+                          {"inside a character", QStringLiteral(" ") + e, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The cut falls at 255 (79) bytes, after the separator's first character.
+        const QString comment = QString(254 - c.letters, QLatin1Char('a')) + c.separator + QStringLiteral("bbb");
+        const QString title = QString(78 - c.letters, QLatin1Char('t')) + c.separator + QStringLiteral("bbb");
+        NetworkHydraulic network = base.network;
+        network.titleLine1 = title;
+        network.junctions[0].metadata.comment = comment;
+        network.pipes[0].metadata.tags = {comment};
+        network.timePatterns[0].description = comment;
+        QString warnings;
+        const QString first = exportOf(network, warnings);
+        EpanetResultImport second;
+        importFile(first.toStdString(), second);
+        ASSERT_TRUE(second.status.ok) << second.status.message.toStdString();
+        const QString trimmed(254 - c.letters, QLatin1Char('a'));
+        EXPECT_EQ(second.network.junctions.first().metadata.comment, trimmed);
+        EXPECT_EQ(second.network.pipes.first().metadata.tags, QStringList{trimmed});
+        EXPECT_EQ(second.network.timePatterns.first().description, trimmed);
+        EXPECT_EQ(second.network.titleLine1, title.left(79 - c.letters));
+        EXPECT_EQ(exportOf(second.network, warnings).toStdString(), first.toStdString());
+    }
+}
+
 // A lone CR, a vertical tab and a form feed are the blanks an export writes
 // for them, so the model holds what the saved file says.
 TEST(EpanetInpTextEncoding, LineBreaksInsideTitlesAndLabelsAreTheBlanksAnExportWrites)

@@ -294,13 +294,26 @@ TEST(EpanetRunnerExport, TextsTheFileWouldGiveBackAsSomethingElseAreRefused)
 
 TEST(EpanetRunnerExport, AnIdTheEngineCannotTakeIsNamedBeforeAnythingIsWritten)
 {
-    NetworkHydraulic network = quality_network_fixture::chainNetwork();
-    network.junctions[0].id = QStringLiteral("Main Street 1");
-    const EpanetResultInp result = EpanetRunner().retrieveInp(requestFor(network, {}));
-    EXPECT_FALSE(result.status.ok);
-    EXPECT_EQ(result.status.message,
-              QStringLiteral("Junction ID \"Main Street 1\" cannot be used by EPANET: it contains a blank"));
-    EXPECT_EQ(result.status.entityUuid, network.junctions[0].uuid);
+    const struct {
+        const char* id;
+        const char* defect;
+    } cases[] = {{"Main Street 1", "it contains a blank"},
+                 {"Main\tStreet", "it contains a control character such as a tab or a line break"},
+                 {"Main;1", "it contains a ';'"},
+                 {"\"Main", "it begins with '\"'"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        NetworkHydraulic network = quality_network_fixture::chainNetwork();
+        network.junctions[0].id = QString::fromUtf8(c.id);
+        const EpanetResultInp result = EpanetRunner().retrieveInp(requestFor(network, {}));
+        EXPECT_FALSE(result.status.ok);
+        EXPECT_TRUE(result.status.message.startsWith(QStringLiteral("Junction ID \"")));
+        EXPECT_TRUE(result.status.message.endsWith(QStringLiteral("\" cannot be used by EPANET: ")
+                                                   + QString::fromUtf8(c.defect)))
+            << result.status.message.toStdString();
+        EXPECT_EQ(result.status.entityUuid, network.junctions[0].uuid);
+        EXPECT_TRUE(result.inpText.isEmpty());
+    }
 }
 
 TEST(EpanetRunnerExport, ALabelTooLongForItsLineIsCutWithAWarningAndTheFileImports)
@@ -1179,4 +1192,91 @@ TEST(EpanetRunnerExport, AnEpanetJsTanksMixingFractionComesBackUnderEveryModel)
         EXPECT_EQ(again.network.tanks.value(0).qualityMixingFraction, fraction);
         network_doubles::expectSameDoubles(conversion.network, again.network);
     }
+}
+
+// A tag with a blank or a tab is written between double quotes, so it
+// comes back whole beside an ID that holds a quote; what no word of the
+// file can hold, a ';' or a '"' between quotes, is changed with a warning
+// that says to what; labels keep their blanks, tabs and semicolons. A second
+// export writes the same text.
+TEST(EpanetRunnerExport, TagsIdsAndLabelsComeBackWithTheirBlanksTabsSemicolonsAndQuotes)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    network.junctions[0].id = QStringLiteral("J\"1");
+    const struct {
+        const char* tag;
+        const char* readBack; // empty: no tag
+        const char* warning;  // empty: none
+    } cases[] = {
+        {"zone A", "zone A", ""},
+        {"zone\tA", "zone\tA", ""},
+        {"a\"b", "a\"b", ""},
+        {"say \"hi\" now", "say 'hi' now",
+         "was written as \"say 'hi' now\": an EPANET INP file reads a '\"' at the start of a word, or inside one "
+         "between double quotes, as a quote, so each became an apostrophe"},
+        {"\"quoted", "'quoted", "was written as \"'quoted\""},
+        {"zone;A", "zone",
+         "was written as \"zone\": a ';' starts a comment in an EPANET INP file, so it ends before its first ';'"},
+        {"; all", "", "was left out: a ';' starts a comment"},
+    };
+    std::vector<EntityMetadata*> tagged{&network.reservoirs[0].metadata, &network.junctions[0].metadata,
+                                        &network.junctions[1].metadata, &network.junctions[2].metadata,
+                                        &network.pipes[0].metadata, &network.pipes[1].metadata,
+                                        &network.pipes[2].metadata};
+    ASSERT_EQ(tagged.size(), std::size(cases));
+    for (std::size_t i = 0; i < tagged.size(); ++i)
+        tagged[i]->tags = {QString::fromUtf8(cases[i].tag)};
+    const QStringList labels{QStringLiteral("Zone A; east"), QStringLiteral("Tab\there"),
+                             QStringLiteral("He said \"go\"")};
+    for (int i = 0; i < labels.size(); ++i) {
+        HydraulicMapLabel label;
+        label.id = QStringLiteral("L%1").arg(i);
+        label.uuid = uuid(900 + i);
+        label.coordinate.longitude = 10.0 + i;
+        label.coordinate.latitude = 47.0;
+        label.text = labels.at(i);
+        label.anchorNodeUuid = network.junctions[0].uuid;
+        network.mapLabels.append(label);
+    }
+    const EpanetResultInp exported = EpanetRunner().retrieveInp(requestFor(network, {}));
+    ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    QStringList warnings;
+    for (const HydraulicSimulationDiagnostic& diagnostic : exported.diagnostics)
+        warnings.append(diagnostic.message);
+
+    const EpanetResultImport imported = reimport(exported.inpText);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    const NetworkHydraulic& back = imported.network;
+    ASSERT_EQ(back.junctions.size(), 3);
+    EXPECT_EQ(back.junctions[0].id, QStringLiteral("J\"1"));
+    const std::vector<const EntityMetadata*> read{&back.reservoirs[0].metadata, &back.junctions[0].metadata,
+                                                  &back.junctions[1].metadata, &back.junctions[2].metadata,
+                                                  &back.pipes[0].metadata, &back.pipes[1].metadata,
+                                                  &back.pipes[2].metadata};
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(cases[i].tag);
+        const QString expected = QString::fromUtf8(cases[i].readBack);
+        EXPECT_EQ(read[i]->tags, expected.isEmpty() ? QStringList() : QStringList{expected});
+        const QString warning = QString::fromUtf8(cases[i].warning);
+        const qsizetype told = std::count_if(warnings.cbegin(), warnings.cend(), [&](const QString& message) {
+            return message.startsWith(QStringLiteral("The tag of ")) && !warning.isEmpty() && message.contains(warning);
+        });
+        EXPECT_EQ(told, warning.isEmpty() ? 0 : 1) << warnings.join('\n').toStdString();
+    }
+    EXPECT_EQ(warnings.filter(QStringLiteral("The tag of ")).size(), 4) << warnings.join('\n').toStdString();
+    ASSERT_EQ(back.mapLabels.size(), 3);
+    EXPECT_EQ(back.mapLabels[0].text, labels[0]);
+    EXPECT_EQ(back.mapLabels[1].text, labels[1]);
+    EXPECT_EQ(back.mapLabels[2].text, QStringLiteral("He said 'go'"));
+    EXPECT_TRUE(warnings.contains(QStringLiteral("A map label text was written as \"He said 'go'\": it stands between "
+                                                 "double quotes in an EPANET INP file, so each '\"' in it became an "
+                                                 "apostrophe")))
+        << warnings.join('\n').toStdString();
+    for (const HydraulicMapLabel& label : back.mapLabels)
+        EXPECT_EQ(label.anchorNodeUuid, back.junctions[0].uuid);
+
+    const EpanetResultInp again = EpanetRunner().retrieveInp(requestFor(back, {}));
+    ASSERT_TRUE(again.status.ok) << again.status.message.toStdString();
+    for (const QString& header : {QStringLiteral("[TAGS]"), QStringLiteral("[LABELS]")})
+        EXPECT_EQ(sectionLines(again.inpText, header), sectionLines(exported.inpText, header));
 }

@@ -26,6 +26,11 @@ QString epanetLineTextWithin(const QString& text, qsizetype bytes)
     return QString::fromUtf8(utf8.first(end));
 }
 
+QString epanetTrimmedLineTextWithin(const QString& text, qsizetype bytes)
+{
+    return epanetLineTextWithin(text, bytes).trimmed();
+}
+
 std::optional<QString> epanetWrittenTag(const QStringList& tags)
 {
     for (const QString& tag : tags) {

@@ -20,6 +20,11 @@ constexpr qsizetype epanetNameBytes = 31;
 // of a character; the engine would cut it inside one.
 QString epanetLineTextWithin(const QString& text, qsizetype bytes);
 
+// The same without white space at its ends, for comments, descriptions and
+// tags: the import trims them, so a cut just after a blank writes what a
+// file read back holds.
+QString epanetTrimmedLineTextWithin(const QString& text, qsizetype bytes);
+
 // The one tag of an entity that an input file holds: the first that is not
 // blank, trimmed.
 std::optional<QString> epanetWrittenTag(const QStringList& tags);
