@@ -162,7 +162,7 @@ TEST(MainWindowDisplay, OnAWaylandCompositorAsOnX)
     const zarvo::test::WestonDisplay weston(folder.path());
     ASSERT_TRUE(weston.running()) << "weston did not start: " << weston.log();
     QProcessEnvironment environment;
-    environment.insert("QT_QPA_PLATFORM", "wayland");
+    environment.insert("ZARVO_TEST_ON_WAYLAND", "1");
     environment.insert("WAYLAND_DISPLAY", zarvo::test::WestonDisplay::socketName());
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(weston.runtimeFolder().string()));
     // The headless compositor has no seat, and Qt 6.4's client for the
