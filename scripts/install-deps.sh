@@ -11,6 +11,7 @@ PACKAGES=(
   libgeographiclib-dev libtiff-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool scrot
+  libegl-mesa0 weston qt6-wayland
   locales openssl
 )
 

@@ -34,7 +34,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "Xvfb did not start; install xvfb\n");
         return 1;
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    // A child run that a test started on its own Wayland compositor goes
+    // there; a platform set from outside never takes a test to the desktop.
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("ZARVO_TEST_ON_WAYLAND") ? "wayland" : "xcb");
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();

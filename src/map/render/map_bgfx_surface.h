@@ -26,6 +26,7 @@
 #include "map/render/map_bgfx_hud_gpu.h"
 #include "map/render/map_bgfx_hud_text_cache.h"
 #include "map/render/map_bgfx_labels.h"
+#include "map/render/map_native_window_exposure.h"
 #include "map/render/map_underground_mode.h"
 #include "model/network_render_snapshot.h"
 
@@ -373,6 +374,7 @@ private:
     // Time of the last tick; negative while the clock is invalid.
     qint64 frameClockStartNs = -1;
     MapBgfxFramePacing pacing;
+    MapNativeWindowExposure exposure;
     bool frameLoopActive = false;
     QSize lastResetSize{-1, -1};
     MapUndergroundMode undergroundMode = MapUndergroundMode::XRay;

@@ -69,8 +69,10 @@ void MapBgfxSurface::renderFrame()
     if (nativeWindow && !nativeWindow->isExposed()) {
         frameClockStartNs = -1;
         pacing.restart();
+        exposure.whileUnexposed(nativeWindow);
         return;
     }
+    exposure.exposed();
     const qint64 now = monotonicNs();
     if (frameClockStartNs < 0) {
         frameClockStartNs = now;

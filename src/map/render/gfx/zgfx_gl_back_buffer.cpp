@@ -110,6 +110,7 @@ void GlBackBuffer::present(const QRect& region)
     const QRect shown = region.intersected(whole());
     if (windowRect == whole() && shown != whole() && !shown.isEmpty() && context_.canSwapRegion()) {
         blit(renderTarget(), shown, context_.windowFramebuffer(), shown);
+        makeOpaque(shown);
         if (msaa_)
             unresolved_ = unresolved_.united(shown);
         context_.swapRegion(shown);
@@ -119,7 +120,24 @@ void GlBackBuffer::present(const QRect& region)
     if (!window)
         return;
     blit(resolved_.framebuffer, whole(), context_.windowFramebuffer(), windowRect);
+    makeOpaque(windowRect);
     context_.swapBuffers();
+}
+
+// A compositor blends a window by its alpha (on Wayland, over what lies
+// under it), and blended icons leave partial alpha in the frame: the window
+// gets alpha 1 wherever the frame is shown.
+void GlBackBuffer::makeOpaque(const QRect& windowRegion)
+{
+    auto& gl = context_.gl();
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context_.windowFramebuffer());
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(windowRegion.x(), windowRegion.y(), windowRegion.width(), windowRegion.height());
+    gl.glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glDisable(GL_SCISSOR_TEST);
 }
 
 QImage GlBackBuffer::read()

@@ -46,6 +46,7 @@ private:
     Target createTarget(GLsizei samples, const QSize& size, bool depth = true);
     void resolve(const QRect& region);
     void blit(GLuint from, const QRect& source, GLuint to, const QRect& target, GLenum filter = GL_NEAREST);
+    void makeOpaque(const QRect& windowRegion);
     void releaseTarget(Target& target);
 
     GlContext& context_;

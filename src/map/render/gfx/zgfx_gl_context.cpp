@@ -36,14 +36,16 @@ private:
 
 namespace {
 
-QSurfaceFormat contextFormat(bool vsync)
+// The window's own format with the version we need: EGL makes a context
+// current only on surfaces of the config it was made for, and Qt picks both
+// configs from these formats. Frames are drawn into our own targets, so the
+// window needs no depth or stencil of its own.
+QSurfaceFormat contextFormat(const QWindow* window, bool vsync)
 {
-    QSurfaceFormat format;
+    QSurfaceFormat format = window ? window->requestedFormat() : QSurfaceFormat();
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
     format.setSwapInterval(vsync ? 1 : 0);
     return format;
 }
@@ -91,7 +93,7 @@ void GlContext::releaseWindowSurface()
 
 bool GlContext::create(QWindow* window, bool vsync)
 {
-    const QSurfaceFormat format = contextFormat(vsync);
+    const QSurfaceFormat format = contextFormat(window, vsync);
     window_ = window;
     if (window) {
         watch_ = std::make_unique<SurfaceWatch>(this);
