@@ -10,4 +10,8 @@ namespace zarvo::test {
 // display. False when the display cannot be reached.
 bool sendWindowManagerClose(const std::string& display, std::uint32_t window);
 
+// A top-level window that the process shows on the display (its
+// _NET_WM_PID), or 0 while it shows none.
+std::uint32_t shownWindowOfProcess(const std::string& display, std::int64_t pid);
+
 } // namespace zarvo::test
