@@ -240,14 +240,6 @@ std::uintmax_t fileBytesIn(const std::filesystem::path& folder)
     return bytes;
 }
 
-std::vector<std::string> filesUnder(const std::filesystem::path& folder)
-{
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        files.push_back(entry.path().string());
-    return files;
-}
-
 // The window manager's close during a long run (DMAs.inp cut to 6 h) stops
 // the run, and the program leaves none of its files in the temporary folder
 // when it ends.
@@ -261,7 +253,7 @@ TEST(MainWindowOnX, ClosingTheWindowDuringARunLeavesNoFileBehind)
         environment.insert("TMPDIR", QString::fromStdString(temporary.path().string()));
         environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
         runOnPrivateXServer("MainWindowOnX.ClosingTheWindowDuringARun*", environment, 300000);
-        EXPECT_EQ(filesUnder(temporary.path()), std::vector<std::string>());
+        EXPECT_EQ(zarvo::test::filesUnder(temporary.path()), std::vector<std::string>());
         return;
     }
     // As the program's entry point makes it, before the window.

@@ -16,14 +16,6 @@
 
 namespace {
 
-std::vector<std::string> filesUnder(const std::filesystem::path& folder)
-{
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        files.push_back(entry.path().string());
-    return files;
-}
-
 bool holdsFolderOf(const std::filesystem::path& folder, qint64 pid)
 {
     const std::string prefix = "zarvo-" + std::to_string(pid) + "-";
@@ -93,5 +85,5 @@ TEST(ProgramOnX, TheWindowManagersCloseEndsItWithNothingLeftInTheTemporaryFolder
     ASSERT_TRUE(ended) << output;
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
     EXPECT_EQ(program.exitCode(), 0) << output;
-    EXPECT_EQ(filesUnder(temporary.path()), std::vector<std::string>());
+    EXPECT_EQ(zarvo::test::filesUnder(temporary.path()), std::vector<std::string>());
 }

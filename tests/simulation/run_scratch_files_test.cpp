@@ -23,14 +23,6 @@ namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-std::vector<std::string> filesIn(const std::filesystem::path& folder)
-{
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        files.push_back(entry.path().string());
-    return files;
-}
-
 EpanetRunRequest importedRequest(const std::string& inp)
 {
     const zarvo::test::TemporaryDirectory folder;
@@ -85,13 +77,13 @@ TEST(RunScratchFiles, NoRoadOutOfARunLeavesAFile)
         std::size_t mostFiles = 0;
         const EpanetResultRun run = EpanetRunner(retrieveEpanetInpText, road.budgetBytes, road.diskReserveBytes)
                                         .run(request, [&] {
-                                            mostFiles = std::max(mostFiles, filesIn(scratch.path()).size());
+                                            mostFiles = std::max(mostFiles, zarvo::test::filesUnder(scratch.path()).size());
                                             return road.stopAt(++polls);
                                         });
         EXPECT_EQ(run.state, road.state) << road.name << ": " << run.status.message.toStdString();
         EXPECT_GT(mostFiles, 0u) << road.name << ": the run made its files elsewhere";
         waitForEpanetProjectClosings();
-        EXPECT_EQ(filesIn(scratch.path()), std::vector<std::string>()) << road.name;
+        EXPECT_EQ(zarvo::test::filesUnder(scratch.path()), std::vector<std::string>()) << road.name;
     }
 }
 
@@ -109,7 +101,7 @@ TEST(RunScratchFiles, AProcessThatEndsRightAfterARunLeavesNoFile)
         environment.insert("TMPDIR", QString::fromStdString(scratch.path().string()));
         for (int attempt = 0; attempt < 3; ++attempt) {
             zarvo::test::passInChildProcess("RunScratchFiles.AProcessThatEndsRightAfterARun*", environment, 120000);
-            EXPECT_EQ(filesIn(scratch.path()), std::vector<std::string>()) << "attempt " << attempt;
+            EXPECT_EQ(zarvo::test::filesUnder(scratch.path()), std::vector<std::string>()) << "attempt " << attempt;
         }
         return;
     }
@@ -158,7 +150,7 @@ TEST(ProcessScratchFolder, HoldsTheTemporaryFilesAndRemovesThoseOfEndedProcesses
 
         std::size_t mostFiles = 0;
         const EpanetResultRun run = EpanetRunner().run(importedRequest(budgetChainInp()), [&] {
-            mostFiles = std::max(mostFiles, filesIn(made).size());
+            mostFiles = std::max(mostFiles, zarvo::test::filesUnder(made).size());
             return false;
         });
         EXPECT_EQ(run.state, EpanetRunState::Completed) << run.status.message.toStdString();
