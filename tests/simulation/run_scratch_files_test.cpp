@@ -14,10 +14,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -75,11 +78,11 @@ TEST(RunScratchFiles, NoRoadOutOfARunLeavesAFile)
         const zarvo::test::ScopedEnvironment tmpdir("TMPDIR", QByteArray(scratch.path().c_str()));
         int polls = 0;
         std::size_t mostFiles = 0;
-        const EpanetResultRun run = EpanetRunner(retrieveEpanetInpText, road.budgetBytes, road.diskReserveBytes)
-                                        .run(request, [&] {
-                                            mostFiles = std::max(mostFiles, zarvo::test::filesUnder(scratch.path()).size());
-                                            return road.stopAt(++polls);
-                                        });
+        const EpanetRunner runner(retrieveEpanetInpText, road.budgetBytes, road.diskReserveBytes);
+        const EpanetResultRun run = runner.run(request, [&] {
+            mostFiles = std::max(mostFiles, zarvo::test::filesUnder(scratch.path()).size());
+            return road.stopAt(++polls);
+        });
         EXPECT_EQ(run.state, road.state) << road.name << ": " << run.status.message.toStdString();
         EXPECT_GT(mostFiles, 0u) << road.name << ": the run made its files elsewhere";
         waitForEpanetProjectClosings();
