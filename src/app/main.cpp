@@ -2,6 +2,7 @@
 #include "config/gui_configuration.h"
 #include "config/process_memory.h"
 #include "resources/zarvo_resources.h"
+#include "simulation/process_scratch_folder.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +10,8 @@
 int main(int argc, char* argv[])
 {
     keepFreedMemoryForReuse();
+    // Before any thread, and gone after the window and its runs.
+    const ProcessScratchFolder scratch;
     QApplication application(argc, argv);
     // Creates, completes and loads the settings file before any widget reads it.
     guiConfiguration();

@@ -7,6 +7,7 @@
 #include "simulation/adapter/epanet_msx_validator.h"
 #include "simulation/epanet_multi_quality_run_executor.h"
 #include "simulation/epanet_prepared_project.h"
+#include "simulation/epanet_project_closing.h"
 #include "simulation/epanet_result_validity.h"
 #include "simulation/epanet_run_report_text.h"
 
@@ -14,8 +15,6 @@
 
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -108,18 +107,6 @@ void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& reques
     }
 }
 
-// Closing a project removes its scratch files, which a long run makes many
-// gigabytes large and a disk takes seconds to free: the caller, who has the
-// results, need not wait for it.
-void closeBeside(std::unique_ptr<EpanetPreparedProject> prepared)
-{
-    try {
-        std::thread([closing = std::move(prepared)]() mutable { closing.reset(); }).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: the project closes here, when prepared goes.
-    }
-}
-
 } // namespace
 
 EpanetRunner::EpanetRunner(EpanetInpTextWriter inpTextWriter, qint64 resultBudgetBytes, qint64 diskReserveBytes)
@@ -137,7 +124,7 @@ EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request,
     try {
         auto prepared = std::make_unique<EpanetPreparedProject>();
         EpanetResultRun result = runWithin(request, *prepared, cancel, progress, start);
-        closeBeside(std::move(prepared));
+        closeEpanetProjectBeside(std::move(prepared));
         result.status = epanetWordedShortfall(result.status, subject, advice);
         result.hydraulic.status = epanetWordedShortfall(result.hydraulic.status, subject, advice);
         return result;

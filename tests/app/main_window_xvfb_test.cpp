@@ -5,11 +5,13 @@
 #include "config/gui_configuration.h"
 #include "dialog_finder.h"
 #include "resources/zarvo_resources.h"
+#include "simulation/process_scratch_folder.h"
 #include "simulation/simulation_manager.h"
 #include "spin_until.h"
 #include "tanks_on_a_limit_network.h"
 #include "test_support.h"
 #include "top_control_bar_test_support.h"
+#include "x_window_close.h"
 #include "xvfb_display.h"
 
 #include <QApplication>
@@ -24,7 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -32,7 +38,7 @@ namespace {
 // starts this test again in a child process on a private Xvfb, with Mesa's
 // software renderer and private data and cache folders for the map stores.
 // The child's exit code also tells whether the process ended cleanly.
-void runOnPrivateXServer(const char* filter)
+void runOnPrivateXServer(const char* filter, const QProcessEnvironment& additions = {}, int timeoutMs = 180000)
 {
     zarvo::test::XvfbDisplay display;
     ASSERT_TRUE(display.running()) << "Xvfb did not start";
@@ -44,7 +50,9 @@ void runOnPrivateXServer(const char* filter)
     environment.insert("LIBGL_ALWAYS_SOFTWARE", "1");
     environment.insert("XDG_DATA_HOME", folder + "/data");
     environment.insert("XDG_CACHE_HOME", folder + "/cache");
-    zarvo::test::passInChildProcess(filter, environment, 180000);
+    for (const QString& name : additions.keys())
+        environment.insert(name, additions.value(name));
+    zarvo::test::passInChildProcess(filter, environment, timeoutMs);
 }
 
 TEST(MainWindowOnX, StartsAsTheProgramDoesAndATableSelectionShowsItsInspector)
@@ -275,6 +283,62 @@ TEST(MainWindowOnX, ALongRunShowsItsProgressAndStopsWhenAsked)
     EXPECT_TRUE(cancelled);
     on.window.close();
     QCoreApplication::processEvents();
+}
+
+// The bytes of the files right in the folder, where the engine makes its
+// scratch files.
+std::uintmax_t fileBytesIn(const std::filesystem::path& folder)
+{
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file(error))
+            bytes += entry.file_size(error);
+    return bytes;
+}
+
+// The window manager's close during a long run (DMAs.inp cut to 6 h) stops
+// the run, and the program leaves none of its files in the temporary folder
+// when it ends.
+TEST(MainWindowOnX, ClosingTheWindowDuringARunLeavesNoFileBehind)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        const zarvo::test::TemporaryDirectory temporary;
+        // Qt makes its runtime folder under TMPDIR when none is named.
+        const zarvo::test::TemporaryDirectory runtime;
+        QProcessEnvironment environment;
+        environment.insert("TMPDIR", QString::fromStdString(temporary.path().string()));
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+        runOnPrivateXServer("MainWindowOnX.ClosingTheWindowDuringARun*", environment, 300000);
+        EXPECT_EQ(zarvo::test::filesUnder(temporary.path()), std::vector<std::string>());
+        return;
+    }
+    // As the program's entry point makes it, before the window.
+    std::optional<ProcessScratchFolder> scratch(std::in_place);
+    ASSERT_FALSE(scratch->path().empty());
+    std::string dmas = zarvo::test::readTextFile(zarvo::test::networkFile("DMAs.inp"));
+    const std::size_t week = dmas.find("168:00");
+    ASSERT_NE(week, std::string::npos);
+    dmas.replace(week, 6, "6:00");
+    auto on = std::make_unique<WindowOnX>(dmas);
+    ASSERT_TRUE(on->import(11063));
+
+    pressRunButton(*on->parts.bar(), "Run Configured Simulations");
+    constexpr std::uintmax_t kMiB = 1024 * 1024;
+    ASSERT_TRUE(pollUntil([&] { return fileBytesIn(scratch->path()) > 20 * kMiB; }, 180000));
+    auto* progress = on->window.findChild<QProgressBar*>("simulationProgress");
+    ASSERT_TRUE(progress && progress->isVisible()) << "the run ended before the close";
+    ASSERT_TRUE(zarvo::test::sendWindowManagerClose(qgetenv("DISPLAY").toStdString(),
+                                                    std::uint32_t(on->window.winId())));
+    QTimer failing; // bounds a close that never comes
+    failing.setSingleShot(true);
+    QObject::connect(&failing, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    failing.start(60000);
+    QApplication::exec();
+    EXPECT_TRUE(failing.isActive()) << "the close did not end the event loop";
+    EXPECT_FALSE(on->window.isVisible());
+    on.reset();
+    scratch.reset();
 }
 
 } // namespace

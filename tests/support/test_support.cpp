@@ -46,4 +46,12 @@ void writeTextFile(const std::filesystem::path& path, const std::string& text)
     out << text;
 }
 
+std::vector<std::string> filesUnder(const std::filesystem::path& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files.push_back(entry.path().string());
+    return files;
+}
+
 } // namespace zarvo::test

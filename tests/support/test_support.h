@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zarvo::test {
 
@@ -26,5 +27,8 @@ std::filesystem::path networkFile(const std::string& name);
 
 std::string readTextFile(const std::filesystem::path& path);
 void writeTextFile(const std::filesystem::path& path, const std::string& text);
+
+// Every file and folder under the folder, at any depth.
+std::vector<std::string> filesUnder(const std::filesystem::path& folder);
 
 } // namespace zarvo::test
