@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// The budgets these runs are measured against are in binary megabytes.
+inline constexpr std::int64_t kMiB = 1024 * 1024;
 
 // A reservoir 60 m up feeding a chain of 200 junctions 100 m apart, every
 // junction drawing 0.05 L/s, 10 L/s in all at a demand multiplier of 1; the

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
-
 // The run of an input file written into the folder and imported.
 EpanetRunRequest importedRequest(const zarvo::test::TemporaryDirectory& folder, const std::string& inp)
 {

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
-
 EpanetRunRequest importedRequest(const std::string& inp)
 {
     const zarvo::test::TemporaryDirectory folder;

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
-
 using Analyses = QList<WaterQualityAnalysisType>;
 
 QByteArray realNetwork(const std::string& name)
