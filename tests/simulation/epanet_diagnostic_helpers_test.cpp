@@ -2,6 +2,8 @@
 #include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
+#include "diagnostic_messages.h"
+
 #include <gtest/gtest.h>
 
 #include <QUuid>
@@ -39,14 +41,6 @@ QList<HydraulicSimulationDiagnostic> numbered(int count)
     for (int i = 0; i < count; ++i)
         list.append(withMessage(QString::number(i)));
     return list;
-}
-
-QStringList messages(const QList<HydraulicSimulationDiagnostic>& list)
-{
-    QStringList result;
-    for (const HydraulicSimulationDiagnostic& diagnostic : list)
-        result.append(diagnostic.message);
-    return result;
 }
 
 } // namespace
@@ -139,7 +133,7 @@ TEST(AppendEpanetDiagnosticIfUnique, KeepsTheListedOneAndItsPlace)
     EXPECT_EQ(target[1].entityId, QStringLiteral("P1"));
 
     appendEpanetDiagnosticIfUnique(target, withMessage("b"));
-    EXPECT_EQ(messages(target), QStringList({"a", "Pipe P1 failed", "b"}));
+    EXPECT_EQ(diagnosticMessages(target), QStringList({"a", "Pipe P1 failed", "b"}));
 }
 
 // An error merged after an equal-looking warning must not vanish behind it.
@@ -178,7 +172,7 @@ TEST(AppendEpanetDiagnostics, ClampsTheRange)
     for (const Case& c : cases) {
         QList<HydraulicSimulationDiagnostic> target{withMessage("x")};
         appendEpanetDiagnostics(target, numbered(3), c.first, c.last);
-        EXPECT_EQ(messages(target), c.expected) << c.first << ".." << c.last;
+        EXPECT_EQ(diagnosticMessages(target), c.expected) << c.first << ".." << c.last;
     }
 }
 
@@ -188,7 +182,7 @@ TEST(AppendEpanetDiagnostics, SkipsWhatIsAlreadyListed)
     QList<HydraulicSimulationDiagnostic> source = numbered(3);
     source.append(withMessage("0"));
     appendEpanetDiagnostics(target, source, 0, -1);
-    EXPECT_EQ(messages(target), QStringList({"1", "0", "2"}));
+    EXPECT_EQ(diagnosticMessages(target), QStringList({"1", "0", "2"}));
 }
 
 TEST(EpanetDiagnosticCheckpoint, MergesOnlyWhatCameAfterIt)
@@ -200,7 +194,7 @@ TEST(EpanetDiagnosticCheckpoint, MergesOnlyWhatCameAfterIt)
 
     QList<HydraulicSimulationDiagnostic> target;
     checkpoint.appendSince(target, source);
-    EXPECT_EQ(messages(target), QStringList({"3", "4"}));
+    EXPECT_EQ(diagnosticMessages(target), QStringList({"3", "4"}));
 
     // A source that shrank below the checkpoint gives nothing.
     const EpanetDiagnosticCheckpoint later(numbered(5));
@@ -236,7 +230,7 @@ TEST(EpanetDiagnosticIndex, AnswersAsTheScanDoes)
             index.appendIfUnique(indexed, withMessage("c"));
         }
     }
-    EXPECT_EQ(messages(indexed), messages(scanned));
+    EXPECT_EQ(diagnosticMessages(indexed), diagnosticMessages(scanned));
     ASSERT_EQ(indexed.size(), 6);
     for (qsizetype i = 0; i < scanned.size(); ++i)
         EXPECT_EQ(indexed[i].severity, scanned[i].severity) << i;
@@ -247,5 +241,5 @@ TEST(EpanetDiagnosticIndex, AnswersAsTheScanDoes)
     indexed = {withMessage("z")};
     index.appendIfUnique(indexed, withMessage("a"));
     index.appendIfUnique(indexed, withMessage("z"));
-    EXPECT_EQ(messages(indexed), QStringList({"z", "a"}));
+    EXPECT_EQ(diagnosticMessages(indexed), QStringList({"z", "a"}));
 }

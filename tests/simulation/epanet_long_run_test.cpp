@@ -1,6 +1,7 @@
 #include "simulation/epanet_runner.h"
 
 #include "budget_chain_network.h"
+#include "imported_run_request.h"
 #include "simulation/adapter/epanet_report_collector.h"
 #include "simulation/epanet_result_budget.h"
 #include "simulation/epanet_result_bytes.h"
@@ -17,29 +18,15 @@
 
 namespace {
 
-// The run of an input file written into the folder and imported.
-EpanetRunRequest importedRequest(const zarvo::test::TemporaryDirectory& folder, const std::string& inp)
-{
-    const std::filesystem::path path = folder.file("chain.inp");
-    zarvo::test::writeTextFile(path, inp);
-    EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
-    EXPECT_TRUE(imported.status.ok) << imported.status.message.toStdString();
-    EpanetRunRequest request;
-    request.network = std::move(imported.network);
-    request.qualityRuns = imported.qualityAnalyses;
-    return request;
-}
-
 class EpanetLongRun : public ::testing::Test {
 protected:
-    EpanetLongRun() : request(importedRequest(folder, budgetChainInp())) {}
+    EpanetLongRun() : request(importedRequest(budgetChainInp())) {}
 
     EpanetResultRun runWithin(qint64 budgetBytes) const
     {
         return EpanetRunner(retrieveEpanetInpText, budgetBytes).run(request);
     }
 
-    zarvo::test::TemporaryDirectory folder;
     EpanetRunRequest request;
 };
 
@@ -121,14 +108,13 @@ bool anyDiagnosticSays(const EpanetResultRun& run, const QString& text)
 
 class EpanetPumpedMainRun : public ::testing::Test {
 protected:
-    EpanetPumpedMainRun() : request(importedRequest(folder, pumpedMainInp())) {}
+    EpanetPumpedMainRun() : request(importedRequest(pumpedMainInp())) {}
 
     EpanetResultRun runWithin(qint64 budgetBytes) const
     {
         return EpanetRunner(retrieveEpanetInpText, budgetBytes).run(request);
     }
 
-    zarvo::test::TemporaryDirectory folder;
     EpanetRunRequest request;
 };
 
@@ -296,11 +282,10 @@ TEST_F(EpanetLongRun, ProgressMovesThroughTheHydraulicsAndTheAnalysis)
 // the water age's alike; its first lines and its last node table stay.
 TEST(EpanetLongReport, KeepsItsFirstAndLastLines)
 {
-    zarvo::test::TemporaryDirectory folder;
     std::string inp = budgetChainInp("168:00", "1:00");
     inp.insert(inp.find("[END]"), "[REPORT]\nNodes ALL\n");
 
-    const EpanetResultRun run = EpanetRunner().run(importedRequest(folder, inp));
+    const EpanetResultRun run = EpanetRunner().run(importedRequest(inp));
     ASSERT_EQ(run.state, EpanetRunState::Completed) << run.status.message.toStdString();
     ASSERT_EQ(run.qualityResults.size(), 1);
     const QRegularExpression leftOut(QStringLiteral(

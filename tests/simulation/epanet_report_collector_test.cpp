@@ -3,6 +3,7 @@
 #include "simulation/adapter/epanet_report_collector.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
+#include "diagnostic_messages.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -62,14 +63,6 @@ QList<HydraulicSimulationDiagnostic> diagnosticsOf(const EpanetReportCollector& 
     return diagnostics;
 }
 
-QStringList messagesOf(const QList<HydraulicSimulationDiagnostic>& diagnostics)
-{
-    QStringList messages;
-    for (const HydraulicSimulationDiagnostic& d : diagnostics)
-        messages.append(d.message);
-    return messages;
-}
-
 } // namespace
 
 // A report as long as its run keeps its first and last lines; one line in
@@ -113,7 +106,7 @@ TEST(EpanetReportCollector, KeepsTheFirstAndLastLinesOfALongReport)
     EXPECT_EQ(lines.at(kEnd + 1), QStringLiteral("[The warnings and errors among them:]"));
     EXPECT_EQ(lines.at(kEnd + 2), told);
     EXPECT_EQ(lines.at(kEnd + 3), QStringLiteral("later"));
-    EXPECT_EQ(messagesOf(diagnosticsOf(collector)), QStringList({told}));
+    EXPECT_EQ(diagnosticMessages(diagnosticsOf(collector)), QStringList({told}));
 
     // The next analysis starts again from the header alone.
     collector.restartFromHeader();
@@ -180,7 +173,7 @@ TEST(EpanetReportDiagnostics, RepeatsAtOtherTimesAreOneDiagnostic)
                           "from 2:00:00 to 3:00:00 hrs]"},
         {Severity::Warning, "WARNING: System disconnected because of Link P3"},
     };
-    ASSERT_EQ(target.size(), qsizetype(std::size(expected))) << messagesOf(target).join('\n').toStdString();
+    ASSERT_EQ(target.size(), qsizetype(std::size(expected))) << diagnosticMessages(target).join('\n').toStdString();
     for (qsizetype i = 0; i < target.size(); ++i) {
         EXPECT_EQ(target.at(i).severity, expected[i].first) << i;
         EXPECT_EQ(target.at(i).message, expected[i].second);

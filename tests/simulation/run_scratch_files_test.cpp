@@ -1,6 +1,7 @@
 #include "simulation/epanet_runner.h"
 
 #include "budget_chain_network.h"
+#include "imported_run_request.h"
 #include "child_test_process.h"
 #include "scoped_environment.h"
 #include "simulation/epanet_project_closing.h"
@@ -23,19 +24,6 @@
 #include <vector>
 
 namespace {
-
-EpanetRunRequest importedRequest(const std::string& inp)
-{
-    const zarvo::test::TemporaryDirectory folder;
-    const std::filesystem::path path = folder.file("chain.inp");
-    zarvo::test::writeTextFile(path, inp);
-    EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
-    EXPECT_TRUE(imported.status.ok) << imported.status.message.toStdString();
-    EpanetRunRequest request;
-    request.network = std::move(imported.network);
-    request.qualityRuns = imported.qualityAnalyses;
-    return request;
-}
 
 // How a run can end, and with what the runner is asked to run it.
 struct RunRoad {
