@@ -4,10 +4,10 @@
 
 #include "engine/keywords.h"
 #include "model/hydraulic_node_initial_quality.h"
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_project.h"
 
 #include <QByteArray>
-#include <QHash>
 
 #include <array>
 
@@ -199,9 +199,9 @@ HydraulicSimulationStatus readSources(const EpanetProject& project, EntityType e
 // volume under every other model, but an export writes each tank's own, and
 // a user who switches the tank to two compartments later expects it back.
 // Each tank's last line sets its model, so its last line counts.
-QHash<QString, double> unusedMixingFractions(const InpSourceText& text)
+ThrowingHash<QString, double> unusedMixingFractions(const InpSourceText& text)
 {
-    QHash<QString, double> fractions;
+    ThrowingHash<QString, double> fractions;
     for (const InpSourceLine* line : text.section(zarvo::engine::Section::Mixing)) {
         if (line->tokens.size() < 2)
             continue;
@@ -219,7 +219,7 @@ QHash<QString, double> unusedMixingFractions(const InpSourceText& text)
 HydraulicSimulationStatus readTankMixing(const EpanetProject& project, const InpSourceText& text,
                                          RecordList<HydraulicNodeTank>& tanks)
 {
-    const QHash<QString, double> unusedFractions = unusedMixingFractions(text);
+    const ThrowingHash<QString, double> unusedFractions = unusedMixingFractions(text);
     for (HydraulicNodeTank& tank : tanks) {
         int index = 0;
         HydraulicSimulationStatus status = resolveNodeIndex(

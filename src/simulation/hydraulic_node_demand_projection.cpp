@@ -1,8 +1,8 @@
 #include "simulation/hydraulic_node_demand_projection.h"
 
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
-#include <QHash>
 
 #include <cmath>
 
@@ -130,8 +130,8 @@ private:
                 QStringLiteral("Demand point contains an invalid derived allocation fraction"));
         if (fraction == 0.0)
             return makeEpanetSuccess();
-        const auto found = junctionIndex_.constFind(junctionUuid);
-        if (found == junctionIndex_.cend())
+        const qsizetype* found = junctionIndex_.find(junctionUuid);
+        if (!found)
             return demandPointFailure(
                 demandPoint, Operation::ResolveEntity,
                 QStringLiteral(
@@ -165,7 +165,7 @@ private:
     }
 
     NetworkHydraulic& target_;
-    QHash<QUuid, qsizetype> junctionIndex_;
+    ThrowingHash<QUuid, qsizetype> junctionIndex_;
 };
 
 bool sameProjectedCategory(const HydraulicDemand& a, const HydraulicDemand& b)
@@ -208,7 +208,7 @@ HydraulicSimulationStatus mergeProjectedDemands(HydraulicNodeJunction& junction,
 HydraulicSimulationStatus aggregateProjectedDemands(const NetworkHydraulic& source,
                                                     NetworkHydraulic& target)
 {
-    QHash<QUuid, qsizetype> ownCounts;
+    ThrowingHash<QUuid, qsizetype> ownCounts;
     for (const HydraulicNodeJunction& junction : source.junctions)
         ownCounts.insert(junction.uuid, junction.demands.size());
     // Indexed, so that the shared junction list is copied only when one changes.
