@@ -41,9 +41,40 @@ std::string longChainInp(int junctions)
     return text + "[OPTIONS]\n UNITS LPS\n[TIMES]\n DURATION 24\n[END]\n";
 }
 
+// A side x side grid of pipes fed by a reservoir, each junction at a
+// coordinate and each pipe with a vertex: 2 side (side - 1) + 1 links.
+std::string gridInp(int side)
+{
+    const auto id = [](int r, int c) { return "J" + std::to_string(r) + "_" + std::to_string(c); };
+    std::string junctions = "[JUNCTIONS]\n";
+    std::string coordinates = "[COORDINATES]\n R 0 0\n";
+    std::string pipes = "[PIPES]\n F R " + id(0, 0) + " 50 400 120\n";
+    std::string vertices = "[VERTICES]\n";
+    int pipe = 0;
+    const auto addPipe = [&](const std::string& from, const std::string& to) {
+        const std::string name = "P" + std::to_string(++pipe);
+        pipes += " " + name + " " + from + " " + to + " 100 300 120\n";
+        vertices += " " + name + " " + std::to_string(pipe % 997) + ".5 " + std::to_string(pipe % 991) + ".5\n";
+    };
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) {
+            junctions += " " + id(r, c) + " " + std::to_string((r * 7 + c * 3) % 11) + " 0.05\n";
+            coordinates += " " + id(r, c) + " " + std::to_string(c * 100) + " " + std::to_string(r * 100) + "\n";
+            if (c + 1 < side)
+                addPipe(id(r, c), id(r, c + 1));
+            if (r + 1 < side)
+                addPipe(id(r, c), id(r + 1, c));
+        }
+    }
+    return junctions + "[RESERVOIRS]\n R 80\n" + pipes + coordinates + vertices
+           + "[BACKDROP]\n UNITS METERS\n[OPTIONS]\n UNITS LPS\n[END]\n";
+}
+
 struct Outcome {
     bool returned = false;
     std::string message;
+    // How the child ended, for a failure's report.
+    std::string end;
 };
 
 // Runs `work` in a child whose address space may grow only by the headroom,
@@ -85,6 +116,8 @@ Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work)
     int status = 0;
     waitpid(child, &status, 0);
     outcome.returned = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    outcome.end = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                      : "exit code " + std::to_string(WEXITSTATUS(status));
     return outcome;
 }
 
@@ -160,4 +193,96 @@ TEST(EpanetMemoryShortfall, TheDefaultBudgetLeavesRoomUnderAnAddressSpaceLimit)
     const qint64 budget = std::stoll(limited.message);
     EXPECT_GT(budget, 40 * 1024 * 1024);
     EXPECT_LE(budget, 50 * 1024 * 1024);
+}
+
+namespace {
+
+constexpr long kSweepStepMiB = 10;
+
+// Under each headroom from the first to the last, in 10 MB steps, the work
+// either ends as it should or fails with the shortfall's words; nothing
+// ends the child. The band is where the work first runs short, so its low
+// end finds no memory and its high end enough.
+void expectWordsThroughTheBand(long firstMiB, long lastMiB, const std::function<QString()>& work,
+                               const std::string& done, const std::string& shortfall)
+{
+    for (long headroomMiB = firstMiB; headroomMiB <= lastMiB; headroomMiB += kSweepStepMiB) {
+        const Outcome outcome = withinHeadroom(headroomMiB * kMiBInKb, work);
+        EXPECT_TRUE(outcome.returned) << headroomMiB << " MiB: the child ended with " << outcome.end;
+        if (headroomMiB == firstMiB)
+            EXPECT_EQ(outcome.message, shortfall) << headroomMiB << " MiB";
+        else if (headroomMiB + kSweepStepMiB > lastMiB)
+            EXPECT_EQ(outcome.message, done) << headroomMiB << " MiB";
+        else
+            EXPECT_TRUE(outcome.message == done || outcome.message == shortfall)
+                << headroomMiB << " MiB: " << outcome.message;
+    }
+}
+
+std::string shortfallWords(const char* subject)
+{
+    return std::string(subject) + " needs more memory than is free";
+}
+
+} // namespace
+
+// Qt 6.4 grows its hash tables in noexcept code, where memory that runs out
+// ends the program: what grows with a file is held where it throws, so each
+// limit ends the import in words. A grid of 100,000 links needs about 240 MB.
+TEST(EpanetMemoryShortfall, AnImportEndsInWordsUnderEveryLimit)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.AnImportEndsInWordsUnderEveryLimit");
+        return;
+    }
+    const zarvo::test::TemporaryDirectory folder;
+    const std::filesystem::path path = folder.file("grid.inp");
+    zarvo::test::writeTextFile(path, gridInp(224));
+    const QString file = QString::fromStdString(path.string());
+    expectWordsThroughTheBand(150, 260, [&file] {
+        const EpanetResultImport imported = EpanetRunner().importInp(file);
+        return imported.status.ok ? QStringLiteral("imported") : imported.status.message;
+    }, "imported", shortfallWords("Importing this file"));
+}
+
+// The export of a real network of 14,000 links, with its read-back import,
+// under limits from where the export cannot begin to where it succeeds.
+TEST(EpanetMemoryShortfall, AnExportEndsInWordsUnderEveryLimit)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.AnExportEndsInWordsUnderEveryLimit");
+        return;
+    }
+    EpanetResultImport imported =
+        EpanetRunner().importInp(QString::fromStdString(zarvo::test::networkFile("DMAs.inp").string()));
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetRunRequest request;
+    request.network = std::move(imported.network);
+    expectWordsThroughTheBand(10, 80, [&request] {
+        const EpanetResultInp inp = EpanetRunner().retrieveInp(request);
+        if (!inp.status.ok)
+            return inp.status.message;
+        return inp.inpText.contains(QStringLiteral("[PIPES]")) ? QStringLiteral("exported") : QStringLiteral("no pipes");
+    }, "exported", shortfallWords("Exporting this network"));
+}
+
+// A run of a 100,000-link grid, from no room for its engine project to
+// room for its results, which the budget fits to what is left.
+TEST(EpanetMemoryShortfall, ARunEndsInWordsUnderEveryLimit)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.ARunEndsInWordsUnderEveryLimit");
+        return;
+    }
+    const zarvo::test::TemporaryDirectory folder;
+    const std::filesystem::path path = folder.file("grid.inp");
+    zarvo::test::writeTextFile(path, gridInp(224));
+    EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetRunRequest request;
+    request.network = std::move(imported.network);
+    expectWordsThroughTheBand(10, 100, [&request] {
+        const EpanetResultRun result = EpanetRunner().run(request);
+        return result.state == EpanetRunState::Failed ? result.status.message : QStringLiteral("ran");
+    }, "ran", shortfallWords("This run"));
 }
