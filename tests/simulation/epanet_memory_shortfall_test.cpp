@@ -3,6 +3,7 @@
 #include "simulation/epanet_result_budget.h"
 
 #include "child_test_process.h"
+#include "simulation_manager_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,10 @@ struct Outcome {
 // returns: an exception that escapes it ends the child with code 2, an abort
 // by a signal. The limit is the soft one, lifted again before the message is
 // sent, and `work` hands back a shared string, which allocates nothing.
-Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work)
+// afterwards, when given, looks at what the work left once the limit is
+// lifted and says so in place of the work's message.
+Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work,
+                       const std::function<QString(const QString&)>& afterwards = {})
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -103,6 +107,8 @@ Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work)
         }
         bound.rlim_cur = wide;
         setrlimit(RLIMIT_AS, &bound);
+        if (afterwards)
+            said = afterwards(said);
         const std::string message = said.toStdString();
         const bool written = write(channel[1], message.data(), message.size()) == ssize_t(message.size());
         _exit(written ? 0 : 1);
@@ -285,4 +291,61 @@ TEST(EpanetMemoryShortfall, ARunEndsInWordsUnderEveryLimit)
         const EpanetResultRun result = EpanetRunner().run(request);
         return result.state == EpanetRunState::Failed ? result.status.message : QStringLiteral("ran");
     }, "ran", shortfallWords("This run"));
+}
+
+namespace {
+
+class SimulationManagerMemoryTest : public SimulationManagerTest {};
+
+} // namespace
+
+// The export the user asks for, refused for memory: the box says so, and the
+// network and the file that was to be replaced stay as they were.
+TEST_F(SimulationManagerMemoryTest, AnExportRefusedForMemoryLeavesTheNetworkAndTheFile)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("SimulationManagerMemoryTest.*");
+        return;
+    }
+    importContent("DMAs.inp", QByteArray::fromStdString(zarvo::test::readTextFile(zarvo::test::networkFile("DMAs.inp"))));
+    takeMessageBoxes();
+    const NetworkHydraulic before = data.networkHydraulic();
+    ASSERT_GT(before.pipes.size(), 10000);
+    const zarvo::test::TemporaryDirectory folder;
+    const std::filesystem::path target = folder.file("plan.inp");
+    const std::string earlier = "[TITLE]\nThe earlier plan\n[END]\n";
+    zarvo::test::writeTextFile(target, earlier);
+    // The file is chosen with room to spare; the limit comes with the
+    // export, so that only the export can run short.
+    long headroomMiB = 0;
+    manager->setExportFileDialogRunner([&target, &headroomMiB](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(target.string()));
+        rlimit bound{};
+        getrlimit(RLIMIT_AS, &bound);
+        bound.rlim_cur = rlim_t(virtualSizeKb() + headroomMiB * kMiBInKb) * 1024;
+        setrlimit(RLIMIT_AS, &bound);
+        return int(QDialog::Accepted);
+    });
+    const auto asItWas = [&](const QString&) {
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        const NetworkHydraulic& now = data.networkHydraulic();
+        const bool same = now.name == before.name && now.pipes.size() == before.pipes.size()
+                          && now.junctions.size() == before.junctions.size()
+                          && zarvo::test::readTextFile(target) == earlier;
+        return QStringLiteral("%1 %2").arg(boxes.isEmpty() ? QStringLiteral("no box") : boxes.first().text,
+                                           same ? QStringLiteral("as it was") : QStringLiteral("changed"));
+    };
+    const std::string refused =
+        "Exporting this network needs more memory than is free\nNothing was written. as it was";
+    for (const long headroom : {10, 20, 30}) {
+        headroomMiB = headroom;
+        const Outcome outcome = withinHeadroom(
+            1024 * kMiBInKb, [this] {
+                manager->exportEpanetNetwork();
+                return QString();
+            },
+            asItWas);
+        EXPECT_TRUE(outcome.returned) << headroom << " MiB: the child ended with " << outcome.end;
+        EXPECT_EQ(outcome.message, refused) << headroom << " MiB";
+    }
 }
