@@ -2,8 +2,11 @@
 
 #include "simulation/epanet_result_budget.h"
 
+#include "import/epanet_js_project_importer.h"
+
 #include "child_test_process.h"
 #include "simulation_manager_fixture.h"
+#include "sqlite_test_database.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +72,35 @@ std::string gridInp(int side)
     }
     return junctions + "[RESERVOIRS]\n R 80\n" + pipes + coordinates + vertices
            + "[BACKDROP]\n UNITS METERS\n[OPTIONS]\n UNITS LPS\n[END]\n";
+}
+
+// An epanet-js project of a chain of junctions from a reservoir, each with
+// a demand, joined by pipes drawn with a bend.
+QByteArray epanetJsChain(int junctions)
+{
+    QStringList statements{
+        "CREATE TABLE project (id INTEGER, settings TEXT)",
+        R"(INSERT INTO project VALUES (1, '{"name": "Chain", "headlossFormula": "H-W", )"
+        R"("units": {"flow": "l/s"}, "projection": {"type": "wgs84", "id": "EPSG:4326"}}'))",
+        "CREATE TABLE junctions (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL)",
+        "CREATE TABLE reservoirs (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, head REAL)",
+        "INSERT INTO reservoirs VALUES (1, 'R1', 8, 47, 50)",
+        "CREATE TABLE junction_demands (junction_id INTEGER, ordinal INTEGER, base_demand REAL, pattern_id INTEGER)",
+        "CREATE TABLE pipes (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, length REAL, "
+        "diameter REAL, roughness REAL, coords TEXT)"};
+    const auto longitude = [](double i) { return QString::number(8 + i * 1e-4, 'f', 6); };
+    QStringList nodes, demands, pipes;
+    for (int i = 2; i <= junctions + 1; ++i) {
+        nodes.append(QStringLiteral("(%1, 'J%1', %2, 47, 0)").arg(i).arg(longitude(i)));
+        demands.append(QStringLiteral("(%1, 1, 0.1, NULL)").arg(i));
+        pipes.append(QStringLiteral("(%1, 'P%1', %2, %3, 10, 150, 120, '[[%4, 47], [%5, 47.0001], [%6, 47]]')")
+                         .arg(junctions + 10 + i).arg(i - 1).arg(i)
+                         .arg(longitude(i - 1), longitude(i - 0.5), longitude(i)));
+    }
+    statements << "INSERT INTO junctions VALUES " + nodes.join(',')
+               << "INSERT INTO junction_demands VALUES " + demands.join(',')
+               << "INSERT INTO pipes VALUES " + pipes.join(',');
+    return zarvo::test::sqliteDatabase(statements);
 }
 
 struct Outcome {
@@ -249,6 +281,26 @@ TEST(EpanetMemoryShortfall, AnImportEndsInWordsUnderEveryLimit)
         const EpanetResultImport imported = EpanetRunner().importInp(file);
         return imported.status.ok ? QStringLiteral("imported") : imported.status.message;
     }, "imported", shortfallWords("Importing this file"));
+}
+
+// The import of an epanet-js project of 50,000 pipes, which needs about
+// 45 MB. The importer's own failure comes back as an allocation failure,
+// which the window tells as a shortfall.
+TEST(EpanetMemoryShortfall, AnEpanetJsImportEndsInWordsUnderEveryLimit)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.AnEpanetJsImportEndsInWordsUnderEveryLimit");
+        return;
+    }
+    const QByteArray content = epanetJsChain(50000);
+    expectWordsThroughTheBand(10, 70, [&content] {
+        try {
+            const EpanetJsProjectImportResult imported = EpanetJsProjectImporter::importBytes(content);
+            return imported.ok && imported.conversion.success ? QStringLiteral("imported") : imported.error;
+        } catch (const std::bad_alloc&) {
+            return QStringLiteral("short of memory");
+        }
+    }, "imported", "short of memory");
 }
 
 // The export of a real network of 14,000 links, with its read-back import,
