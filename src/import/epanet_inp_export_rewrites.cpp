@@ -6,6 +6,7 @@
 #include "import/epanet_inp_source_text.h"
 #include "model/hydraulic_node_height.h"
 #include "model/hydraulic_pipe_roughness.h"
+#include "model/list_slice.h"
 #include "model/throwing_hash.h"
 
 #include "engine/numtext.h"
@@ -66,9 +67,9 @@ QStringList replaceLines(const QStringList& lines, qsizetype first, qsizetype en
 {
     QStringList result;
     result.reserve(lines.size() - (end - first) + replacement.size());
-    result.append(lines.mid(0, first));
+    result.append(listSlice(lines, 0, first));
     result.append(replacement);
-    result.append(lines.mid(end));
+    result.append(listSlice(lines, end));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "simulation/hydraulic_node_demand_projection.h"
 
+#include "model/list_slice.h"
 #include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
@@ -179,7 +180,7 @@ bool sameProjectedCategory(const HydraulicDemand& a, const HydraulicDemand& b)
 HydraulicSimulationStatus mergeProjectedDemands(HydraulicNodeJunction& junction,
                                                 qsizetype ownCount)
 {
-    QList<HydraulicDemand> merged = junction.demands.mid(0, ownCount);
+    QList<HydraulicDemand> merged = listSlice(junction.demands, 0, ownCount);
     for (qsizetype i = ownCount; i < junction.demands.size(); ++i) {
         const HydraulicDemand& projected = junction.demands.at(i);
         qsizetype match = -1;
