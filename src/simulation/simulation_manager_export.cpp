@@ -1,8 +1,8 @@
 #include "simulation/simulation_manager.h"
 
 #include "model/hydraulic_data.h"
-#include "simulation/epanet_run_records.h"
 #include "simulation/epanet_memory_shortfall.h"
+#include "simulation/epanet_run_records.h"
 #include "simulation/epanet_runner.h"
 #include "simulation/simulation_message_box.h"
 
