@@ -182,10 +182,9 @@ void runInFreshProcess(const char* filter)
 
 // Memory that runs out while a file is read or a network is run ends that
 // import or run with a message; the program goes on. The import's headroom
-// runs out while the file is read: Qt 6.4 ends the program when a hash table
-// cannot grow (its insertion is noexcept), which more headroom may reach. A
-// run's headroom runs out in our code or in the engine's (which reports its
-// own code for it), in either case told alike.
+// runs out while the file is read. A run's headroom runs out in our code or
+// in the engine's (which reports its own code for it), in either case told
+// alike.
 TEST(EpanetMemoryShortfall, AnImportOrARunThatFindsNoMemoryFailsWithAMessage)
 {
     if (!inFreshProcess()) {
