@@ -6,10 +6,10 @@
 #include "import/epanet_inp_source_text.h"
 #include "model/hydraulic_node_height.h"
 #include "model/hydraulic_pipe_roughness.h"
+#include "model/list_slice.h"
+#include "model/throwing_hash.h"
 
 #include "engine/numtext.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -67,9 +67,9 @@ QStringList replaceLines(const QStringList& lines, qsizetype first, qsizetype en
 {
     QStringList result;
     result.reserve(lines.size() - (end - first) + replacement.size());
-    result.append(lines.mid(0, first));
+    result.append(listSlice(lines, 0, first));
     result.append(replacement);
-    result.append(lines.mid(end));
+    result.append(listSlice(lines, end));
     return result;
 }
 
@@ -198,7 +198,7 @@ QString constantPatternName(const NetworkHydraulic& network)
 
 QStringList demandLines(const NetworkHydraulic& network)
 {
-    QHash<QUuid, QString> patternIds;
+    ThrowingHash<QUuid, QString> patternIds;
     for (const HydraulicPatternTime& pattern : network.timePatterns)
         patternIds.insert(pattern.uuid, pattern.id);
     const QString constantName = constantPatternName(network);
@@ -342,7 +342,7 @@ QStringList reactionLines(const NetworkHydraulic& network)
 
 QStringList mapLines(const NetworkHydraulic& network, QList<HydraulicSimulationDiagnostic>& cuts)
 {
-    QHash<QUuid, QString> nodeIds;
+    ThrowingHash<QUuid, QString> nodeIds;
     for (const HydraulicNodeJunction& node : network.junctions)
         nodeIds.insert(node.uuid, node.id);
     for (const HydraulicNodeReservoir& node : network.reservoirs)
@@ -395,14 +395,14 @@ QString coordinateLine(const QString& id, const CoordinateWGS84& position)
 }
 
 template <typename Entity>
-void addNodePositions(const RecordList<Entity>& nodes, QHash<QString, CoordinateWGS84>& positions)
+void addNodePositions(const RecordList<Entity>& nodes, ThrowingHash<QString, CoordinateWGS84>& positions)
 {
     for (const Entity& node : nodes)
         positions.insert(node.id, node.coordinate);
 }
 
 template <typename Link>
-void addVertices(const RecordList<Link>& links, QHash<QString, QList<HydraulicLinkVertex>>& vertices)
+void addVertices(const RecordList<Link>& links, ThrowingHash<QString, QList<HydraulicLinkVertex>>& vertices)
 {
     for (const Link& link : links)
         vertices.insert(link.id, link.vertices);
@@ -453,11 +453,11 @@ QString column(double value)
 
 // One column of a section's lines with the number of the line's ID.
 QString rewriteColumn(const QString& text, const QString& header, qsizetype index,
-                      const QHash<QString, double>& numbers)
+                      const ThrowingHash<QString, double>& numbers)
 {
     return rewriteSectionColumns(text, header, [&](const QString& id, QStringList& columns) {
-        const auto found = numbers.constFind(id);
-        if (found == numbers.cend() || columns.size() <= index)
+        const double* found = numbers.find(id);
+        if (!found || columns.size() <= index)
             return false;
         columns[index] = column(*found);
         return true;
@@ -468,7 +468,7 @@ QString rewriteColumn(const QString& text, const QString& header, qsizetype inde
 template <typename Nodes>
 QString rewriteElevations(const QString& text, const QString& header, const Nodes& nodes)
 {
-    QHash<QString, double> elevations;
+    ThrowingHash<QString, double> elevations;
     for (const auto& node : nodes)
         elevations.insert(node.id, resolvedNodeHeightM(node));
     return rewriteColumn(text, header, 1, elevations);
@@ -492,11 +492,11 @@ HydraulicSimulationDiagnostic exportTextWarning(const TextOwner& owner, const QS
 
 QString preciseMapCoordinates(const QString& text, const NetworkHydraulic& network)
 {
-    QHash<QString, CoordinateWGS84> positions;
+    ThrowingHash<QString, CoordinateWGS84> positions;
     addNodePositions(network.junctions, positions);
     addNodePositions(network.reservoirs, positions);
     addNodePositions(network.tanks, positions);
-    QHash<QString, QList<HydraulicLinkVertex>> vertices;
+    ThrowingHash<QString, QList<HydraulicLinkVertex>> vertices;
     addVertices(network.pipes, vertices);
     addVertices(network.pumps, vertices);
     addVertices(network.valves, vertices);
@@ -508,7 +508,7 @@ QString preciseMapCoordinates(const QString& text, const NetworkHydraulic& netwo
                        return positions.value(id);
                    }));
     // The k-th vertex line of a link is its k-th vertex.
-    QHash<QString, qsizetype> written;
+    ThrowingHash<QString, qsizetype> written;
     rewriteSection(lines, QStringLiteral("[VERTICES]"),
                    coordinateRewrite([&](const QString& id) -> std::optional<CoordinateWGS84> {
                        const qsizetype k = written.value(id, 0);
@@ -664,7 +664,7 @@ QString preserveNodeElevations(const QString& text, const NetworkHydraulic& netw
 
 QString preservePipeRoughness(const QString& text, const NetworkHydraulic& network)
 {
-    QHash<QString, double> roughness;
+    ThrowingHash<QString, double> roughness;
     for (const HydraulicLinkPipe& pipe : network.pipes)
         roughness.insert(pipe.id, hydraulicPipeRoughness(pipe, network.headlossFormula));
     // ID, start and end node, length, diameter, roughness.
@@ -673,7 +673,7 @@ QString preservePipeRoughness(const QString& text, const NetworkHydraulic& netwo
 
 QString preserveTankValues(const QString& text, const NetworkHydraulic& network)
 {
-    QHash<QString, const HydraulicNodeTank*> tanks;
+    ThrowingHash<QString, const HydraulicNodeTank*> tanks;
     for (const HydraulicNodeTank& tank : network.tanks)
         tanks.insert(tank.id, &tank);
     // ID, elevation, initial, minimum and maximum level, diameter, minimum volume.
@@ -695,7 +695,7 @@ QString preserveTankValues(const QString& text, const NetworkHydraulic& network)
 
 QString preserveClosedPumpSpeeds(const QString& text, const NetworkHydraulic& network)
 {
-    QHash<QString, double> speeds;
+    ThrowingHash<QString, double> speeds;
     for (const HydraulicLinkPump& pump : network.pumps) {
         if (pump.initialStatus == HydraulicLinkPumpInitialStatus::Off)
             speeds.insert(pump.id, pump.initialSpeed);

@@ -115,7 +115,7 @@ HydraulicSimulationStatus readNativeGeometry(EpanetProject& project,
 // Lookups by ID that keep the first match in the order junctions,
 // reservoirs, tanks (pipes, pumps, valves for links).
 struct EntityIndex {
-    QHash<QString, std::pair<int, qsizetype>> byId;
+    ThrowingHash<QString, std::pair<int, qsizetype>> byId;
 
     template <typename Entity>
     void add(int kind, const RecordList<Entity>& entities)
@@ -138,8 +138,8 @@ struct NodeIndex {
     // The node's coordinate, or null when no node has the ID.
     CoordinateWGS84* coordinate(NetworkHydraulic& network, const QString& id) const
     {
-        const auto found = index.byId.constFind(id);
-        if (found == index.byId.cend())
+        const auto* found = index.byId.find(id);
+        if (!found)
             return nullptr;
         const auto [kind, i] = *found;
         return kind == 0   ? &network.junctions[i].coordinate
@@ -149,8 +149,8 @@ struct NodeIndex {
 
     QUuid uuid(const NetworkHydraulic& network, const QString& id) const
     {
-        const auto found = index.byId.constFind(id);
-        if (found == index.byId.cend())
+        const auto* found = index.byId.find(id);
+        if (!found)
             return QUuid();
         const auto [kind, i] = *found;
         return kind == 0   ? network.junctions.at(i).uuid
@@ -164,8 +164,8 @@ struct NodeIndex {
 QList<HydraulicLinkVertex>* linkVertices(NetworkHydraulic& network, const EntityIndex& links,
                                          const QString& id)
 {
-    const auto found = links.byId.constFind(id);
-    if (found == links.byId.cend())
+    const auto* found = links.byId.find(id);
+    if (!found)
         return nullptr;
     const auto [kind, i] = *found;
     return kind == 0   ? &network.pipes[i].vertices

@@ -1,6 +1,7 @@
 #include "import/epanet_inp_importer_steps.h"
 #include "import/epanet_inp_source_text.h"
 
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_text_defects.h"
@@ -31,9 +32,9 @@ struct KeptId {
 };
 
 // The first line that holds each of the IDs as a token, in one pass.
-QHash<QByteArray, const InpSourceLine*> firstLines(const InpSourceText& text, const QSet<QByteArray>& ids)
+ThrowingHash<QByteArray, const InpSourceLine*> firstLines(const InpSourceText& text, const ThrowingSet<QByteArray>& ids)
 {
-    QHash<QByteArray, const InpSourceLine*> found;
+    ThrowingHash<QByteArray, const InpSourceLine*> found;
     for (const InpSourceLine& line : text.lines()) {
         for (qsizetype i = 0; i < line.tokens.size(); ++i) {
             const QByteArrayView view = line.tokens.at(i);
@@ -73,7 +74,7 @@ QString quoted(const KeptId& kept)
 // One warning, whatever the number of such IDs: the first few with their
 // lines, and a count of the rest.
 void warnKeptIds(const QList<KeptId>& ids, const KeptIdProblem& problem,
-                 const QHash<QByteArray, const InpSourceLine*>& lines, EpanetResultImport& result)
+                 const ThrowingHash<QByteArray, const InpSourceLine*>& lines, EpanetResultImport& result)
 {
     if (ids.isEmpty())
         return;
@@ -142,14 +143,14 @@ public:
     // The first refused ID fails the import; the kept ones are warned.
     HydraulicSimulationStatus finish(const InpSourceText& text, EpanetResultImport& result) const
     {
-        QSet<QByteArray> wanted;
+        ThrowingSet<QByteArray> wanted;
         for (const QList<KeptId>* list : {&tooLong_, &undefined_, &lineBreaks_}) {
             for (const KeptId& kept : *list)
                 wanted.insert(kept.bytes);
         }
         if (refused_)
             wanted.insert(refused_->bytes);
-        const QHash<QByteArray, const InpSourceLine*> lines = firstLines(text, wanted);
+        const ThrowingHash<QByteArray, const InpSourceLine*> lines = firstLines(text, wanted);
         if (refused_)
             return refusal(*refused_, lines.value(refused_->bytes), text);
         warnKeptIds(tooLong_, tooLongInUtf8, lines, result);

@@ -4,10 +4,10 @@
 
 #include "engine/keywords.h"
 #include "model/hydraulic_node_initial_quality.h"
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_project.h"
 
 #include <QByteArray>
-#include <QHash>
 
 #include <array>
 
@@ -199,19 +199,17 @@ HydraulicSimulationStatus readSources(const EpanetProject& project, EntityType e
 // volume under every other model, but an export writes each tank's own, and
 // a user who switches the tank to two compartments later expects it back.
 // Each tank's last line sets its model, so its last line counts.
-QHash<QString, double> unusedMixingFractions(const InpSourceText& text)
+ThrowingHash<QString, std::optional<double>> unusedMixingFractions(const InpSourceText& text)
 {
-    QHash<QString, double> fractions;
+    ThrowingHash<QString, std::optional<double>> fractions;
     for (const InpSourceLine* line : text.section(zarvo::engine::Section::Mixing)) {
         if (line->tokens.size() < 2)
             continue;
         const QString id = text.token(*line, 0);
         const std::optional<double> fraction =
             line->tokens.size() == 3 ? inpTokenNumber(line->tokens.at(2)) : std::nullopt;
-        if (fraction && *fraction >= 0.0 && *fraction <= 1.0)
-            fractions.insert(id, *fraction);
-        else
-            fractions.remove(id);
+        const bool valid = fraction && *fraction >= 0.0 && *fraction <= 1.0;
+        fractions.insert(id, valid ? fraction : std::nullopt);
     }
     return fractions;
 }
@@ -219,7 +217,7 @@ QHash<QString, double> unusedMixingFractions(const InpSourceText& text)
 HydraulicSimulationStatus readTankMixing(const EpanetProject& project, const InpSourceText& text,
                                          RecordList<HydraulicNodeTank>& tanks)
 {
-    const QHash<QString, double> unusedFractions = unusedMixingFractions(text);
+    const ThrowingHash<QString, std::optional<double>> unusedFractions = unusedMixingFractions(text);
     for (HydraulicNodeTank& tank : tanks) {
         int index = 0;
         HydraulicSimulationStatus status = resolveNodeIndex(
@@ -244,7 +242,7 @@ HydraulicSimulationStatus readTankMixing(const EpanetProject& project, const Inp
         if (!status.ok)
             return status;
         if (rounded != EN_MIX2)
-            tank.qualityMixingFraction = unusedFractions.value(tank.id, tank.qualityMixingFraction);
+            tank.qualityMixingFraction = unusedFractions.value(tank.id).value_or(tank.qualityMixingFraction);
     }
     return makeEpanetSuccess();
 }

@@ -2,9 +2,9 @@
 
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
+#include "model/throwing_hash.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -37,15 +37,15 @@ class ReactionOverrideTargets {
 public:
     explicit ReactionOverrideTargets(const NetworkHydraulic& network);
     // Adds the IDs of the pipes that one BULK or WALL line names.
-    void collectPipes(const QList<QString>& tokens, QSet<QString>& ids);
+    void collectPipes(const QList<QString>& tokens, ThrowingSet<QString>& ids);
     // Adds the IDs of the tanks that one TANK line names.
-    void collectTanks(const QList<QString>& tokens, QSet<QString>& ids);
+    void collectTanks(const QList<QString>& tokens, ThrowingSet<QString>& ids);
 
 private:
     const NetworkHydraulic& network_;
     // Built at the first line that names one entity.
-    std::optional<QSet<QString>> pipeIds_;
-    std::optional<QSet<QString>> tankIds_;
+    std::optional<ThrowingSet<QString>> pipeIds_;
+    std::optional<ThrowingSet<QString>> tankIds_;
 };
 
 } // namespace epanet_inp_import

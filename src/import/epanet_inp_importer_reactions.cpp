@@ -5,6 +5,7 @@
 
 #include "engine/keywords.h"
 
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_project.h"
 
 #include <QByteArray>
@@ -29,12 +30,12 @@ struct RawReactions {
     double globalBulk = 0.0;
     double globalWall = 0.0;
     double roughness = 0.0;
-    QHash<QString, double> bulkPipes;
-    QHash<QString, double> wallPipes;
-    QHash<QString, double> tanks;
+    ThrowingHash<QString, double> bulkPipes;
+    ThrowingHash<QString, double> wallPipes;
+    ThrowingHash<QString, double> tanks;
 };
 
-void setCoefficients(const QSet<QString>& ids, double number, QHash<QString, double>& coefficients)
+void setCoefficients(const ThrowingSet<QString>& ids, double number, ThrowingHash<QString, double>& coefficients)
 {
     for (const QString& id : ids)
         coefficients.insert(id, number);
@@ -69,8 +70,8 @@ bool inRange(const QString& id, const QList<QString>& tokens)
 // Three tokens name one entity exactly, found by one look-up; more name a
 // range, which every entity is tested against.
 template <typename Entity>
-void collectOverrideIds(const RecordList<Entity>& entities, std::optional<QSet<QString>>& known,
-                        const QList<QString>& tokens, QSet<QString>& ids)
+void collectOverrideIds(const RecordList<Entity>& entities, std::optional<ThrowingSet<QString>>& known,
+                        const QList<QString>& tokens, ThrowingSet<QString>& ids)
 {
     if (tokens.size() == 3) {
         if (!known) {
@@ -107,11 +108,11 @@ void applyReactionLine(ReactionOverrideTargets& targets, const InpSourceText& te
         else if (is(1, "WALL"))
             raw.globalWall = number;
     } else if (is(0, "BULK") || is(0, "WALL")) {
-        QSet<QString> ids;
+        ThrowingSet<QString> ids;
         targets.collectPipes(text.tokens(line), ids);
         setCoefficients(ids, number, is(0, "BULK") ? raw.bulkPipes : raw.wallPipes);
     } else if (is(0, "TANK")) {
-        QSet<QString> ids;
+        ThrowingSet<QString> ids;
         targets.collectTanks(text.tokens(line), ids);
         setCoefficients(ids, number, raw.tanks);
     }
@@ -242,12 +243,12 @@ ReactionOverrideTargets::ReactionOverrideTargets(const NetworkHydraulic& network
 {
 }
 
-void ReactionOverrideTargets::collectPipes(const QList<QString>& tokens, QSet<QString>& ids)
+void ReactionOverrideTargets::collectPipes(const QList<QString>& tokens, ThrowingSet<QString>& ids)
 {
     collectOverrideIds(network_.pipes, pipeIds_, tokens, ids);
 }
 
-void ReactionOverrideTargets::collectTanks(const QList<QString>& tokens, QSet<QString>& ids)
+void ReactionOverrideTargets::collectTanks(const QList<QString>& tokens, ThrowingSet<QString>& ids)
 {
     collectOverrideIds(network_.tanks, tankIds_, tokens, ids);
 }

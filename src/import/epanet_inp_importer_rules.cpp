@@ -47,7 +47,7 @@ HydraulicSimulationStatus resolvePremiseObject(const ImportReferences& reference
     if (engine.object == EN_R_SYSTEM)
         return makeEpanetSuccess();
     const bool node = engine.object == EN_R_NODE;
-    const QHash<int, QUuid>& uuids =
+    const ThrowingHash<int, QUuid>& uuids =
         node ? references.nodeUuidsByIndex : references.linkUuidsByIndex;
     if (!uuids.contains(engine.objectIndex)) {
         return resolveFailure(

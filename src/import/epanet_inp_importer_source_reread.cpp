@@ -32,7 +32,7 @@ HydraulicSimulationStatus pumpFailure(const QString& pumpId, const QString& mess
 // takes them; a lone keyword at the end is no pair. The engine passes over a
 // line of fewer than three words: it makes no pump.
 HydraulicSimulationStatus readPumpLine(const InpSourceText& text, const InpSourceLine& line,
-                                       QHash<QString, double>& speeds)
+                                       ThrowingHash<QString, double>& speeds)
 {
     const InpLineTokens& tokens = line.tokens;
     if (tokens.size() < 3)
@@ -54,7 +54,7 @@ HydraulicSimulationStatus readPumpLine(const InpSourceText& text, const InpSourc
 // Only a line of one link changes a speed here; the import keeps the
 // engine's speed of every pump that starts open.
 HydraulicSimulationStatus readStatusLine(const InpSourceText& text, const InpSourceLine& line,
-                                         QHash<QString, double>& speeds)
+                                         ThrowingHash<QString, double>& speeds)
 {
     const QString id = text.token(line, 0);
     if (line.tokens.size() != 2 || !speeds.contains(id))
@@ -99,7 +99,7 @@ void readColumn(const EpanetProject& project, EngineIndex indexOf, const InpSour
 
 } // namespace
 
-HydraulicSimulationStatus readSourcePumpSpeeds(const InpSourceText& text, QHash<QString, double>& speeds)
+HydraulicSimulationStatus readSourcePumpSpeeds(const InpSourceText& text, ThrowingHash<QString, double>& speeds)
 {
     // Pumps first, so the order of the two sections in the file does not matter.
     for (const InpSourceLine* line : text.section(Section::Pumps)) {
@@ -115,7 +115,7 @@ HydraulicSimulationStatus readSourcePumpSpeeds(const InpSourceText& text, QHash<
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus readSourceDemandJunctionIds(const InpSourceText& text, QSet<QString>& ids)
+HydraulicSimulationStatus readSourceDemandJunctionIds(const InpSourceText& text, ThrowingSet<QString>& ids)
 {
     for (const InpSourceLine& line : text.lines()) {
         if ((line.section == Section::Junctions && line.tokens.size() >= 3)
@@ -126,7 +126,7 @@ HydraulicSimulationStatus readSourceDemandJunctionIds(const InpSourceText& text,
 }
 
 HydraulicSimulationStatus readSourceTankValues(const InpSourceText& text, int flowUnits,
-                                               QHash<QString, SourceTankValues>& tanks)
+                                               ThrowingHash<QString, SourceTankValues>& tanks)
 {
     // One multiplication from the file's number: going through the engine's
     // feet and back loses the last digits.

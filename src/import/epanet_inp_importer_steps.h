@@ -6,8 +6,6 @@
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 
-#include <QHash>
-#include <QSet>
 #include <QString>
 
 class EpanetProject;
@@ -25,10 +23,10 @@ HydraulicSimulationStatus checkBuildableIds(const EpanetProject& project, const 
 
 // What the file's text gives beside the engine, taken before the engine
 // project's units are switched.
-HydraulicSimulationStatus readSourcePumpSpeeds(const InpSourceText& text, QHash<QString, double>& speeds);
-HydraulicSimulationStatus readSourceDemandJunctionIds(const InpSourceText& text, QSet<QString>& ids);
+HydraulicSimulationStatus readSourcePumpSpeeds(const InpSourceText& text, ThrowingHash<QString, double>& speeds);
+HydraulicSimulationStatus readSourceDemandJunctionIds(const InpSourceText& text, ThrowingSet<QString>& ids);
 HydraulicSimulationStatus readSourceTankValues(const InpSourceText& text, int flowUnits,
-                                               QHash<QString, SourceTankValues>& tanks);
+                                               ThrowingHash<QString, SourceTankValues>& tanks);
 // headlossFormula is the engine's code of the file's formula.
 HydraulicSimulationStatus readSourcePipeRoughness(const EpanetProject& project, const InpSourceText& text,
                                                   int flowUnits, int headlossFormula,

@@ -4,10 +4,9 @@
 #include "import/epanet_result_import.h"
 #include "model/hydraulic_control_records.h"
 #include "model/hydraulic_simulation_status.h"
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -35,18 +34,18 @@ using EngineIndexedNumbers = std::vector<std::optional<double>>;
 // Engine indices of what was imported, for the later steps. An index that
 // is not in a map has no imported object.
 struct ImportReferences {
-    QHash<int, QUuid> patternUuids;
-    QHash<int, QUuid> curveUuids;
-    QHash<int, int> curveTypes;
-    QHash<int, QUuid> nodeUuidsByIndex;
-    QHash<int, QUuid> linkUuidsByIndex;
-    QHash<int, int> linkTypes;
+    ThrowingHash<int, QUuid> patternUuids;
+    ThrowingHash<int, QUuid> curveUuids;
+    ThrowingHash<int, int> curveTypes;
+    ThrowingHash<int, QUuid> nodeUuidsByIndex;
+    ThrowingHash<int, QUuid> linkUuidsByIndex;
+    ThrowingHash<int, int> linkTypes;
     // Pump ID as written in the file -> initial speed from the raw text.
-    QHash<QString, double> pumpSpeeds;
+    ThrowingHash<QString, double> pumpSpeeds;
     // IDs that carry a demand in the raw text.
-    QSet<QString> demandJunctionIds;
+    ThrowingSet<QString> demandJunctionIds;
     // Tank ID as written in the file -> its values from the raw text.
-    QHash<QString, SourceTankValues> tankValues;
+    ThrowingHash<QString, SourceTankValues> tankValues;
     // By engine link index: the roughness a pipe's [PIPES] line gives, in
     // the model's unit (mm for Darcy-Weisbach).
     EngineIndexedNumbers pipeRoughness;

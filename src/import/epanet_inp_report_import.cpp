@@ -5,12 +5,11 @@
 
 #include "engine/keywords.h"
 
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_report_file_command.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
-#include <QHash>
-#include <QSet>
 #include <QUuid>
 
 #include <array>
@@ -26,12 +25,12 @@ namespace {
 struct ReportContext {
     EpanetResultImport& result;
     const EpanetInpSourceUnits& units;
-    QHash<QString, QUuid> nodeUuids;
-    QHash<QString, QUuid> linkUuids;
+    ThrowingHash<QString, QUuid> nodeUuids;
+    ThrowingHash<QString, QUuid> linkUuids;
     double qualityFactor = 1.0;
     // What the selections already list, for lookups in constant time.
-    QSet<QUuid> selectedNodes;
-    QSet<QUuid> selectedLinks;
+    ThrowingSet<QUuid> selectedNodes;
+    ThrowingSet<QUuid> selectedLinks;
 };
 
 HydraulicSimulationStatus reportFailure(const QString& message)
@@ -87,7 +86,7 @@ double qualityFactorOf(const EpanetProject& project)
 }
 
 template <typename Entity>
-void addUuids(const RecordList<Entity>& entities, QHash<QString, QUuid>& uuids)
+void addUuids(const RecordList<Entity>& entities, ThrowingHash<QString, QUuid>& uuids)
 {
     for (const Entity& entity : entities)
         uuids.insert(entity.id, entity.uuid);
@@ -113,8 +112,8 @@ void resetReportOptions(HydraulicSimulationReportOptions& options)
 
 // Several NODES or LINKS lines add up to one list in first-seen order.
 bool setReportSelection(ReportContext& context, HydraulicSimulationReportSelection& selection,
-                        QSet<QUuid>& selected, const QStringList& words,
-                        const QHash<QString, QUuid>& uuidsById, const QString& line,
+                        ThrowingSet<QUuid>& selected, const QStringList& words,
+                        const ThrowingHash<QString, QUuid>& uuidsById, const QString& line,
                         const QString& kindWord)
 {
     if (words.size() < 2)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_text_encoding.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -109,7 +109,7 @@ private:
     // Growing without moving what it holds, so the reading needs no more
     // than it keeps.
     std::deque<InpSourceLine> lines_;
-    QSet<int> headers_;
+    ThrowingSet<int> headers_;
     std::vector<InpLongLine> longLines_;
 };
 

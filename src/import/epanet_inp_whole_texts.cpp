@@ -42,12 +42,12 @@ InpText modelText(const QByteArray& bytes, bool cut = false)
 // The file's text where the engine kept its start, else the engine's own;
 // a text shorter than the limit is whole as the engine kept it.
 template <typename Key>
-InpText wholeOrKept(const QHash<Key, QByteArray>& whole, const Key& key, const QByteArray& kept, qsizetype limit)
+InpText wholeOrKept(const ThrowingHash<Key, QByteArray>& whole, const Key& key, const QByteArray& kept, qsizetype limit)
 {
     if (kept.size() < limit)
         return modelText(kept);
-    const auto found = whole.constFind(key);
-    if (found != whole.cend() && found->startsWith(kept))
+    const QByteArray* found = whole.find(key);
+    if (found && found->startsWith(kept))
         return modelText(*found);
     return engineKeptText(kept, limit);
 }
@@ -56,7 +56,7 @@ InpText wholeOrKept(const QHash<Key, QByteArray>& whole, const Key& key, const Q
 
 InpWholeTexts::InpWholeTexts(const InpSourceText& text)
 {
-    QHash<QByteArray, int> categories;
+    ThrowingHash<QByteArray, int> categories;
     int titles = 0;
     for (const InpSourceLine& line : text.lines()) {
         if (line.section == Section::Title) {

@@ -3,10 +3,10 @@
 #include "import/epanet_inp_source_text.h"
 #include "import/epanet_result_import.h"
 #include "model/hydraulic_simulation_status.h"
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_single_line_text.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QPair>
 #include <QString>
 
@@ -45,11 +45,11 @@ public:
     InpText title(int i, const QByteArray& kept) const;
 
 private:
-    QHash<QByteArray, QByteArray> nodeComments_;
-    QHash<QByteArray, QByteArray> linkComments_;
-    QHash<QByteArray, QByteArray> nodeTags_;
-    QHash<QByteArray, QByteArray> linkTags_;
-    QHash<QPair<QByteArray, int>, QByteArray> demandNames_;
+    ThrowingHash<QByteArray, QByteArray> nodeComments_;
+    ThrowingHash<QByteArray, QByteArray> linkComments_;
+    ThrowingHash<QByteArray, QByteArray> nodeTags_;
+    ThrowingHash<QByteArray, QByteArray> linkTags_;
+    ThrowingHash<QPair<QByteArray, int>, QByteArray> demandNames_;
     std::array<QByteArray, 3> titles_;
 };
 

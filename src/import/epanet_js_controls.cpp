@@ -3,11 +3,10 @@
 #include "import/epanet_js_conversion_common.h"
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_units.h"
+#include "model/throwing_hash.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QHash>
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -72,9 +71,9 @@ void importStructuredControl(const QJsonObject& control, const QString& sourceId
 }
 
 // The source ids of the object elements, which a repeated id must not take.
-QSet<QString> structuredControlSourceIds(const QJsonArray& controls)
+ThrowingSet<QString> structuredControlSourceIds(const QJsonArray& controls)
 {
-    QSet<QString> ids;
+    ThrowingSet<QString> ids;
     ids.reserve(controls.size());
     for (qint64 i = 0; i < controls.size(); ++i) {
         if (controls.at(i).isObject())
@@ -88,7 +87,7 @@ QSet<QString> structuredControlSourceIds(const QJsonArray& controls)
 // id, past the ids some element already has.
 class RepeatedControlIds {
 public:
-    explicit RepeatedControlIds(QSet<QString> taken)
+    explicit RepeatedControlIds(ThrowingSet<QString> taken)
         : taken_(std::move(taken))
     {
     }
@@ -116,7 +115,7 @@ public:
     void warn(EpanetJsProjectConversionResult& result) const
     {
         for (const QString& sourceId : order_) {
-            const Repeats& repeats = repeats_[sourceId];
+            const Repeats& repeats = *repeats_.find(sourceId);
             const QString message = repeats.count == 1
                 ? QStringLiteral("epanet-js structured control %1 repeats id '%2'; ZARVO generated id '%3'.")
                       .arg(repeats.firstPosition + 1)
@@ -143,8 +142,8 @@ private:
         QString lastId;
     };
 
-    QSet<QString> taken_;
-    QHash<QString, Repeats> repeats_;
+    ThrowingSet<QString> taken_;
+    ThrowingHash<QString, Repeats> repeats_;
     QStringList order_;
 };
 
@@ -227,7 +226,7 @@ void importStructuredControls(const EpanetJsProjectSnapshot& snapshot, const QJs
     const QString levelUnit = firstUnit(projectUnitsObject(projectSettings), {QStringLiteral("level")});
     const QJsonArray controls = document->array();
     RepeatedControlIds repeated(structuredControlSourceIds(controls));
-    QSet<QString> used;
+    ThrowingSet<QString> used;
     for (qint64 i = 0; i < controls.size(); ++i) {
         if (!controls.at(i).isObject()) {
             appendControlsError(result, QStringLiteral("invalid-structured-control"),

@@ -3,14 +3,13 @@
 #include "config/coordinate_wgs84.h"
 #include "import/epanet_js_conversion_result.h"
 #include "import/epanet_js_project_snapshot.h"
+#include "model/throwing_hash.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLocale>
-#include <QSet>
 #include <QUuid>
 #include <QVariant>
 
@@ -179,7 +178,7 @@ struct Reference {
 
 // A reference column to a row of `table` that must be one of `kind`.
 inline Reference resolveReference(const EpanetJsRow& row, const QString& column, const QString& table,
-    const QSet<QUuid>& kind, const EpanetJsProjectConversionResult& result)
+    const ThrowingSet<QUuid>& kind, const EpanetJsProjectConversionResult& result)
 {
     if (!hasValue(row, column))
         return {};
@@ -215,9 +214,9 @@ inline void importStoredWgs84Coordinate(const EpanetJsRow& row, const QString& t
 
 // Record UUID to its first position in the list.
 template <typename List>
-QHash<QUuid, qint64> uuidPositionIndex(const List& list)
+ThrowingHash<QUuid, qint64> uuidPositionIndex(const List& list)
 {
-    QHash<QUuid, qint64> index;
+    ThrowingHash<QUuid, qint64> index;
     index.reserve(list.size());
     for (qint64 i = 0; i < list.size(); ++i) {
         if (!index.contains(list.at(i).uuid))
@@ -227,9 +226,9 @@ QHash<QUuid, qint64> uuidPositionIndex(const List& list)
 }
 
 template <typename List>
-QSet<QUuid> uuidMembershipIndex(const List& list)
+ThrowingSet<QUuid> uuidMembershipIndex(const List& list)
 {
-    QSet<QUuid> index;
+    ThrowingSet<QUuid> index;
     index.reserve(list.size());
     for (const auto& record : list)
         index.insert(record.uuid);

@@ -4,6 +4,7 @@
 #include "import/epanet_js_geometry.h"
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_units.h"
+#include "model/throwing_hash.h"
 
 #include <QMap>
 
@@ -23,14 +24,14 @@ struct SourcePointDemand {
 
 // What the attachment needs of the network as it stood when the step began.
 struct NetworkLookups {
-    QHash<QUuid, qint64> pipePositions;
-    QHash<QUuid, CoordinateWGS84> nodeCoordinates;
-    QSet<QUuid> junctions;
-    QSet<QUuid> patterns;
+    ThrowingHash<QUuid, qint64> pipePositions;
+    ThrowingHash<QUuid, CoordinateWGS84> nodeCoordinates;
+    ThrowingSet<QUuid> junctions;
+    ThrowingSet<QUuid> patterns;
 };
 
 template <typename List>
-void addCoordinates(const List& nodes, QHash<QUuid, CoordinateWGS84>& coordinates)
+void addCoordinates(const List& nodes, ThrowingHash<QUuid, CoordinateWGS84>& coordinates)
 {
     for (const auto& node : nodes) {
         if (!coordinates.contains(node.uuid))
@@ -81,7 +82,7 @@ QList<SourcePointDemand> sortedDemandRows(const EpanetJsProjectSnapshot& snapsho
 }
 
 std::optional<HydraulicDemand> customerDemand(const SourcePointDemand& source, const QString& unit,
-    const QSet<QUuid>& patterns, EpanetJsProjectConversionResult& result)
+    const ThrowingSet<QUuid>& patterns, EpanetJsProjectConversionResult& result)
 {
     const QString point = QString::number(source.customerPointId);
     const QString ordinal = QString::number(source.ordinal);
@@ -111,7 +112,7 @@ std::optional<HydraulicDemand> customerDemand(const SourcePointDemand& source, c
 }
 
 QMap<qint64, QList<HydraulicDemand>> demandsByCustomerPoint(const EpanetJsProjectSnapshot& snapshot,
-    const QString& unit, const QSet<QUuid>& patterns, EpanetJsProjectConversionResult& result)
+    const QString& unit, const ThrowingSet<QUuid>& patterns, EpanetJsProjectConversionResult& result)
 {
     QMap<qint64, QList<HydraulicDemand>> demands;
     for (const SourcePointDemand& source : sortedDemandRows(snapshot, result)) {
@@ -183,8 +184,8 @@ void attachToPipe(const EpanetJsRow& row, qint64 id, const NetworkLookups& looku
         return;
     }
     const auto pipePosition
-        = lookups.pipePositions.constFind(result.idMap.uuidFor(QStringLiteral("pipes"), *pipeId));
-    if (pipePosition == lookups.pipePositions.constEnd()) {
+        = lookups.pipePositions.find(result.idMap.uuidFor(QStringLiteral("pipes"), *pipeId));
+    if (pipePosition == nullptr) {
         pointError(result, QStringLiteral("missing-customer-pipe-reference"),
             QStringLiteral("epanet-js customer point id %1 references missing pipe id %2.").arg(id).arg(*pipeId),
             id);

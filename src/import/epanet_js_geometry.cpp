@@ -1,6 +1,7 @@
 #include "import/epanet_js_geometry.h"
 
 #include "import/epanet_js_conversion_common.h"
+#include "model/throwing_hash.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,12 +105,12 @@ std::optional<QList<CoordinateWGS84>> linkCoordinates(const EpanetJsRow& row, qi
     return points;
 }
 
-std::optional<double> normalizedPipePosition(const QHash<QUuid, CoordinateWGS84>& nodeCoordinates,
+std::optional<double> normalizedPipePosition(const ThrowingHash<QUuid, CoordinateWGS84>& nodeCoordinates,
     const HydraulicLinkPipe& pipe, const CoordinateWGS84& point)
 {
-    const auto start = nodeCoordinates.constFind(pipe.node1Uuid);
-    const auto end = nodeCoordinates.constFind(pipe.node2Uuid);
-    if (start == nodeCoordinates.constEnd() || end == nodeCoordinates.constEnd())
+    const auto start = nodeCoordinates.find(pipe.node1Uuid);
+    const auto end = nodeCoordinates.find(pipe.node2Uuid);
+    if (start == nullptr || end == nullptr)
         return std::nullopt;
     QList<CoordinateWGS84> polyline {*start};
     for (const HydraulicLinkVertex& vertex : pipe.vertices)

@@ -4,8 +4,8 @@
 #include "import/epanet_js_conversion_result.h"
 #include "import/epanet_js_project_snapshot.h"
 #include "model/hydraulic_link_records.h"
+#include "model/throwing_hash.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -24,7 +24,7 @@ std::optional<QList<CoordinateWGS84>> linkCoordinates(const EpanetJsRow& row, qi
     const QString& table, const QString& kind, EpanetJsProjectConversionResult& result);
 // Where the point lies along the pipe, 0 at its start node to 1 at its end,
 // as a share of the polyline's length; no value without a usable polyline.
-std::optional<double> normalizedPipePosition(const QHash<QUuid, CoordinateWGS84>& nodeCoordinates,
+std::optional<double> normalizedPipePosition(const ThrowingHash<QUuid, CoordinateWGS84>& nodeCoordinates,
     const HydraulicLinkPipe& pipe, const CoordinateWGS84& point);
 
 } // namespace EpanetJsGeometry

@@ -3,6 +3,7 @@
 #include "import/epanet_js_conversion_common.h"
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_units.h"
+#include "model/throwing_hash.h"
 
 #include <QLocale>
 
@@ -104,7 +105,7 @@ QList<SourceDemand> sortedDemandRows(const EpanetJsTableSnapshot& table, EpanetJ
 }
 
 std::optional<HydraulicDemand> junctionDemand(const SourceDemand& source, const QString& unit,
-    const QSet<QUuid>& patterns, EpanetJsProjectConversionResult& result)
+    const ThrowingSet<QUuid>& patterns, EpanetJsProjectConversionResult& result)
 {
     const QString junction = QString::number(source.junctionId);
     const QString ordinal = QString::number(source.ordinal);
@@ -150,7 +151,7 @@ std::optional<double> emitterExponent(
 }
 
 void applyEmitterCoefficient(const EpanetJsRow& row, double exponent, const QString& flowUnit,
-    const QHash<QUuid, qint64>& junctionPositions, EpanetJsProjectConversionResult& result)
+    const ThrowingHash<QUuid, qint64>& junctionPositions, EpanetJsProjectConversionResult& result)
 {
     const std::optional<qint64> id = integerValue(row.value(QStringLiteral("id")));
     const std::optional<double> coefficient
@@ -160,8 +161,8 @@ void applyEmitterCoefficient(const EpanetJsRow& row, double exponent, const QStr
             QStringLiteral("epanet-js junction emitter coefficient is not a finite number."), junctions_table, id);
         return;
     }
-    const auto position = junctionPositions.constFind(result.idMap.uuidFor(junctions_table, *id));
-    if (position == junctionPositions.constEnd())
+    const auto position = junctionPositions.find(result.idMap.uuidFor(junctions_table, *id));
+    if (position == nullptr)
         return;
     const std::optional<double> canonical = EpanetJsUnits::emitterCoefficientToCanonical(
         *coefficient, exponent, flowUnit, result.network.specificGravity);
@@ -207,7 +208,7 @@ void importReservoirs(const EpanetJsProjectSnapshot& snapshot, const QJsonObject
     EpanetJsProjectConversionResult& result)
 {
     const QString head = unitToken(projectSettings, "head");
-    const QSet<QUuid> patterns = uuidMembershipIndex(result.network.timePatterns);
+    const ThrowingSet<QUuid> patterns = uuidMembershipIndex(result.network.timePatterns);
     forEachRegisteredRow(snapshot, reservoirs_table, result,
         [&](const EpanetJsTableSnapshot& table, const EpanetJsRow& row, qint64 id) {
             auto reservoir = startNode<HydraulicNodeReservoir>(table, row, id, result);
@@ -229,7 +230,7 @@ void importReservoirs(const EpanetJsProjectSnapshot& snapshot, const QJsonObject
 void importTanks(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result)
 {
-    const QSet<QUuid> volumeCurves = uuidMembershipIndex(result.network.curvesTankVolume);
+    const ThrowingSet<QUuid> volumeCurves = uuidMembershipIndex(result.network.curvesTankVolume);
     const QJsonObject units = projectUnitsObject(projectSettings);
     const auto unit = [&](const char* key) { return firstUnit(units, {QLatin1String(key)}); };
     forEachRegisteredRow(snapshot, tanks_table, result,
@@ -270,12 +271,12 @@ void importJunctionDemands(const EpanetJsProjectSnapshot& snapshot, const QJsonO
         return;
     const QString unit = unitToken(projectSettings, "baseDemand");
     const QList<SourceDemand> sources = sortedDemandRows(*table, result);
-    const QSet<QUuid> patterns = uuidMembershipIndex(result.network.timePatterns);
-    const QHash<QUuid, qint64> junctionPositions = uuidPositionIndex(result.network.junctions);
+    const ThrowingSet<QUuid> patterns = uuidMembershipIndex(result.network.timePatterns);
+    const ThrowingHash<QUuid, qint64> junctionPositions = uuidPositionIndex(result.network.junctions);
     for (const SourceDemand& source : sources) {
         const auto position
-            = junctionPositions.constFind(result.idMap.uuidFor(junctions_table, source.junctionId));
-        if (position == junctionPositions.constEnd()) {
+            = junctionPositions.find(result.idMap.uuidFor(junctions_table, source.junctionId));
+        if (position == nullptr) {
             appendError(result, QStringLiteral("missing-junction-demand-reference"),
                 QStringLiteral("epanet-js junction demand references missing junction id %1.")
                     .arg(source.junctionId),
@@ -299,7 +300,7 @@ void applyEmitterSettings(const EpanetJsProjectSnapshot& snapshot, const QJsonOb
     if (!table || !table->hasColumn(QStringLiteral("emitter_coefficient")))
         return;
     const QString flowUnit = unitToken(projectSettings, "flow");
-    const QHash<QUuid, qint64> junctionPositions = uuidPositionIndex(result.network.junctions);
+    const ThrowingHash<QUuid, qint64> junctionPositions = uuidPositionIndex(result.network.junctions);
     for (const EpanetJsRow& row : table->rows) {
         if (hasValue(row, QStringLiteral("emitter_coefficient")))
             applyEmitterCoefficient(row, *exponent, flowUnit, junctionPositions, result);

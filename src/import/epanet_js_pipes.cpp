@@ -5,6 +5,7 @@
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_settings.h"
 #include "import/epanet_js_units.h"
+#include "model/throwing_hash.h"
 
 #include <QDate>
 
@@ -23,7 +24,7 @@ struct PipeUnits {
 
 struct PipeContext {
     PipeUnits units;
-    QHash<QString, qint64> materials;   // lookup key to position in the library
+    ThrowingHash<QString, qint64> materials;   // lookup key to position in the library
 };
 
 void appendPipeDiagnostic(EpanetJsProjectConversionResult& result, EpanetJsConversionDiagnosticSeverity severity,
@@ -39,9 +40,9 @@ void appendPipeError(EpanetJsProjectConversionResult& result, const QString& cod
 }
 
 // Among materials of the same key the first one wins.
-QHash<QString, qint64> materialIndex(const QList<HydraulicPipeMaterial>& materials)
+ThrowingHash<QString, qint64> materialIndex(const QList<HydraulicPipeMaterial>& materials)
 {
-    QHash<QString, qint64> index;
+    ThrowingHash<QString, qint64> index;
     index.reserve(materials.size());
     for (qint64 i = 0; i < materials.size(); ++i) {
         const QString key = EpanetJsSettings::pipeMaterialLookupKey(materials.at(i).name);
@@ -190,9 +191,9 @@ void importPipe(const EpanetJsTableSnapshot& table, const EpanetJsRow& row, qint
     const QVariant materialValue = row.value(QStringLiteral("material"));
     const QString material = materialValue.isNull() ? QString() : materialValue.toString().trimmed();
     const auto matched = material.isEmpty()
-        ? context.materials.constEnd()
-        : context.materials.constFind(EpanetJsSettings::pipeMaterialLookupKey(material));
-    if (matched != context.materials.constEnd())
+        ? nullptr
+        : context.materials.find(EpanetJsSettings::pipeMaterialLookupKey(material));
+    if (matched != nullptr)
         pipe.materialUuid = result.network.pipeMaterials.at(*matched).uuid;
     importInstallationYear(row, id, pipe, result);
     importMeasuredLength(row, id, context.units.length, pipe, result);
@@ -200,7 +201,7 @@ void importPipe(const EpanetJsTableSnapshot& table, const EpanetJsRow& row, qint
     if (hasValue(row, QStringLiteral("roughness")))
         importExplicitRoughness(row, id, context.units, pipe, result);
     else
-        importMaterialRoughness(id, material, matched != context.materials.constEnd(), pipe, result);
+        importMaterialRoughness(id, material, matched != nullptr, pipe, result);
     importMinorLoss(row, id, pipe, result);
     EpanetJsPipes::importPipeStatus(row, id, pipe, result);
     importGeometry(row, id, pipe, result);

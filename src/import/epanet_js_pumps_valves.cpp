@@ -5,6 +5,7 @@
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_settings.h"
 #include "import/epanet_js_units.h"
+#include "model/throwing_hash.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ struct ValveContext {
     QString diameterUnit;
     QString pressureUnit;
     QString flowUnit;
-    QSet<QUuid> headlossCurves;
-    QSet<QUuid> characteristicCurves;
+    ThrowingSet<QUuid> headlossCurves;
+    ThrowingSet<QUuid> characteristicCurves;
 };
 
 void reportValve(EpanetJsProjectConversionResult& result, const QString& code, const QString& message, qint64 id,

@@ -5,6 +5,7 @@
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_settings.h"
 #include "import/epanet_js_units.h"
+#include "model/throwing_hash.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ struct PumpContext {
     QString flowUnit;
     QString powerUnit;
     QString headUnit;
-    QHash<QUuid, int> headCurvePoints;   // grows by the inline curves
-    QSet<QUuid> efficiencyCurves;
-    QSet<QUuid> patterns;
+    ThrowingHash<QUuid, int> headCurvePoints;   // grows by the inline curves
+    ThrowingSet<QUuid> efficiencyCurves;
+    ThrowingSet<QUuid> patterns;
 };
 
 void reportPump(EpanetJsProjectConversionResult& result, const QString& code, const QString& message, qint64 id,
@@ -28,9 +29,9 @@ void reportPump(EpanetJsProjectConversionResult& result, const QString& code, co
     appendDiagnostic(result, severity, code, message.arg(id), pumps_table, id);
 }
 
-QHash<QUuid, int> headCurvePointCounts(const QList<HydraulicCurvePumpHead>& curves)
+ThrowingHash<QUuid, int> headCurvePointCounts(const QList<HydraulicCurvePumpHead>& curves)
 {
-    QHash<QUuid, int> counts;
+    ThrowingHash<QUuid, int> counts;
     counts.reserve(curves.size());
     for (const HydraulicCurvePumpHead& curve : curves) {
         if (!counts.contains(curve.uuid))

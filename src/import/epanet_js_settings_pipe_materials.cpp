@@ -3,11 +3,11 @@
 #include "import/epanet_js_conversion_common.h"
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_units.h"
+#include "model/throwing_hash.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +57,7 @@ QList<HydraulicPipeMaterialRoughnessAtAge> roughnessRows(const QString& label, c
     const LibraryContext& context)
 {
     QList<HydraulicPipeMaterialRoughnessAtAge> rows;
-    QSet<int> ages;
+    ThrowingSet<int> ages;
     for (qsizetype j = 0; j < entries.size(); ++j) {
         const QString index = QString::number(j);
         if (!entries.at(j).isObject()) {
@@ -118,7 +118,7 @@ void importMaterial(const QString& label, const QString& key, const QJsonArray& 
 
 void importLibrary(const QJsonArray& library, const LibraryContext& context)
 {
-    QSet<QString> keys;
+    ThrowingSet<QString> keys;
     for (qsizetype i = 0; i < library.size(); ++i) {
         const QString index = QString::number(i);
         if (!library.at(i).isObject()) {

@@ -4,6 +4,7 @@
 #include "import/epanet_js_project_identity.h"
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_settings.h"
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_text_defects.h"
 
 #include <QMap>
@@ -26,7 +27,7 @@ void registerTableIds(const EpanetJsTableSnapshot& table, EpanetJsProjectConvers
             QStringLiteral("epanet-js table '%1' has no id column.").arg(table.name), table.name);
         return;
     }
-    QSet<qint64> seen;
+    ThrowingSet<qint64> seen;
     seen.reserve(table.rows.size());
     for (const EpanetJsRow& row : table.rows) {
         const std::optional<qint64> id = integerValue(row.value(id_column));

@@ -6,6 +6,7 @@
 #include "import/epanet_js_units.h"
 
 #include "model/hydraulic_node_initial_quality.h"
+#include "model/throwing_hash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,13 +92,13 @@ template <typename List, typename Visit>
 void forEachConvertedRow(
     const EpanetJsTableSnapshot& table, List& entities, const EpanetJsProjectConversionResult& result, Visit visit)
 {
-    const QHash<QUuid, qint64> positions = uuidPositionIndex(entities);
+    const ThrowingHash<QUuid, qint64> positions = uuidPositionIndex(entities);
     for (const EpanetJsRow& row : table.rows) {
         const std::optional<qint64> id = integerValue(row.value(QStringLiteral("id")));
         if (!id)
             continue;
-        const auto position = positions.constFind(result.idMap.uuidFor(table.name, *id));
-        if (position != positions.constEnd())
+        const auto position = positions.find(result.idMap.uuidFor(table.name, *id));
+        if (position != nullptr)
             visit(row, *id, entities[*position]);
     }
 }
@@ -142,7 +143,7 @@ void importInitialQuality(const EpanetJsRow& row, const QString& table, qint64 i
 
 // The source as the row gives it; no value when there is none to set.
 std::optional<HydraulicNodeQualitySource> qualitySource(const EpanetJsRow& row, const QString& table, qint64 id,
-    const QualityUnits& units, const QSet<QUuid>& patterns, EpanetJsProjectConversionResult& result)
+    const QualityUnits& units, const ThrowingSet<QUuid>& patterns, EpanetJsProjectConversionResult& result)
 {
     const QString idText = QString::number(id);
     const QString typeText = hasValue(row, QStringLiteral("chemical_source_type"))
@@ -198,7 +199,7 @@ std::optional<HydraulicNodeQualitySource> qualitySource(const EpanetJsRow& row, 
 
 template <typename Node>
 void importNodeQualityRows(const EpanetJsProjectSnapshot& snapshot, const QString& name, RecordList<Node>& nodes,
-    const QJsonObject& projectSettings, const QJsonObject& simulationSettings, const QSet<QUuid>& patterns,
+    const QJsonObject& projectSettings, const QJsonObject& simulationSettings, const ThrowingSet<QUuid>& patterns,
     EpanetJsProjectConversionResult& result)
 {
     const EpanetJsTableSnapshot* table = EpanetJsSchema::tableByName(snapshot, name);
@@ -322,7 +323,7 @@ void importWaterQualityEntityData(const EpanetJsProjectSnapshot& snapshot, const
     const QJsonObject& simulationSettings, EpanetJsProjectConversionResult& result)
 {
     NetworkHydraulic& network = result.network;
-    const QSet<QUuid> patterns = uuidMembershipIndex(network.timePatterns);
+    const ThrowingSet<QUuid> patterns = uuidMembershipIndex(network.timePatterns);
     importNodeQualityRows(snapshot, QStringLiteral("junctions"), network.junctions, projectSettings,
         simulationSettings, patterns, result);
     importNodeQualityRows(snapshot, QStringLiteral("reservoirs"), network.reservoirs, projectSettings,

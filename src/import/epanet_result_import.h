@@ -4,10 +4,10 @@
 #include "model/hydraulic_simulation_status.h"
 #include "model/multi_species_simulation_result.h"
 #include "model/network_hydraulic.h"
+#include "model/throwing_hash.h"
 #include "model/water_quality_solver_options.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -68,8 +68,8 @@ struct EpanetResultImport {
     QString sourceCrsName;
     bool sourceGeoreferenced = false;
     bool sourceEpsgApplied = false;
-    QHash<QString, EpanetImportSourcePoint> sourceNodePoints;
-    QHash<QString, QList<EpanetImportSourcePoint>> sourceLinkVertices;
+    ThrowingHash<QString, EpanetImportSourcePoint> sourceNodePoints;
+    ThrowingHash<QString, QList<EpanetImportSourcePoint>> sourceLinkVertices;
     QList<EpanetImportSourceMapLabel> sourceMapLabels;
     bool sourceBackdropDeclared = false;
     bool sourceBackdropHasLowerLeft = false;

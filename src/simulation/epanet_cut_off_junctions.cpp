@@ -1,11 +1,10 @@
 #include "simulation/epanet_cut_off_junctions.h"
 
-#include <QHash>
-#include <QSet>
+#include "model/throwing_hash.h"
 
 namespace {
 
-using Neighbours = QHash<QUuid, QList<QUuid>>;
+using Neighbours = ThrowingHash<QUuid, QList<QUuid>>;
 
 template <typename Links>
 void addLinks(const Links& links, Neighbours& neighbours)
@@ -56,7 +55,7 @@ QList<const HydraulicNodeJunction*> epanetCutOffJunctions(const NetworkHydraulic
     QList<QUuid> reached;
     addSources(network.reservoirs, reached);
     addSources(network.tanks, reached);
-    QSet<QUuid> fed(reached.cbegin(), reached.cend());
+    ThrowingSet<QUuid> fed(reached.cbegin(), reached.cend());
     for (qsizetype next = 0; next < reached.size(); ++next) {
         for (const QUuid& neighbour : neighbours.value(reached[next])) {
             if (!fed.contains(neighbour)) {

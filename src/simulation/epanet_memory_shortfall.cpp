@@ -2,10 +2,22 @@
 
 #include "simulation/adapter/epanet_status_helpers.h"
 
+#include <utility>
+
 namespace {
 
 // The engine's code for memory it could not obtain.
 constexpr int kEngineOutOfMemory = 101;
+
+QString exportSubject()
+{
+    return QStringLiteral("Exporting this network");
+}
+
+QString exportAdvice()
+{
+    return QStringLiteral("Nothing was written.");
+}
 
 QString shortfallMessage(const QString& subject)
 {
@@ -32,4 +44,14 @@ HydraulicSimulationStatus epanetWordedShortfall(HydraulicSimulationStatus status
     status.details.append(advice);
     status.message = shortfallMessage(subject);
     return status;
+}
+
+HydraulicSimulationStatus epanetExportShortfall()
+{
+    return epanetMemoryShortfall(exportSubject(), exportAdvice());
+}
+
+HydraulicSimulationStatus epanetWordedExportShortfall(HydraulicSimulationStatus status)
+{
+    return epanetWordedShortfall(std::move(status), exportSubject(), exportAdvice());
 }

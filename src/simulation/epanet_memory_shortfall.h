@@ -14,3 +14,7 @@ HydraulicSimulationStatus epanetMemoryShortfall(const QString& subject, const QS
 // status comes back as it was.
 HydraulicSimulationStatus epanetWordedShortfall(HydraulicSimulationStatus status, const QString& subject,
                                                 const QString& advice);
+
+// The same two for an export, after which nothing was written.
+HydraulicSimulationStatus epanetExportShortfall();
+HydraulicSimulationStatus epanetWordedExportShortfall(HydraulicSimulationStatus status);

@@ -2,11 +2,11 @@
 
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
+#include "model/throwing_hash.h"
 #include "model/uuid_index_table.h"
 #include "simulation/epanet_backend_ids.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -125,7 +125,7 @@ private:
     EpanetBackendIds patternIds;
     EpanetBackendIds tankVolumeCurveIds;
     EpanetBackendIds pumpHeadCurveIds;
-    QHash<QUuid, int> pumpHeadCurvePointCounts;
+    ThrowingHash<QUuid, int> pumpHeadCurvePointCounts;
     EpanetBackendIds pumpEfficiencyCurveIds;
     EpanetBackendIds valveHeadlossCurveIds;
     EpanetBackendIds valveCharacteristicCurveIds;
@@ -133,7 +133,7 @@ private:
     EpanetBackendIds pipeIds;
     EpanetBackendIds pumpIds;
     EpanetBackendIds valveIds;
-    QHash<QUuid, HydraulicLinkValveType> valveTypes;
+    ThrowingHash<QUuid, HydraulicLinkValveType> valveTypes;
     EpanetBackendIds simpleControlIds;
     EpanetBackendIds ruleIds;
     QString constantDemandPatternId;

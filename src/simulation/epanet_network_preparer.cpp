@@ -1,11 +1,11 @@
 #include "simulation/epanet_network_preparer.h"
 
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_network_validator.h"
 #include "simulation/adapter/epanet_network_validator_support.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 #include "simulation/hydraulic_node_demand_projection.h"
 
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -119,8 +119,8 @@ HydraulicSimulationStatus resolveMaterialLibraryRoughness(const NetworkHydraulic
 // Drops from an explicit selection the UUIDs of entities that were left out;
 // UUIDs of no entity at all stay. A selection left empty selects nothing.
 void removeDisabledReportSelections(HydraulicSimulationReportSelection& selection,
-                                    const QSet<QUuid>& sourceUuids,
-                                    const QSet<QUuid>& preparedUuids)
+                                    const ThrowingSet<QUuid>& sourceUuids,
+                                    const ThrowingSet<QUuid>& preparedUuids)
 {
     QList<QUuid> kept;
     for (const QUuid& uuid : std::as_const(selection.entityUuids)) {

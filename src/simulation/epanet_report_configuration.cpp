@@ -1,10 +1,10 @@
 #include "epanet_report_configuration.h"
 
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_exact_number.h"
-#include "simulation/adapter/epanet_status_helpers.h"
 #include "simulation/adapter/epanet_report_file_command.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -21,24 +21,24 @@ constexpr int kMaxIdsPerSelectionLine = 39;
 constexpr int kMaxSelectionLineBytes = 1023;
 
 template <typename Entities>
-void addIds(QHash<QUuid, QString>& ids, const Entities& entities)
+void addIds(ThrowingHash<QUuid, QString>& ids, const Entities& entities)
 {
     for (const auto& entity : entities)
         ids.insert(entity.uuid, entity.id);
 }
 
-QHash<QUuid, QString> nodeIds(const NetworkHydraulic& network)
+ThrowingHash<QUuid, QString> nodeIds(const NetworkHydraulic& network)
 {
-    QHash<QUuid, QString> ids;
+    ThrowingHash<QUuid, QString> ids;
     addIds(ids, network.junctions);
     addIds(ids, network.reservoirs);
     addIds(ids, network.tanks);
     return ids;
 }
 
-QHash<QUuid, QString> linkIds(const NetworkHydraulic& network)
+ThrowingHash<QUuid, QString> linkIds(const NetworkHydraulic& network)
 {
-    QHash<QUuid, QString> ids;
+    ThrowingHash<QUuid, QString> ids;
     addIds(ids, network.pipes);
     addIds(ids, network.pumps);
     addIds(ids, network.valves);
@@ -82,7 +82,7 @@ QStringList selectionLines(const QString& keyword, const QStringList& ids, const
 
 HydraulicSimulationStatus reportSelectionCommand(const QString& keyword, EntityType entityType,
                                                  const HydraulicSimulationReportSelection& selection,
-                                                 const QHash<QUuid, QString>& idsByUuid, QStringList& commands)
+                                                 const ThrowingHash<QUuid, QString>& idsByUuid, QStringList& commands)
 {
     if (selection.mode == 0) {
         commands = {keyword + QStringLiteral(" NONE")};
@@ -94,11 +94,11 @@ HydraulicSimulationStatus reportSelectionCommand(const QString& keyword, EntityT
     }
     QStringList ids;
     for (const QUuid& uuid : selection.entityUuids) {
-        const auto found = idsByUuid.constFind(uuid);
-        if (found == idsByUuid.constEnd())
+        const QString* found = idsByUuid.find(uuid);
+        if (!found)
             return makeEpanetStatus(Stage::ConfigureOptions, Operation::ResolveEntity, entityType, QString(), uuid,
                                     QStringLiteral("Could not resolve a selected report entity UUID"));
-        ids.append(found.value());
+        ids.append(*found);
     }
     const auto anchor = std::find_if_not(ids.cbegin(), ids.cend(), readsAsKeyword);
     if (anchor == ids.cend())

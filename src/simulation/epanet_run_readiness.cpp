@@ -1,5 +1,6 @@
 #include "simulation/epanet_run_readiness.h"
 
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_network_validator.h"
 #include "simulation/adapter/epanet_report_collector.h"
@@ -77,7 +78,7 @@ QList<HydraulicSimulationDiagnostic> foldRepeatedWarnings(const QList<HydraulicS
         QStringList ids;
         qsizetype count = 0;
     };
-    QHash<QString, Repeats> repeats; // by the message without its ID
+    ThrowingHash<QString, Repeats> repeats; // by the message without its ID
     QList<HydraulicSimulationDiagnostic> folded;
     for (const HydraulicSimulationDiagnostic& warning : warnings) {
         const QString id = QStringLiteral("\"%1\"").arg(visibleEpanetText(warning.entityId));
@@ -86,8 +87,8 @@ QList<HydraulicSimulationDiagnostic> foldRepeatedWarnings(const QList<HydraulicS
             continue;
         }
         const QString reason = QString(warning.message).replace(id, QStringLiteral("\"\""));
-        const auto found = repeats.find(reason);
-        if (found == repeats.end()) {
+        Repeats* found = repeats.find(reason);
+        if (!found) {
             repeats.insert(reason, Repeats{folded.size(), {}, 0});
             folded.append(warning);
             continue;
@@ -96,7 +97,7 @@ QList<HydraulicSimulationDiagnostic> foldRepeatedWarnings(const QList<HydraulicS
             found->ids.append(id);
         ++found->count;
     }
-    for (const Repeats& repeat : std::as_const(repeats)) {
+    for (const auto& [reason, repeat] : repeats) {
         if (repeat.count > 0)
             folded[repeat.first].message += QStringLiteral("; the same holds for %1").arg(epanetFirstFew(repeat.ids, repeat.count));
     }

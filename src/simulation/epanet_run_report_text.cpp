@@ -1,5 +1,7 @@
 #include "simulation/epanet_run_report_text.h"
 
+#include "model/list_slice.h"
+
 #include <algorithm>
 
 namespace {
@@ -88,7 +90,7 @@ void finalizeReportText(EpanetResultRun& run, const NetworkHydraulic& network)
     for (EpanetQualityResult& analysis : run.qualityResults) {
         analysis.reportText = analysis.reportLines.join(QLatin1Char('\n'));
         QStringList body =
-            analysis.reportLines.mid(sharedLeadingLines(analysis.reportLines, run.reportLines));
+            listSlice(analysis.reportLines, sharedLeadingLines(analysis.reportLines, run.reportLines));
         const QString note = closingNote(analysis);
         if (!note.isEmpty())
             body.append(note);

@@ -106,11 +106,18 @@ HydraulicSimulationStatus writeConfiguredInp(const EpanetRunRequest& request,
 
 EpanetResultInp EpanetRunner::retrieveInp(const EpanetRunRequest& request) const
 {
-    EpanetResultInp result;
-    EpanetPreparedProject prepared;
-    const HydraulicSimulationStatus status =
-        writeConfiguredInp(request, prepared, inpTextWriter_, result.inpText);
-    return finishInp(std::move(result), status, prepared);
+    try {
+        EpanetResultInp result;
+        EpanetPreparedProject prepared;
+        const HydraulicSimulationStatus status =
+            writeConfiguredInp(request, prepared, inpTextWriter_, result.inpText);
+        return finishInp(std::move(result), epanetWordedExportShortfall(status), prepared);
+    } catch (const std::bad_alloc&) {
+        // The text and the project went with the unwinding, so there is room to say why.
+        EpanetResultInp refused;
+        refused.status = epanetExportShortfall();
+        return refused;
+    }
 }
 
 HydraulicSimulationStatus EpanetRunner::refuseEmptyExport(const NetworkHydraulic& network)

@@ -1,8 +1,9 @@
 #include "simulation/hydraulic_node_demand_projection.h"
 
+#include "model/list_slice.h"
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
-#include <QHash>
 
 #include <cmath>
 
@@ -130,8 +131,8 @@ private:
                 QStringLiteral("Demand point contains an invalid derived allocation fraction"));
         if (fraction == 0.0)
             return makeEpanetSuccess();
-        const auto found = junctionIndex_.constFind(junctionUuid);
-        if (found == junctionIndex_.cend())
+        const qsizetype* found = junctionIndex_.find(junctionUuid);
+        if (!found)
             return demandPointFailure(
                 demandPoint, Operation::ResolveEntity,
                 QStringLiteral(
@@ -165,7 +166,7 @@ private:
     }
 
     NetworkHydraulic& target_;
-    QHash<QUuid, qsizetype> junctionIndex_;
+    ThrowingHash<QUuid, qsizetype> junctionIndex_;
 };
 
 bool sameProjectedCategory(const HydraulicDemand& a, const HydraulicDemand& b)
@@ -179,7 +180,7 @@ bool sameProjectedCategory(const HydraulicDemand& a, const HydraulicDemand& b)
 HydraulicSimulationStatus mergeProjectedDemands(HydraulicNodeJunction& junction,
                                                 qsizetype ownCount)
 {
-    QList<HydraulicDemand> merged = junction.demands.mid(0, ownCount);
+    QList<HydraulicDemand> merged = listSlice(junction.demands, 0, ownCount);
     for (qsizetype i = ownCount; i < junction.demands.size(); ++i) {
         const HydraulicDemand& projected = junction.demands.at(i);
         qsizetype match = -1;
@@ -208,7 +209,7 @@ HydraulicSimulationStatus mergeProjectedDemands(HydraulicNodeJunction& junction,
 HydraulicSimulationStatus aggregateProjectedDemands(const NetworkHydraulic& source,
                                                     NetworkHydraulic& target)
 {
-    QHash<QUuid, qsizetype> ownCounts;
+    ThrowingHash<QUuid, qsizetype> ownCounts;
     for (const HydraulicNodeJunction& junction : source.junctions)
         ownCounts.insert(junction.uuid, junction.demands.size());
     // Indexed, so that the shared junction list is copied only when one changes.

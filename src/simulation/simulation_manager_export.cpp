@@ -1,6 +1,7 @@
 #include "simulation/simulation_manager.h"
 
 #include "model/hydraulic_data.h"
+#include "simulation/epanet_memory_shortfall.h"
 #include "simulation/epanet_run_records.h"
 #include "simulation/epanet_runner.h"
 #include "simulation/simulation_message_box.h"
@@ -10,6 +11,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <new>
 
 namespace {
 
@@ -130,6 +133,13 @@ void SimulationManager::exportEpanetNetwork()
         showMessageBox(parent, QMessageBox::Critical, tr("EPANET export failed"), text);
         return;
     }
-    if (writeInpDocument(target, inp.inpText.toUtf8(), parent))
+    QByteArray bytes;
+    try {
+        bytes = inp.inpText.toUtf8();
+    } catch (const std::bad_alloc&) {
+        showRetrievalFailure(epanetExportShortfall(), parent);
+        return;
+    }
+    if (writeInpDocument(target, bytes, parent))
         showExportWarnings(inp.diagnostics, parent);
 }

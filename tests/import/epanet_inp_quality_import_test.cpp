@@ -78,7 +78,7 @@ TEST(EpanetInpQualityImport, OverrideLinesNameSinglePipesOrRanges)
     }
     const struct {
         QStringList tokens;
-        QSet<QString> expected;
+        ThrowingSet<QString> expected;
     } cases[] = {
         {{"BULK", "101", "103", "-0.8"}, {"101", "102", "103"}},
         {{"BULK", "A", "B", "-0.8"}, {"A", "B"}},
@@ -87,7 +87,7 @@ TEST(EpanetInpQualityImport, OverrideLinesNameSinglePipesOrRanges)
     };
     epanet_inp_import::ReactionOverrideTargets targets(network);
     for (const auto& c : cases) {
-        QSet<QString> ids;
+        ThrowingSet<QString> ids;
         targets.collectPipes(c.tokens, ids);
         EXPECT_EQ(ids, c.expected) << c.tokens.join(QLatin1Char(' ')).toStdString();
     }

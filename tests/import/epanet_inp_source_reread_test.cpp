@@ -11,7 +11,7 @@ namespace {
 
 struct PumpSpeeds {
     HydraulicSimulationStatus status;
-    QHash<QString, double> speeds;
+    ThrowingHash<QString, double> speeds;
 };
 
 InpSourceText sourceText(const std::string& text)
@@ -45,7 +45,7 @@ TEST(EpanetInpSourceReread, PumpSpeedsFromPumpsAndStatus)
                        " P6 N1 N2\r\n P7 N1\r\n"
                        "[ PUMPS ]\r\n P9 N1 N2 POWER 1\r\n");
     ASSERT_TRUE(read.status.ok) << read.status.message.toStdString();
-    EXPECT_EQ(read.speeds, (QHash<QString, double>{
+    EXPECT_EQ(read.speeds, (ThrowingHash<QString, double>{
                                {"P1", 0.8}, {"P2", 0.5}, {"P3", 1.2}, {"P4", 0.0}, {"P5", 1.0}, {"P6", 1.0}}));
 }
 
@@ -55,11 +55,11 @@ TEST(EpanetInpSourceReread, NothingAfterEndIsRead)
     const PumpSpeeds read = readPumpSpeeds("[PUMPS]\n P1 N1 N2 POWER 1\n[end] ; done\n[PUMPS]\n"
                                            " P1 N1 N2 POWER 1 SPEED 2\n P2 N1\n[STATUS]\n P1 0.5\n");
     ASSERT_TRUE(read.status.ok) << read.status.message.toStdString();
-    EXPECT_EQ(read.speeds, (QHash<QString, double>{{"P1", 1.0}}));
+    EXPECT_EQ(read.speeds, (ThrowingHash<QString, double>{{"P1", 1.0}}));
 
-    QSet<QString> ids;
+    ThrowingSet<QString> ids;
     ASSERT_TRUE(readSourceDemandJunctionIds(sourceText("[JUNCTIONS]\n J1 1 1\n[END]\n[DEMANDS]\n J2 5\n"), ids).ok);
-    EXPECT_EQ(ids, QSet<QString>{"J1"});
+    EXPECT_EQ(ids, ThrowingSet<QString>{"J1"});
 }
 
 TEST(EpanetInpSourceReread, InvalidPumpLinesFail)
@@ -83,13 +83,13 @@ TEST(EpanetInpSourceReread, InvalidPumpLinesFail)
 
 TEST(EpanetInpSourceReread, DemandJunctionsAreThoseWithADemandInTheText)
 {
-    QSet<QString> ids;
+    ThrowingSet<QString> ids;
     const HydraulicSimulationStatus status = readSourceDemandJunctionIds(
         sourceText("J0 1 2\n[junctions]\n J1 100\n J2 100 0\n;[DEMANDS]\n J3 1 1\n[DEMANDS]\n "
                    "J4\n[PIPES]\n P1 J1 J2\n"),
         ids);
     ASSERT_TRUE(status.ok);
-    EXPECT_EQ(ids, (QSet<QString>{"J2", "J3", "J4"}));
+    EXPECT_EQ(ids, (ThrowingSet<QString>{"J2", "J3", "J4"}));
 }
 
 TEST(EpanetInpSourceReread, JunctionDemandsFollowTheText)

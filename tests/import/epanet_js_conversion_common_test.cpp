@@ -115,13 +115,13 @@ TEST(EpanetJsConversionCommon, IndexesRecordsByUuid)
     patterns[5].uuid = shared;
     patterns[4].uuid = QUuid();
 
-    const QHash<QUuid, qint64> positions = uuidPositionIndex(patterns);
+    const ThrowingHash<QUuid, qint64> positions = uuidPositionIndex(patterns);
     EXPECT_EQ(positions.size(), 5);
     EXPECT_EQ(positions.value(shared), 2);
     EXPECT_EQ(positions.value(QUuid()), 4);
     EXPECT_EQ(positions.value(patterns[3].uuid), 3);
 
-    const QSet<QUuid> members = uuidMembershipIndex(patterns);
+    const ThrowingSet<QUuid> members = uuidMembershipIndex(patterns);
     EXPECT_EQ(members.size(), 5);
     EXPECT_TRUE(members.contains(QUuid()));
 

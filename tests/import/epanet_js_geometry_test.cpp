@@ -104,7 +104,7 @@ protected:
 
     QUuid start = QUuid::createUuid();
     QUuid end = QUuid::createUuid();
-    QHash<QUuid, CoordinateWGS84> nodes {{start, at(0, 0)}, {end, at(0.02, 0)}};
+    ThrowingHash<QUuid, CoordinateWGS84> nodes {{start, at(0, 0)}, {end, at(0.02, 0)}};
 };
 
 TEST_F(EpanetJsPipePositionTest, PlacesPointsAlongAStraightPipe)

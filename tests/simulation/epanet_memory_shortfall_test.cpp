@@ -2,7 +2,11 @@
 
 #include "simulation/epanet_result_budget.h"
 
+#include "import/epanet_js_project_importer.h"
+
 #include "child_test_process.h"
+#include "simulation_manager_fixture.h"
+#include "sqlite_test_database.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +45,69 @@ std::string longChainInp(int junctions)
     return text + "[OPTIONS]\n UNITS LPS\n[TIMES]\n DURATION 24\n[END]\n";
 }
 
+// A side x side grid of pipes fed by a reservoir, each junction at a
+// coordinate and each pipe with a vertex: 2 side (side - 1) + 1 links.
+std::string gridInp(int side)
+{
+    const auto id = [](int r, int c) { return "J" + std::to_string(r) + "_" + std::to_string(c); };
+    std::string junctions = "[JUNCTIONS]\n";
+    std::string coordinates = "[COORDINATES]\n R 0 0\n";
+    std::string pipes = "[PIPES]\n F R " + id(0, 0) + " 50 400 120\n";
+    std::string vertices = "[VERTICES]\n";
+    int pipe = 0;
+    const auto addPipe = [&](const std::string& from, const std::string& to) {
+        const std::string name = "P" + std::to_string(++pipe);
+        pipes += " " + name + " " + from + " " + to + " 100 300 120\n";
+        vertices += " " + name + " " + std::to_string(pipe % 997) + ".5 " + std::to_string(pipe % 991) + ".5\n";
+    };
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) {
+            junctions += " " + id(r, c) + " " + std::to_string((r * 7 + c * 3) % 11) + " 0.05\n";
+            coordinates += " " + id(r, c) + " " + std::to_string(c * 100) + " " + std::to_string(r * 100) + "\n";
+            if (c + 1 < side)
+                addPipe(id(r, c), id(r, c + 1));
+            if (r + 1 < side)
+                addPipe(id(r, c), id(r + 1, c));
+        }
+    }
+    return junctions + "[RESERVOIRS]\n R 80\n" + pipes + coordinates + vertices
+           + "[BACKDROP]\n UNITS METERS\n[OPTIONS]\n UNITS LPS\n[END]\n";
+}
+
+// An epanet-js project of a chain of junctions from a reservoir, each with
+// a demand, joined by pipes drawn with a bend.
+QByteArray epanetJsChain(int junctions)
+{
+    QStringList statements{
+        "CREATE TABLE project (id INTEGER, settings TEXT)",
+        R"(INSERT INTO project VALUES (1, '{"name": "Chain", "headlossFormula": "H-W", )"
+        R"("units": {"flow": "l/s"}, "projection": {"type": "wgs84", "id": "EPSG:4326"}}'))",
+        "CREATE TABLE junctions (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, elevation REAL)",
+        "CREATE TABLE reservoirs (id INTEGER, label TEXT, coord_x REAL, coord_y REAL, head REAL)",
+        "INSERT INTO reservoirs VALUES (1, 'R1', 8, 47, 50)",
+        "CREATE TABLE junction_demands (junction_id INTEGER, ordinal INTEGER, base_demand REAL, pattern_id INTEGER)",
+        "CREATE TABLE pipes (id INTEGER, label TEXT, start_node_id INTEGER, end_node_id INTEGER, length REAL, "
+        "diameter REAL, roughness REAL, coords TEXT)"};
+    const auto longitude = [](double i) { return QString::number(8 + i * 1e-4, 'f', 6); };
+    QStringList nodes, demands, pipes;
+    for (int i = 2; i <= junctions + 1; ++i) {
+        nodes.append(QStringLiteral("(%1, 'J%1', %2, 47, 0)").arg(i).arg(longitude(i)));
+        demands.append(QStringLiteral("(%1, 1, 0.1, NULL)").arg(i));
+        pipes.append(QStringLiteral("(%1, 'P%1', %2, %3, 10, 150, 120, '[[%4, 47], [%5, 47.0001], [%6, 47]]')")
+                         .arg(junctions + 10 + i).arg(i - 1).arg(i)
+                         .arg(longitude(i - 1), longitude(i - 0.5), longitude(i)));
+    }
+    statements << "INSERT INTO junctions VALUES " + nodes.join(',')
+               << "INSERT INTO junction_demands VALUES " + demands.join(',')
+               << "INSERT INTO pipes VALUES " + pipes.join(',');
+    return zarvo::test::sqliteDatabase(statements);
+}
+
 struct Outcome {
     bool returned = false;
     std::string message;
+    // How the child ended, for a failure's report.
+    std::string end;
 };
 
 // Runs `work` in a child whose address space may grow only by the headroom,
@@ -51,7 +115,10 @@ struct Outcome {
 // returns: an exception that escapes it ends the child with code 2, an abort
 // by a signal. The limit is the soft one, lifted again before the message is
 // sent, and `work` hands back a shared string, which allocates nothing.
-Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work)
+// afterwards, when given, looks at what the work left once the limit is
+// lifted and says so in place of the work's message.
+Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work,
+                       const std::function<QString(const QString&)>& afterwards = {})
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -72,6 +139,8 @@ Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work)
         }
         bound.rlim_cur = wide;
         setrlimit(RLIMIT_AS, &bound);
+        if (afterwards)
+            said = afterwards(said);
         const std::string message = said.toStdString();
         const bool written = write(channel[1], message.data(), message.size()) == ssize_t(message.size());
         _exit(written ? 0 : 1);
@@ -85,6 +154,8 @@ Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work)
     int status = 0;
     waitpid(child, &status, 0);
     outcome.returned = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    outcome.end = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                      : "exit code " + std::to_string(WEXITSTATUS(status));
     return outcome;
 }
 
@@ -111,10 +182,9 @@ void runInFreshProcess(const char* filter)
 
 // Memory that runs out while a file is read or a network is run ends that
 // import or run with a message; the program goes on. The import's headroom
-// runs out while the file is read: Qt 6.4 ends the program when a hash table
-// cannot grow (its insertion is noexcept), which more headroom may reach. A
-// run's headroom runs out in our code or in the engine's (which reports its
-// own code for it), in either case told alike.
+// runs out while the file is read. A run's headroom runs out in our code or
+// in the engine's (which reports its own code for it), in either case told
+// alike.
 TEST(EpanetMemoryShortfall, AnImportOrARunThatFindsNoMemoryFailsWithAMessage)
 {
     if (!inFreshProcess()) {
@@ -160,4 +230,173 @@ TEST(EpanetMemoryShortfall, TheDefaultBudgetLeavesRoomUnderAnAddressSpaceLimit)
     const qint64 budget = std::stoll(limited.message);
     EXPECT_GT(budget, 40 * 1024 * 1024);
     EXPECT_LE(budget, 50 * 1024 * 1024);
+}
+
+namespace {
+
+constexpr long kSweepStepMiB = 10;
+
+// Under each headroom from the first to the last, in 10 MB steps, the work
+// either ends as it should or fails with the shortfall's words; nothing
+// ends the child. The band is where the work first runs short, so its low
+// end finds no memory and its high end enough.
+void expectWordsThroughTheBand(long firstMiB, long lastMiB, const std::function<QString()>& work,
+                               const std::string& done, const std::string& shortfall)
+{
+    for (long headroomMiB = firstMiB; headroomMiB <= lastMiB; headroomMiB += kSweepStepMiB) {
+        const Outcome outcome = withinHeadroom(headroomMiB * kMiBInKb, work);
+        EXPECT_TRUE(outcome.returned) << headroomMiB << " MiB: the child ended with " << outcome.end;
+        if (headroomMiB == firstMiB)
+            EXPECT_EQ(outcome.message, shortfall) << headroomMiB << " MiB";
+        else if (headroomMiB + kSweepStepMiB > lastMiB)
+            EXPECT_EQ(outcome.message, done) << headroomMiB << " MiB";
+        else
+            EXPECT_TRUE(outcome.message == done || outcome.message == shortfall)
+                << headroomMiB << " MiB: " << outcome.message;
+    }
+}
+
+std::string shortfallWords(const char* subject)
+{
+    return std::string(subject) + " needs more memory than is free";
+}
+
+} // namespace
+
+// Qt 6.4 grows its hash tables in noexcept code, where memory that runs out
+// ends the program: what grows with a file is held where it throws, so each
+// limit ends the import in words. A grid of 100,000 links needs about 240 MB.
+TEST(EpanetMemoryShortfall, AnImportEndsInWordsUnderEveryLimit)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.AnImportEndsInWordsUnderEveryLimit");
+        return;
+    }
+    const zarvo::test::TemporaryDirectory folder;
+    const std::filesystem::path path = folder.file("grid.inp");
+    zarvo::test::writeTextFile(path, gridInp(224));
+    const QString file = QString::fromStdString(path.string());
+    expectWordsThroughTheBand(150, 260, [&file] {
+        const EpanetResultImport imported = EpanetRunner().importInp(file);
+        return imported.status.ok ? QStringLiteral("imported") : imported.status.message;
+    }, "imported", shortfallWords("Importing this file"));
+}
+
+// The import of an epanet-js project of 50,000 pipes, which needs about
+// 45 MB. The importer's own failure comes back as an allocation failure,
+// which the window tells as a shortfall.
+TEST(EpanetMemoryShortfall, AnEpanetJsImportEndsInWordsUnderEveryLimit)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.AnEpanetJsImportEndsInWordsUnderEveryLimit");
+        return;
+    }
+    const QByteArray content = epanetJsChain(50000);
+    expectWordsThroughTheBand(10, 70, [&content] {
+        try {
+            const EpanetJsProjectImportResult imported = EpanetJsProjectImporter::importBytes(content);
+            return imported.ok && imported.conversion.success ? QStringLiteral("imported") : imported.error;
+        } catch (const std::bad_alloc&) {
+            return QStringLiteral("short of memory");
+        }
+    }, "imported", "short of memory");
+}
+
+// The export of a real network of 14,000 links, with its read-back import,
+// under limits from where the export cannot begin to where it succeeds.
+TEST(EpanetMemoryShortfall, AnExportEndsInWordsUnderEveryLimit)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.AnExportEndsInWordsUnderEveryLimit");
+        return;
+    }
+    EpanetResultImport imported =
+        EpanetRunner().importInp(QString::fromStdString(zarvo::test::networkFile("DMAs.inp").string()));
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetRunRequest request;
+    request.network = std::move(imported.network);
+    expectWordsThroughTheBand(10, 80, [&request] {
+        const EpanetResultInp inp = EpanetRunner().retrieveInp(request);
+        if (!inp.status.ok)
+            return inp.status.message;
+        return inp.inpText.contains(QStringLiteral("[PIPES]")) ? QStringLiteral("exported") : QStringLiteral("no pipes");
+    }, "exported", shortfallWords("Exporting this network"));
+}
+
+// A run of a 100,000-link grid, from no room for its engine project to
+// room for its results, which the budget fits to what is left.
+TEST(EpanetMemoryShortfall, ARunEndsInWordsUnderEveryLimit)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.ARunEndsInWordsUnderEveryLimit");
+        return;
+    }
+    const zarvo::test::TemporaryDirectory folder;
+    const std::filesystem::path path = folder.file("grid.inp");
+    zarvo::test::writeTextFile(path, gridInp(224));
+    EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetRunRequest request;
+    request.network = std::move(imported.network);
+    expectWordsThroughTheBand(10, 100, [&request] {
+        const EpanetResultRun result = EpanetRunner().run(request);
+        return result.state == EpanetRunState::Failed ? result.status.message : QStringLiteral("ran");
+    }, "ran", shortfallWords("This run"));
+}
+
+namespace {
+
+class SimulationManagerMemoryTest : public SimulationManagerTest {};
+
+} // namespace
+
+// The export the user asks for, refused for memory: the box says so, and the
+// network and the file that was to be replaced stay as they were.
+TEST_F(SimulationManagerMemoryTest, AnExportRefusedForMemoryLeavesTheNetworkAndTheFile)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("SimulationManagerMemoryTest.*");
+        return;
+    }
+    importContent("DMAs.inp", QByteArray::fromStdString(zarvo::test::readTextFile(zarvo::test::networkFile("DMAs.inp"))));
+    takeMessageBoxes();
+    const NetworkHydraulic before = data.networkHydraulic();
+    ASSERT_GT(before.pipes.size(), 10000);
+    const zarvo::test::TemporaryDirectory folder;
+    const std::filesystem::path target = folder.file("plan.inp");
+    const std::string earlier = "[TITLE]\nThe earlier plan\n[END]\n";
+    zarvo::test::writeTextFile(target, earlier);
+    // The file is chosen with room to spare; the limit comes with the
+    // export, so that only the export can run short.
+    long headroomMiB = 0;
+    manager->setExportFileDialogRunner([&target, &headroomMiB](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(target.string()));
+        rlimit bound{};
+        getrlimit(RLIMIT_AS, &bound);
+        bound.rlim_cur = rlim_t(virtualSizeKb() + headroomMiB * kMiBInKb) * 1024;
+        setrlimit(RLIMIT_AS, &bound);
+        return int(QDialog::Accepted);
+    });
+    const auto asItWas = [&](const QString&) {
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        const NetworkHydraulic& now = data.networkHydraulic();
+        const bool same = now.name == before.name && now.pipes.size() == before.pipes.size()
+                          && now.junctions.size() == before.junctions.size()
+                          && zarvo::test::readTextFile(target) == earlier;
+        return QStringLiteral("%1 %2").arg(boxes.isEmpty() ? QStringLiteral("no box") : boxes.first().text,
+                                           same ? QStringLiteral("as it was") : QStringLiteral("changed"));
+    };
+    const std::string refused =
+        "Exporting this network needs more memory than is free\nNothing was written. as it was";
+    for (const long headroom : {10, 20, 30}) {
+        headroomMiB = headroom;
+        const Outcome outcome = withinHeadroom(
+            1024 * kMiBInKb, [this] {
+                manager->exportEpanetNetwork();
+                return QString();
+            },
+            asItWas);
+        EXPECT_TRUE(outcome.returned) << headroom << " MiB: the child ended with " << outcome.end;
+        EXPECT_EQ(outcome.message, refused) << headroom << " MiB";
+    }
 }

@@ -119,7 +119,7 @@ TEST(ValidatorReferences, KnownReferences)
     const QStringList detail{
         QStringLiteral("Referenced UUID: 5a1d7f3c-2b4e-4c6a-9e8f-1d2c3b4a5f60")};
     for (auto check : {validatePatternReference, validateCurveReference}) {
-        const auto run = [check](const QSet<QUuid>& known, const QUuid& reference, bool optional) {
+        const auto run = [check](const ThrowingSet<QUuid>& known, const QUuid& reference, bool optional) {
             return check(known, reference, EntityType::Junction, QStringLiteral("J1"), owner,
                          QStringLiteral("demand pattern"), optional);
         };
@@ -134,7 +134,7 @@ TEST(ValidatorReferences, KnownReferences)
 
 TEST(ValidatorReferences, EnabledReferences)
 {
-    const auto run = [](const QSet<QUuid>& all, const QSet<QUuid>& enabled,
+    const auto run = [](const ThrowingSet<QUuid>& all, const ThrowingSet<QUuid>& enabled,
                         const QUuid& reference, bool optional) {
         return validateReference(all, enabled, reference, EntityType::Junction,
                                  QStringLiteral("J1"), owner, QStringLiteral("start node"),
@@ -165,12 +165,12 @@ TEST(ValidatorNetworkSets, UuidsOfEveryNodeAndLinkEnabledOrNot)
     network.valves = {entity<HydraulicLinkValve>("V1")};
 
     EXPECT_EQ(nodeUuids(network),
-              QSet<QUuid>({network.junctions[0].uuid, network.junctions[1].uuid,
+              ThrowingSet<QUuid>({network.junctions[0].uuid, network.junctions[1].uuid,
                            network.reservoirs[0].uuid, network.tanks[0].uuid}));
-    EXPECT_EQ(linkUuids(network), QSet<QUuid>({network.pipes[0].uuid, network.pumps[0].uuid,
+    EXPECT_EQ(linkUuids(network), ThrowingSet<QUuid>({network.pipes[0].uuid, network.pumps[0].uuid,
                                                network.valves[0].uuid}));
     EXPECT_EQ(entityUuids(enabledEntities(network.junctions)),
-              QSet<QUuid>({network.junctions[0].uuid}));
+              ThrowingSet<QUuid>({network.junctions[0].uuid}));
 
     // A UUID is enabled when any entity with it is, whichever comes first.
     HydraulicNodeTank disabledCopy = network.tanks[0];

@@ -69,7 +69,7 @@ HydraulicSimulationStatus collectedResult(
 // species, constants, parameters and terms share one namespace, patterns have
 // their own.
 struct IdentitySets {
-    QSet<QUuid> modelUuids;
+    ThrowingSet<QUuid> modelUuids;
     QSet<QString> msxNames;
     QSet<QString> patternNames;
 };
@@ -87,7 +87,7 @@ bool isMsxToken(const QString& id)
     return true;
 }
 
-void validateIdentity(const NetworkHydraulic& network, Failures& failures, QSet<QUuid>& uuids,
+void validateIdentity(const NetworkHydraulic& network, Failures& failures, ThrowingSet<QUuid>& uuids,
     QSet<QString>& names, const QString& kind, const QString& id, const QUuid& uuid,
     bool checkReserved)
 {
@@ -124,7 +124,7 @@ void validateIdentity(const NetworkHydraulic& network, Failures& failures, QSet<
 }
 
 template <typename Record>
-void validateIdentities(const NetworkHydraulic& network, Failures& failures, QSet<QUuid>& uuids,
+void validateIdentities(const NetworkHydraulic& network, Failures& failures, ThrowingSet<QUuid>& uuids,
     QSet<QString>& names, const QList<Record>& records, const QString& kind, bool checkReserved)
 {
     for (const Record& record : records)
@@ -132,7 +132,7 @@ void validateIdentities(const NetworkHydraulic& network, Failures& failures, QSe
 }
 
 // Reactions have no identifier, only a UUID that must be unique in the model.
-void validateReactionUuids(const NetworkHydraulic& network, Failures& failures, QSet<QUuid>& uuids)
+void validateReactionUuids(const NetworkHydraulic& network, Failures& failures, ThrowingSet<QUuid>& uuids)
 {
     for (const MultiSpeciesReaction& reaction : network.multiSpecies.reactions) {
         if (reaction.uuid.isNull()) {
@@ -569,7 +569,7 @@ void validateExpressions(const NetworkHydraulic& network, Failures& failures)
 
 // ------------------------------------------------- references and assignments
 
-QSet<QUuid> enabledNodeUuids(const NetworkHydraulic& network)
+ThrowingSet<QUuid> enabledNodeUuids(const NetworkHydraulic& network)
 {
     using EpanetNetworkValidatorSupport::enabledEntities;
     using EpanetNetworkValidatorSupport::entityUuids;
@@ -597,15 +597,15 @@ struct ReferenceSets {
             speciesTypes.insert(entry.uuid, entry.type);
     }
 
-    QSet<QUuid> species;
-    QSet<QUuid> parameters;
-    QSet<QUuid> patterns;
-    QSet<QUuid> nodes;
-    QSet<QUuid> enabledNodes;
-    QSet<QUuid> pipes;
-    QSet<QUuid> enabledPipes;
-    QSet<QUuid> tanks;
-    QSet<QUuid> enabledTanks;
+    ThrowingSet<QUuid> species;
+    ThrowingSet<QUuid> parameters;
+    ThrowingSet<QUuid> patterns;
+    ThrowingSet<QUuid> nodes;
+    ThrowingSet<QUuid> enabledNodes;
+    ThrowingSet<QUuid> pipes;
+    ThrowingSet<QUuid> enabledPipes;
+    ThrowingSet<QUuid> tanks;
+    ThrowingSet<QUuid> enabledTanks;
     QHash<QUuid, MultiSpeciesSpeciesType> speciesTypes;
 };
 
@@ -619,7 +619,7 @@ public:
 
     const ReferenceSets& sets() const { return sets_; }
 
-    void appendReferenceFailure(const QSet<QUuid>& all, const QSet<QUuid>& enabled,
+    void appendReferenceFailure(const ThrowingSet<QUuid>& all, const ThrowingSet<QUuid>& enabled,
         const QUuid& reference, const QString& label)
     {
         HydraulicSimulationStatus status = EpanetNetworkValidatorSupport::validateReference(all,
@@ -692,7 +692,7 @@ void validateReactionAssignments(AssignmentChecks& checks, const NetworkMultiSpe
 
 template <typename Override>
 void validateParameterOverrides(AssignmentChecks& checks, const QList<Override>& overrides,
-    QUuid Override::*place, const QSet<QUuid>& all, const QSet<QUuid>& enabled,
+    QUuid Override::*place, const ThrowingSet<QUuid>& all, const ThrowingSet<QUuid>& enabled,
     const QString& placeLabel, const QString& duplicateMessage)
 {
     QSet<QString> keys;
@@ -801,13 +801,13 @@ HydraulicSimulationStatus validateEpanetMultiSpeciesModel(
 HydraulicSimulationStatus validateEpanetMultiSpeciesRun(const NetworkHydraulic& network,
     const MultiSpeciesRunOptions& options, QList<HydraulicSimulationStatus>* failures)
 {
-    const QSet<QUuid> modelSpecies = EpanetNetworkValidatorSupport::entityUuids(network.multiSpecies.species);
+    const ThrowingSet<QUuid> modelSpecies = EpanetNetworkValidatorSupport::entityUuids(network.multiSpecies.species);
     Failures collected;
     if (network.multiSpecies.species.isEmpty()) {
         collected.append(msxValidationFailure(network,
             "multi_species_run requires a multi-species model with at least one species", {}));
     }
-    QSet<QUuid> selected;
+    ThrowingSet<QUuid> selected;
     for (const QUuid& uuid : options.outputSpeciesUuids) {
         if (uuid.isNull()) {
             collected.append(msxValidationFailure(

@@ -1,11 +1,11 @@
 #include "simulation/adapter/epanet_network_validator_identity.h"
 
 #include "model/prefetching_walk.h"
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_network_validator_support.h"
 #include "simulation/adapter/epanet_text_defects.h"
 #include "simulation/adapter/epanet_text_encoding.h"
 
-#include <QHash>
 
 using HydraulicSimulationStatusEnums::EntityType;
 using HydraulicSimulationStatusEnums::Operation;
@@ -117,7 +117,7 @@ private:
 
     QList<HydraulicSimulationStatus> failures_;
     UuidIndexTable uuids_;
-    QHash<QString, IdTextSet> idsByNamespace_;
+    ThrowingHash<QString, IdTextSet> idsByNamespace_;
 };
 
 } // namespace

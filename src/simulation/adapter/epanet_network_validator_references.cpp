@@ -1,8 +1,8 @@
 #include "simulation/adapter/epanet_network_validator_references.h"
 
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_network_validator_support.h"
 
-#include <QSet>
 #include <QUuid>
 
 using HydraulicSimulationStatusEnums::EntityType;
@@ -61,7 +61,7 @@ public:
                                                                     from.uuid, label, optional));
     }
 
-    void curve(const QSet<QUuid>& curves, const Referrer& from, const QUuid& reference, const QString& label)
+    void curve(const ThrowingSet<QUuid>& curves, const Referrer& from, const QUuid& reference, const QString& label)
     {
         appendValidationFailure(
             failures_, validateCurveReference(curves, reference, from.type, from.id, from.uuid, label, false));
@@ -80,7 +80,7 @@ private:
     QList<HydraulicSimulationStatus> failures_;
     ReferenceTargets nodes_;
     ReferenceTargets links_;
-    QSet<QUuid> patterns_;
+    ThrowingSet<QUuid> patterns_;
 };
 
 void checkNodes(ReferenceWalk& walk, const NetworkHydraulic& network)
@@ -99,7 +99,7 @@ void checkNodes(ReferenceWalk& walk, const NetworkHydraulic& network)
         if (reservoir.headPatternMode == HydraulicTimePatternMode::TimePattern)
             walk.pattern(from, reservoir.headPatternUuid, QStringLiteral("head pattern"));
     }
-    const QSet<QUuid> volumeCurves = entityUuids(network.curvesTankVolume);
+    const ThrowingSet<QUuid> volumeCurves = entityUuids(network.curvesTankVolume);
     for (const HydraulicNodeTank& tank : enabledEntities(network.tanks)) {
         const Referrer from = referrer(EntityType::Tank, tank);
         walk.qualitySource(tank.qualitySource, from);
@@ -117,8 +117,8 @@ void checkEndNodes(ReferenceWalk& walk, const Referrer& from, const Link& link)
 
 void checkPumps(ReferenceWalk& walk, const NetworkHydraulic& network)
 {
-    const QSet<QUuid> headCurves = entityUuids(network.curvesPumpHead);
-    const QSet<QUuid> efficiencyCurves = entityUuids(network.curvesPumpEfficiency);
+    const ThrowingSet<QUuid> headCurves = entityUuids(network.curvesPumpHead);
+    const ThrowingSet<QUuid> efficiencyCurves = entityUuids(network.curvesPumpEfficiency);
     for (const HydraulicLinkPump& pump : enabledEntities(network.pumps)) {
         const Referrer from = referrer(EntityType::Pump, pump);
         checkEndNodes(walk, from, pump);
@@ -142,8 +142,8 @@ void checkLinks(ReferenceWalk& walk, const NetworkHydraulic& network)
             return true;
         });
     checkPumps(walk, network);
-    const QSet<QUuid> headlossCurves = entityUuids(network.curvesValveHeadloss);
-    const QSet<QUuid> characteristicCurves = entityUuids(network.curvesValveCharacteristic);
+    const ThrowingSet<QUuid> headlossCurves = entityUuids(network.curvesValveHeadloss);
+    const ThrowingSet<QUuid> characteristicCurves = entityUuids(network.curvesValveCharacteristic);
     for (const HydraulicLinkValve& valve : enabledEntities(network.valves)) {
         const Referrer from = referrer(EntityType::Valve, valve);
         checkEndNodes(walk, from, valve);

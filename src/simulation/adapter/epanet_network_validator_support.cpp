@@ -1,5 +1,6 @@
 #include "simulation/adapter/epanet_network_validator_support.h"
 
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ HydraulicSimulationStatus missingReference(EntityType entityType, const QString&
                             QStringLiteral("%1 has no %2 UUID").arg(entityId, label), {});
 }
 
-HydraulicSimulationStatus validateKnownReference(const QSet<QUuid>& known, const QUuid& reference,
+HydraulicSimulationStatus validateKnownReference(const ThrowingSet<QUuid>& known, const QUuid& reference,
                                                  EntityType entityType, const QString& entityId,
                                                  const QUuid& entityUuid, const QString& label,
                                                  bool optional)
@@ -134,7 +135,7 @@ HydraulicSimulationStatus validateFinitePositive(double value, EntityType entity
                         fieldPath, QStringLiteral("must be finite and positive"));
 }
 
-HydraulicSimulationStatus validatePatternReference(const QSet<QUuid>& known,
+HydraulicSimulationStatus validatePatternReference(const ThrowingSet<QUuid>& known,
                                                    const QUuid& reference, EntityType entityType,
                                                    const QString& entityId,
                                                    const QUuid& entityUuid, const QString& label,
@@ -144,7 +145,7 @@ HydraulicSimulationStatus validatePatternReference(const QSet<QUuid>& known,
                                   optional);
 }
 
-HydraulicSimulationStatus validateCurveReference(const QSet<QUuid>& known, const QUuid& reference,
+HydraulicSimulationStatus validateCurveReference(const ThrowingSet<QUuid>& known, const QUuid& reference,
                                                  EntityType entityType, const QString& entityId,
                                                  const QUuid& entityUuid, const QString& label,
                                                  bool optional)
@@ -176,7 +177,7 @@ HydraulicSimulationStatus validateReference(ReferenceTarget target, const QUuid&
     return makeEpanetSuccess();
 }
 
-HydraulicSimulationStatus validateReference(const QSet<QUuid>& all, const QSet<QUuid>& enabled,
+HydraulicSimulationStatus validateReference(const ThrowingSet<QUuid>& all, const ThrowingSet<QUuid>& enabled,
                                             const QUuid& reference, EntityType entityType,
                                             const QString& entityId, const QUuid& entityUuid,
                                             const QString& label, bool optional)
@@ -218,15 +219,14 @@ ReferenceTargets linkTargets(const NetworkHydraulic& network)
     return targets;
 }
 
-QSet<QUuid> nodeUuids(const NetworkHydraulic& network)
+ThrowingSet<QUuid> nodeUuids(const NetworkHydraulic& network)
 {
-    return entityUuids(network.junctions) + entityUuids(network.reservoirs)
-        + entityUuids(network.tanks);
+    return entityUuids(network.junctions).unite(entityUuids(network.reservoirs)).unite(entityUuids(network.tanks));
 }
 
-QSet<QUuid> linkUuids(const NetworkHydraulic& network)
+ThrowingSet<QUuid> linkUuids(const NetworkHydraulic& network)
 {
-    return entityUuids(network.pipes) + entityUuids(network.pumps) + entityUuids(network.valves);
+    return entityUuids(network.pipes).unite(entityUuids(network.pumps)).unite(entityUuids(network.valves));
 }
 
 void appendValidationFailure(QList<HydraulicSimulationStatus>& failures,

@@ -3,10 +3,10 @@
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 #include "model/prefetching_walk.h"
+#include "model/throwing_hash.h"
 #include "model/uuid_index_table.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -68,11 +68,11 @@ HydraulicSimulationStatus validateFinitePositive(
 // label names what is referenced ("source-trace node"); an optional reference
 // may be null.
 HydraulicSimulationStatus validatePatternReference(
-    const QSet<QUuid>& known, const QUuid& reference,
+    const ThrowingSet<QUuid>& known, const QUuid& reference,
     HydraulicSimulationStatusEnums::EntityType entityType, const QString& entityId,
     const QUuid& entityUuid, const QString& label, bool optional);
 HydraulicSimulationStatus validateCurveReference(
-    const QSet<QUuid>& known, const QUuid& reference,
+    const ThrowingSet<QUuid>& known, const QUuid& reference,
     HydraulicSimulationStatusEnums::EntityType entityType, const QString& entityId,
     const QUuid& entityUuid, const QString& label, bool optional);
 // What a non-null reference found.
@@ -84,7 +84,7 @@ HydraulicSimulationStatus validateReference(ReferenceTarget target, const QUuid&
                                             const QString& entityId, const QUuid& entityUuid,
                                             const QString& label, bool optional);
 // The target is missing outside `all` and disabled outside `enabled`.
-HydraulicSimulationStatus validateReference(const QSet<QUuid>& all, const QSet<QUuid>& enabled,
+HydraulicSimulationStatus validateReference(const ThrowingSet<QUuid>& all, const ThrowingSet<QUuid>& enabled,
                                             const QUuid& reference,
                                             HydraulicSimulationStatusEnums::EntityType entityType,
                                             const QString& entityId, const QUuid& entityUuid,
@@ -125,14 +125,14 @@ ReferenceTargets nodeTargets(const NetworkHydraulic& network);
 ReferenceTargets linkTargets(const NetworkHydraulic& network);
 
 // Junctions, reservoirs and tanks, enabled or not.
-QSet<QUuid> nodeUuids(const NetworkHydraulic& network);
+ThrowingSet<QUuid> nodeUuids(const NetworkHydraulic& network);
 // Pipes, pumps and valves, enabled or not.
-QSet<QUuid> linkUuids(const NetworkHydraulic& network);
+ThrowingSet<QUuid> linkUuids(const NetworkHydraulic& network);
 
 template <typename List>
-QSet<QUuid> entityUuids(const List& entities)
+ThrowingSet<QUuid> entityUuids(const List& entities)
 {
-    QSet<QUuid> uuids;
+    ThrowingSet<QUuid> uuids;
     uuids.reserve(entities.size());
     for (const auto& entity : entities)
         uuids.insert(entity.uuid);

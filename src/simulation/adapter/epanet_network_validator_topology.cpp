@@ -1,9 +1,8 @@
 #include "simulation/adapter/epanet_network_validator_topology.h"
 
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_network_validator_support.h"
 
-#include <QHash>
-#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
@@ -36,7 +35,7 @@ QString valveTypeName(HydraulicLinkValveType type)
     return QStringLiteral("valve type %1").arg(static_cast<int>(type));
 }
 
-QString endpointDescription(const Valve& valve, const QHash<QUuid, QString>& nodeIds)
+QString endpointDescription(const Valve& valve, const ThrowingHash<QUuid, QString>& nodeIds)
 {
     return QStringLiteral("%1 (%2): start=%3, end=%4")
         .arg(valve.id, valveTypeName(valve.valveType), nodeIds.value(valve.node1Uuid),
@@ -44,9 +43,9 @@ QString endpointDescription(const Valve& valve, const QHash<QUuid, QString>& nod
 }
 
 // Later lists win when two nodes share a UUID.
-QHash<QUuid, QString> nodeIdLookup(const NetworkHydraulic& network)
+ThrowingHash<QUuid, QString> nodeIdLookup(const NetworkHydraulic& network)
 {
-    QHash<QUuid, QString> ids;
+    ThrowingHash<QUuid, QString> ids;
     for (const HydraulicNodeJunction& junction : network.junctions)
         ids.insert(junction.uuid, junction.id);
     for (const HydraulicNodeReservoir& reservoir : network.reservoirs)
@@ -138,7 +137,7 @@ std::optional<Conflict> pairConflict(const Valve& a, const Valve& b)
 }
 
 HydraulicSimulationStatus conflictFailure(const Valve& a, const Valve& b, const Conflict& conflict,
-                                          const QHash<QUuid, QString>& nodeIds)
+                                          const ThrowingHash<QUuid, QString>& nodeIds)
 {
     const QString junction = nodeIds.value(conflict.junction);
     const QString message =
@@ -161,7 +160,7 @@ QList<Valve> valvesBetweenEnabledJunctions(const NetworkHydraulic& network)
 {
     if (network.valves.isEmpty())
         return {};
-    const QSet<QUuid> junctions = entityUuids(enabledEntities(network.junctions));
+    const ThrowingSet<QUuid> junctions = entityUuids(enabledEntities(network.junctions));
     QList<Valve> valves;
     for (const Valve& valve : enabledEntities(network.valves)) {
         if (junctions.contains(valve.node1Uuid) && junctions.contains(valve.node2Uuid))
@@ -177,14 +176,14 @@ using ValvePair = std::pair<qsizetype, qsizetype>;
 // order, without looking at every pair of a network with thousands of valves.
 std::vector<ValvePair> pairsSharingAnEnd(const QList<Valve>& valves)
 {
-    QHash<QUuid, QList<qsizetype>> valvesAtNode;
+    ThrowingHash<QUuid, QList<qsizetype>> valvesAtNode;
     for (qsizetype i = 0; i < valves.size(); ++i) {
         valvesAtNode[valves.at(i).node1Uuid].append(i);
         if (valves.at(i).node2Uuid != valves.at(i).node1Uuid)
             valvesAtNode[valves.at(i).node2Uuid].append(i);
     }
     std::vector<ValvePair> pairs;
-    for (const QList<qsizetype>& atNode : std::as_const(valvesAtNode)) {
+    for (const auto& [node, atNode] : valvesAtNode) {
         for (qsizetype first = 0; first < atNode.size(); ++first) {
             for (qsizetype second = first + 1; second < atNode.size(); ++second)
                 pairs.emplace_back(atNode.at(first), atNode.at(second));
@@ -201,7 +200,7 @@ QList<HydraulicSimulationStatus> validateTopology(const NetworkHydraulic& networ
 {
     const QList<Valve> valves = valvesBetweenEnabledJunctions(network);
     // Node IDs only name the junctions of a conflict.
-    std::optional<QHash<QUuid, QString>> nodeIds;
+    std::optional<ThrowingHash<QUuid, QString>> nodeIds;
     QList<HydraulicSimulationStatus> failures;
     for (const auto& [first, second] : pairsSharingAnEnd(valves)) {
         const Valve& a = valves.at(first);

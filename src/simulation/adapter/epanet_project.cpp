@@ -81,8 +81,8 @@ QString EpanetProject::textFromEngine(const char* bytes, std::size_t size) const
 
 QByteArray EpanetProject::textForEngine(const QString& text) const
 {
-    const auto stray = strayTexts_.constFind(text);
-    return stray == strayTexts_.cend() ? text.toUtf8() : *stray;
+    const QByteArray* stray = strayTexts_.find(text);
+    return stray ? *stray : text.toUtf8();
 }
 
 void EpanetProject::appendDiagnostic(const HydraulicSimulationDiagnostic& diagnostic) const

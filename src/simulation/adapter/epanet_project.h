@@ -2,9 +2,9 @@
 
 #include "engine/epanet.h"
 #include "model/hydraulic_simulation_status.h"
+#include "model/throwing_hash.h"
 #include "simulation/adapter/epanet_text_encoding.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -46,6 +46,6 @@ private:
     bool inputOpened_ = false;
     // Texts read from the engine whose bytes are not all UTF-8, by their
     // decoding; UTF-8 gives back the bytes of every other text.
-    mutable QHash<QString, QByteArray> strayTexts_;
+    mutable ThrowingHash<QString, QByteArray> strayTexts_;
     mutable QList<HydraulicSimulationDiagnostic> diagnostics_;
 };
