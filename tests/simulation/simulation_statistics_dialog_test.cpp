@@ -5,6 +5,7 @@
 #include "simulation/epanet_result_bytes.h"
 #include "simulation/epanet_runner.h"
 
+#include "imported_run_request.h"
 #include "qstring_printer.h"
 #include "test_support.h"
 #include "unit_profile_test_environment.h"
@@ -43,21 +44,15 @@ HydraulicSimulationResultTimeline timeline(const QList<HydraulicSimulationResult
 // below 0 m, all from 60 m, with exponent 0.5. The junction draws 10 L/s from
 // 0:30 to 1:00 only; steps of 0:30 over 4:00 are 9 stops, of which the hours
 // are reporting times.
-EpanetRunRequest halfHourPeakRequest(const zarvo::test::TemporaryDirectory& folder)
+std::string halfHourPeakInp()
 {
-    const std::filesystem::path path = folder.file("peak.inp");
-    zarvo::test::writeTextFile(path, "[JUNCTIONS]\nJ1 0 10 Peak\n[RESERVOIRS]\nR1 30\n"
-                                     "[PIPES]\nP1 R1 J1 1 1000 120 0 Open\n[PATTERNS]\nPeak 0 1 0 0 0 0 0 0\n"
-                                     "[TIMES]\nDuration 4:00\nHydraulic Timestep 0:30\nPattern Timestep 0:30\n"
-                                     "Report Timestep 1:00\n[OPTIONS]\nUnits LPS\nHeadloss H-W\n"
-                                     "Demand Model PDA\nMinimum Pressure 0\nRequired Pressure 60\n"
-                                     "Pressure Exponent 0.5\n[COORDINATES]\nR1 0 0\nJ1 1 0\n"
-                                     "[BACKDROP]\nUNITS METERS\n[END]\n");
-    EpanetResultImport imported = EpanetRunner().importInp(QString::fromStdString(path.string()));
-    EXPECT_TRUE(imported.status.ok) << imported.status.message.toStdString();
-    EpanetRunRequest request;
-    request.network = std::move(imported.network);
-    return request;
+    return "[JUNCTIONS]\nJ1 0 10 Peak\n[RESERVOIRS]\nR1 30\n"
+           "[PIPES]\nP1 R1 J1 1 1000 120 0 Open\n[PATTERNS]\nPeak 0 1 0 0 0 0 0 0\n"
+           "[TIMES]\nDuration 4:00\nHydraulic Timestep 0:30\nPattern Timestep 0:30\n"
+           "Report Timestep 1:00\n[OPTIONS]\nUnits LPS\nHeadloss H-W\n"
+           "Demand Model PDA\nMinimum Pressure 0\nRequired Pressure 60\n"
+           "Pressure Exponent 0.5\n[COORDINATES]\nR1 0 0\nJ1 1 0\n"
+           "[BACKDROP]\nUNITS METERS\n[END]\n";
 }
 
 class SimulationStatisticsDialogTest : public ::testing::Test {
@@ -184,8 +179,7 @@ TEST_F(SimulationStatisticsDialogTest, TheSummaryKeepsTheFirstResultOfEachMaximu
 // 30 m of pressure deliver the root of 30 / 60 of its demand.
 TEST_F(SimulationStatisticsDialogTest, TheSummaryTakesTheWorstOfEveryStepAndNotOnlyOfThoseKept)
 {
-    const zarvo::test::TemporaryDirectory folder;
-    const EpanetRunRequest request = halfHourPeakRequest(folder);
+    const EpanetRunRequest request = importedRequest(halfHourPeakInp());
     const EpanetResultRun whole =
         EpanetRunner(retrieveEpanetInpText, EpanetResultBudget::defaultLimitBytes()).run(request);
     ASSERT_EQ(whole.hydraulic.results.size(), 9) << whole.status.message.toStdString();
