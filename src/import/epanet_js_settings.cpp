@@ -57,9 +57,9 @@ void setBoolIfPresent(const QJsonObject& settings, const QString& key, bool& tar
 }
 
 // Sets the target to the index of the first list holding the member's token.
-// A token of none keeps the target, which a run would then follow as if the
-// project asked for it, so it is warned with the value kept: the first word
-// of its list.
+// A token in none of them keeps the target, which a run then follows as if
+// the project asked for it, so it is warned with the value kept: the first
+// word of its list.
 void setChoiceIfKnown(const QJsonObject& settings, const QString& key, const QList<QStringList>& choices,
     const QString& code, int& target, EpanetJsProjectConversionResult& result)
 {
