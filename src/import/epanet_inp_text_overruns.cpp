@@ -105,8 +105,6 @@ QList<EpanetTagChange> epanetTagChanges(const NetworkHydraulic& network)
     QList<EpanetTagChange> found;
     visitNodesAndLinks(network, [&](const auto& entities, EntityType type, const QString& kind) {
         for (const auto& entity : entities) {
-            if (entity.metadata.tags.isEmpty())
-                continue;
             const std::optional<EpanetTagToken> tag = epanetTagToken(entity.metadata.tags);
             if (tag && !tag->changes.isEmpty())
                 found.append({type, entity.id, entity.uuid, QStringLiteral("tag of %1 %2").arg(kind, entity.id),

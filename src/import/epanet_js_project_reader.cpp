@@ -190,11 +190,23 @@ bool isAsciiOrNoText(const QVariant& value)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+// SQLite's conversion to UTF-16 also replaces the noncharacters U+FFFE and
+// U+FFFF, valid UTF-8 that an input file's reading keeps.
+bool holdsCharacterSqliteReplaces(QByteArrayView bytes)
+{
+    for (qsizetype i = bytes.indexOf('\xEF'); i >= 0 && i + 2 < bytes.size(); i = bytes.indexOf('\xEF', i + 1)) {
+        if (bytes[i + 1] == '\xBF' && (bytes[i + 2] == '\xBE' || bytes[i + 2] == '\xBF'))
+            return true;
+    }
+    return false;
+}
+
 // The texts of those columns again, as their bytes: those that are not
 // UTF-8 are read as an input file's are, each valid UTF-8 sequence as UTF-8
-// and every other byte in the Windows code page. Both reads scan the table
-// itself, never an index that holds the columns in another order, and
-// nothing writes to it in between: their rows come in the same order.
+// and every other byte in the Windows code page; so are those SQLite changed.
+// Both reads scan the table itself, never an index that holds the columns in
+// another order, and nothing writes to it in between: their rows come in the
+// same order.
 QString rereadCodePageTexts(QSqlQuery& query, const QList<int>& columns, EpanetJsTableSnapshot& table)
 {
     QStringList bytes;
@@ -209,11 +221,13 @@ QString rereadCodePageTexts(QSqlQuery& query, const QList<int>& columns, EpanetJ
         QStringList codePage;
         for (int k = 0; k < columns.size(); ++k) {
             const QByteArray text = query.value(k).toByteArray();
-            if (!hasEpanetStrayBytes(text))
+            const bool stray = hasEpanetStrayBytes(text);
+            if (!stray && !holdsCharacterSqliteReplaces(text))
                 continue;
             const QString& name = table.columns.at(columns.at(k));
             table.rows[row].insert(name, decodeEpanetText(text));
-            codePage.append(name);
+            if (stray)
+                codePage.append(name);
         }
         if (!codePage.isEmpty())
             table.codePageRows.append({row, codePage});

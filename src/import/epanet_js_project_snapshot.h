@@ -19,7 +19,9 @@ struct EpanetJsCodePageRow {
 
 // One database table read whole. Every row holds every column, a SQL NULL as
 // a null variant; values stay exactly as the SQLite driver delivers them,
-// except the texts of codePageRows.
+// except the texts of codePageRows and those holding U+FFFE or U+FFFF, which
+// the driver gives as replacement characters: they are read as an input
+// file's are.
 struct EpanetJsTableSnapshot {
     QString name;
     QStringList columns;

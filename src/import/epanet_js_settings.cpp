@@ -56,15 +56,25 @@ void setBoolIfPresent(const QJsonObject& settings, const QString& key, bool& tar
         target = value.toBool();
 }
 
-// Sets the target to the index of the first list holding the token.
-void setChoiceIfKnown(const QString& token, const QList<QStringList>& choices, int& target)
+// Sets the target to the index of the first list holding the member's token.
+// A token in none of them keeps the target, which a run then follows as if
+// the project asked for it, so it is warned with the value kept: the first
+// word of its list.
+void setChoiceIfKnown(const QJsonObject& settings, const QString& key, const QList<QStringList>& choices,
+    const QString& code, int& target, EpanetJsProjectConversionResult& result)
 {
+    const QString found = upperToken(settings, key);
+    if (found.isEmpty())
+        return;
     for (qsizetype i = 0; i < choices.size(); ++i) {
-        if (choices.at(i).contains(token)) {
+        if (choices.at(i).contains(found)) {
             target = static_cast<int>(i);
             return;
         }
     }
+    report(result, Severity::Warning, code,
+        QStringLiteral("epanet-js %1 '%2' is unknown; ZARVO kept its default %3.")
+            .arg(key, found, choices.value(target).value(0)));
 }
 
 void mapTiming(const QJsonObject& settings, EpanetJsProjectConversionResult& result)
@@ -160,8 +170,8 @@ void mapHydraulics(const QJsonObject& settings, const QJsonObject& units, Epanet
     setFiniteIfPresent(settings, QStringLiteral("pressureExponent"), network.pressureExponent);
     setFiniteIfPresent(settings, QStringLiteral("accuracy"), network.accuracy);
     setBoolIfPresent(settings, QStringLiteral("backflowAllowed"), network.emitterBackflowAllowed);
-    setChoiceIfKnown(upperToken(settings, QStringLiteral("unbalancedMode")), {{"STOP"}, {"CONTINUE"}},
-        network.unbalancedMode);
+    setChoiceIfKnown(settings, QStringLiteral("unbalancedMode"), {{"STOP"}, {"CONTINUE"}},
+        QStringLiteral("unknown-unbalanced-mode"), network.unbalancedMode, result);
     setWholeIfPresent(settings, QStringLiteral("unbalancedExtraTrials"), network.unbalancedExtraTrials);
     setWholeIfPresent(settings, QStringLiteral("maximumTrials"), network.maximumTrials);
     setWholeIfPresent(settings, QStringLiteral("checkFrequency"), network.checkFrequency);
@@ -293,12 +303,16 @@ void mapEnergy(const QJsonObject& settings, EpanetJsProjectConversionResult& res
                            "ZARVO left it unset."));
 }
 
-void mapReport(const QJsonObject& settings, HydraulicSimulationReportOptions& options)
+void mapReport(const QJsonObject& settings, EpanetJsProjectConversionResult& result)
 {
-    options.summary = false;
-    setBoolIfPresent(settings, QStringLiteral("reportEnergy"), options.energy);
-    setChoiceIfKnown(upperToken(settings, QStringLiteral("statusReport")),
-        {{"NO", "NONE"}, {"YES", "NORMAL"}, {"FULL"}}, options.statusLevel);
+    NetworkHydraulic& network = result.network;
+    network.reportOptions.summary = false;
+    setBoolIfPresent(settings, QStringLiteral("reportEnergy"), network.reportOptions.energy);
+    setChoiceIfKnown(settings, QStringLiteral("statusReport"), {{"NO", "NONE"}, {"YES", "NORMAL"}, {"FULL"}},
+        QStringLiteral("unknown-status-report"), network.reportOptions.statusLevel, result);
+    setChoiceIfKnown(settings, QStringLiteral("reportStatistic"),
+        {{"SERIES", "NONE"}, {"AVERAGE"}, {"MINIMUM"}, {"MAXIMUM"}, {"RANGE"}},
+        QStringLiteral("unknown-report-statistic"), network.reportStatistic, result);
 }
 
 } // namespace
@@ -379,9 +393,7 @@ void mapSimulationSettings(const QJsonObject& simulationSettings, const QJsonObj
     mapReactionOrders(simulationSettings, result);
     mapReactionCoefficients(simulationSettings, units, result);
     mapEnergy(simulationSettings, result);
-    mapReport(simulationSettings, network.reportOptions);
-    setChoiceIfKnown(upperToken(simulationSettings, QStringLiteral("reportStatistic")),
-        {{"SERIES", "NONE"}, {"AVERAGE"}, {"MINIMUM"}, {"MAXIMUM"}, {"RANGE"}}, network.reportStatistic);
+    mapReport(simulationSettings, result);
 }
 
 QString normalizedSettingToken(QString token)

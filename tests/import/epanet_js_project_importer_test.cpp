@@ -3,6 +3,7 @@
 #include "import/epanet_js_conversion_common.h"
 #include "simulation/epanet_prepared_project.h"
 
+#include "epanet_inp_import_fixture.h"
 #include "hydraulic_checker.h"
 #include "qstring_printer.h"
 #include "sqlite_test_database.h"
@@ -262,6 +263,36 @@ TEST(EpanetJsProjectImporter, TextsThatAreNotUtf8ReadInTheCodePageWithAWarningNa
         EXPECT_EQ(warning.table, expected[i].table);
         EXPECT_EQ(warning.sourceId, expected[i].id);
         EXPECT_EQ(warning.message, QString::fromUtf8(expected[i].message));
+    }
+}
+
+// The noncharacters U+FFFE and U+FFFF are valid UTF-8, which SQLite hands
+// over as replacement characters: a label holding one is the same text in
+// a project as in an input file, with no warning.
+TEST(EpanetJsProjectImporter, ALabelWithANoncharacterReadsAsInAnInputFile)
+{
+    for (const char* hex : {"4eefbfbe7564", "4eefbfbf7564"}) {
+        const QByteArray label = QByteArray::fromHex(hex);
+        SCOPED_TRACE(hex);
+        const QString expected = QString::fromUtf8(label);
+        ASSERT_EQ(expected.size(), 4);
+        ASSERT_TRUE(expected.at(1).isNonCharacter());
+
+        const EpanetJsProjectImportResult project = EpanetJsProjectImporter::importBytes(sqliteDatabase(townProject(
+            {QStringLiteral("UPDATE junctions SET label = CAST(x'%1' AS TEXT) WHERE id = 2").arg(hex)})));
+        ASSERT_TRUE(project.ok) << project.error.toStdString();
+        ASSERT_FALSE(project.conversion.network.junctions.isEmpty());
+        EXPECT_EQ(project.conversion.network.junctions.at(0).id, expected);
+        for (const EpanetJsConversionDiagnostic& diagnostic : project.conversion.diagnostics)
+            EXPECT_NE(diagnostic.code, "code-page-text") << diagnostic.message.toStdString();
+
+        std::string text = zarvo::test::smallNetwork("LPS");
+        for (std::size_t at = text.find("J1"); at != std::string::npos; at = text.find("J1", at))
+            text.replace(at, 2, label.toStdString());
+        const EpanetResultImport file = zarvo::test::importInpText(text);
+        ASSERT_IMPORTED(file);
+        ASSERT_FALSE(file.network.junctions.isEmpty());
+        EXPECT_EQ(file.network.junctions.at(0).id, expected);
     }
 }
 

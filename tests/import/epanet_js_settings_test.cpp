@@ -366,7 +366,7 @@ TEST(EpanetJsSimulationSettings, MapsReportOptions)
         int expectedStatistic;
     };
     for (const Case& report : {Case {"full", "Average", 2, 1}, Case {"Yes ", "RANGE", 1, 4},
-             Case {"none", "minimum", 0, 2}, Case {"verbose", "median", 1, 0}, Case {"NORMAL", "none", 1, 0}}) {
+             Case {"none", "minimum", 0, 2}, Case {"NORMAL", "none", 1, 0}}) {
         EpanetJsProjectConversionResult result;
         mapSimulationSettings({{"statusReport", report.status}, {"reportStatistic", report.statistic},
                                   {"reportEnergy", true}},
@@ -376,6 +376,48 @@ TEST(EpanetJsSimulationSettings, MapsReportOptions)
         EXPECT_FALSE(result.network.reportOptions.summary);
         EXPECT_TRUE(result.network.reportOptions.energy);
         EXPECT_TRUE(result.diagnostics.isEmpty());
+    }
+}
+
+// A choice it does not know keeps the default, which a run then follows as
+// if the project asked for it: a damaged CONTINUE would halt an unbalanced
+// run. Each is warned with the value found and the value kept.
+TEST(EpanetJsSimulationSettings, WarnsOfAChoiceItDoesNotKnow)
+{
+    struct Case {
+        const char* key;
+        const char* token;
+        int (*field)(const NetworkHydraulic&);
+        int expected;
+        const char* code; // empty: no warning
+        const char* message;
+    };
+    const auto unbalanced = [](const NetworkHydraulic& n) { return n.unbalancedMode; };
+    const auto status = [](const NetworkHydraulic& n) { return n.reportOptions.statusLevel; };
+    const auto statistic = [](const NetworkHydraulic& n) { return n.reportStatistic; };
+    const Case cases[] = {
+        {"unbalancedMode", "CONTNUE", unbalanced, 0, "unknown-unbalanced-mode",
+            "epanet-js unbalancedMode 'CONTNUE' is unknown; ZARVO kept its default STOP."},
+        {"statusReport", "verbose", status, 1, "unknown-status-report",
+            "epanet-js statusReport 'VERBOSE' is unknown; ZARVO kept its default YES."},
+        {"reportStatistic", " median ", statistic, 0, "unknown-report-statistic",
+            "epanet-js reportStatistic 'MEDIAN' is unknown; ZARVO kept its default SERIES."},
+        {"unbalancedMode", " Continue", unbalanced, 1, "", ""},
+        {"statusReport", "full", status, 2, "", ""},
+        {"reportStatistic", "Maximum", statistic, 3, "", ""},
+        {"unbalancedMode", "  ", unbalanced, 0, "", ""},
+    };
+    for (const Case& setting : cases) {
+        SCOPED_TRACE(std::string(setting.key) + " " + setting.token);
+        EpanetJsProjectConversionResult result;
+        mapSimulationSettings({{setting.key, setting.token}}, {}, result);
+        EXPECT_EQ(setting.field(result.network), setting.expected);
+        const QString code = QString::fromUtf8(setting.code);
+        ASSERT_EQ(codes(result), code.isEmpty() ? QStringList() : QStringList {code});
+        if (!code.isEmpty()) {
+            EXPECT_EQ(result.diagnostics.at(0).severity, Severity::Warning);
+            EXPECT_EQ(result.diagnostics.at(0).message, QString::fromUtf8(setting.message));
+        }
     }
 }
 

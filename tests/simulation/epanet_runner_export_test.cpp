@@ -1280,3 +1280,69 @@ TEST(EpanetRunnerExport, TagsIdsAndLabelsComeBackWithTheirBlanksTabsSemicolonsAn
     for (const QString& header : {QStringLiteral("[TAGS]"), QStringLiteral("[LABELS]")})
         EXPECT_EQ(sectionLines(again.inpText, header), sectionLines(exported.inpText, header));
 }
+
+// An input file holds one tag per node or link, without white space at its
+// ends: c-town's junctions given blank, padded and several tags export with
+// a warning naming the junction and what was written instead; a tag the file
+// holds as it is gets none.
+TEST(EpanetRunnerExport, TagsTheFileCannotHoldAsTheyAreAreWarnedWithWhatWasWritten)
+{
+    NetworkHydraulic network = hydraulic_run_fixture::importNetwork(zarvo::test::networkFile("c-town.inp"));
+    const QString trimmed = QStringLiteral("white space at its ends does not come back from an EPANET INP file, so "
+                                           "it was trimmed");
+    const struct {
+        QStringList tags;
+        QStringList readBack;
+        QString warning; // after "The tag of junction <id> "; empty: none
+    } cases[] = {
+        {{"   "}, {}, "was left out: an EPANET INP file holds no tag that is empty or only white space"},
+        {{" lead"}, {"lead"}, "was written as \"lead\": " + trimmed},
+        {{"trail "}, {"trail"}, "was written as \"trail\": " + trimmed},
+        {{"\tzone A"}, {"zone A"}, "was written as \"zone A\": " + trimmed},
+        {{"first", "second", "third"}, {"first"},
+         "was written as \"first\": an EPANET INP file holds one tag per node or link, so \"second\", \"third\" "
+         "were left out"},
+        {{"", " two "}, {"two"},
+         "was written as \"two\": " + trimmed + "; an EPANET INP file holds one tag per node or link, so \"\" was "
+         "left out"},
+        {{"zone A"}, {"zone A"}, {}},
+    };
+    ASSERT_GT(network.junctions.size(), qsizetype(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        network.junctions[qsizetype(i)].metadata.tags = cases[i].tags;
+
+    EpanetRunRequest request;
+    request.network = network;
+    const EpanetResultInp exported = EpanetRunner().retrieveInp(request);
+    ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+    const EpanetResultImport imported = reimport(exported.inpText);
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    QStringList tagWarnings;
+    for (const HydraulicSimulationDiagnostic& diagnostic : exported.diagnostics) {
+        if (diagnostic.message.startsWith(QStringLiteral("The tag of ")))
+            tagWarnings.append(diagnostic.message);
+    }
+    qsizetype warned = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const HydraulicNodeJunction& junction = network.junctions[qsizetype(i)];
+        SCOPED_TRACE(junction.metadata.tags.join(QLatin1Char('|')).toStdString());
+        const auto back = std::find_if(imported.network.junctions.cbegin(), imported.network.junctions.cend(),
+                                       [&](const HydraulicNodeJunction& read) { return read.id == junction.id; });
+        ASSERT_NE(back, imported.network.junctions.cend());
+        EXPECT_EQ(back->metadata.tags, cases[i].readBack);
+        const auto told = std::find_if(exported.diagnostics.cbegin(), exported.diagnostics.cend(),
+                                       [&](const HydraulicSimulationDiagnostic& diagnostic) {
+                                           return diagnostic.entityUuid == junction.uuid;
+                                       });
+        if (cases[i].warning.isEmpty()) {
+            EXPECT_EQ(told, exported.diagnostics.cend()) << told->message.toStdString();
+            continue;
+        }
+        ++warned;
+        ASSERT_NE(told, exported.diagnostics.cend()) << tagWarnings.join('\n').toStdString();
+        EXPECT_EQ(told->severity, HydraulicSimulationDiagnosticSeverity::Warning);
+        EXPECT_EQ(told->entityType, EntityType::Junction);
+        EXPECT_EQ(told->message, QStringLiteral("The tag of junction %1 %2").arg(junction.id, cases[i].warning));
+    }
+    EXPECT_EQ(tagWarnings.size(), warned) << tagWarnings.join('\n').toStdString();
+}

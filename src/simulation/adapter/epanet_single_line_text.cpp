@@ -31,12 +31,17 @@ QString epanetTrimmedLineTextWithin(const QString& text, qsizetype bytes)
     return epanetLineTextWithin(text, bytes).trimmed();
 }
 
+qsizetype epanetWrittenTagIndex(const QStringList& tags)
+{
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (!tags.at(i).trimmed().isEmpty())
+            return i;
+    }
+    return -1;
+}
+
 std::optional<QString> epanetWrittenTag(const QStringList& tags)
 {
-    for (const QString& tag : tags) {
-        const QString trimmed = tag.trimmed();
-        if (!trimmed.isEmpty())
-            return trimmed;
-    }
-    return std::nullopt;
+    const qsizetype index = epanetWrittenTagIndex(tags);
+    return index < 0 ? std::nullopt : std::optional<QString>(tags.at(index).trimmed());
 }

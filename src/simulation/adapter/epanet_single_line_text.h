@@ -28,3 +28,6 @@ QString epanetTrimmedLineTextWithin(const QString& text, qsizetype bytes);
 // The one tag of an entity that an input file holds: the first that is not
 // blank, trimmed.
 std::optional<QString> epanetWrittenTag(const QStringList& tags);
+
+// Its position in the list; -1 when there is none.
+qsizetype epanetWrittenTagIndex(const QStringList& tags);

@@ -15,5 +15,7 @@ struct EpanetTagToken {
     QStringList changes;
 };
 
-// Nothing when the entity has no tag (epanetWrittenTag).
+// Nothing when the entity has no tags. A file holds one tag of a node or
+// link, the first that is not blank (epanetWrittenTag), without white space
+// at its ends; the other tags are told as left out.
 std::optional<EpanetTagToken> epanetTagToken(const QStringList& tags);
