@@ -19,10 +19,8 @@ QString temporaryFolderUnwritable(const std::filesystem::path& folder, int error
         .arg(QString::fromStdString(folder.string()), QString::fromLocal8Bit(std::strerror(error)));
 }
 
-QString temporaryFolderWriteFailure()
+QString folderWriteFailure(const std::filesystem::path& folder)
 {
-    const char* named = std::getenv("TMPDIR");
-    const std::filesystem::path folder = named && *named ? std::filesystem::path(named) : systemTemporaryFolder();
     std::string probe = (folder / "probeXXXXXX").string();
     const int descriptor = mkstemp(probe.data());
     if (descriptor < 0)
@@ -30,4 +28,10 @@ QString temporaryFolderWriteFailure()
     close(descriptor);
     unlink(probe.c_str());
     return QString();
+}
+
+QString temporaryFolderWriteFailure()
+{
+    const char* named = std::getenv("TMPDIR");
+    return folderWriteFailure(named && *named ? std::filesystem::path(named) : systemTemporaryFolder());
 }

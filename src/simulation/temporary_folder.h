@@ -11,6 +11,10 @@ std::filesystem::path systemTemporaryFolder();
 // That the folder cannot be written, and why (an errno value).
 QString temporaryFolderUnwritable(const std::filesystem::path& folder, int error);
 
-// Empty when a file can be made in the temporary folder now; otherwise that
-// it cannot, naming it. A run tries before its engine makes its files there.
+// Empty when a file can be made in the folder now (a real try, which holds
+// for root too); otherwise that it cannot, naming it.
+QString folderWriteFailure(const std::filesystem::path& folder);
+
+// The same for the temporary folder, which a run tries before its engine
+// makes its files there.
 QString temporaryFolderWriteFailure();

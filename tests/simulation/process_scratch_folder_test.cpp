@@ -99,17 +99,6 @@ void writeFileIn(const fs::path& file)
     zarvo::test::writeTextFile(file, "kept");
 }
 
-bool refusesAFile(const fs::path& folder)
-{
-    std::string probe = (folder / "probeXXXXXX").string();
-    const int descriptor = mkstemp(probe.data());
-    if (descriptor < 0)
-        return true;
-    close(descriptor);
-    fs::remove(probe);
-    return false;
-}
-
 // A folder that refuses to be written, to root too: by its mode, and, where
 // the mode does not hold, by the file system's immutable flag.
 class UnwritableFolder {
@@ -118,7 +107,7 @@ public:
     {
         fs::create_directory(path_);
         fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-        if (!refusesAFile(path_))
+        if (folderWriteFailure(path_).isEmpty())
             setImmutable(true);
     }
     ~UnwritableFolder()
@@ -248,7 +237,7 @@ TEST(ProcessScratchFolder, FallsBackToTheSystemsTemporaryFolder)
                               temporary.file("read-only")};
     for (const fs::path& given : named) {
         SCOPED_TRACE(given);
-        if (given.filename() == "read-only" && !refusesAFile(given))
+        if (given.filename() == "read-only" && folderWriteFailure(given).isEmpty())
             GTEST_SKIP() << "this file system lets this user write a read-only folder";
         const zarvo::test::ScopedEnvironment tmpdir("TMPDIR", QByteArray(given.c_str()));
         const zarvo::test::WarningCatcher warnings;
