@@ -20,6 +20,8 @@
 // folder takes its place, and a warning says so once.
 class ProcessScratchFolder {
 public:
+    // systemFolder stands for the system's temporary folder (tests name one
+    // of their own).
     explicit ProcessScratchFolder(std::filesystem::path systemFolder = systemTemporaryFolder());
     ~ProcessScratchFolder();
     ProcessScratchFolder(const ProcessScratchFolder&) = delete;
