@@ -1,6 +1,7 @@
 #include "map/map_retry_backoff.h"
 
-#include <QDateTime>
+#include "map/map_stopwatch.h"
+
 #include <QTimer>
 
 namespace {
@@ -8,6 +9,14 @@ namespace {
 constexpr int maxAttempts = 6;
 constexpr int firstDelayMs = 1000;
 constexpr int maxDelayMs = 30000;
+
+// What is left of the key's wait, never more than its whole delay: a retry
+// time further off can only come from a clock that stepped back, and is due.
+qint64 remainingWaitMs(const MapRetryFailure& failure, qint64 nowMs)
+{
+    const qint64 remaining = failure.retryAtMs - nowMs;
+    return remaining > mapRetryDelayMs(failure.attempts) ? 0 : qMax<qint64>(0, remaining);
+}
 
 } // namespace
 
@@ -25,7 +34,7 @@ MapRetryFailure nextMapRetryFailure(const MapRetryFailure* previous, qint64 nowM
 
 qint64 MapRetryClock::nowMs() const
 {
-    return QDateTime::currentMSecsSinceEpoch();
+    return mapSteadyClockMs();
 }
 
 void MapRetryClock::singleShot(int delayMs, QObject* context, std::function<void()> action)
@@ -42,7 +51,7 @@ MapRetryClock& MapRetryClock::system()
 bool MapRetryTable::backingOff(const QString& key) const
 {
     const auto record = records_.constFind(key);
-    return record != records_.cend() && clock_->nowMs() < record->retryAtMs;
+    return record != records_.cend() && remainingWaitMs(*record, clock_->nowMs()) > 0;
 }
 
 void MapRetryTable::recordFailure(const QString& key, QObject* context, Ready ready)
@@ -63,7 +72,7 @@ void MapRetryTable::armRetry(const QString& key, qint64 retryAtMs, int delayMs, 
         const auto current = records_.constFind(key);
         if (current == records_.cend() || current->retryAtMs != retryAtMs)
             return;
-        const qint64 remainingMs = retryAtMs - clock_->nowMs();
+        const qint64 remainingMs = remainingWaitMs(*current, clock_->nowMs());
         if (remainingMs > 0)
             armRetry(key, retryAtMs, int(remainingMs), context, ready);
         else

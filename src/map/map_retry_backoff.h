@@ -12,7 +12,7 @@
 // 1, 2, 4, 8, 16 and then 30 s before the key may be asked for again.
 struct MapRetryFailure {
     int attempts = 0;     // consecutive failures, 1 to 6
-    qint64 retryAtMs = 0; // ms since the epoch before which the key is not asked for
+    qint64 retryAtMs = 0; // clock ms before which the key is not asked for
 };
 
 // The record after one more failure at nowMs; previous is null for a first failure.
@@ -20,7 +20,8 @@ MapRetryFailure nextMapRetryFailure(const MapRetryFailure* previous, qint64 nowM
 int mapRetryDelayMs(int attempts);
 
 // The time and the single-shot timers the repositories work with. The
-// default reads the wall clock and arms Qt timers; tests drive their own.
+// default reads the monotonic clock Qt's timers run on, so that a change of
+// the system time moves no retry; tests drive their own.
 class MapRetryClock {
 public:
     virtual ~MapRetryClock() = default;

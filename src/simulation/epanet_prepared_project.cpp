@@ -2,8 +2,10 @@
 
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_network_advisories.h"
+#include "simulation/adapter/epanet_status_helpers.h"
 #include "simulation/epanet_project_initializer.h"
 #include "simulation/epanet_refusal_file_words.h"
+#include "simulation/temporary_folder.h"
 
 #include <utility>
 
@@ -43,6 +45,12 @@ HydraulicSimulationStatus EpanetPreparedProject::prepare(const NetworkHydraulic&
         project_.appendDiagnostic(advisory);
     if (!prepared.ok || stopped())
         return prepared;
+    // The engine makes its files there and would not say why it cannot.
+    const QString unwritable = temporaryFolderWriteFailure();
+    if (!unwritable.isEmpty())
+        return makeEpanetStatus(HydraulicSimulationStatusEnums::Stage::CreateBackendContext,
+                                HydraulicSimulationStatusEnums::Operation::CreateBackendContext,
+                                HydraulicSimulationStatusEnums::EntityType::Project, QString(), unwritable);
     HydraulicSimulationStatus status = project_.create();
     if (!status.ok)
         return status;

@@ -2,88 +2,67 @@
 
 #include "simulation/epanet_project_closing.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
+#include <QStringList>
+#include <QtDebug>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <string_view>
+#include <vector>
 
 namespace {
 
-constexpr std::string_view kPrefix = "zarvo-";
-
-// The process id of a folder named "zarvo-<pid>-XXXXXX", or 0.
-pid_t folderProcess(const std::string& name)
+// The folder TMPDIR names first, then the system's.
+std::vector<std::filesystem::path> temporaryFolders(const char* named, const std::filesystem::path& system)
 {
-    if (name.compare(0, kPrefix.size(), kPrefix) != 0)
-        return 0;
-    const std::size_t dash = name.find('-', kPrefix.size());
-    if (dash == std::string::npos || dash == kPrefix.size() || name.size() != dash + 7)
-        return 0;
-    pid_t pid = 0;
-    for (std::size_t i = kPrefix.size(); i < dash; ++i) {
-        if (name[i] < '0' || name[i] > '9' || pid > 99999999)
-            return 0;
-        pid = pid * 10 + (name[i] - '0');
-    }
-    return pid;
-}
-
-bool processEnded(pid_t pid)
-{
-    return kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// Only real folders of this user: never what a link points to.
-bool ownFolder(const std::filesystem::path& path)
-{
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid();
-}
-
-void removeFoldersOfEndedProcesses(const std::filesystem::path& temporary)
-{
+    if (!named || !*named)
+        return {system};
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(temporary, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const pid_t pid = folderProcess(entry->path().filename().string());
-        if (pid > 0 && pid != getpid() && ownFolder(entry->path()) && processEnded(pid)) {
-            std::error_code ignored;
-            std::filesystem::remove_all(entry->path(), ignored);
-        }
-    }
+    if (std::filesystem::equivalent(named, system, error))
+        return {system};
+    return {named, system};
 }
 
 } // namespace
 
-ProcessScratchFolder::ProcessScratchFolder()
+ProcessScratchFolder::ProcessScratchFolder(std::filesystem::path systemFolder)
 {
-    std::error_code error;
-    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    if (error)
+    const char* named = std::getenv("TMPDIR");
+    if (named)
+        previousTmpdir_ = named;
+    QStringList refusals;
+    for (const std::filesystem::path& temporary : temporaryFolders(named, systemFolder)) {
+        removeAbandonedInstanceFolders(temporary);
+        int error = 0;
+        if (std::optional<InstanceFolder> made = InstanceFolder::make(temporary, &error)) {
+            folder_.emplace(std::move(*made));
+            break;
+        }
+        refusals << temporaryFolderUnwritable(temporary, error);
+    }
+    setenv("TMPDIR", (folder_ ? folder_->path() : systemFolder).c_str(), 1);
+    if (refusals.isEmpty())
         return;
-    removeFoldersOfEndedProcesses(temporary);
-    std::string pattern = (temporary / (std::string(kPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data()))
-        return;
-    if (const char* previous = std::getenv("TMPDIR"))
-        previousTmpdir_ = previous;
-    path_ = pattern;
-    setenv("TMPDIR", path_.c_str(), 1);
+    refusals << (folder_ ? QStringLiteral("Temporary files go to %1 instead")
+                               .arg(QString::fromStdString(folder_->path().parent_path().string()))
+                         : QStringLiteral("Runs fail until a temporary folder can be written"));
+    qWarning().noquote() << refusals.join(QStringLiteral(". ")) + QLatin1Char('.');
 }
 
 ProcessScratchFolder::~ProcessScratchFolder()
 {
-    if (path_.empty())
-        return;
-    waitForEpanetProjectClosings();
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    if (folder_) {
+        waitForEpanetProjectClosings();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_->path(), ignored);
+        // The lock goes only with the folder.
+        folder_.reset();
+    }
     if (previousTmpdir_)
         setenv("TMPDIR", previousTmpdir_->c_str(), 1);
     else
         unsetenv("TMPDIR");
+}
+
+std::filesystem::path ProcessScratchFolder::path() const
+{
+    return folder_ ? folder_->path() : std::filesystem::path();
 }

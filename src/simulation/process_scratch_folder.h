@@ -1,28 +1,37 @@
 #pragma once
 
+#include "simulation/instance_folder.h"
+#include "simulation/temporary_folder.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 
-// A folder of this process's own under the temporary folder, named after
-// its process id. While the object lives, TMPDIR names it, so the engine's
-// scratch files and every other temporary file of the program go there.
-// Made before any thread starts and destroyed after the last run has ended:
-// it then waits for the runs' projects to close and removes the folder with
-// whatever is left in it. The folders of the program's processes that are
-// no longer alive (a program that was killed) are removed when one is made.
+// A folder of this process's own under the temporary folder. While the
+// object lives, TMPDIR names it, so the engine's scratch files and every
+// other temporary file of the program go there. Made before any thread
+// starts (and before Qt, which puts its runtime folder under TMPDIR when
+// none is named), and destroyed after the last run has ended: it then waits
+// for the runs' projects to close and removes the folder with whatever is
+// left in it. The folders of instances that ended without removing theirs
+// (a program that was killed) are removed when one is made.
+//
+// When the folder TMPDIR names cannot be written, the system's temporary
+// folder takes its place, and a warning says so once.
 class ProcessScratchFolder {
 public:
-    ProcessScratchFolder();
+    // systemFolder stands for the system's temporary folder (tests name one
+    // of their own).
+    explicit ProcessScratchFolder(std::filesystem::path systemFolder = systemTemporaryFolder());
     ~ProcessScratchFolder();
     ProcessScratchFolder(const ProcessScratchFolder&) = delete;
     ProcessScratchFolder& operator=(const ProcessScratchFolder&) = delete;
 
-    // Empty when no folder could be made; the temporary folder is then used
-    // as it is.
-    const std::filesystem::path& path() const { return path_; }
+    // Empty when no temporary folder could be written; TMPDIR then names
+    // the system's, and a run says that it cannot be written.
+    std::filesystem::path path() const;
 
 private:
-    std::filesystem::path path_;
+    std::optional<InstanceFolder> folder_;
     std::optional<std::string> previousTmpdir_;
 };

@@ -10,11 +10,14 @@
 // A clock the test moves by hand; armed timers fire when it passes them.
 class ManualRetryClock : public MapRetryClock {
 public:
-    qint64 nowMs() const override { return now; }
+    qint64 nowMs() const override { return now + readingStepMs; }
 
+    // As Qt's timers do, a negative delay arms nothing.
     void singleShot(int delayMs, QObject* context, std::function<void()> action) override
     {
         delays.append(delayMs);
+        if (delayMs < 0)
+            return;
         const qint64 early = qint64(delayMs * earliness);
         timers.append({now + delayMs - early, QPointer<QObject>(context), std::move(action)});
     }
@@ -33,6 +36,9 @@ public:
     }
 
     qint64 now = 1'700'000'000'000;
+    // A step of what the clock reads that its timers do not take, as a step
+    // of the system time is to timers that run on the monotonic clock.
+    qint64 readingStepMs = 0;
     double earliness = 0.0; // share of its delay by which a timer fires early, as a coarse one may
     QList<int> delays; // of every timer armed, in order
 

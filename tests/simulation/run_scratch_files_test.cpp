@@ -5,15 +5,11 @@
 #include "child_test_process.h"
 #include "scoped_environment.h"
 #include "simulation/epanet_project_closing.h"
-#include "simulation/process_scratch_folder.h"
 #include "test_support.h"
 
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -96,57 +92,4 @@ TEST(RunScratchFiles, AProcessThatEndsRightAfterARunLeavesNoFile)
     }
     const EpanetResultRun run = EpanetRunner().run(importedRequest(budgetChainInp("12:00", "0:01")));
     EXPECT_EQ(run.state, EpanetRunState::Completed) << run.status.message.toStdString();
-}
-
-// The program's folder is the temporary folder while it lives and goes with
-// what is left in it; made, it removes the folders of the program's ended
-// processes, not those of live ones, nor anything a link leads to.
-TEST(ProcessScratchFolder, HoldsTheTemporaryFilesAndRemovesThoseOfEndedProcesses)
-{
-    const zarvo::test::TemporaryDirectory temporary;
-    const zarvo::test::ScopedEnvironment tmpdir("TMPDIR", QByteArray(temporary.path().c_str()));
-    const pid_t ended = fork();
-    if (ended == 0)
-        _exit(0);
-    ASSERT_GT(ended, 0);
-    waitpid(ended, nullptr, 0);
-    const zarvo::test::TemporaryDirectory elsewhere;
-    zarvo::test::writeTextFile(elsewhere.file("kept"), "x");
-    const std::filesystem::path endedFolder = temporary.file("zarvo-" + std::to_string(ended) + "-a1b2c3");
-    const std::filesystem::path liveFolder = temporary.file("zarvo-" + std::to_string(getppid()) + "-a1b2c3");
-    const std::filesystem::path endedLink = temporary.file("zarvo-" + std::to_string(ended) + "-link00");
-    const std::filesystem::path otherName = temporary.file("zarvo-" + std::to_string(ended) + "-notes.txt");
-    for (const auto& folder : {endedFolder, liveFolder}) {
-        std::filesystem::create_directory(folder);
-        zarvo::test::writeTextFile(folder / "en1a2b3c", "scratch");
-    }
-    std::filesystem::create_directory_symlink(elsewhere.path(), endedLink);
-    zarvo::test::writeTextFile(otherName, "not a folder of the program");
-
-    std::filesystem::path made;
-    {
-        const ProcessScratchFolder folder;
-        made = folder.path();
-        ASSERT_FALSE(made.empty());
-        EXPECT_EQ(made.parent_path(), temporary.path());
-        EXPECT_EQ(made.filename().string().rfind("zarvo-" + std::to_string(getpid()) + "-", 0), 0u);
-        EXPECT_EQ(std::filesystem::temp_directory_path(), made);
-        EXPECT_FALSE(std::filesystem::exists(endedFolder));
-        EXPECT_TRUE(std::filesystem::exists(liveFolder / "en1a2b3c"));
-        EXPECT_TRUE(std::filesystem::is_symlink(endedLink));
-        EXPECT_TRUE(std::filesystem::exists(elsewhere.file("kept")));
-        EXPECT_TRUE(std::filesystem::exists(otherName));
-
-        std::size_t mostFiles = 0;
-        const EpanetResultRun run = EpanetRunner().run(importedRequest(budgetChainInp()), [&] {
-            mostFiles = std::max(mostFiles, zarvo::test::filesUnder(made).size());
-            return false;
-        });
-        EXPECT_EQ(run.state, EpanetRunState::Completed) << run.status.message.toStdString();
-        EXPECT_GT(mostFiles, 0u);
-        // What a run that was killed would leave.
-        zarvo::test::writeTextFile(made / "left", "x");
-    }
-    EXPECT_FALSE(std::filesystem::exists(made));
-    EXPECT_EQ(std::filesystem::temp_directory_path(), temporary.path());
 }

@@ -14,9 +14,13 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QOpenGLContext>
+#include <QPluginLoader>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtGui/qopenglcontext_platform.h>
@@ -154,10 +158,40 @@ TEST(MainWindowDisplay, UnderEglAsUnderGlx)
     runInChild(environment);
 }
 
+// A platform plugin of Qt's, found where the child run will look for it.
+bool qtPlatformPluginInstalled(const QString& key)
+{
+    for (const QString& libraries : QCoreApplication::libraryPaths()) {
+        const QDir platforms(libraries + "/platforms");
+        for (const QString& file : platforms.entryList(QDir::Files)) {
+            const QJsonObject metaData =
+                QPluginLoader(platforms.filePath(file)).metaData().value("MetaData").toObject();
+            if (metaData.value("Keys").toArray().contains(key))
+                return true;
+        }
+    }
+    return false;
+}
+
+// What this machine lacks for a client on a Wayland compositor; empty when
+// nothing.
+QString missingForWayland()
+{
+    QStringList missing;
+    if (QStandardPaths::findExecutable("weston").isEmpty())
+        missing << "weston is not on the PATH";
+    if (!qtPlatformPluginInstalled("wayland"))
+        missing << "Qt's Wayland platform plugin is not installed";
+    return missing.join("; ");
+}
+
 // The same on a Wayland compositor: Mesa's software renderer hands the
 // compositor shared-memory buffers, which its CPU renderer shows.
 TEST(MainWindowDisplay, OnAWaylandCompositorAsOnX)
 {
+    const QString missing = missingForWayland();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     const zarvo::test::TemporaryDirectory folder;
     const zarvo::test::WestonDisplay weston(folder.path());
     ASSERT_TRUE(weston.running()) << "weston did not start: " << weston.log();
