@@ -3,6 +3,7 @@
 #include "config/process_memory.h"
 #include "resources/zarvo_resources.h"
 #include "simulation/process_scratch_folder.h"
+#include "simulation/simulation_message_box.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,5 +20,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/zarvo_light_128.png")));
     MainWindow window;
     window.show();
+    if (!scratch.notice().isEmpty())
+        showMessageBox(&window, QMessageBox::Warning, QObject::tr("Temporary folder"), scratch.notice());
     return application.exec();
 }

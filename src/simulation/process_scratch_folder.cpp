@@ -44,7 +44,8 @@ ProcessScratchFolder::ProcessScratchFolder(std::filesystem::path systemFolder)
     refusals << (folder_ ? QStringLiteral("Temporary files go to %1 instead")
                                .arg(QString::fromStdString(folder_->path().parent_path().string()))
                          : QStringLiteral("Runs fail until a temporary folder can be written"));
-    qWarning().noquote() << refusals.join(QStringLiteral(". ")) + QLatin1Char('.');
+    notice_ = refusals.join(QStringLiteral(". ")) + QLatin1Char('.');
+    qWarning().noquote() << notice_;
 }
 
 ProcessScratchFolder::~ProcessScratchFolder()

@@ -3,6 +3,8 @@
 #include "simulation/instance_folder.h"
 #include "simulation/temporary_folder.h"
 
+#include <QString>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,7 +19,8 @@
 // (a program that was killed) are removed when one is made.
 //
 // When the folder TMPDIR names cannot be written, the system's temporary
-// folder takes its place, and a warning says so once.
+// folder takes its place, and a warning says so once; the window shows it
+// too (notice()).
 class ProcessScratchFolder {
 public:
     // systemFolder stands for the system's temporary folder (tests name one
@@ -30,8 +33,12 @@ public:
     // Empty when no temporary folder could be written; TMPDIR then names
     // the system's, and a run says that it cannot be written.
     std::filesystem::path path() const;
+    // What the start told of folders that cannot be written; empty when the
+    // folder TMPDIR names took the program's folder.
+    const QString& notice() const { return notice_; }
 
 private:
     std::optional<InstanceFolder> folder_;
+    QString notice_;
     std::optional<std::string> previousTmpdir_;
 };

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -112,4 +114,48 @@ TEST(ProgramOnX, TheWindowManagersCloseEndsItWithNothingLeftInTheTemporaryFolder
     EXPECT_EQ(program.exitCode(), 0) << output;
     EXPECT_EQ(zarvo::test::filesUnder(temporary.path()),
               std::vector<std::string>({users.string(), (users / "report.txt").string()}));
+}
+
+// Started with a temporary folder that does not exist, the program tells
+// the user so in a box of its own over the window (what it says is the
+// start's warning); once closed, it leaves nothing in the folder it used.
+TEST(ProgramOnX, AMissingTemporaryFolderIsToldInTheWindow)
+{
+    zarvo::test::XvfbDisplay display;
+    ASSERT_TRUE(display.running()) << "Xvfb did not start";
+    const zarvo::test::TemporaryDirectory temporary;
+    const zarvo::test::TemporaryDirectory runtime;
+    const zarvo::test::TemporaryDirectory home;
+    QProcess program;
+    program.setProcessEnvironment(
+        sessionEnvironment(display.display(), home.path(), runtime.path(), temporary.file("missing")));
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(ZARVO_PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    const qint64 pid = program.processId();
+    std::uint32_t box = 0;
+    whileRunningUntil(program, [&] {
+        box = zarvo::test::shownWindowOfProcess(display.display(), pid, "Temporary folder");
+        return box != 0;
+    });
+    ASSERT_NE(box, 0u) << program.readAll().toStdString();
+    const std::filesystem::path used = folderOf(P_tmpdir, pid);
+    EXPECT_FALSE(used.empty());
+
+    ASSERT_TRUE(zarvo::test::sendWindowManagerClose(display.display(), box));
+    std::uint32_t window = 0;
+    whileRunningUntil(program, [&] {
+        window = zarvo::test::shownWindowOfProcess(display.display(), pid);
+        return window != 0 && zarvo::test::shownWindowOfProcess(display.display(), pid, "Temporary folder") == 0;
+    });
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(zarvo::test::sendWindowManagerClose(display.display(), window));
+    const bool ended = program.waitForFinished(60000);
+    const std::string output = program.readAll().toStdString();
+    ASSERT_TRUE(ended) << output;
+    EXPECT_EQ(program.exitCode(), 0) << output;
+    EXPECT_NE(output.find("The temporary folder " + temporary.file("missing").string() + " cannot be written ("),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(used.empty() || std::filesystem::exists(used));
 }

@@ -246,6 +246,8 @@ TEST(ProcessScratchFolder, FallsBackToTheSystemsTemporaryFolder)
             ASSERT_FALSE(folder.path().empty());
             EXPECT_EQ(folder.path().parent_path(), system.path());
             EXPECT_EQ(QDir::tempPath().toStdString(), folder.path().string());
+            ASSERT_EQ(warnings.lines.size(), 1);
+            EXPECT_EQ(folder.notice(), warnings.lines.first());
         }
         EXPECT_EQ(qgetenv("TMPDIR").toStdString(), given.string());
         ASSERT_EQ(warnings.lines.size(), 1);

@@ -48,6 +48,19 @@ std::int64_t processOf(xcb_connection_t* connection, xcb_window_t window, xcb_at
     return *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
 }
 
+std::string nameOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    const auto property = owned(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, atom(connection, "_NET_WM_NAME"), atom(connection, "UTF8_STRING"),
+                         0, 1024),
+        nullptr));
+    if (!property || property->format != 8)
+        return {};
+    return std::string(static_cast<const char*>(xcb_get_property_value(property.get())),
+                       xcb_get_property_value_length(property.get()));
+}
+
 Connection connect(const std::string& display)
 {
     Connection connection(xcb_connect(display.c_str(), nullptr));
@@ -78,7 +91,7 @@ bool sendWindowManagerClose(const std::string& display, std::uint32_t window)
     return message.type != XCB_ATOM_NONE && !error;
 }
 
-std::uint32_t shownWindowOfProcess(const std::string& display, std::int64_t pid)
+std::uint32_t shownWindowOfProcess(const std::string& display, std::int64_t pid, const std::string& title)
 {
     const Connection connection = connect(display);
     if (!connection)
@@ -91,7 +104,8 @@ std::uint32_t shownWindowOfProcess(const std::string& display, std::int64_t pid)
         return 0;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
-        if (shown(c, children[i]) && processOf(c, children[i], pidAtom) == pid)
+        if (shown(c, children[i]) && processOf(c, children[i], pidAtom) == pid
+            && (title.empty() || nameOf(c, children[i]) == title))
             return children[i];
     return 0;
 }

@@ -11,7 +11,7 @@ namespace zarvo::test {
 bool sendWindowManagerClose(const std::string& display, std::uint32_t window);
 
 // A top-level window that the process shows on the display (its
-// _NET_WM_PID), or 0 while it shows none.
-std::uint32_t shownWindowOfProcess(const std::string& display, std::int64_t pid);
+// _NET_WM_PID), of that title when one is given, or 0 while it shows none.
+std::uint32_t shownWindowOfProcess(const std::string& display, std::int64_t pid, const std::string& title = {});
 
 } // namespace zarvo::test
