@@ -230,8 +230,10 @@ TEST(MainWindowOnX, WarningsWrittenAtEveryStepAreToldOnce)
         negativeSteps += pressure < 0;
     }
     EXPECT_EQ(negativeSteps, 3600) << "one-second steps through hour 6";
-    // The engine's warning code, each valve's warning and the negative pressures.
-    EXPECT_EQ(shownDiagnostic(told)->listWidget()->count(), 4);
+    // Each valve's warning and the negative pressures; the bare code the
+    // engine returned beside them says nothing more.
+    EXPECT_EQ(shownDiagnostic(told)->listWidget()->count(), 3);
+    EXPECT_EQ(shownDiagnostic("EPANET hydraulic analysis returned a diagnostic"), nullptr);
 
     QStringList log;
     for (const QTextBrowser* browser : openWindow<QDialog>("Simulation Results")->findChildren<QTextBrowser*>())
