@@ -4,6 +4,7 @@
 #include "child_test_process.h"
 #include "config/gui_configuration.h"
 #include "dialog_finder.h"
+#include "progress_text_rect.h"
 #include "resources/zarvo_resources.h"
 #include "simulation/process_scratch_folder.h"
 #include "simulation/simulation_manager.h"
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTest>
@@ -248,11 +250,40 @@ TEST(MainWindowOnX, WarningsWrittenAtEveryStepAreToldOnce)
     QCoreApplication::processEvents();
 }
 
+// The rectangle of a widget in the window's own coordinates.
+QRect inWindow(const QWidget& widget)
+{
+    return QRect(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size());
+}
+
+// In the status bar of the default window during a run, the progress text is
+// whole, and every other part of the bar whole and in sight, but the build
+// label, which gives way.
+void expectWholeProgressText(QMainWindow& window, const QProgressBar& progress)
+{
+    const QImage shot = window.grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(1222, 700)) << "the window at its default size";
+    const QRect text = progressTextRect(progress);
+    EXPECT_GE(text.width(), progress.fontMetrics().horizontalAdvance(progress.text())) << progress.text().toStdString();
+    EXPECT_TRUE(progress.rect().contains(text));
+    EXPECT_TRUE(shot.rect().contains(inWindow(progress)));
+    for (QWidget* part : window.statusBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!part->isVisible())
+            continue;
+        EXPECT_TRUE(shot.rect().contains(inWindow(*part))) << part->metaObject()->className();
+        auto* label = qobject_cast<QLabel*>(part);
+        if (label && label->text() == "[ZARVO Controller Standalone Build]")
+            EXPECT_GE(label->width(), label->minimumSizeHint().width());
+        else
+            EXPECT_GE(part->width(), part->sizeHint().width()) << part->metaObject()->className();
+    }
+}
+
 // A long run of thousands of 1 s stops: the progress in the status bar
 // moves while it runs, as the share of the 48 h that the hydraulics, the
-// first of its two passes, have reached; a second press of the run button
-// stops it.
-TEST(MainWindowOnX, ALongRunShowsItsProgressAndStopsWhenAsked)
+// first of its two passes, have reached, its text whole in the default
+// window; a second press of the run button stops it.
+TEST(MainWindowOnX, ALongRunShowsItsProgressWholeInTheDefaultWindowAndStopsWhenAsked)
 {
     if (QGuiApplication::platformName() != "xcb") {
         runOnPrivateXServer("MainWindowOnX.ALongRunShowsItsProgress*");
@@ -276,6 +307,7 @@ TEST(MainWindowOnX, ALongRunShowsItsProgressAndStopsWhenAsked)
         shown.captured(1).toLongLong() * 3600 + shown.captured(2).toLongLong() * 60 + shown.captured(3).toLongLong();
     EXPECT_EQ(progress->value(), int(reachedS * 1000 / (48 * 3600)));
     EXPECT_EQ(shown.captured(4), QString::number(progress->value() / 10.0, 'f', 1));
+    expectWholeProgressText(on.window, *progress);
     pressRunButton(*on.parts.bar(), "Stop Simulation");
     ASSERT_TRUE(spinUntil([&] { return !progress->isVisible(); }));
     EXPECT_LT(progress->value(), 1000);
