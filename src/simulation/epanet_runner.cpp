@@ -8,8 +8,8 @@
 #include "simulation/epanet_multi_quality_run_executor.h"
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_project_closing.h"
-#include "simulation/epanet_run_cancellation.h"
 #include "simulation/epanet_result_validity.h"
+#include "simulation/epanet_run_cancellation.h"
 #include "simulation/epanet_run_report_text.h"
 
 #include <QDateTime>

@@ -236,21 +236,20 @@ TEST_F(SimulationManagerTest, ACancelledRunSaysWhereItStoppedAndTellsTheWarnings
 {
     struct Stop {
         Analyses analyses;
-        std::string duration;
+        int durationH;
         int pass;
         qint64 pastS;
         QString passName;
         QString entityType;
     };
-    const QList<Stop> stops {{{}, "48:00", 0, 3600, "hydraulics", "HydraulicSolver"},
-                             {{WaterQualityAnalysisType::WaterAge}, "6:00", 1, 1800, "water-age analysis",
-                              "QualitySolver"}};
+    const QList<Stop> stops {{{}, 48, 0, 3600, "hydraulics", "HydraulicSolver"},
+                             {{WaterQualityAnalysisType::WaterAge}, 12, 1, 1800, "water-age analysis", "QualitySolver"}};
     const QRegularExpression headline("^The run was cancelled at (\\d+:\\d\\d:\\d\\d) of its (.+)\\.$");
     const QRegularExpression negative("^WARNING: Negative pressures at 0:00:00 hrs\\. \\[at (\\d+) time steps, from "
                                       "0:00:00 to (\\d+:\\d\\d:\\d\\d) hrs\\]$");
     for (const Stop& stop : stops) {
         SCOPED_TRACE(stop.passName.toStdString());
-        importContent("chain.inp", QByteArray::fromStdString(budgetChainInp(stop.duration, "0:00:01", "-10")));
+        importContent("chain.inp", QByteArray::fromStdString(budgetChainInp(std::to_string(stop.durationH) + ":00", "0:00:01", "-10")));
         manager->setRunResultBudgetBytes(kMiB);
         bool past = false;
         const QMetaObject::Connection progress =
@@ -276,7 +275,7 @@ TEST_F(SimulationManagerTest, ACancelledRunSaysWhereItStoppedAndTellsTheWarnings
         EXPECT_GT(stoppedS, stop.pastS);
 
         // The hydraulics warned up to where they stopped, or to their end.
-        const qint64 warnedToS = stop.pass == 0 ? stoppedS : clockSeconds(QString::fromStdString(stop.duration + ":00"));
+        const qint64 warnedToS = stop.pass == 0 ? stoppedS : stop.durationH * 3600;
         QStringList warned;
         for (const HydraulicSimulationDiagnostic& diagnostic : shown) {
             const QRegularExpressionMatch match = negative.match(diagnostic.message);
