@@ -1,11 +1,11 @@
 #include "app/footer_statusbar.h"
 
 #include "app/geographic_altitude_presentation.h"
+#include "app/yielding_label.h"
 #include "config/numeric_text.h"
 #include "config/unit_profile_manager.h"
 
 #include <QDoubleSpinBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
@@ -15,12 +15,17 @@
 
 namespace {
 
-QLabel* readOutLabel(int minimumWidth)
-{
-    auto* label = new QLabel;
-    label->setMinimumWidth(minimumWidth);
-    return label;
-}
+// A read-out never narrower than its minimum width, nor than its text: where
+// the bar is short of room, the build label gives way, not a read-out.
+class ReadOutLabel : public QLabel {
+public:
+    explicit ReadOutLabel(int minimumWidth) : minimumWidth_(minimumWidth) {}
+
+    QSize minimumSizeHint() const override { return sizeHint().expandedTo(QSize(minimumWidth_, 0)); }
+
+private:
+    int minimumWidth_;
+};
 
 QString fixed(double value, int decimals)
 {
@@ -33,18 +38,19 @@ FooterStatusBar::FooterStatusBar(QWidget* parent)
     : QWidget(parent)
 {
     zoomBox_ = new QDoubleSpinBox;
-    latitudeLabel_ = readOutLabel(135);
-    longitudeLabel_ = readOutLabel(112);
-    heightLabel_ = readOutLabel(115);
-    eastingLabel_ = readOutLabel(155);
-    northingLabel_ = readOutLabel(100);
-    gpsStatusLabel_ = new QLabel;
-    buildLabel_ = new QLabel;
+    latitudeLabel_ = new ReadOutLabel(135);
+    longitudeLabel_ = new ReadOutLabel(112);
+    heightLabel_ = new ReadOutLabel(115);
+    eastingLabel_ = new ReadOutLabel(155);
+    northingLabel_ = new ReadOutLabel(100);
+    gpsStatusLabel_ = new YieldingLabel;
+    buildLabel_ = new YieldingLabel;
     statusBar_ = new QStatusBar(this);
     layout_ = new QHBoxLayout(this);
     layout_->addWidget(statusBar_);
     addWidgets();
     buildLabel_->setText(QStringLiteral("[ZARVO Controller Standalone Build]"));
+    buildLabel_->setToolTip(buildLabel_->text());
 
     zarvo::units::UnitProfileManager::instance().context.subscribe(
         this, [this](unsigned long long) { refreshAltitudeDisplay(); });
@@ -76,11 +82,9 @@ void FooterStatusBar::addWidgets()
              static_cast<QWidget*>(eastingLabel_), static_cast<QWidget*>(northingLabel_)})
         statusBar_->addWidget(widget, 0);
     gpsStatusLabel_->setObjectName(QStringLiteral("gpsStatus"));
-    gpsStatusLabel_->setTextFormat(Qt::PlainText);
     gpsStatusLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Asks for no room of its own; the stretch gives it what is left.
     gpsStatusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    gpsStatusLabel_->installEventFilter(this);
     gpsStatusLabel_->setVisible(false);
     statusBar_->addPermanentWidget(gpsStatusLabel_, 1);
     statusBar_->addPermanentWidget(buildLabel_, 0);
@@ -88,23 +92,9 @@ void FooterStatusBar::addWidgets()
 
 void FooterStatusBar::setGpsStatus(const QString& message)
 {
-    gpsStatus_ = message;
+    gpsStatusLabel_->setText(message);
     gpsStatusLabel_->setToolTip(message);
-    elideGpsStatus();
     gpsStatusLabel_->setVisible(true);
-}
-
-bool FooterStatusBar::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == gpsStatusLabel_ && event->type() == QEvent::Resize)
-        elideGpsStatus();
-    return QWidget::eventFilter(watched, event);
-}
-
-void FooterStatusBar::elideGpsStatus()
-{
-    gpsStatusLabel_->setText(gpsStatusLabel_->fontMetrics().elidedText(
-        gpsStatus_, Qt::ElideRight, gpsStatusLabel_->contentsRect().width()));
 }
 
 void FooterStatusBar::setMapZoom(double zoom)

@@ -23,9 +23,10 @@ enum StatusColorCode : int {
 };
 
 // The bottom strip: map zoom entry, pointer position in WGS 84 and UTM/UPS,
-// terrain height in the active unit profile and the build label. Pointer and
-// zoom updates arrive at mouse rate; the first of a burst is shown at once,
-// the last one when the 100 ms quiet period ends.
+// terrain height in the active unit profile and the build label, which
+// gives way, elided and whole in its tooltip, where the bar is short of room.
+// Pointer and zoom updates arrive at mouse rate; the first of a burst is
+// shown at once, the last one when the 100 ms quiet period ends.
 class FooterStatusBar : public QWidget {
     Q_OBJECT
 
@@ -54,14 +55,10 @@ public:
 signals:
     void zoomEdited(double zoom);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void addWidgets();
     void scheduleDisplay();
     void applyPendingDisplay();
-    void elideGpsStatus();
 
     QTimer* displayTimer_ = nullptr;
     bool zoomPending_ = false;
@@ -77,7 +74,6 @@ private:
     QLabel* eastingLabel_ = nullptr;
     QLabel* northingLabel_ = nullptr;
     QLabel* gpsStatusLabel_ = nullptr;
-    QString gpsStatus_;
     QLabel* buildLabel_ = nullptr;
     std::optional<double> altitude_;
 };

@@ -5,6 +5,7 @@
 #include "app/main_window_map_sync.h"
 #include "app/map_monitor_container.h"
 #include "app/map_server_status_check.h"
+#include "app/simulation_progress_bar.h"
 #include "app/tab_alarms_widget.h"
 #include "app/tab_customers_widget.h"
 #include "app/tab_energy_widget.h"
@@ -25,7 +26,6 @@
 #include "model/hydraulic_data.h"
 #include "model/hydraulic_simulation_result.h"
 #include "resources/zarvo_resources.h"
-#include "simulation/epanet_clock_text.h"
 #include "simulation/simulation_manager.h"
 #include "ui/entity_inspector_dock.h"
 #include "ui/entity_map_legend_dock.h"
@@ -42,7 +42,6 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
-#include <QProgressBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -327,30 +326,15 @@ void MainWindow::connectSimulation()
 
 void MainWindow::addSimulationProgress()
 {
-    // How far a run has come, at the end of the status bar while it runs.
-    auto* progress = new QProgressBar(this);
-    progress->setObjectName(QStringLiteral("simulationProgress"));
-    progress->setRange(0, 1000);
-    progress->setMinimumWidth(360);
-    progress->hide();
+    auto* progress = new SimulationProgressBar(this);
     statusBar()->addPermanentWidget(progress);
-    // The simulation time moves in the text even while a long run's bar
-    // seems to stand still. The bar is the pass's own: what a later pass
-    // costs is not known before it runs.
-    const auto show = [progress](int permille, int pass, int passes, qint64 timeS) {
-        progress->setValue(permille);
-        QString text = tr("%1 %2 · %3 %")
-                           .arg(pass == 0 ? tr("Hydraulics") : tr("Water quality"), epanetClockText(timeS))
-                           .arg(permille / 10.0, 0, 'f', 1);
-        if (passes > 1)
-            text += tr(" · pass %1 of %2").arg(pass + 1).arg(passes);
-        progress->setFormat(text);
-    };
-    connect(simulationManager, &SimulationManager::signalSimulationStarted, progress, [progress, show] {
-        show(0, 0, 1, 0);
-        progress->show();
+    // The run's network and analyses are those the bar hands the manager.
+    connect(simulationManager, &SimulationManager::signalSimulationStarted, progress, [this, progress] {
+        progress->start(model->networkHydraulic().durationS,
+                        1 + int(topControlBar->selectedSimulationQualityAnalyses().size()));
     });
-    connect(simulationManager, &SimulationManager::signalSimulationProgress, progress, show);
+    connect(simulationManager, &SimulationManager::signalSimulationProgress, progress,
+            &SimulationProgressBar::showProgress);
     connect(simulationManager, &SimulationManager::signalSimulationFinished, progress, &QWidget::hide);
 }
 

@@ -344,6 +344,7 @@ HydraulicSimulationStatus EpanetHydraulicSolver::run(HydraulicSimulationResultTi
                                                      const std::function<bool()>& cancel, bool& cancelled)
 {
     cancelled = false;
+    reachedS_ = 0;
     const auto stop = [&cancel] { return cancel && cancel(); };
     if (stop()) {
         cancelled = true;
@@ -397,6 +398,7 @@ HydraulicSimulationStatus EpanetHydraulicSolver::run(HydraulicSimulationResultTi
         cancelled = true;
     else
         stepper.run(stop, cancelled);
+    reachedS_ = stepper.lastTime();
     stepper.reportUnsolved();
     if (!cancelled)
         stepper.finishKeeping();

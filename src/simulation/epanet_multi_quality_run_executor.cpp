@@ -12,7 +12,9 @@
 #include "simulation/epanet_report_generation.h"
 #include "simulation/epanet_result_reader.h"
 #include "simulation/epanet_result_validity.h"
+#include "simulation/epanet_run_cancellation.h"
 #include "simulation/epanet_run_progress.h"
+#include "simulation/epanet_told_warning_codes.h"
 
 #include <algorithm>
 
@@ -50,9 +52,18 @@ void recordFailureStatus(EpanetResultRun& run, const HydraulicSimulationStatus& 
     appendEpanetDiagnosticIfUnique(run.diagnostics, epanetDiagnosticFromStatus(status));
 }
 
+void dropToldWarningCodes(EpanetResultRun& run)
+{
+    dropEpanetWarningCodesTheReportTells(run.hydraulic.diagnostics);
+    for (EpanetQualityResult& analysis : run.qualityResults)
+        dropEpanetWarningCodesTheReportTells(analysis.timeline.diagnostics);
+    dropEpanetWarningCodesTheReportTells(run.diagnostics);
+}
+
 void finalizeRunState(EpanetResultRun& run, const EpanetPreparedProject& prepared)
 {
     gatherEpanetTimelineWarnings(run);
+    dropToldWarningCodes(run);
     if (run.reportLines.isEmpty())
         run.reportLines = prepared.reportCollector().lines();
     if (run.cancelled) {
@@ -104,13 +115,16 @@ void endWithHydraulicFailure(EpanetResultRun& run, const HydraulicSimulationStat
     finalizeRunState(run, prepared);
 }
 
+// The engine wrote its warnings up to the cancel in the report, which no
+// one asks it to finish: they are told as they stand.
 void endWithHydraulicCancellation(EpanetResultRun& run, const HydraulicSimulationStatus& status,
-                                  const EpanetPreparedProject& prepared)
+                                  qint64 reachedS, const EpanetPreparedProject& prepared)
 {
     run.hydraulic.status = status;
+    prepared.reportCollector().appendDiagnostics(run.hydraulic.diagnostics);
     markEpanetHydraulicResultCancelled(run.hydraulic);
     appendAll(run.diagnostics, run.hydraulic.diagnostics);
-    run.cancelled = true;
+    markEpanetRunCancelledInHydraulics(run, reachedS);
     finalizeRunState(run, prepared);
 }
 
@@ -194,7 +208,6 @@ void EpanetMultiQualityRunExecutor::run(EpanetResultRun& run, const std::functio
         if (progress)
             progress->startPass(int(index) + 1);
         if (!runQualityAnalysis(run, index, cancel, progress)) {
-            run.cancelled = true;
             finalizeRunState(run, prepared_);
             return;
         }
@@ -225,7 +238,7 @@ bool EpanetMultiQualityRunExecutor::runHydraulics(EpanetResultRun& run,
     status = solver.run(run.hydraulic, cancel, cancelled);
     checkpoint.appendSince(diagnostics, project.diagnostics());
     if (cancelled || cancelRequested(cancel)) {
-        endWithHydraulicCancellation(run, status, prepared_);
+        endWithHydraulicCancellation(run, status, solver.reachedTimeS(), prepared_);
         return false;
     }
     if (!status.ok) {
@@ -236,7 +249,7 @@ bool EpanetMultiQualityRunExecutor::runHydraulics(EpanetResultRun& run,
     status = hydraulics_.save(prepared_);
     checkpoint.appendSince(diagnostics, project.diagnostics());
     if (cancelRequested(cancel)) {
-        endWithHydraulicCancellation(run, status, prepared_);
+        endWithHydraulicCancellation(run, status, solver.reachedTimeS(), prepared_);
         return false;
     }
     if (!status.ok) {
@@ -269,8 +282,10 @@ bool EpanetMultiQualityRunExecutor::runQualityAnalysis(EpanetResultRun& run, qsi
         analysis.state = EpanetRunState::Skipped;
         return true;
     }
-    if (cancelRequested(cancel))
+    if (cancelRequested(cancel)) {
+        markEpanetRunCancelledInAnalysis(run, options.analysisType, 0);
         return false;
+    }
 
     prepared_.reportCollector().restartFromHeader();
     analysis.state = EpanetRunState::Running;
@@ -306,10 +321,12 @@ bool EpanetMultiQualityRunExecutor::runQualityAnalysis(EpanetResultRun& run, qsi
     timeline.status = solved;
 
     if (cancelled || cancelRequested(cancel)) {
+        prepared_.reportCollector().appendDiagnostics(timeline.diagnostics);
         markEpanetQualityResultCancelled(timeline);
         analysis.reportLines = prepared_.reportCollector().lines();
         analysis.state = EpanetRunState::Cancelled;
         appendAll(run.diagnostics, timeline.diagnostics);
+        markEpanetRunCancelledInAnalysis(run, options.analysisType, solver.reachedTimeS());
         return false;
     }
 

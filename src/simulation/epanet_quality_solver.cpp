@@ -233,6 +233,7 @@ HydraulicSimulationStatus EpanetQualitySolver::run(WaterQualitySimulationResultT
                                                    bool& cancelled)
 {
     cancelled = false;
+    reachedS_ = 0;
     if (cancelRequested(cancel, cancelled))
         return makeEpanetSuccess();
     QualityLoop loop {project_, network_, reader_, timeline, budget_, progress_, cancel, cancelled};
@@ -241,6 +242,7 @@ HydraulicSimulationStatus EpanetQualitySolver::run(WaterQualitySimulationResultT
         loop.close();
         loop.keeper.finish();
     }
+    reachedS_ = loop.time;
     timeline.status = cancelled ? makeEpanetSuccess() : loop.first;
     return timeline.status;
 }

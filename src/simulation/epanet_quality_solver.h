@@ -27,6 +27,8 @@ public:
     // which is also the timeline's status.
     HydraulicSimulationStatus run(WaterQualitySimulationResultTimeline& timeline,
                                   const std::function<bool()>& cancel, bool& cancelled);
+    // The simulation time the last run() reached.
+    qint64 reachedTimeS() const { return reachedS_; }
 
 private:
     EpanetProject& project_;
@@ -34,4 +36,5 @@ private:
     const EpanetQualityResultReader& reader_;
     EpanetResultBudget& budget_;
     EpanetRunProgress* progress_;
+    qint64 reachedS_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_project_closing.h"
 #include "simulation/epanet_result_validity.h"
+#include "simulation/epanet_run_cancellation.h"
 #include "simulation/epanet_run_report_text.h"
 
 #include <QDateTime>
@@ -42,7 +43,7 @@ EpanetResultRun finishCancelled(EpanetResultRun result, const EpanetPreparedProj
                                 const NetworkHydraulic& network)
 {
     result.state = EpanetRunState::Cancelled;
-    result.cancelled = true;
+    markEpanetRunCancelledInHydraulics(result, 0);
     markPendingQualityRuns(result, EpanetRunState::Cancelled);
     markPendingMultiSpecies(result, EpanetRunState::Cancelled);
     appendEpanetDiagnostics(result.diagnostics, prepared.project().diagnostics(), 0, -1);

@@ -4,6 +4,7 @@
 #include "child_test_process.h"
 #include "config/gui_configuration.h"
 #include "dialog_finder.h"
+#include "progress_text_rect.h"
 #include "resources/zarvo_resources.h"
 #include "simulation/process_scratch_folder.h"
 #include "simulation/simulation_manager.h"
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTest>
@@ -230,8 +232,10 @@ TEST(MainWindowOnX, WarningsWrittenAtEveryStepAreToldOnce)
         negativeSteps += pressure < 0;
     }
     EXPECT_EQ(negativeSteps, 3600) << "one-second steps through hour 6";
-    // The engine's warning code, each valve's warning and the negative pressures.
-    EXPECT_EQ(shownDiagnostic(told)->listWidget()->count(), 4);
+    // Each valve's warning and the negative pressures; the bare code the
+    // engine returned beside them says nothing more.
+    EXPECT_EQ(shownDiagnostic(told)->listWidget()->count(), 3);
+    EXPECT_EQ(shownDiagnostic("EPANET hydraulic analysis returned a diagnostic"), nullptr);
 
     QStringList log;
     for (const QTextBrowser* browser : openWindow<QDialog>("Simulation Results")->findChildren<QTextBrowser*>())
@@ -246,11 +250,40 @@ TEST(MainWindowOnX, WarningsWrittenAtEveryStepAreToldOnce)
     QCoreApplication::processEvents();
 }
 
+// The rectangle of a widget in the window's own coordinates.
+QRect inWindow(const QWidget& widget)
+{
+    return QRect(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size());
+}
+
+// In the status bar of the default window during a run, the progress text is
+// whole, and every other part of the bar whole and in sight, but the build
+// label, which gives way.
+void expectWholeProgressText(QMainWindow& window, const QProgressBar& progress)
+{
+    const QImage shot = window.grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(1222, 700)) << "the window at its default size";
+    const QRect text = progressTextRect(progress);
+    EXPECT_GE(text.width(), progress.fontMetrics().horizontalAdvance(progress.text())) << progress.text().toStdString();
+    EXPECT_TRUE(progress.rect().contains(text));
+    EXPECT_TRUE(shot.rect().contains(inWindow(progress)));
+    for (QWidget* part : window.statusBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!part->isVisible())
+            continue;
+        EXPECT_TRUE(shot.rect().contains(inWindow(*part))) << part->metaObject()->className();
+        auto* label = qobject_cast<QLabel*>(part);
+        if (label && label->text() == "[ZARVO Controller Standalone Build]")
+            EXPECT_GE(label->width(), label->minimumSizeHint().width());
+        else
+            EXPECT_GE(part->width(), part->sizeHint().width()) << part->metaObject()->className();
+    }
+}
+
 // A long run of thousands of 1 s stops: the progress in the status bar
 // moves while it runs, as the share of the 48 h that the hydraulics, the
-// first of its two passes, have reached; a second press of the run button
-// stops it.
-TEST(MainWindowOnX, ALongRunShowsItsProgressAndStopsWhenAsked)
+// first of its two passes, have reached, its text whole in the default
+// window; a second press of the run button stops it.
+TEST(MainWindowOnX, ALongRunShowsItsProgressWholeInTheDefaultWindowAndStopsWhenAsked)
 {
     if (QGuiApplication::platformName() != "xcb") {
         runOnPrivateXServer("MainWindowOnX.ALongRunShowsItsProgress*");
@@ -274,6 +307,7 @@ TEST(MainWindowOnX, ALongRunShowsItsProgressAndStopsWhenAsked)
         shown.captured(1).toLongLong() * 3600 + shown.captured(2).toLongLong() * 60 + shown.captured(3).toLongLong();
     EXPECT_EQ(progress->value(), int(reachedS * 1000 / (48 * 3600)));
     EXPECT_EQ(shown.captured(4), QString::number(progress->value() / 10.0, 'f', 1));
+    expectWholeProgressText(on.window, *progress);
     pressRunButton(*on.parts.bar(), "Stop Simulation");
     ASSERT_TRUE(spinUntil([&] { return !progress->isVisible(); }));
     EXPECT_LT(progress->value(), 1000);

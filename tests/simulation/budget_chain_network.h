@@ -13,8 +13,10 @@ inline constexpr std::int64_t kMiB = 1024 * 1024;
 // reporting times. A result of it holds about 50 kB, so a budget of 1 MB
 // holds all its reporting times but not all its stops, and 0.2 MB not even
 // those. Water age; in longitudes and latitudes. Another duration or
-// hydraulic step makes a longer run of it.
-inline std::string budgetChainInp(const std::string& duration = "6:05", const std::string& hydraulicStep = "0:05")
+// hydraulic step makes a longer run of it; a reservoir below the junctions
+// makes every pressure negative at every step.
+inline std::string budgetChainInp(const std::string& duration = "6:05", const std::string& hydraulicStep = "0:05",
+                                  const std::string& reservoirHead = "60")
 {
     std::string junctions = "[JUNCTIONS]\n";
     std::string pipes = "[PIPES]\n";
@@ -26,7 +28,7 @@ inline std::string budgetChainInp(const std::string& duration = "6:05", const st
         pipes += "P" + std::to_string(i) + " " + from + " " + name + " 100 300 120 0 Open\n";
         coordinates += name + " " + std::to_string(8.5 + 0.00132 * i) + " 47.37\n";
     }
-    return "[TITLE]\nChain\n" + junctions + "[RESERVOIRS]\nR1 60\n" + pipes
+    return "[TITLE]\nChain\n" + junctions + "[RESERVOIRS]\nR1 " + reservoirHead + "\n" + pipes
            + "[PATTERNS]\nAlternating 1 2\n"
              "[TIMES]\nDuration " + duration + "\nHydraulic Timestep " + hydraulicStep
            + "\nQuality Timestep 0:05\nPattern Timestep 0:05\nReport Timestep 1:00\nReport Start 0:00\n"

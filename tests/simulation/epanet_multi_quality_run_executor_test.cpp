@@ -183,15 +183,19 @@ TEST(EpanetMultiQualityRunExecutor, ACancelledHydraulicRunCancelsEveryAnalysisAn
     Prepared prepared(quality_network_fixture::chainNetwork());
     EpanetMultiQualityRunExecutor executor(prepared.project, prepared.budget, false);
     int polls = 0;
-    // Stop once a few hydraulic times have been read.
+    // Three polls before the first step, then one before each engine
+    // call, one after it and one after the result is read: the ninth
+    // comes right after the engine solved 1:00, before it is read.
     EpanetResultRun run =
         runRecord({analysis(WaterQualityAnalysisType::WaterAge), analysis(WaterQualityAnalysisType::None)});
     executor.run(run, [&polls] { return ++polls > 8; });
     EXPECT_EQ(run.state, EpanetRunState::Cancelled);
     EXPECT_TRUE(run.cancelled);
-    EXPECT_TRUE(run.status.ok);
-    EXPECT_FALSE(run.hydraulic.results.isEmpty());
-    EXPECT_LT(run.hydraulic.results.size(), 7);
+    EXPECT_EQ(run.status.message, "The run was cancelled at 1:00:00 of its hydraulics.");
+    ASSERT_FALSE(run.diagnostics.isEmpty());
+    EXPECT_EQ(run.diagnostics.first().message, run.status.message);
+    EXPECT_EQ(run.diagnostics.first().severity, HydraulicSimulationDiagnosticSeverity::Info);
+    EXPECT_EQ(run.hydraulic.results.size(), 1);
     EXPECT_EQ(run.hydraulic.validity, 1);
     for (const EpanetQualityResult& result : run.qualityResults)
         EXPECT_EQ(result.state, EpanetRunState::Cancelled);

@@ -125,7 +125,10 @@ TEST(EpanetRunner, CancellationDuringTheSecondAnalysisKeepsTheFirstComplete)
     const EpanetResultRun run = EpanetRunner().run(request, [&polls, cancelAt] { return ++polls >= cancelAt; });
     EXPECT_EQ(run.state, EpanetRunState::Cancelled);
     EXPECT_TRUE(run.cancelled);
-    EXPECT_TRUE(run.status.ok);
+    // The 542nd poll of the water age is the third of its step 179, after
+    // the state at 179 min was read.
+    EXPECT_EQ(run.status.message, "The run was cancelled at 2:59:00 of its water-age analysis.");
+    EXPECT_EQ(run.diagnostics.value(0).message, run.status.message);
     EXPECT_EQ(run.hydraulic.validity, 0);
     ASSERT_EQ(run.qualityResults.size(), 3);
     EXPECT_EQ(run.qualityResults[0].state, EpanetRunState::Completed);
@@ -133,8 +136,7 @@ TEST(EpanetRunner, CancellationDuringTheSecondAnalysisKeepsTheFirstComplete)
     EXPECT_EQ(run.qualityResults[0].timeline.results.size(), 361);
     EXPECT_EQ(run.qualityResults[1].state, EpanetRunState::Cancelled);
     EXPECT_EQ(run.qualityResults[1].timeline.state, 2);
-    EXPECT_GT(run.qualityResults[1].timeline.results.size(), 0);
-    EXPECT_LT(run.qualityResults[1].timeline.results.size(), 360);
+    EXPECT_EQ(run.qualityResults[1].timeline.results.size(), 180);
     EXPECT_EQ(run.qualityResults[2].state, EpanetRunState::Cancelled);
     EXPECT_TRUE(run.qualityResults[2].timeline.results.isEmpty());
     EXPECT_TRUE(run.reportText.contains(QStringLiteral("CANCELLED: The water-quality run was cancelled.")));
@@ -193,7 +195,7 @@ TEST(EpanetRunner, CancelledBeforeAnythingRan)
     EXPECT_TRUE(asked);
     EXPECT_EQ(run.state, EpanetRunState::Cancelled);
     EXPECT_TRUE(run.cancelled);
-    EXPECT_TRUE(run.status.ok);
+    EXPECT_EQ(run.status.message, "The run was cancelled at 0:00:00 of its hydraulics.");
     EXPECT_EQ(run.hydraulic.validity, 2);
     EXPECT_TRUE(run.reportLines.isEmpty());
     for (const EpanetQualityResult& analysis : run.qualityResults)
@@ -336,7 +338,7 @@ TEST(EpanetRunner, ACancellationDuringAFailingPreparationIsACancellation)
         EpanetRunner().run(requestFor(network, {chemical()}), [&polls] { return ++polls >= 3; });
     EXPECT_EQ(polls, 4);
     EXPECT_EQ(run.state, EpanetRunState::Cancelled);
-    EXPECT_TRUE(run.status.ok);
+    EXPECT_EQ(run.status.message, "The run was cancelled at 0:00:00 of its hydraulics.");
     EXPECT_TRUE(run.hydraulic.status.ok);
     EXPECT_EQ(run.qualityResults[0].state, EpanetRunState::Cancelled);
     // What preparation found is kept, though it does not decide the outcome.

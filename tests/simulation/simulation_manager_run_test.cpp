@@ -5,12 +5,14 @@
 
 #include "budget_chain_network.h"
 #include "config/process_memory.h"
+#include "diagnostic_messages.h"
 #include "qstring_printer.h"
 #include "simulation_manager_fixture.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -215,6 +217,82 @@ TEST_F(SimulationManagerTest, ACancelledRunSaysNothingOfResultsItDoesNotShow)
     EXPECT_FALSE(data.hasSimulationResults());
     for (const HydraulicSimulationDiagnostic& diagnostic : data.simulationResultTimeline()->diagnostics)
         EXPECT_FALSE(diagnostic.message.contains("Playback")) << diagnostic.message.toStdString();
+}
+
+// "H:MM:SS" as the engine writes a simulation time, in seconds.
+qint64 clockSeconds(const QString& clock)
+{
+    const QStringList parts = clock.split(':');
+    return parts.value(0).toLongLong() * 3600 + parts.value(1).toLongLong() * 60 + parts.value(2).toLongLong();
+}
+
+// The chain's reservoir 10 m below its junctions makes every pressure
+// negative at every 1 s step, and the engine warns of it at each. The user
+// stops the run with the run control once it is past a simulation time, in
+// the hydraulics or in the water age after them: the diagnostics the window
+// shows begin with where it stopped and hold the warning of every step up to
+// then, told once with the steps it was written at.
+TEST_F(SimulationManagerTest, ACancelledRunSaysWhereItStoppedAndTellsTheWarningsUpToThen)
+{
+    struct Stop {
+        Analyses analyses;
+        int durationH;
+        int pass;
+        qint64 pastS;
+        QString passName;
+        QString entityType;
+    };
+    const QList<Stop> stops {{{}, 48, 0, 3600, "hydraulics", "HydraulicSolver"},
+                             {{WaterQualityAnalysisType::WaterAge}, 12, 1, 1800, "water-age analysis", "QualitySolver"}};
+    const QRegularExpression headline("^The run was cancelled at (\\d+:\\d\\d:\\d\\d) of its (.+)\\.$");
+    const QRegularExpression negative("^WARNING: Negative pressures at 0:00:00 hrs\\. \\[at (\\d+) time steps, from "
+                                      "0:00:00 to (\\d+:\\d\\d:\\d\\d) hrs\\]$");
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.passName.toStdString());
+        importContent("chain.inp", QByteArray::fromStdString(budgetChainInp(std::to_string(stop.durationH) + ":00", "0:00:01", "-10")));
+        manager->setRunResultBudgetBytes(kMiB);
+        bool past = false;
+        const QMetaObject::Connection progress =
+            QObject::connect(manager.get(), &SimulationManager::signalSimulationProgress,
+                             [&past, &stop](int, int pass, int, qint64 timeS) {
+                                 past = past || (pass == stop.pass && timeS > stop.pastS);
+                             });
+        manager->runOrStop(stop.analyses);
+        const bool reached = waitUntil([&past] { return past; });
+        manager->runOrStop(stop.analyses);
+        ASSERT_TRUE(waitForFinish());
+        QObject::disconnect(progress);
+        ASSERT_TRUE(reached);
+        ASSERT_EQ(takeEvents().last(), "Finished(1)");
+
+        const QList<HydraulicSimulationDiagnostic>& shown = data.simulationResultTimeline()->diagnostics;
+        ASSERT_FALSE(shown.isEmpty());
+        const QRegularExpressionMatch cancelled = headline.match(shown.first().message);
+        ASSERT_TRUE(cancelled.hasMatch()) << shown.first().message.toStdString();
+        EXPECT_EQ(cancelled.captured(2), stop.passName);
+        EXPECT_EQ(shown.first().severity, HydraulicSimulationDiagnosticSeverity::Info);
+        const qint64 stoppedS = clockSeconds(cancelled.captured(1));
+        EXPECT_GT(stoppedS, stop.pastS);
+
+        // The hydraulics warned up to where they stopped, or to their end.
+        const qint64 warnedToS = stop.pass == 0 ? stoppedS : stop.durationH * 3600;
+        QStringList warned;
+        for (const HydraulicSimulationDiagnostic& diagnostic : shown) {
+            const QRegularExpressionMatch match = negative.match(diagnostic.message);
+            if (!match.hasMatch())
+                continue;
+            warned.append(diagnostic.message);
+            EXPECT_EQ(match.captured(1).toLongLong(), warnedToS + 1);
+            EXPECT_EQ(clockSeconds(match.captured(2)), warnedToS);
+        }
+        EXPECT_EQ(warned.size(), 1) << warned.join('\n').toStdString();
+        EXPECT_FALSE(diagnosticMessages(shown).contains("EPANET hydraulic analysis returned a diagnostic"));
+
+        manager->showSimulationDiagnostics();
+        auto* list = statisticsDialog(window)->findChild<SimulationDiagnosticsWidget*>()->findChild<QListWidget*>();
+        ASSERT_GT(list->count(), 0);
+        EXPECT_EQ(list->item(0)->text(), "Info · " + stop.entityType + "\n" + shown.first().message);
+    }
 }
 
 TEST_F(SimulationManagerTest, ARunIsRefusedWhileOneIsActiveAndTheEventLoopKeepsRunning)
