@@ -4,34 +4,24 @@
 
 #include "import/epanet_js_project_importer.h"
 
-#include "child_test_process.h"
+#include "address_space_headroom.h"
 #include "simulation_manager_fixture.h"
 #include "sqlite_test_database.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <functional>
 #include <string>
 
+using zarvo::test::inFreshProcess;
+using zarvo::test::kMiBInKb;
+using zarvo::test::limitAddressSpace;
+using zarvo::test::Outcome;
+using zarvo::test::runInFreshProcess;
+using zarvo::test::withinHeadroom;
+
 namespace {
-
-constexpr long kMiBInKb = 1024;
-
-long virtualSizeKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stol(line.substr(7));
-    return 0;
-}
 
 // A network far larger than the headroom leaves for importing or running it.
 std::string longChainInp(int junctions)
@@ -101,81 +91,6 @@ QByteArray epanetJsChain(int junctions)
                << "INSERT INTO junction_demands VALUES " + demands.join(',')
                << "INSERT INTO pipes VALUES " + pipes.join(',');
     return zarvo::test::sqliteDatabase(statements);
-}
-
-struct Outcome {
-    bool returned = false;
-    std::string message;
-    // How the child ended, for a failure's report.
-    std::string end;
-};
-
-// Runs `work` in a child whose address space may grow only by the headroom,
-// so that allocations really fail. The message comes back only when `work`
-// returns: an exception that escapes it ends the child with code 2, an abort
-// by a signal. The limit is the soft one, lifted again before the message is
-// sent, and `work` hands back a shared string, which allocates nothing.
-// afterwards, when given, looks at what the work left once the limit is
-// lifted and says so in place of the work's message.
-Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work,
-                       const std::function<QString(const QString&)>& afterwards = {})
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        rlimit bound{};
-        getrlimit(RLIMIT_AS, &bound);
-        const rlim_t wide = bound.rlim_cur;
-        bound.rlim_cur = rlim_t(virtualSizeKb() + headroomKb) * 1024;
-        setrlimit(RLIMIT_AS, &bound);
-        QString said;
-        try {
-            said = work();
-        } catch (...) {
-            _exit(2);
-        }
-        bound.rlim_cur = wide;
-        setrlimit(RLIMIT_AS, &bound);
-        if (afterwards)
-            said = afterwards(said);
-        const std::string message = said.toStdString();
-        const bool written = write(channel[1], message.data(), message.size()) == ssize_t(message.size());
-        _exit(written ? 0 : 1);
-    }
-    close(channel[1]);
-    Outcome outcome;
-    char buffer[512];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        outcome.message.append(buffer, size_t(got));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    outcome.returned = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    outcome.end = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                      : "exit code " + std::to_string(WEXITSTATUS(status));
-    return outcome;
-}
-
-// The headroom counts from the process's size, and a process that ran other
-// tests holds freed memory it can reuse without growing: the test runs in a
-// process of its own.
-bool inFreshProcess()
-{
-    return qEnvironmentVariableIsSet("ZARVO_FRESH_PROCESS");
-}
-
-void runInFreshProcess(const char* filter)
-{
-    // The engine's scratch files, which a child that ends at once leaves,
-    // go to a folder of the test's own.
-    const zarvo::test::TemporaryDirectory scratch;
-    QProcessEnvironment environment;
-    environment.insert("ZARVO_FRESH_PROCESS", "1");
-    environment.insert("TMPDIR", QString::fromStdString(scratch.path().string()));
-    zarvo::test::passInChildProcess(filter, environment, 300000);
 }
 
 } // namespace
@@ -371,10 +286,7 @@ TEST_F(SimulationManagerMemoryTest, AnExportRefusedForMemoryLeavesTheNetworkAndT
     long headroomMiB = 0;
     manager->setExportFileDialogRunner([&target, &headroomMiB](QFileDialog& dialog) {
         dialog.selectFile(QString::fromStdString(target.string()));
-        rlimit bound{};
-        getrlimit(RLIMIT_AS, &bound);
-        bound.rlim_cur = rlim_t(virtualSizeKb() + headroomMiB * kMiBInKb) * 1024;
-        setrlimit(RLIMIT_AS, &bound);
+        limitAddressSpace(headroomMiB * kMiBInKb);
         return int(QDialog::Accepted);
     });
     const auto asItWas = [&](const QString&) {
