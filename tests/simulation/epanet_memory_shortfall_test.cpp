@@ -5,14 +5,18 @@
 #include "import/epanet_js_project_importer.h"
 
 #include "address_space_headroom.h"
+#include "epanet_js_unit_question.h"
 #include "simulation_manager_fixture.h"
 #include "sqlite_test_database.h"
 #include "test_support.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 using zarvo::test::inFreshProcess;
 using zarvo::test::kMiBInKb;
@@ -270,7 +274,7 @@ class SimulationManagerMemoryTest : public SimulationManagerTest {};
 TEST_F(SimulationManagerMemoryTest, AnExportRefusedForMemoryLeavesTheNetworkAndTheFile)
 {
     if (!inFreshProcess()) {
-        runInFreshProcess("SimulationManagerMemoryTest.*");
+        runInFreshProcess("SimulationManagerMemoryTest.AnExportRefusedForMemory*");
         return;
     }
     importContent("DMAs.inp", QByteArray::fromStdString(zarvo::test::readTextFile(zarvo::test::networkFile("DMAs.inp"))));
@@ -310,5 +314,90 @@ TEST_F(SimulationManagerMemoryTest, AnExportRefusedForMemoryLeavesTheNetworkAndT
             asItWas);
         EXPECT_TRUE(outcome.returned) << headroom << " MiB: the child ended with " << outcome.end;
         EXPECT_EQ(outcome.message, refused) << headroom << " MiB";
+    }
+}
+
+namespace {
+
+constexpr int kEpanetJsChainJunctions = 20000;
+
+// The user's epanet-js import under a limit that comes once the progress
+// dialog is up, in what is left of the sweep's child: the network that was
+// open stays with the shortfall's box, or the project comes in whole and
+// with no warning.
+QString importedOrAsItWas(const HydraulicData& data, const NetworkHydraulic& before)
+{
+    const NetworkHydraulic& now = data.networkHydraulic();
+    if (now.name == QLatin1String("Chain")) {
+        cancelUnitQuestion();
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        const bool whole = now.junctions.size() == kEpanetJsChainJunctions
+                           && data.junction(now.junctions.last().uuid).has_value();
+        // The fixture has no project ID of its own, which is warned of.
+        const QString details = boxes.isEmpty() ? QString() : boxes.first().details;
+        const qsizetype refusal = details.indexOf(QLatin1String("[not-runnable]"));
+        if (refusal >= 0)
+            return QStringLiteral("imported as not runnable: ") + details.mid(refusal);
+        return QStringLiteral("imported %1").arg(whole ? "whole" : "broken");
+    }
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    const bool same = now.name == before.name && now.junctions.size() == before.junctions.size();
+    return QStringLiteral("%1 %2").arg(boxes.isEmpty() ? QStringLiteral("no box") : boxes.first().text,
+                                       same ? QStringLiteral("as it was") : QStringLiteral("changed"));
+}
+
+} // namespace
+
+// An epanet-js project of 20,000 pipes, imported as the user imports it,
+// under limits from where SQLite cannot read it to where the project comes
+// in with its readiness to run checked (here, past about 90 MB). This
+// process had not loaded the SQLite driver before the manager came: the
+// database was written by another.
+TEST_F(SimulationManagerMemoryTest, AnEpanetJsProjectShortOfMemoryIsToldAsMemory)
+{
+    if (!inFreshProcess()) {
+        const zarvo::test::TemporaryDirectory folder;
+        const std::filesystem::path path = folder.file("chain.ejsdb");
+        zarvo::test::writeTextFile(path, epanetJsChain(kEpanetJsChainJunctions).toStdString());
+        QProcessEnvironment environment;
+        environment.insert("ZARVO_EPANET_JS_PROJECT", QString::fromStdString(path.string()));
+        // The offscreen platform paints with threads that a child under a
+        // limit cannot start; the minimal one paints on the GUI thread.
+        environment.insert("QT_QPA_PLATFORM", "minimal");
+        runInFreshProcess("SimulationManagerMemoryTest.AnEpanetJsProjectShortOfMemory*", environment);
+        return;
+    }
+    const QByteArray content = QByteArray::fromStdString(
+        zarvo::test::readTextFile(qEnvironmentVariable("ZARVO_EPANET_JS_PROJECT").toStdString()));
+    importContent("small.inp", smallNetworkInp());
+    takeMessageBoxes();
+    const NetworkHydraulic before = data.networkHydraulic();
+    const std::string refused = shortfallWords("Importing this project") + " as it was";
+    // SQLite's first reads, then 6 MB steps through the import, the check
+    // of its readiness to run and the replacement of the network.
+    std::vector<long> headroomsKb{0, 256, 512, 1024, 2048};
+    for (long headroomMiB = 60; headroomMiB <= 114; headroomMiB += 6)
+        headroomsKb.push_back(headroomMiB * kMiBInKb);
+    for (const long headroomKb : headroomsKb) {
+        const Outcome outcome = withinHeadroom(
+            1024 * kMiBInKb,
+            [&] {
+                importContent("chain.ejsdb", content);
+                QTimer::singleShot(0, [headroomKb] { limitAddressSpace(headroomKb); });
+                const bool ended = QTest::qWaitFor([this] {
+                    return data.networkHydraulic().name == QLatin1String("Chain")
+                           || window.findChild<QMessageBox*>() != nullptr;
+                }, 60000);
+                return ended ? QString() : QStringLiteral("no end");
+            },
+            [&](const QString& said) { return said.isEmpty() ? importedOrAsItWas(data, before) : said; });
+        EXPECT_TRUE(outcome.returned) << headroomKb << " kB: the child ended with " << outcome.end;
+        if (headroomKb == headroomsKb.front())
+            EXPECT_EQ(outcome.message, refused);
+        else if (headroomKb == headroomsKb.back())
+            EXPECT_EQ(outcome.message, "imported whole");
+        else
+            EXPECT_TRUE(outcome.message == refused || outcome.message == "imported whole")
+                << headroomKb << " kB: " << outcome.message;
     }
 }
