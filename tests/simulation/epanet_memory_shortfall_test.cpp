@@ -1,5 +1,6 @@
 #include "simulation/epanet_runner.h"
 
+#include "simulation/epanet_msx_writer.h"
 #include "simulation/epanet_result_budget.h"
 
 #include "import/epanet_js_project_importer.h"
@@ -398,6 +399,180 @@ TEST_F(SimulationManagerMemoryTest, AnEpanetJsProjectShortOfMemoryIsToldAsMemory
             EXPECT_EQ(outcome.message, "imported whole");
         else
             EXPECT_TRUE(outcome.message == refused || outcome.message == "imported whole")
+                << headroomKb << " kB: " << outcome.message;
+    }
+}
+
+namespace {
+
+const RecordList<HydraulicNodeReservoir>::value_type* reservoirNamed(const NetworkHydraulic& network, const QString& id)
+{
+    for (const HydraulicNodeReservoir& reservoir : network.reservoirs) {
+        if (reservoir.id == id)
+            return &reservoir;
+    }
+    return nullptr;
+}
+
+// The first 6 hours of the river-lake example with the model its model file
+// holds: chlorine that decays faster in river water than in lake water, and
+// the shares of the two waters, fed at the two intakes.
+EpanetRunRequest riverLakeRun()
+{
+    EpanetResultImport imported =
+        EpanetRunner().importInp(QStringLiteral(ZARVO_EXAMPLES_DIR "/river-lake.inp"));
+    EXPECT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetRunRequest request;
+    request.network = std::move(imported.network);
+    request.network.durationS = 6 * 3600;
+    request.multiSpeciesRun = MultiSpeciesRunOptions{};
+    NetworkMultiSpecies& model = request.network.multiSpecies;
+    model.options.areaUnits = MultiSpeciesAreaUnits::SquareMeters;
+    model.options.rateUnits = 2;
+    model.options.coupling = 1;
+    model.options.timestepS = 300;
+    const auto addSpecies = [&model](const char* id, double absolute, double relative) {
+        MultiSpeciesSpecies species;
+        species.id = id;
+        species.uuid = QUuid::createUuid();
+        species.absoluteTolerance = absolute;
+        species.relativeTolerance = relative;
+        model.species.append(species);
+        return species.uuid;
+    };
+    const QUuid chlorine = addSpecies("CL2", 0.0001, 0.001);
+    const QUuid river = addSpecies("RIVER", 0.001, 0.0001);
+    const QUuid lake = addSpecies("LAKE", 0.001, 0.0001);
+    model.constants = {{"kR", QUuid::createUuid(), 0.06}, {"kL", QUuid::createUuid(), 0.02}};
+    model.terms = {{"kMix", QUuid::createUuid(), "(kR*RIVER + kL*LAKE)/100"}};
+    for (const auto location : {MultiSpeciesReactionLocation::Pipe, MultiSpeciesReactionLocation::Tank}) {
+        model.reactions.append({QUuid::createUuid(), chlorine, location, 0, "-kMix*CL2"});
+        model.reactions.append({QUuid::createUuid(), river, location, 0, "0"});
+        model.reactions.append({QUuid::createUuid(), lake, location, 0, "0"});
+    }
+    model.initialQualityGlobal = {{chlorine, 0.5}, {river, 50}, {lake, 50}};
+    const QUuid riverIntake = reservoirNamed(request.network, "RIVER")->uuid;
+    const QUuid lakeIntake = reservoirNamed(request.network, "LAKE")->uuid;
+    model.sources = {{riverIntake, chlorine, 0, 1.2, {}}, {riverIntake, river, 0, 100, {}},
+                     {lakeIntake, chlorine, 0, 1.0, {}}, {lakeIntake, lake, 0, 100, {}}};
+    model.initialQualityNodes = {{riverIntake, chlorine, 1.2}, {riverIntake, river, 100}, {riverIntake, lake, 0},
+                                 {lakeIntake, chlorine, 1.0}, {lakeIntake, river, 0}, {lakeIntake, lake, 100}};
+    return request;
+}
+
+QString ranOrWhy(const EpanetResultRun& run)
+{
+    if (run.state == EpanetRunState::Failed)
+        return run.status.message;
+    return run.multiSpecies && run.multiSpecies->state == EpanetRunState::Completed
+                   && !run.multiSpecies->timeline.results.isEmpty()
+               ? QStringLiteral("ran")
+               : QStringLiteral("no multi-species results");
+}
+
+} // namespace
+
+// A multi-species run of the river-lake example under limits in 128 kB
+// steps, from no room for its engine project to room for its results (about
+// 6 MB): each limit ends in words, and a run that ran short leaves the
+// multi-species library closed, so that the next run, with memory, goes
+// through.
+TEST(EpanetMemoryShortfall, AMultiSpeciesRunEndsInWordsUnderEveryLimit)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.AMultiSpeciesRunEndsInWords*");
+        return;
+    }
+    const EpanetRunRequest request = riverLakeRun();
+    // A budget of results that never halts the run, so that memory runs
+    // short in the engines and in the tables.
+    const EpanetRunner runner(retrieveEpanetInpText, 1024 * 1024 * kMiBInKb);
+    const std::string refused = shortfallWords("This run") + " then ran";
+    const auto runAgain = [&](const QString& said) {
+        return said == QLatin1String("ran") ? said : said + QStringLiteral(" then ") + ranOrWhy(runner.run(request));
+    };
+    constexpr long kLastKb = 8 * kMiBInKb;
+    for (long headroomKb = 0; headroomKb <= kLastKb; headroomKb += kMiBInKb / 8) {
+        const Outcome outcome =
+            withinHeadroom(headroomKb, [&] { return ranOrWhy(runner.run(request)); }, runAgain);
+        EXPECT_TRUE(outcome.returned) << headroomKb << " kB: the child ended with " << outcome.end;
+        if (headroomKb == 0)
+            EXPECT_EQ(outcome.message, refused);
+        else if (headroomKb == kLastKb)
+            EXPECT_EQ(outcome.message, "ran");
+        else
+            EXPECT_TRUE(outcome.message == refused || outcome.message == "ran")
+                << headroomKb << " kB: " << outcome.message;
+    }
+}
+
+namespace {
+
+// A reservoir feeding a chain of junctions, each starting with its own
+// chlorine concentration: the multi-species text names every one of them.
+NetworkHydraulic chlorinatedChain(int junctions)
+{
+    NetworkHydraulic network;
+    network.name = QStringLiteral("Chain");
+    HydraulicNodeReservoir reservoir;
+    reservoir.id = QStringLiteral("R");
+    reservoir.uuid = QUuid::createUuid();
+    network.reservoirs.append(reservoir);
+    MultiSpeciesSpecies chlorine;
+    chlorine.id = QStringLiteral("CL2");
+    chlorine.uuid = QUuid::createUuid();
+    network.multiSpecies.species.append(chlorine);
+    QUuid previous = reservoir.uuid;
+    for (int i = 1; i <= junctions; ++i) {
+        HydraulicNodeJunction junction;
+        junction.id = QStringLiteral("J%1").arg(i);
+        junction.uuid = QUuid::createUuid();
+        network.junctions.append(junction);
+        HydraulicLinkPipe pipe;
+        pipe.id = QStringLiteral("P%1").arg(i);
+        pipe.uuid = QUuid::createUuid();
+        pipe.node1Uuid = previous;
+        pipe.node2Uuid = junction.uuid;
+        network.pipes.append(pipe);
+        network.multiSpecies.initialQualityNodes.append({junction.uuid, chlorine.uuid, 0.01 * (i % 100)});
+        previous = junction.uuid;
+    }
+    return network;
+}
+
+} // namespace
+
+// The multi-species text of a chain of 50,000 junctions, each with its own
+// initial chlorine, under limits in 512 kB steps from 8 MB to past where it
+// is written (about 28 MB): the tables that find the IDs grow where running short
+// throws, so each limit ends the text in words.
+TEST(EpanetMemoryShortfall, TheMultiSpeciesTextEndsInWordsUnderEveryLimit)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.TheMultiSpeciesTextEndsInWords*");
+        return;
+    }
+    const NetworkHydraulic network = chlorinatedChain(50000);
+    constexpr long kFirstKb = 8 * kMiBInKb;
+    constexpr long kLastKb = 32 * kMiBInKb;
+    for (long headroomKb = kFirstKb; headroomKb <= kLastKb; headroomKb += kMiBInKb / 2) {
+        const Outcome outcome = withinHeadroom(headroomKb, [&network] {
+            QString text;
+            try {
+                const HydraulicSimulationStatus status = retrieveEpanetMsxText(network, {}, text);
+                return status.ok && text.contains(QLatin1String("NODE J50000 CL2")) ? QStringLiteral("written")
+                                                                                    : status.message;
+            } catch (const std::bad_alloc&) {
+                return QStringLiteral("short of memory");
+            }
+        });
+        EXPECT_TRUE(outcome.returned) << headroomKb << " kB: the child ended with " << outcome.end;
+        if (headroomKb == kFirstKb)
+            EXPECT_EQ(outcome.message, "short of memory");
+        else if (headroomKb == kLastKb)
+            EXPECT_EQ(outcome.message, "written");
+        else
+            EXPECT_TRUE(outcome.message == "short of memory" || outcome.message == "written")
                 << headroomKb << " kB: " << outcome.message;
     }
 }
