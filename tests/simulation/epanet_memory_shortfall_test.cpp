@@ -7,6 +7,7 @@
 
 #include "address_space_headroom.h"
 #include "epanet_js_unit_question.h"
+#include "junction_chain.h"
 #include "simulation_manager_fixture.h"
 #include "sqlite_test_database.h"
 #include "test_support.h"
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+using zarvo::test::expectShortOrDone;
 using zarvo::test::inFreshProcess;
 using zarvo::test::kMiBInKb;
 using zarvo::test::limitAddressSpace;
@@ -163,17 +165,10 @@ constexpr long kSweepStepMiB = 10;
 void expectWordsThroughTheBand(long firstMiB, long lastMiB, const std::function<QString()>& work,
                                const std::string& done, const std::string& shortfall)
 {
-    for (long headroomMiB = firstMiB; headroomMiB <= lastMiB; headroomMiB += kSweepStepMiB) {
-        const Outcome outcome = withinHeadroom(headroomMiB * kMiBInKb, work);
-        EXPECT_TRUE(outcome.returned) << headroomMiB << " MiB: the child ended with " << outcome.end;
-        if (headroomMiB == firstMiB)
-            EXPECT_EQ(outcome.message, shortfall) << headroomMiB << " MiB";
-        else if (headroomMiB + kSweepStepMiB > lastMiB)
-            EXPECT_EQ(outcome.message, done) << headroomMiB << " MiB";
-        else
-            EXPECT_TRUE(outcome.message == done || outcome.message == shortfall)
-                << headroomMiB << " MiB: " << outcome.message;
-    }
+    const long lastStepMiB = firstMiB + (lastMiB - firstMiB) / kSweepStepMiB * kSweepStepMiB;
+    for (long headroomMiB = firstMiB; headroomMiB <= lastMiB; headroomMiB += kSweepStepMiB)
+        expectShortOrDone(withinHeadroom(headroomMiB * kMiBInKb, work), headroomMiB * kMiBInKb,
+                          firstMiB * kMiBInKb, lastStepMiB * kMiBInKb, shortfall, done);
 }
 
 std::string shortfallWords(const char* subject)
@@ -392,14 +387,7 @@ TEST_F(SimulationManagerMemoryTest, AnEpanetJsProjectShortOfMemoryIsToldAsMemory
                 return ended ? QString() : QStringLiteral("no end");
             },
             [&](const QString& said) { return said.isEmpty() ? importedOrAsItWas(data, before) : said; });
-        EXPECT_TRUE(outcome.returned) << headroomKb << " kB: the child ended with " << outcome.end;
-        if (headroomKb == headroomsKb.front())
-            EXPECT_EQ(outcome.message, refused);
-        else if (headroomKb == headroomsKb.back())
-            EXPECT_EQ(outcome.message, "imported whole");
-        else
-            EXPECT_TRUE(outcome.message == refused || outcome.message == "imported whole")
-                << headroomKb << " kB: " << outcome.message;
+        expectShortOrDone(outcome, headroomKb, headroomsKb.front(), headroomsKb.back(), refused, "imported whole");
     }
 }
 
@@ -495,48 +483,23 @@ TEST(EpanetMemoryShortfall, AMultiSpeciesRunEndsInWordsUnderEveryLimit)
     for (long headroomKb = 0; headroomKb <= kLastKb; headroomKb += kMiBInKb / 8) {
         const Outcome outcome =
             withinHeadroom(headroomKb, [&] { return ranOrWhy(runner.run(request)); }, runAgain);
-        EXPECT_TRUE(outcome.returned) << headroomKb << " kB: the child ended with " << outcome.end;
-        if (headroomKb == 0)
-            EXPECT_EQ(outcome.message, refused);
-        else if (headroomKb == kLastKb)
-            EXPECT_EQ(outcome.message, "ran");
-        else
-            EXPECT_TRUE(outcome.message == refused || outcome.message == "ran")
-                << headroomKb << " kB: " << outcome.message;
+        expectShortOrDone(outcome, headroomKb, 0, kLastKb, refused, "ran");
     }
 }
 
 namespace {
 
-// A reservoir feeding a chain of junctions, each starting with its own
-// chlorine concentration: the multi-species text names every one of them.
+// The junction chain with chlorine, each junction starting with its own
+// concentration: the multi-species text names every one of them.
 NetworkHydraulic chlorinatedChain(int junctions)
 {
-    NetworkHydraulic network;
-    network.name = QStringLiteral("Chain");
-    HydraulicNodeReservoir reservoir;
-    reservoir.id = QStringLiteral("R");
-    reservoir.uuid = QUuid::createUuid();
-    network.reservoirs.append(reservoir);
+    NetworkHydraulic network = junctionChain(junctions);
     MultiSpeciesSpecies chlorine;
     chlorine.id = QStringLiteral("CL2");
     chlorine.uuid = QUuid::createUuid();
     network.multiSpecies.species.append(chlorine);
-    QUuid previous = reservoir.uuid;
-    for (int i = 1; i <= junctions; ++i) {
-        HydraulicNodeJunction junction;
-        junction.id = QStringLiteral("J%1").arg(i);
-        junction.uuid = QUuid::createUuid();
-        network.junctions.append(junction);
-        HydraulicLinkPipe pipe;
-        pipe.id = QStringLiteral("P%1").arg(i);
-        pipe.uuid = QUuid::createUuid();
-        pipe.node1Uuid = previous;
-        pipe.node2Uuid = junction.uuid;
-        network.pipes.append(pipe);
-        network.multiSpecies.initialQualityNodes.append({junction.uuid, chlorine.uuid, 0.01 * (i % 100)});
-        previous = junction.uuid;
-    }
+    for (qsizetype i = 0; i < network.junctions.size(); ++i)
+        network.multiSpecies.initialQualityNodes.append({network.junctions.at(i).uuid, chlorine.uuid, 0.01 * (i % 100)});
     return network;
 }
 
@@ -566,13 +529,6 @@ TEST(EpanetMemoryShortfall, TheMultiSpeciesTextEndsInWordsUnderEveryLimit)
                 return QStringLiteral("short of memory");
             }
         });
-        EXPECT_TRUE(outcome.returned) << headroomKb << " kB: the child ended with " << outcome.end;
-        if (headroomKb == kFirstKb)
-            EXPECT_EQ(outcome.message, "short of memory");
-        else if (headroomKb == kLastKb)
-            EXPECT_EQ(outcome.message, "written");
-        else
-            EXPECT_TRUE(outcome.message == "short of memory" || outcome.message == "written")
-                << headroomKb << " kB: " << outcome.message;
+        expectShortOrDone(outcome, headroomKb, kFirstKb, kLastKb, "short of memory", "written");
     }
 }

@@ -3,6 +3,8 @@
 #include "child_test_process.h"
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +77,19 @@ Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work,
     outcome.end = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                       : "exit code " + std::to_string(WEXITSTATUS(status));
     return outcome;
+}
+
+void expectShortOrDone(const Outcome& outcome, long headroomKb, long firstKb, long lastKb,
+                       const std::string& shortfall, const std::string& done)
+{
+    EXPECT_TRUE(outcome.returned) << headroomKb << " kB: the child ended with " << outcome.end;
+    if (headroomKb == firstKb)
+        EXPECT_EQ(outcome.message, shortfall) << headroomKb << " kB";
+    else if (headroomKb == lastKb)
+        EXPECT_EQ(outcome.message, done) << headroomKb << " kB";
+    else
+        EXPECT_TRUE(outcome.message == shortfall || outcome.message == done)
+            << headroomKb << " kB: " << outcome.message;
 }
 
 bool inFreshProcess()

@@ -31,6 +31,12 @@ void limitAddressSpace(long headroomKb);
 Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work,
                        const std::function<QString(const QString&)>& afterwards = {});
 
+// One limit of a sweep from firstKb to lastKb of headroom: the child
+// returned; at the first limit the work ran short, at the last it was done,
+// and in between it did either.
+void expectShortOrDone(const Outcome& outcome, long headroomKb, long firstKb, long lastKb,
+                       const std::string& shortfall, const std::string& done);
+
 // The headroom counts from the process's size, and a process that ran other
 // tests holds freed memory it can reuse without growing: a test of limits
 // runs again in a process of its own, which finds itself fresh. The
