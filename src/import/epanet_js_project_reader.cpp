@@ -118,6 +118,7 @@ int readUserVersion(const QSqlDatabase& database)
     QSqlQuery query(database);
     if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
         return query.value(0).toInt();
+    // A version that cannot be read is 0, unless memory ran short.
     errorText(query.lastError());
     return 0;
 }

@@ -242,6 +242,7 @@ void SimulationManager::adoptEpanetJsConversion(EpanetJsProjectConversionResult&
         replaced = hydraulicData->replaceNetworkHydraulic(std::move(conversion.network),
                                                           std::move(conversion.qualityAnalyses));
     } catch (const std::bad_alloc&) {
+        // Nothing was replaced: told below.
     }
     if (!replaced) {
         // What the import found goes, so that there is room to say why.
