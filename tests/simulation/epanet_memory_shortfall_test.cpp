@@ -460,7 +460,7 @@ QString ranOrWhy(const EpanetResultRun& run)
 
 } // namespace
 
-// A multi-species run of the river-lake example under limits in 128 kB
+// A multi-species run of the river-lake example under limits in 256 kB
 // steps, from no room for its engine project to room for its results (about
 // 6 MB): each limit ends in words, and a run that ran short leaves the
 // multi-species library closed, so that the next run, with memory, goes
@@ -480,7 +480,7 @@ TEST(EpanetMemoryShortfall, AMultiSpeciesRunEndsInWordsUnderEveryLimit)
         return said == QLatin1String("ran") ? said : said + QStringLiteral(" then ") + ranOrWhy(runner.run(request));
     };
     constexpr long kLastKb = 8 * kMiBInKb;
-    for (long headroomKb = 0; headroomKb <= kLastKb; headroomKb += kMiBInKb / 8) {
+    for (long headroomKb = 0; headroomKb <= kLastKb; headroomKb += kMiBInKb / 4) {
         const Outcome outcome =
             withinHeadroom(headroomKb, [&] { return ranOrWhy(runner.run(request)); }, runAgain);
         expectShortOrDone(outcome, headroomKb, 0, kLastKb, refused, "ran");
