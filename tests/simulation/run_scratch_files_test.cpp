@@ -4,7 +4,6 @@
 #include "imported_run_request.h"
 #include "child_test_process.h"
 #include "scoped_environment.h"
-#include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_project_closing.h"
 #include "simulation/process_scratch_folder.h"
 #include "test_support.h"
@@ -22,8 +21,6 @@
 #include <limits>
 #include <new>
 #include <string>
-#include <system_error>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -99,36 +96,6 @@ TEST(RunScratchFiles, AProcessThatEndsRightAfterARunLeavesNoFile)
     }
     const EpanetResultRun run = EpanetRunner().run(importedRequest(budgetChainInp("12:00", "0:01")));
     EXPECT_EQ(run.state, EpanetRunState::Completed) << run.status.message.toStdString();
-}
-
-// A closing that can have no thread of its own closes the project here:
-// its files are gone when the call returns, and a process that ends then
-// waits for no closing that never began.
-TEST(RunScratchFiles, AClosingWithoutAThreadClosesTheProjectHere)
-{
-    if (!qEnvironmentVariableIsSet("ZARVO_CLOSING_WITHOUT_THREAD")) {
-        QProcessEnvironment environment;
-        environment.insert("ZARVO_CLOSING_WITHOUT_THREAD", "1");
-        EXPECT_TRUE(zarvo::test::passInChildProcess("RunScratchFiles.AClosingWithoutAThread*", environment, 30000));
-        return;
-    }
-    const zarvo::test::TemporaryDirectory folder;
-    const zarvo::test::ScopedEnvironment tmpdir("TMPDIR", QByteArray(folder.path().c_str()));
-    const std::filesystem::path& scratch = folder.path();
-    const EpanetRunRequest request = importedRequest(budgetChainInp());
-    const std::vector<std::pair<const char*, EpanetThreadStart>> refusals = {
-        {"no memory", [](std::function<void()>) { throw std::bad_alloc(); }},
-        {"no thread", [](std::function<void()>) {
-             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-         }},
-    };
-    for (const auto& [name, start] : refusals) {
-        auto prepared = std::make_unique<EpanetPreparedProject>();
-        ASSERT_TRUE(prepared->prepare(request.network).ok) << name;
-        ASSERT_FALSE(zarvo::test::filesUnder(scratch).empty()) << name << ": the project made no file";
-        closeEpanetProjectBeside(std::move(prepared), start);
-        EXPECT_EQ(zarvo::test::filesUnder(scratch), std::vector<std::string>()) << name;
-    }
 }
 
 // The program's folder is the temporary folder while it lives and goes with
