@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -24,6 +25,36 @@ EpanetJsProjectReadResult failure(const QString& error)
     result.error = error;
     return result;
 }
+
+// SQLite's code for memory it could not obtain.
+const QString sqlite_out_of_memory = QStringLiteral("7");
+
+// An error's text for the user. One for want of memory is no fault of the
+// file: it throws std::bad_alloc, as the rest of the import does.
+QString errorText(const QSqlError& error)
+{
+    if (error.nativeErrorCode() == sqlite_out_of_memory)
+        throw std::bad_alloc();
+    return error.text();
+}
+
+QString newConnectionName()
+{
+    return QStringLiteral("zarvo_epanet_js_%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+// Removes a connection on every road, once its handles have gone; the
+// driver closes the database with it.
+class ConnectionRemoval {
+public:
+    explicit ConnectionRemoval(const QString& name) : m_name(name) {}
+    ~ConnectionRemoval() { QSqlDatabase::removeDatabase(m_name); }
+    ConnectionRemoval(const ConnectionRemoval&) = delete;
+    ConnectionRemoval& operator=(const ConnectionRemoval&) = delete;
+
+private:
+    QString m_name;
+};
 
 // SQLite may leave a write-ahead log and its index beside a WAL-mode copy,
 // even when it only read it.
@@ -87,6 +118,8 @@ int readUserVersion(const QSqlDatabase& database)
     QSqlQuery query(database);
     if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
         return query.value(0).toInt();
+    // A version that cannot be read is 0, unless memory ran short.
+    errorText(query.lastError());
     return 0;
 }
 
@@ -108,7 +141,7 @@ QString listTables(const QSqlDatabase& database, QStringList& names)
         if (!query.lastError().isValid())
             return {};
     }
-    return QStringLiteral("Could not enumerate SQLite tables: %1").arg(query.lastError().text());
+    return QStringLiteral("Could not enumerate SQLite tables: %1").arg(errorText(query.lastError()));
 }
 
 // SQLite reads a page cut short by truncation as zeros without complaint, so
@@ -118,8 +151,8 @@ QString checkIntegrity(const QSqlDatabase& database)
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("PRAGMA quick_check")))
-        return QStringLiteral("The SQLite database is damaged: %1").arg(query.lastError().text());
-    const QString verdict = query.next() ? query.value(0).toString() : query.lastError().text();
+        return QStringLiteral("The SQLite database is damaged: %1").arg(errorText(query.lastError()));
+    const QString verdict = query.next() ? query.value(0).toString() : errorText(query.lastError());
     if (verdict == QLatin1String("ok"))
         return {};
     return QStringLiteral("The SQLite database is damaged: %1").arg(verdict);
@@ -170,13 +203,13 @@ QString checkStoredColumns(const QSqlDatabase& database, const QString& name)
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("PRAGMA table_xinfo(%1)").arg(quotedIdentifier(name))))
-        return tableError(name, query.lastError().text());
+        return tableError(name, errorText(query.lastError()));
     const int hidden = query.record().indexOf(QStringLiteral("hidden"));
     while (query.next()) {
         if (hidden >= 0 && query.value(hidden).toInt() == virtual_generated)
             return tableError(name, QStringLiteral("computed columns are not supported in epanet-js projects."));
     }
-    return query.lastError().isValid() ? tableError(name, query.lastError().text()) : QString();
+    return query.lastError().isValid() ? tableError(name, errorText(query.lastError())) : QString();
 }
 
 // SQLite hands a text over converted to UTF-16, which turns bytes that are
@@ -216,7 +249,7 @@ QString rereadCodePageTexts(QSqlQuery& query, const QList<int>& columns, EpanetJ
     const QString select = QStringLiteral("SELECT %1 FROM %2 NOT INDEXED")
                                .arg(bytes.join(QStringLiteral(", ")), quotedIdentifier(table.name));
     if (!query.exec(select))
-        return tableError(table.name, query.lastError().text());
+        return tableError(table.name, errorText(query.lastError()));
     for (qsizetype row = 0; row < table.rows.size() && query.next(); ++row) {
         QStringList codePage;
         for (int k = 0; k < columns.size(); ++k) {
@@ -232,7 +265,7 @@ QString rereadCodePageTexts(QSqlQuery& query, const QList<int>& columns, EpanetJ
         if (!codePage.isEmpty())
             table.codePageRows.append({row, codePage});
     }
-    return query.lastError().isValid() ? tableError(table.name, query.lastError().text()) : QString();
+    return query.lastError().isValid() ? tableError(table.name, errorText(query.lastError())) : QString();
 }
 
 QString readTable(const QSqlDatabase& database, const QString& name, ReadBudget& budget,
@@ -263,7 +296,7 @@ QString readTable(const QSqlDatabase& database, const QString& name, ReadBudget&
         if (!query.lastError().isValid())
             return nonAscii.isEmpty() ? QString() : rereadCodePageTexts(query, nonAscii, table);
     }
-    return tableError(name, query.lastError().text());
+    return tableError(name, errorText(query.lastError()));
 }
 
 // A failure leaves nothing of the partly read database behind.
@@ -298,21 +331,15 @@ EpanetJsProjectReadResult readDatabasePath(const QString& path)
 
     EpanetJsProjectReadResult result;
     ReadBudget budget(readBudgetFor(path));
-    const QString connection = QStringLiteral("zarvo_epanet_js_%1")
-                                   .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(sqlite_driver, connection);
-        database.setDatabaseName(path);
-        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (database.open()) {
-            readOpenDatabase(database, budget, result);
-            database.close();
-        } else {
-            result.error = QStringLiteral("Could not open SQLite project: %1")
-                               .arg(database.lastError().text());
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
+    const QString connection = newConnectionName();
+    const ConnectionRemoval removal(connection);
+    QSqlDatabase database = QSqlDatabase::addDatabase(sqlite_driver, connection);
+    database.setDatabaseName(path);
+    database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (database.open())
+        readOpenDatabase(database, budget, result);
+    else
+        result.error = QStringLiteral("Could not open SQLite project: %1").arg(errorText(database.lastError()));
     return result;
 }
 
@@ -349,6 +376,15 @@ EpanetJsProjectReadResult readCopy(const QByteArray& bytes, const QByteArray& lo
 } // namespace
 
 namespace EpanetJsProjectReader {
+
+bool loadSqliteDriver()
+{
+    if (!QSqlDatabase::isDriverAvailable(sqlite_driver))
+        return false;
+    const QString connection = newConnectionName();
+    const ConnectionRemoval removal(connection);
+    return QSqlDatabase::addDatabase(sqlite_driver, connection).isValid();
+}
 
 bool hasSqliteHeader(const QByteArray& bytes)
 {

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <new>
+#include <type_traits>
 #include <utility>
 
 using network_entity_access::containsUuid;
@@ -167,25 +169,49 @@ void HydraulicData::markNetworkChanged(NetworkChange change, const QUuid& uuid)
         emit signalNetworkGeometryChanged(geometryRevision_);
 }
 
-void HydraulicData::replaceNetworkHydraulic(NetworkHydraulic network,
+namespace {
+
+QUuid firstSourceTraceOrigin(const QList<WaterQualitySolverOptions>& options)
+{
+    for (const WaterQualitySolverOptions& option : options) {
+        if (option.analysisType == WaterQualityAnalysisType::SourceTrace)
+            return option.sourceTraceNodeUuid;
+    }
+    return QUuid();
+}
+
+} // namespace
+
+bool HydraulicData::replaceNetworkHydraulic(NetworkHydraulic network,
                                             QList<WaterQualitySolverOptions> options)
 {
-    clearSimulationResultTimeline();
-    // Moved into the same object, so the editor stays bound to it.
-    network_ = std::move(network);
-    editor_.entityIndex().indexAll(network_);
-    qualityRunOptions_ = std::move(options);
-    sourceTraceOrigin_ = QUuid();
-    for (const WaterQualitySolverOptions& option : std::as_const(qualityRunOptions_)) {
-        if (option.analysisType == WaterQualityAnalysisType::SourceTrace) {
-            sourceTraceOrigin_ = option.sourceTraceNodeUuid;
-            break;
-        }
+    // What needs memory is built beside the model first; what follows it
+    // only moves and swaps, so the model holds either network whole.
+    network_entity_access::NetworkEntityIndex index;
+    NetworkBoundingBoxWgs84 boundingBox;
+    try {
+        index.indexAll(network);
+        boundingBox.rebuild(network);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    rebuildBoundingBoxWgs84();
+    static_assert(std::is_nothrow_move_assignable_v<NetworkHydraulic>);
+    static_assert(std::is_nothrow_move_assignable_v<network_entity_access::NetworkEntityIndex>);
+    const DroppedResults dropped = dropSimulationResults();
+    // Moved into the same object, so the editor stays bound to it; the
+    // lists keep their storage, which the index notes.
+    network_ = std::move(network);
+    editor_.entityIndex() = std::move(index);
+    qualityRunOptions_ = std::move(options);
+    sourceTraceOrigin_ = firstSourceTraceOrigin(qualityRunOptions_);
+    boundingBox_ = boundingBox;
+
+    announceDroppedResults(dropped);
+    emit signalBoundingBoxWgs84Changed();
     markNetworkChanged(NetworkChange::Geometry, QUuid());
     emit signalWaterQualityOptionsChanged();
     emit signalNetworkLoaded();
+    return true;
 }
 
 const NetworkRenderSnapshot& HydraulicData::networkRenderSnapshot() const

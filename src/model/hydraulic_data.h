@@ -131,7 +131,9 @@ public:
 
     // Change machinery and import. Every edit ends with markNetworkChanged.
     void markNetworkChanged(NetworkChange change, const QUuid& uuid);
-    void replaceNetworkHydraulic(NetworkHydraulic network,
+    // False when memory ran short before the new network was whole: the
+    // model is then as it was, its results too, and nothing is announced.
+    bool replaceNetworkHydraulic(NetworkHydraulic network,
                                  QList<WaterQualitySolverOptions> options);
 
     // The render snapshot, built at most once per geometry revision.
@@ -378,7 +380,16 @@ signals:
     void signalSelectedDemandPoint(const HydraulicDemandPoint& demand_point);
 
 private:
+    // What dropping the results took away, for the signals that tell it.
+    struct DroppedResults {
+        bool hydraulic = false;
+        bool waterQuality = false;
+        bool index = false;
+    };
+
     void startUp();
+    DroppedResults dropSimulationResults() noexcept;
+    void announceDroppedResults(const DroppedResults& dropped);
     const HydraulicSymbologyMinMaxValues& storedSymbologyValues() const;
     HydraulicSymbologyMinMaxValues& storedSymbologyValues();
     bool hydraulicResultsShown() const;

@@ -96,22 +96,33 @@ void HydraulicData::setSimulationResultTimeline(const HydraulicSimulationResultT
 
 void HydraulicData::clearSimulationResultTimeline()
 {
-    const bool hadHydraulic = hydraulicResults_.has_value();
-    const bool hadWaterQuality = currentWaterQualityTimeline_.has_value();
-    const int oldIndex = currentResultIndex_;
+    announceDroppedResults(dropSimulationResults());
+}
+
+// Allocates nothing, so that a replacement of the network can commit with
+// it: a shared list's clear() would allocate an empty copy.
+HydraulicData::DroppedResults HydraulicData::dropSimulationResults() noexcept
+{
+    const DroppedResults dropped {hydraulicResults_.has_value(), currentWaterQualityTimeline_.has_value(),
+                                  currentResultIndex_ != -1};
     hydraulicResults_.reset();
     resultRanges_.clear();
     errorEntitiesOutdated_ = true;
-    waterQualityTimelines_.clear();
+    waterQualityTimelines_ = QList<WaterQualitySimulationResultTimeline>();
     currentWaterQualityTimeline_.reset();
     resultsStale_ = false;
     staleEntities_.clear();
     currentResultIndex_ = -1;
-    if (hadHydraulic)
+    return dropped;
+}
+
+void HydraulicData::announceDroppedResults(const DroppedResults& dropped)
+{
+    if (dropped.hydraulic)
         emit signalSimulationResultTimelineChanged(false);
-    if (hadWaterQuality)
+    if (dropped.waterQuality)
         emit signalWaterQualitySimulationResultTimelineChanged(false);
-    if (oldIndex != -1)
+    if (dropped.index)
         emit signalCurrentSimulationResultChanged(-1);
 }
 

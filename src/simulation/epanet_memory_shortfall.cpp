@@ -19,6 +19,11 @@ QString exportAdvice()
     return QStringLiteral("Nothing was written.");
 }
 
+QString importAdvice()
+{
+    return QStringLiteral("The network that was open stays as it was.");
+}
+
 QString shortfallMessage(const QString& subject)
 {
     return QStringLiteral("%1 needs more memory than is free").arg(subject);
@@ -38,12 +43,27 @@ HydraulicSimulationStatus epanetMemoryShortfall(const QString& subject, const QS
 HydraulicSimulationStatus epanetWordedShortfall(HydraulicSimulationStatus status, const QString& subject,
                                                 const QString& advice)
 {
-    if (status.ok || status.backendCode != kEngineOutOfMemory)
+    if (!epanetOutOfMemory(status))
         return status;
     status.details.prepend(status.message);
     status.details.append(advice);
     status.message = shortfallMessage(subject);
     return status;
+}
+
+HydraulicSimulationStatus epanetImportShortfall(const QString& subject)
+{
+    return epanetMemoryShortfall(subject, importAdvice());
+}
+
+HydraulicSimulationStatus epanetWordedImportShortfall(HydraulicSimulationStatus status)
+{
+    return epanetWordedShortfall(std::move(status), QStringLiteral("Importing this file"), importAdvice());
+}
+
+bool epanetOutOfMemory(const HydraulicSimulationStatus& status)
+{
+    return !status.ok && status.backendCode == kEngineOutOfMemory;
 }
 
 HydraulicSimulationStatus epanetExportShortfall()

@@ -15,6 +15,14 @@ HydraulicSimulationStatus epanetMemoryShortfall(const QString& subject, const QS
 HydraulicSimulationStatus epanetWordedShortfall(HydraulicSimulationStatus status, const QString& subject,
                                                 const QString& advice);
 
+// The same two for an import, after which the network that was open stays;
+// subject names what was imported.
+HydraulicSimulationStatus epanetImportShortfall(const QString& subject = QStringLiteral("Importing this file"));
+HydraulicSimulationStatus epanetWordedImportShortfall(HydraulicSimulationStatus status);
+
+// Whether a failure is the engine's for memory it could not obtain.
+bool epanetOutOfMemory(const HydraulicSimulationStatus& status);
+
 // The same two for an export, after which nothing was written.
 HydraulicSimulationStatus epanetExportShortfall();
 HydraulicSimulationStatus epanetWordedExportShortfall(HydraulicSimulationStatus status);

@@ -4,6 +4,7 @@
 #include "engine/msx/epanetmsx.h"
 #include "model/hydraulic_simulation_diagnostic_from_status.h"
 #include "model/network_hydraulic.h"
+#include "model/throwing_hash.h"
 #include "simulation/epanet_cancel_request.h"
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/epanet_msx_units.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTemporaryDir>
@@ -157,9 +157,9 @@ void resetTimeline(MultiSpeciesSimulationResultTimeline& timeline)
 
 HydraulicSimulationStatus mapSpecies(RunContext& context, const MultiSpeciesRunOptions& options, int count)
 {
-    QHash<QString, QUuid> uuidById;
-    QHash<QUuid, MultiSpeciesSpeciesType> typeByUuid;
-    QHash<QUuid, MultiSpeciesUnits> unitsByUuid;
+    ThrowingHash<QString, QUuid> uuidById;
+    ThrowingHash<QUuid, MultiSpeciesSpeciesType> typeByUuid;
+    ThrowingHash<QUuid, MultiSpeciesUnits> unitsByUuid;
     for (const MultiSpeciesSpecies& species : context.network.multiSpecies.species) {
         uuidById.insert(species.id, species.uuid);
         typeByUuid.insert(species.uuid, species.type);
@@ -465,17 +465,11 @@ struct ScratchPaths {
     QByteArray inp, msx, rpt, out, hyd;
 };
 
-// From opening the library to its final status; the caller holds the lock.
-HydraulicSimulationStatus runOpen(RunContext& context, const MultiSpeciesRunOptions& options,
+// From opening the model to its final status, the engine's project open.
+HydraulicSimulationStatus runOpenEngine(RunContext& context, const MultiSpeciesRunOptions& options,
     const ScratchPaths& paths, bool& cancelled)
 {
     const EpanetMsxCalls& calls = context.calls;
-    if (const int code = calls.MSXENopen(paths.inp.constData(), paths.rpt.constData(), paths.out.constData())) {
-        const HydraulicSimulationStatus status = runFailure(context, code, Stage::RunQuality,
-            Operation::OpenMultiSpecies, "MSXENopen", "Failed to open the EPANET project for multi-species execution", true);
-        failTimeline(context.timeline, status);
-        return status;
-    }
     if (const int code = calls.MSXopen(paths.msx.constData())) {
         const HydraulicSimulationStatus status = runFailure(context, code, Stage::RunQuality,
             Operation::OpenMultiSpecies, "MSXopen", "Failed to open the multi-species reaction model");
@@ -504,6 +498,28 @@ HydraulicSimulationStatus runOpen(RunContext& context, const MultiSpeciesRunOpti
     HydraulicSimulationStatus first = stepLoop(context, cancelled);
     closeLibrary(context, first);
     return finish(context.timeline, first, cancelled);
+}
+
+// From opening the library to its final status; the caller holds the lock.
+HydraulicSimulationStatus runOpen(RunContext& context, const MultiSpeciesRunOptions& options,
+    const ScratchPaths& paths, bool& cancelled)
+{
+    const EpanetMsxCalls& calls = context.calls;
+    if (const int code = calls.MSXENopen(paths.inp.constData(), paths.rpt.constData(), paths.out.constData())) {
+        const HydraulicSimulationStatus status = runFailure(context, code, Stage::RunQuality,
+            Operation::OpenMultiSpecies, "MSXENopen", "Failed to open the EPANET project for multi-species execution", true);
+        failTimeline(context.timeline, status);
+        return status;
+    }
+    // Memory that runs short would leave the library's one project open,
+    // and no later run could open it again.
+    try {
+        return runOpenEngine(context, options, paths, cancelled);
+    } catch (...) {
+        calls.MSXclose();
+        calls.MSXENclose();
+        throw;
+    }
 }
 
 QByteArray localPath(const QString& path)

@@ -1,12 +1,13 @@
 #include "simulation/epanet_msx_writer.h"
 
+#include "model/list_slice.h"
 #include "model/network_hydraulic.h"
+#include "model/throwing_hash.h"
 #include "simulation/epanet_msx_units.h"
 #include "simulation/adapter/epanet_msx_validator.h"
 #include "simulation/adapter/epanet_single_line_text.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -15,7 +16,8 @@ using namespace HydraulicSimulationStatusEnums;
 
 namespace {
 
-using IdMap = QHash<QUuid, QString>;
+// What grows with the network is held where its growth throws.
+using IdMap = ThrowingHash<QUuid, QString>;
 
 struct MsxLookups {
     IdMap nodeIds;
@@ -24,7 +26,7 @@ struct MsxLookups {
     IdMap speciesIds;
     IdMap parameterIds;
     IdMap patternIds;
-    QHash<QUuid, MultiSpeciesSpecies> speciesByUuid;
+    ThrowingHash<QUuid, MultiSpeciesSpecies> speciesByUuid;
 };
 
 // Diffusivity in the text is a multiple of 1.29e-8 square feet per second.
@@ -63,14 +65,14 @@ MsxLookups buildLookups(const NetworkHydraulic& network)
 HydraulicSimulationStatus resolveOrFail(const IdMap& map, const QUuid& uuid,
     const NetworkHydraulic& network, const QString& kind, QString& id)
 {
-    const auto found = map.constFind(uuid);
-    if (found == map.constEnd()) {
+    const QString* found = map.find(uuid);
+    if (!found) {
         return makeEpanetStatus(Stage::ConfigureOptions, Operation::ConfigureMultiSpecies,
             EntityType::MultiSpeciesSolver, network.name, network.uuid,
             QStringLiteral("Multi-species model references an unresolved %1 UUID %2")
                 .arg(kind, uuid.toString(QUuid::WithoutBraces)));
     }
-    id = found.value();
+    id = *found;
     return makeEpanetSuccess();
 }
 
@@ -104,15 +106,15 @@ double speciesFactor(const MultiSpeciesSpecies& species, MultiSpeciesAreaUnits a
 double convertedQuality(const MsxLookups& lookups, const QUuid& speciesUuid, double value,
     MultiSpeciesAreaUnits areaUnits)
 {
-    const auto found = lookups.speciesByUuid.constFind(speciesUuid);
-    return found == lookups.speciesByUuid.constEnd() ? value : value * speciesFactor(found.value(), areaUnits);
+    const MultiSpeciesSpecies* found = lookups.speciesByUuid.find(speciesUuid);
+    return found ? value * speciesFactor(*found, areaUnits) : value;
 }
 
 // Source strengths carry mass units only.
 double convertedStrength(const MsxLookups& lookups, const QUuid& speciesUuid, double value)
 {
-    const auto found = lookups.speciesByUuid.constFind(speciesUuid);
-    if (found == lookups.speciesByUuid.constEnd())
+    const MultiSpeciesSpecies* found = lookups.speciesByUuid.find(speciesUuid);
+    if (!found)
         return value;
     return value * msxConcentrationFactor(found->units, MultiSpeciesSpeciesType::Bulk, MultiSpeciesAreaUnits::SquareMeters);
 }
@@ -305,7 +307,7 @@ void appendPatternsSection(QStringList& lines, const NetworkMultiSpecies& model)
     for (const MultiSpeciesPattern& pattern : model.patterns) {
         for (qsizetype first = 0; first < pattern.multipliers.size(); first += kPerLine) {
             QStringList numbers;
-            for (const double multiplier : pattern.multipliers.mid(first, kPerLine))
+            for (const double multiplier : listSlice(pattern.multipliers, first, kPerLine))
                 numbers << number(multiplier);
             lines << QStringLiteral("%1 %2").arg(pattern.id, numbers.join(u' '));
         }

@@ -5,8 +5,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -49,18 +51,27 @@ Closings& closings()
 
 } // namespace
 
-void closeEpanetProjectBeside(std::unique_ptr<EpanetPreparedProject> prepared)
+void startDetachedThread(std::function<void()> work)
 {
-    Closings& under = closings();
-    under.begin();
+    std::thread(std::move(work)).detach();
+}
+
+void closeEpanetProjectBeside(std::unique_ptr<EpanetPreparedProject> prepared, EpanetThreadStart start)
+{
+    closings().begin();
+    // The last owner of the project closes it and ends its count: the
+    // thread, or, when none could be made, the unwinding here.
+    const auto close = [](EpanetPreparedProject* project) {
+        delete project;
+        closings().end();
+    };
     try {
-        std::thread([&under, closing = std::move(prepared)]() mutable {
-            closing.reset();
-            under.end();
-        }).detach();
+        std::shared_ptr<EpanetPreparedProject> closing(prepared.release(), close);
+        start([closing = std::move(closing)]() mutable { closing.reset(); });
     } catch (const std::system_error&) {
-        // The project went with the thread's closure, closed here.
-        under.end();
+        // No thread: the unwinding closed the project.
+    } catch (const std::bad_alloc&) {
+        // No memory for one: likewise.
     }
 }
 

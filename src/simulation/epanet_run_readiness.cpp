@@ -8,10 +8,13 @@
 #include "simulation/adapter/epanet_text_encoding.h"
 #include "simulation/epanet_hydraulic_run_configuration.h"
 #include "simulation/epanet_inp_text_refusals.h"
+#include "simulation/epanet_memory_shortfall.h"
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_quality_run_configuration.h"
 #include "simulation/epanet_refusal_file_words.h"
 #include "simulation/epanet_report_configuration.h"
+
+#include <new>
 
 using namespace HydraulicSimulationStatusEnums;
 using Severity = HydraulicSimulationDiagnosticSeverity;
@@ -127,6 +130,9 @@ QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic
 {
     EpanetPreparedProject prepared;
     const HydraulicSimulationStatus status = checkRun(prepared, network, analyses);
+    // An engine that found no memory says nothing of the network.
+    if (epanetOutOfMemory(status))
+        throw std::bad_alloc();
     QList<HydraulicSimulationDiagnostic> refused;
     for (const HydraulicSimulationStatus& text : epanetInpTextRefusals(network, analyses))
         refused.append(epanetDiagnosticFromStatus(text));

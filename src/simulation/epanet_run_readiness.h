@@ -22,7 +22,7 @@ HydraulicSimulationStatus prepareConfiguredProject(EpanetPreparedProject& prepar
 // with the engine's report lines that name the faulty elements. Values are
 // said in the units of the file the network was read from; the model's own
 // (m3/h and metres) by default. Entities refused for one reason share one
-// warning.
+// warning. Memory that runs short, the engine's too, throws std::bad_alloc.
 QList<HydraulicSimulationDiagnostic> runReadinessWarnings(const NetworkHydraulic& network,
                                                           const QList<WaterQualitySolverOptions>& analyses,
                                                           const EpanetInpSourceUnits& units = {});

@@ -131,11 +131,9 @@ HydraulicSimulationStatus EpanetRunner::refuseEmptyExport(const NetworkHydraulic
 
 EpanetResultImport EpanetRunner::importInp(const QString& path) const
 {
-    const QString subject = QStringLiteral("Importing this file");
-    const QString advice = QStringLiteral("The network that was open stays as it was.");
     try {
         EpanetResultImport result = importEpanetInp(path);
-        result.status = epanetWordedShortfall(result.status, subject, advice);
+        result.status = epanetWordedImportShortfall(result.status);
         if (!result.status.ok)
             return result;
         for (const HydraulicSimulationDiagnostic& warning :
@@ -146,7 +144,7 @@ EpanetResultImport EpanetRunner::importInp(const QString& path) const
         return result;
     } catch (const std::bad_alloc&) {
         EpanetResultImport refused;
-        refused.status = epanetMemoryShortfall(subject, advice);
+        refused.status = epanetImportShortfall();
         refused.clean = false;
         return refused;
     }

@@ -1,5 +1,6 @@
 #include "simulation/simulation_manager.h"
 #include "config/process_memory.h"
+#include "import/epanet_js_project_reader.h"
 
 #include "model/hydraulic_data.h"
 #include "model/simulation_result_display.h"
@@ -104,6 +105,9 @@ SimulationManager::SimulationManager(HydraulicData* hydraulicData, QObject* pare
             emit signalSimulationProgress(progress->permille(), progress->pass(), progress->passes(),
                                           progress->timeS());
     });
+    // Now, while there is room: an epanet-js import short of memory would
+    // leave it unloadable until the program ends.
+    EpanetJsProjectReader::loadSqliteDriver();
 }
 
 SimulationManager::~SimulationManager()

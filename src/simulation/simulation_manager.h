@@ -20,6 +20,7 @@ class QTimer;
 class QWidget;
 class EpanetRunProgress;
 class SimulationStatisticsDialog;
+struct EpanetJsProjectConversionResult;
 struct EpanetResultImport;
 struct EpanetResultRun;
 
@@ -86,6 +87,8 @@ private:
 
     void scheduleEpanetJsImport(const QByteArray& content, QWidget* parent);
     void importEpanetJsProject(const QByteArray& content, QWidget* progress, QWidget* parent);
+    void adoptEpanetJsConversion(EpanetJsProjectConversionResult& conversion, QWidget* parent);
+    void showEpanetJsShortfall(QWidget* parent);
     void importEpanetInputFile(const QString& fileName, const QByteArray& content, QWidget* parent);
     void finishEpanetNetworkImport(EpanetResultImport result, QWidget* parent);
     // After a run or an import: what it let go goes back to the system once

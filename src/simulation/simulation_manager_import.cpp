@@ -205,10 +205,7 @@ void SimulationManager::importEpanetJsProject(const QByteArray& content, QWidget
     if (progress)
         progress->close();
     if (memoryShort) {
-        const HydraulicSimulationStatus shortfall = epanetMemoryShortfall(
-            tr("Importing this project"), tr("The network that was open stays as it was."));
-        showDetailedMessageBox(parent, QMessageBox::Critical, tr("epanet-js import failed"), shortfall.message,
-                               shortfall.details.join(QLatin1Char('\n')));
+        showEpanetJsShortfall(parent);
         return;
     }
     if (!imported.ok) {
@@ -217,23 +214,42 @@ void SimulationManager::importEpanetJsProject(const QByteArray& content, QWidget
             imported.error);
         return;
     }
-    EpanetJsProjectConversionResult& conversion = imported.conversion;
-    if (!conversion.success) {
+    if (!imported.conversion.success) {
         showDetailedMessageBox(parent, QMessageBox::Critical, tr("epanet-js import failed"),
             tr("The epanet-js project was recognized, but it could not be translated into the "
                "ZARVO hydraulic model."),
-            epanetJsConversionDiagnosticDetails(conversion));
+            epanetJsConversionDiagnosticDetails(imported.conversion));
         return;
     }
-    appendRunReadinessWarnings(conversion);
-    const QString details = epanetJsConversionDiagnosticDetails(conversion);
-    const qsizetype warnings = warningCount(conversion);
-    // The display units follow from the completed units object.
+    adoptEpanetJsConversion(imported.conversion, parent);
+}
+
+void SimulationManager::adoptEpanetJsConversion(EpanetJsProjectConversionResult& conversion, QWidget* parent)
+{
+    QString details;
+    qsizetype warnings = 0;
     QStringList unavailable;
-    const QJsonObject selections = EpanetJsUnitProfile::selections(conversion.units, &unavailable);
-    const QString networkName = conversion.network.name;
-    hydraulicData->replaceNetworkHydraulic(std::move(conversion.network),
-                                           std::move(conversion.qualityAnalyses));
+    QJsonObject selections;
+    QString networkName;
+    bool replaced = false;
+    try {
+        appendRunReadinessWarnings(conversion);
+        details = epanetJsConversionDiagnosticDetails(conversion);
+        warnings = warningCount(conversion);
+        // The display units follow from the completed units object.
+        selections = EpanetJsUnitProfile::selections(conversion.units, &unavailable);
+        networkName = conversion.network.name;
+        replaced = hydraulicData->replaceNetworkHydraulic(std::move(conversion.network),
+                                                          std::move(conversion.qualityAnalyses));
+    } catch (const std::bad_alloc&) {
+        // Nothing was replaced: told below.
+    }
+    if (!replaced) {
+        // What the import found goes, so that there is room to say why.
+        conversion = EpanetJsProjectConversionResult();
+        showEpanetJsShortfall(parent);
+        return;
+    }
     emit signalEpanetNetworkImported();
     const QPointer<QWidget> guardedParent(parent);
     const auto showWarnings = [guardedParent, warnings, details] {
@@ -248,6 +264,13 @@ void SimulationManager::importEpanetJsProject(const QByteArray& content, QWidget
     else
         connect(openEpanetJsUnitSystemDialog(parent, selections, unavailable, networkName), &QDialog::finished,
                 this, showWarnings);
+}
+
+void SimulationManager::showEpanetJsShortfall(QWidget* parent)
+{
+    const HydraulicSimulationStatus shortfall = epanetImportShortfall(tr("Importing this project"));
+    showDetailedMessageBox(parent, QMessageBox::Critical, tr("epanet-js import failed"), shortfall.message,
+                           shortfall.details.join(QLatin1Char('\n')));
 }
 
 void SimulationManager::importEpanetInputFile(const QString& fileName, const QByteArray& content,
@@ -275,18 +298,22 @@ void SimulationManager::importEpanetInputFile(const QString& fileName, const QBy
 
 void SimulationManager::finishEpanetNetworkImport(EpanetResultImport result, QWidget* parent)
 {
+    if (result.status.ok
+        && !hydraulicData->replaceNetworkHydraulic(std::move(result.network),
+                                                   std::move(result.qualityAnalyses))) {
+        // What the import found goes, so that there is room to say why.
+        result = EpanetResultImport();
+        result.status = epanetImportShortfall();
+    }
     const QString details = importFailureDetails(result);
     if (!result.status.ok) {
         showDetailedMessageBox(parent, QMessageBox::Critical, tr("EPANET import failed"),
                                tr("The selected EPANET project could not be imported."), details);
         return;
     }
-    const qsizetype issues = result.diagnostics.size();
-    hydraulicData->replaceNetworkHydraulic(std::move(result.network),
-                                           std::move(result.qualityAnalyses));
     emit signalEpanetNetworkImported();
     if (!result.clean)
         showDetailedMessageBox(parent, QMessageBox::Warning, tr("Project imported with warnings"),
-            tr("The project was imported, but %1 import issue(s) were reported.").arg(issues),
+            tr("The project was imported, but %1 import issue(s) were reported.").arg(result.diagnostics.size()),
             details);
 }

@@ -1,37 +1,34 @@
 #include "simulation/epanet_runner.h"
 
+#include "simulation/epanet_msx_writer.h"
 #include "simulation/epanet_result_budget.h"
 
 #include "import/epanet_js_project_importer.h"
 
-#include "child_test_process.h"
+#include "address_space_headroom.h"
+#include "epanet_js_unit_question.h"
+#include "junction_chain.h"
 #include "simulation_manager_fixture.h"
 #include "sqlite_test_database.h"
 #include "test_support.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+
+using zarvo::test::expectShortOrDone;
+using zarvo::test::inFreshProcess;
+using zarvo::test::kMiBInKb;
+using zarvo::test::limitAddressSpace;
+using zarvo::test::Outcome;
+using zarvo::test::runInFreshProcess;
+using zarvo::test::withinHeadroom;
 
 namespace {
-
-constexpr long kMiBInKb = 1024;
-
-long virtualSizeKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stol(line.substr(7));
-    return 0;
-}
 
 // A network far larger than the headroom leaves for importing or running it.
 std::string longChainInp(int junctions)
@@ -103,81 +100,6 @@ QByteArray epanetJsChain(int junctions)
     return zarvo::test::sqliteDatabase(statements);
 }
 
-struct Outcome {
-    bool returned = false;
-    std::string message;
-    // How the child ended, for a failure's report.
-    std::string end;
-};
-
-// Runs `work` in a child whose address space may grow only by the headroom,
-// so that allocations really fail. The message comes back only when `work`
-// returns: an exception that escapes it ends the child with code 2, an abort
-// by a signal. The limit is the soft one, lifted again before the message is
-// sent, and `work` hands back a shared string, which allocates nothing.
-// afterwards, when given, looks at what the work left once the limit is
-// lifted and says so in place of the work's message.
-Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work,
-                       const std::function<QString(const QString&)>& afterwards = {})
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        rlimit bound{};
-        getrlimit(RLIMIT_AS, &bound);
-        const rlim_t wide = bound.rlim_cur;
-        bound.rlim_cur = rlim_t(virtualSizeKb() + headroomKb) * 1024;
-        setrlimit(RLIMIT_AS, &bound);
-        QString said;
-        try {
-            said = work();
-        } catch (...) {
-            _exit(2);
-        }
-        bound.rlim_cur = wide;
-        setrlimit(RLIMIT_AS, &bound);
-        if (afterwards)
-            said = afterwards(said);
-        const std::string message = said.toStdString();
-        const bool written = write(channel[1], message.data(), message.size()) == ssize_t(message.size());
-        _exit(written ? 0 : 1);
-    }
-    close(channel[1]);
-    Outcome outcome;
-    char buffer[512];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
-        outcome.message.append(buffer, size_t(got));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    outcome.returned = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    outcome.end = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                      : "exit code " + std::to_string(WEXITSTATUS(status));
-    return outcome;
-}
-
-// The headroom counts from the process's size, and a process that ran other
-// tests holds freed memory it can reuse without growing: the test runs in a
-// process of its own.
-bool inFreshProcess()
-{
-    return qEnvironmentVariableIsSet("ZARVO_FRESH_PROCESS");
-}
-
-void runInFreshProcess(const char* filter)
-{
-    // The engine's scratch files, which a child that ends at once leaves,
-    // go to a folder of the test's own.
-    const zarvo::test::TemporaryDirectory scratch;
-    QProcessEnvironment environment;
-    environment.insert("ZARVO_FRESH_PROCESS", "1");
-    environment.insert("TMPDIR", QString::fromStdString(scratch.path().string()));
-    zarvo::test::passInChildProcess(filter, environment, 300000);
-}
-
 } // namespace
 
 // Memory that runs out while a file is read or a network is run ends that
@@ -243,17 +165,10 @@ constexpr long kSweepStepMiB = 10;
 void expectWordsThroughTheBand(long firstMiB, long lastMiB, const std::function<QString()>& work,
                                const std::string& done, const std::string& shortfall)
 {
-    for (long headroomMiB = firstMiB; headroomMiB <= lastMiB; headroomMiB += kSweepStepMiB) {
-        const Outcome outcome = withinHeadroom(headroomMiB * kMiBInKb, work);
-        EXPECT_TRUE(outcome.returned) << headroomMiB << " MiB: the child ended with " << outcome.end;
-        if (headroomMiB == firstMiB)
-            EXPECT_EQ(outcome.message, shortfall) << headroomMiB << " MiB";
-        else if (headroomMiB + kSweepStepMiB > lastMiB)
-            EXPECT_EQ(outcome.message, done) << headroomMiB << " MiB";
-        else
-            EXPECT_TRUE(outcome.message == done || outcome.message == shortfall)
-                << headroomMiB << " MiB: " << outcome.message;
-    }
+    const long lastStepMiB = firstMiB + (lastMiB - firstMiB) / kSweepStepMiB * kSweepStepMiB;
+    for (long headroomMiB = firstMiB; headroomMiB <= lastMiB; headroomMiB += kSweepStepMiB)
+        expectShortOrDone(withinHeadroom(headroomMiB * kMiBInKb, work), headroomMiB * kMiBInKb,
+                          firstMiB * kMiBInKb, lastStepMiB * kMiBInKb, shortfall, done);
 }
 
 std::string shortfallWords(const char* subject)
@@ -355,7 +270,7 @@ class SimulationManagerMemoryTest : public SimulationManagerTest {};
 TEST_F(SimulationManagerMemoryTest, AnExportRefusedForMemoryLeavesTheNetworkAndTheFile)
 {
     if (!inFreshProcess()) {
-        runInFreshProcess("SimulationManagerMemoryTest.*");
+        runInFreshProcess("SimulationManagerMemoryTest.AnExportRefusedForMemory*");
         return;
     }
     importContent("DMAs.inp", QByteArray::fromStdString(zarvo::test::readTextFile(zarvo::test::networkFile("DMAs.inp"))));
@@ -371,10 +286,7 @@ TEST_F(SimulationManagerMemoryTest, AnExportRefusedForMemoryLeavesTheNetworkAndT
     long headroomMiB = 0;
     manager->setExportFileDialogRunner([&target, &headroomMiB](QFileDialog& dialog) {
         dialog.selectFile(QString::fromStdString(target.string()));
-        rlimit bound{};
-        getrlimit(RLIMIT_AS, &bound);
-        bound.rlim_cur = rlim_t(virtualSizeKb() + headroomMiB * kMiBInKb) * 1024;
-        setrlimit(RLIMIT_AS, &bound);
+        limitAddressSpace(headroomMiB * kMiBInKb);
         return int(QDialog::Accepted);
     });
     const auto asItWas = [&](const QString&) {
@@ -398,5 +310,225 @@ TEST_F(SimulationManagerMemoryTest, AnExportRefusedForMemoryLeavesTheNetworkAndT
             asItWas);
         EXPECT_TRUE(outcome.returned) << headroom << " MiB: the child ended with " << outcome.end;
         EXPECT_EQ(outcome.message, refused) << headroom << " MiB";
+    }
+}
+
+namespace {
+
+constexpr int kEpanetJsChainJunctions = 20000;
+
+// The user's epanet-js import under a limit that comes once the progress
+// dialog is up, in what is left of the sweep's child: the network that was
+// open stays with the shortfall's box, or the project comes in whole and
+// with no warning.
+QString importedOrAsItWas(const HydraulicData& data, const NetworkHydraulic& before)
+{
+    const NetworkHydraulic& now = data.networkHydraulic();
+    if (now.name == QLatin1String("Chain")) {
+        cancelUnitQuestion();
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        const bool whole = now.junctions.size() == kEpanetJsChainJunctions
+                           && data.junction(now.junctions.last().uuid).has_value();
+        // The fixture has no project ID of its own, which is warned of.
+        const QString details = boxes.isEmpty() ? QString() : boxes.first().details;
+        const qsizetype refusal = details.indexOf(QLatin1String("[not-runnable]"));
+        if (refusal >= 0)
+            return QStringLiteral("imported as not runnable: ") + details.mid(refusal);
+        return QStringLiteral("imported %1").arg(whole ? "whole" : "broken");
+    }
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    const bool same = now.name == before.name && now.junctions.size() == before.junctions.size();
+    return QStringLiteral("%1 %2").arg(boxes.isEmpty() ? QStringLiteral("no box") : boxes.first().text,
+                                       same ? QStringLiteral("as it was") : QStringLiteral("changed"));
+}
+
+} // namespace
+
+// An epanet-js project of 20,000 pipes, imported as the user imports it,
+// under limits from where SQLite cannot read it to where the project comes
+// in with its readiness to run checked (here, past about 90 MB). This
+// process had not loaded the SQLite driver before the manager came: the
+// database was written by another.
+TEST_F(SimulationManagerMemoryTest, AnEpanetJsProjectShortOfMemoryIsToldAsMemory)
+{
+    if (!inFreshProcess()) {
+        const zarvo::test::TemporaryDirectory folder;
+        const std::filesystem::path path = folder.file("chain.ejsdb");
+        zarvo::test::writeTextFile(path, epanetJsChain(kEpanetJsChainJunctions).toStdString());
+        QProcessEnvironment environment;
+        environment.insert("ZARVO_EPANET_JS_PROJECT", QString::fromStdString(path.string()));
+        // The offscreen platform paints with threads that a child under a
+        // limit cannot start; the minimal one paints on the GUI thread.
+        environment.insert("QT_QPA_PLATFORM", "minimal");
+        runInFreshProcess("SimulationManagerMemoryTest.AnEpanetJsProjectShortOfMemory*", environment);
+        return;
+    }
+    const QByteArray content = QByteArray::fromStdString(
+        zarvo::test::readTextFile(qEnvironmentVariable("ZARVO_EPANET_JS_PROJECT").toStdString()));
+    importContent("small.inp", smallNetworkInp());
+    takeMessageBoxes();
+    const NetworkHydraulic before = data.networkHydraulic();
+    const std::string refused = shortfallWords("Importing this project") + " as it was";
+    // SQLite's first reads, then 6 MB steps through the import, the check
+    // of its readiness to run and the replacement of the network.
+    std::vector<long> headroomsKb{0, 256, 512, 1024, 2048};
+    for (long headroomMiB = 60; headroomMiB <= 114; headroomMiB += 6)
+        headroomsKb.push_back(headroomMiB * kMiBInKb);
+    for (const long headroomKb : headroomsKb) {
+        const Outcome outcome = withinHeadroom(
+            1024 * kMiBInKb,
+            [&] {
+                importContent("chain.ejsdb", content);
+                QTimer::singleShot(0, [headroomKb] { limitAddressSpace(headroomKb); });
+                const bool ended = QTest::qWaitFor([this] {
+                    return data.networkHydraulic().name == QLatin1String("Chain")
+                           || window.findChild<QMessageBox*>() != nullptr;
+                }, 60000);
+                return ended ? QString() : QStringLiteral("no end");
+            },
+            [&](const QString& said) { return said.isEmpty() ? importedOrAsItWas(data, before) : said; });
+        expectShortOrDone(outcome, headroomKb, headroomsKb.front(), headroomsKb.back(), refused, "imported whole");
+    }
+}
+
+namespace {
+
+const RecordList<HydraulicNodeReservoir>::value_type* reservoirNamed(const NetworkHydraulic& network, const QString& id)
+{
+    for (const HydraulicNodeReservoir& reservoir : network.reservoirs) {
+        if (reservoir.id == id)
+            return &reservoir;
+    }
+    return nullptr;
+}
+
+// The first 6 hours of the river-lake example with the model its model file
+// holds: chlorine that decays faster in river water than in lake water, and
+// the shares of the two waters, fed at the two intakes.
+EpanetRunRequest riverLakeRun()
+{
+    EpanetResultImport imported =
+        EpanetRunner().importInp(QStringLiteral(ZARVO_EXAMPLES_DIR "/river-lake.inp"));
+    EXPECT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    EpanetRunRequest request;
+    request.network = std::move(imported.network);
+    request.network.durationS = 6 * 3600;
+    request.multiSpeciesRun = MultiSpeciesRunOptions{};
+    NetworkMultiSpecies& model = request.network.multiSpecies;
+    model.options.areaUnits = MultiSpeciesAreaUnits::SquareMeters;
+    model.options.rateUnits = 2;
+    model.options.coupling = 1;
+    model.options.timestepS = 300;
+    const auto addSpecies = [&model](const char* id, double absolute, double relative) {
+        MultiSpeciesSpecies species;
+        species.id = id;
+        species.uuid = QUuid::createUuid();
+        species.absoluteTolerance = absolute;
+        species.relativeTolerance = relative;
+        model.species.append(species);
+        return species.uuid;
+    };
+    const QUuid chlorine = addSpecies("CL2", 0.0001, 0.001);
+    const QUuid river = addSpecies("RIVER", 0.001, 0.0001);
+    const QUuid lake = addSpecies("LAKE", 0.001, 0.0001);
+    model.constants = {{"kR", QUuid::createUuid(), 0.06}, {"kL", QUuid::createUuid(), 0.02}};
+    model.terms = {{"kMix", QUuid::createUuid(), "(kR*RIVER + kL*LAKE)/100"}};
+    for (const auto location : {MultiSpeciesReactionLocation::Pipe, MultiSpeciesReactionLocation::Tank}) {
+        model.reactions.append({QUuid::createUuid(), chlorine, location, 0, "-kMix*CL2"});
+        model.reactions.append({QUuid::createUuid(), river, location, 0, "0"});
+        model.reactions.append({QUuid::createUuid(), lake, location, 0, "0"});
+    }
+    model.initialQualityGlobal = {{chlorine, 0.5}, {river, 50}, {lake, 50}};
+    const QUuid riverIntake = reservoirNamed(request.network, "RIVER")->uuid;
+    const QUuid lakeIntake = reservoirNamed(request.network, "LAKE")->uuid;
+    model.sources = {{riverIntake, chlorine, 0, 1.2, {}}, {riverIntake, river, 0, 100, {}},
+                     {lakeIntake, chlorine, 0, 1.0, {}}, {lakeIntake, lake, 0, 100, {}}};
+    model.initialQualityNodes = {{riverIntake, chlorine, 1.2}, {riverIntake, river, 100}, {riverIntake, lake, 0},
+                                 {lakeIntake, chlorine, 1.0}, {lakeIntake, river, 0}, {lakeIntake, lake, 100}};
+    return request;
+}
+
+QString ranOrWhy(const EpanetResultRun& run)
+{
+    if (run.state == EpanetRunState::Failed)
+        return run.status.message;
+    return run.multiSpecies && run.multiSpecies->state == EpanetRunState::Completed
+                   && !run.multiSpecies->timeline.results.isEmpty()
+               ? QStringLiteral("ran")
+               : QStringLiteral("no multi-species results");
+}
+
+} // namespace
+
+// A multi-species run of the river-lake example under limits in 256 kB
+// steps, from no room for its engine project to room for its results (about
+// 6 MB): each limit ends in words, and a run that ran short leaves the
+// multi-species library closed, so that the next run, with memory, goes
+// through.
+TEST(EpanetMemoryShortfall, AMultiSpeciesRunEndsInWordsUnderEveryLimit)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.AMultiSpeciesRunEndsInWords*");
+        return;
+    }
+    const EpanetRunRequest request = riverLakeRun();
+    // A budget of results that never halts the run, so that memory runs
+    // short in the engines and in the tables.
+    const EpanetRunner runner(retrieveEpanetInpText, 1024 * 1024 * kMiBInKb);
+    const std::string refused = shortfallWords("This run") + " then ran";
+    const auto runAgain = [&](const QString& said) {
+        return said == QLatin1String("ran") ? said : said + QStringLiteral(" then ") + ranOrWhy(runner.run(request));
+    };
+    constexpr long kLastKb = 8 * kMiBInKb;
+    for (long headroomKb = 0; headroomKb <= kLastKb; headroomKb += kMiBInKb / 4) {
+        const Outcome outcome =
+            withinHeadroom(headroomKb, [&] { return ranOrWhy(runner.run(request)); }, runAgain);
+        expectShortOrDone(outcome, headroomKb, 0, kLastKb, refused, "ran");
+    }
+}
+
+namespace {
+
+// The junction chain with chlorine, each junction starting with its own
+// concentration: the multi-species text names every one of them.
+NetworkHydraulic chlorinatedChain(int junctions)
+{
+    NetworkHydraulic network = junctionChain(junctions);
+    MultiSpeciesSpecies chlorine;
+    chlorine.id = QStringLiteral("CL2");
+    chlorine.uuid = QUuid::createUuid();
+    network.multiSpecies.species.append(chlorine);
+    for (qsizetype i = 0; i < network.junctions.size(); ++i)
+        network.multiSpecies.initialQualityNodes.append({network.junctions.at(i).uuid, chlorine.uuid, 0.01 * (i % 100)});
+    return network;
+}
+
+} // namespace
+
+// The multi-species text of a chain of 50,000 junctions, each with its own
+// initial chlorine, under limits in 512 kB steps from 8 MB to past where it
+// is written (about 28 MB): the tables that find the IDs grow where running short
+// throws, so each limit ends the text in words.
+TEST(EpanetMemoryShortfall, TheMultiSpeciesTextEndsInWordsUnderEveryLimit)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.TheMultiSpeciesTextEndsInWords*");
+        return;
+    }
+    const NetworkHydraulic network = chlorinatedChain(50000);
+    constexpr long kFirstKb = 8 * kMiBInKb;
+    constexpr long kLastKb = 32 * kMiBInKb;
+    for (long headroomKb = kFirstKb; headroomKb <= kLastKb; headroomKb += kMiBInKb / 2) {
+        const Outcome outcome = withinHeadroom(headroomKb, [&network] {
+            QString text;
+            try {
+                const HydraulicSimulationStatus status = retrieveEpanetMsxText(network, {}, text);
+                return status.ok && text.contains(QLatin1String("NODE J50000 CL2")) ? QStringLiteral("written")
+                                                                                    : status.message;
+            } catch (const std::bad_alloc&) {
+                return QStringLiteral("short of memory");
+            }
+        });
+        expectShortOrDone(outcome, headroomKb, kFirstKb, kLastKb, "short of memory", "written");
     }
 }

@@ -1,5 +1,6 @@
 #include "simulation/simulation_manager.h"
 
+#include "epanet_js_unit_question.h"
 #include "qstring_printer.h"
 #include "simulation_manager_fixture.h"
 #include "sqlite_test_database.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-const QString unit_dialog_title = "Unit system for imported EPANET-JS project";
-
 // A reservoir feeding one junction through one pipe; extra rows go last.
 QByteArray epanetJsProject(const QString& units, const QStringList& extra = {})
 {
@@ -43,20 +42,6 @@ QByteArray epanetJsProject(const QString& units, const QStringList& extra = {})
         "INSERT INTO pipes VALUES (21, 'P21', 1, 2, 1000, 300, 100)",
     };
     return zarvo::test::sqliteDatabase(statements + extra);
-}
-
-// Answers the unit-system question with Cancel, as a user would, when the
-// import asks it; the import's warnings come only after it. False when
-// neither the question nor the warnings came.
-bool cancelUnitQuestion()
-{
-    if (!QTest::qWaitFor([] {
-            return openWindow<QDialog>(unit_dialog_title) || openWindow<QMessageBox>("Project imported with warnings");
-        }))
-        return false;
-    if (QDialog* question = openWindow<QDialog>(unit_dialog_title))
-        QTest::mouseClick(question->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    return true;
 }
 
 // Every entry of the details is one diagnostic: severity, code, location,
@@ -155,7 +140,7 @@ TEST_F(SimulationManagerTest, AnEpanetJsProjectIsImportedBehindTheProgressDialog
     EXPECT_DOUBLE_EQ(data.networkHydraulic().junctions.first().demands.first().baseDemandM3PerH, 36.0);
 
     // The project's units object decides the offer; feet with litres match no built-in.
-    QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title);
+    QDialog* unitDialog = openWindow<QDialog>(epanet_js_unit_dialog_title);
     ASSERT_NE(unitDialog, nullptr);
     EXPECT_TRUE(unitDialog->findChild<QLabel*>()->text().startsWith(
         "The imported project's units do not match any built-in"));
@@ -175,8 +160,8 @@ TEST_F(SimulationManagerTest, AnEpanetJsProjectInBuiltInUnitsIsOfferedThatProfil
 {
     importContent("town.ejsdb", epanetJsProject(R"({"flow": "l/s", "length": "m", "pressure": "m",
         "head": "m", "elevation": "m", "diameter": "mm"})"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QDialog>(unit_dialog_title) != nullptr; }));
-    QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title);
+    ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QDialog>(epanet_js_unit_dialog_title) != nullptr; }));
+    QDialog* unitDialog = openWindow<QDialog>(epanet_js_unit_dialog_title);
     EXPECT_TRUE(unitDialog->findChild<QLabel*>()->text().startsWith(
         "The imported project's units match the built-in \"LPS\" unit system."))
         << unitDialog->findChild<QLabel*>()->text().toStdString();
@@ -211,7 +196,7 @@ TEST_F(SimulationManagerTest, AFailedEpanetJsImportLeavesTheModel)
 
     EXPECT_TRUE(takeEvents().isEmpty());
     EXPECT_EQ(data.networkHydraulic().name, "small");
-    EXPECT_EQ(openWindow<QDialog>(unit_dialog_title), nullptr);
+    EXPECT_EQ(openWindow<QDialog>(epanet_js_unit_dialog_title), nullptr);
 }
 
 TEST_F(SimulationManagerTest, ASecondEpanetJsProjectWhilePendingIsDropped)
@@ -225,7 +210,7 @@ TEST_F(SimulationManagerTest, ASecondEpanetJsProjectWhilePendingIsDropped)
     QCoreApplication::processEvents();
     for (const MessageBoxText& box : takeMessageBoxes())
         EXPECT_NE(box.title, "epanet-js import failed") << "the second project never ran";
-    if (QDialog* unitDialog = openWindow<QDialog>(unit_dialog_title))
+    if (QDialog* unitDialog = openWindow<QDialog>(epanet_js_unit_dialog_title))
         unitDialog->close();
 }
 
@@ -411,8 +396,8 @@ TEST_F(SimulationManagerTest, TheUnitQuestionAndTheWarningsOfAProjectComeOneAfte
         SCOPED_TRACE(escape ? "Escape" : "Cancel");
         manager->importNetworkProject();
         ASSERT_TRUE(pickInFileDialog(QString::fromStdString(path.string())));
-        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QDialog>(unit_dialog_title) != nullptr; }));
-        QDialog* question = openWindow<QDialog>(unit_dialog_title);
+        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QDialog>(epanet_js_unit_dialog_title) != nullptr; }));
+        QDialog* question = openWindow<QDialog>(epanet_js_unit_dialog_title);
         EXPECT_EQ(question->parentWidget(), &window);
         EXPECT_EQ(openWindow<QMessageBox>("Project imported with warnings"), nullptr) << "one box at a time";
 
@@ -422,7 +407,7 @@ TEST_F(SimulationManagerTest, TheUnitQuestionAndTheWarningsOfAProjectComeOneAfte
             QTest::mouseClick(question->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
                               Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
-        EXPECT_EQ(openWindow<QDialog>(unit_dialog_title), nullptr);
+        EXPECT_EQ(openWindow<QDialog>(epanet_js_unit_dialog_title), nullptr);
         EXPECT_EQ(openWindow<QMessageBox>("Project imported with warnings")->parentWidget(), &window);
         ASSERT_EQ(takeMessageBoxes().size(), 1);
     }

@@ -606,7 +606,7 @@ struct ReferenceSets {
     ThrowingSet<QUuid> enabledPipes;
     ThrowingSet<QUuid> tanks;
     ThrowingSet<QUuid> enabledTanks;
-    QHash<QUuid, MultiSpeciesSpeciesType> speciesTypes;
+    ThrowingHash<QUuid, MultiSpeciesSpeciesType> speciesTypes;
 };
 
 // The checks every assignment section is made of.
@@ -641,8 +641,8 @@ public:
     // Only a species that resolves has a type.
     bool isWallSpecies(const QUuid& species) const
     {
-        const auto type = sets_.speciesTypes.constFind(species);
-        return type != sets_.speciesTypes.constEnd() && *type == MultiSpeciesSpeciesType::Wall;
+        const MultiSpeciesSpeciesType* type = sets_.speciesTypes.find(species);
+        return type && *type == MultiSpeciesSpeciesType::Wall;
     }
 
     void fail(const QString& message, const QList<QString>& details = {})
@@ -651,7 +651,7 @@ public:
     }
 
     // The first assignment with a key registers it; every later one fails.
-    void failIfDuplicate(QSet<QString>& keys, const QString& key, const QString& message,
+    void failIfDuplicate(ThrowingSet<QString>& keys, const QString& key, const QString& message,
         const QList<QString>& details = {})
     {
         if (keys.contains(key))
@@ -673,7 +673,7 @@ QString pairKey(const QUuid& first, const QUuid& second)
 
 void validateReactionAssignments(AssignmentChecks& checks, const NetworkMultiSpecies& model)
 {
-    QSet<QString> keys;
+    ThrowingSet<QString> keys;
     for (const MultiSpeciesReaction& reaction : model.reactions) {
         const QString speciesDetail = "Species UUID: " + uuidText(reaction.speciesUuid);
         const int location = static_cast<int>(reaction.location);
@@ -695,7 +695,7 @@ void validateParameterOverrides(AssignmentChecks& checks, const QList<Override>&
     QUuid Override::*place, const ThrowingSet<QUuid>& all, const ThrowingSet<QUuid>& enabled,
     const QString& placeLabel, const QString& duplicateMessage)
 {
-    QSet<QString> keys;
+    ThrowingSet<QString> keys;
     for (const Override& entry : overrides) {
         checks.appendReferenceFailure(all, enabled, entry.*place, placeLabel);
         checks.appendReferenceFailure(checks.sets().parameters, checks.sets().parameters,
@@ -707,13 +707,13 @@ void validateParameterOverrides(AssignmentChecks& checks, const QList<Override>&
 void validateInitialQualities(AssignmentChecks& checks, const NetworkMultiSpecies& model)
 {
     const ReferenceSets& sets = checks.sets();
-    QSet<QString> globalKeys;
+    ThrowingSet<QString> globalKeys;
     for (const MultiSpeciesInitialQualityGlobal& quality : model.initialQualityGlobal) {
         checks.appendSpeciesReferenceFailure(quality.speciesUuid, "global initial-quality species");
         checks.failIfDuplicate(globalKeys, uuidText(quality.speciesUuid),
             "Multi-species global initial quality is duplicated for a species");
     }
-    QSet<QString> nodeKeys;
+    ThrowingSet<QString> nodeKeys;
     for (const MultiSpeciesInitialQualityNode& quality : model.initialQualityNodes) {
         checks.appendReferenceFailure(sets.nodes, sets.enabledNodes, quality.nodeUuid,
             "initial-quality node");
@@ -723,7 +723,7 @@ void validateInitialQualities(AssignmentChecks& checks, const NetworkMultiSpecie
         checks.failIfDuplicate(nodeKeys, pairKey(quality.nodeUuid, quality.speciesUuid),
             "Multi-species node initial quality is duplicated");
     }
-    QSet<QString> pipeKeys;
+    ThrowingSet<QString> pipeKeys;
     for (const MultiSpeciesInitialQualityLink& quality : model.initialQualityLinks) {
         checks.appendReferenceFailure(sets.pipes, sets.enabledPipes, quality.linkUuid,
             "initial-quality pipe");
@@ -736,7 +736,7 @@ void validateInitialQualities(AssignmentChecks& checks, const NetworkMultiSpecie
 void validateSourceAssignments(AssignmentChecks& checks, const NetworkMultiSpecies& model)
 {
     const ReferenceSets& sets = checks.sets();
-    QSet<QString> keys;
+    ThrowingSet<QString> keys;
     for (const MultiSpeciesSource& source : model.sources) {
         checks.appendReferenceFailure(sets.nodes, sets.enabledNodes, source.nodeUuid, "source node");
         checks.appendSpeciesReferenceFailure(source.speciesUuid, "source species");
