@@ -15,6 +15,7 @@
 #include "x_window_close.h"
 #include "xvfb_display.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QIcon>
 #include <QListWidget>
@@ -22,8 +23,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -277,6 +281,85 @@ void expectWholeProgressText(QMainWindow& window, const QProgressBar& progress)
         else
             EXPECT_GE(part->width(), part->sizeHint().width()) << part->metaObject()->className();
     }
+}
+
+// Opens a combo of the bar with a click and picks one of its items with the
+// arrow keys and Return, as a user picks it. (The open list ignores a click
+// that comes sooner than a double click would.)
+bool pickInCombo(QComboBox* combo, const QString& text)
+{
+    const int row = combo ? combo->findText(text) : -1;
+    if (row < 0)
+        return false;
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* view = combo->view();
+    if (!spinUntil([&] { return view->isVisible(); }))
+        return false;
+    while (view->currentIndex().row() != row) {
+        const int before = view->currentIndex().row();
+        QTest::keyClick(view, before < row ? Qt::Key_Down : Qt::Key_Up);
+        if (!spinUntil([&] { return view->currentIndex().row() != before; }))
+            return false;
+    }
+    QTest::keyClick(view, Qt::Key_Return);
+    return spinUntil([&] { return !view->isVisible() && combo->currentIndex() == row; });
+}
+
+// A tab of a window, clicked as a user brings it forward.
+QWidget* clickTab(QTabWidget* tabs, const QString& title)
+{
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) != title)
+            continue;
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+        return spinUntil([&] { return tabs->currentIndex() == i; }) ? tabs->widget(i) : nullptr;
+    }
+    return nullptr;
+}
+
+// KY4 asks for a full status report, whose trials of each balance name the
+// link of the largest head error. Opened from the bar's examples and run,
+// it has no error to show, and its log keeps those status lines.
+TEST(MainWindowOnX, Ky4RunsWithoutAnErrorAndItsLogKeepsTheStatusLines)
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        runOnPrivateXServer("MainWindowOnX.Ky4RunsWithoutAnError*");
+        return;
+    }
+    ProgramStart start;
+    MainWindow window(nullptr, recordedMapServices());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const MainWindowParts parts {window};
+    ASSERT_TRUE(pickInCombo(parts.comboStartingWith("Select project"), "Examples"));
+    ASSERT_TRUE(pickInCombo(parts.comboStartingWith("Select revision"), "KY4"));
+    ASSERT_TRUE(spinUntil([&] { return parts.model()->networkHydraulic().junctions.size() == 959; }));
+    takeMessageBoxes();
+
+    pressRunButton(*parts.bar(), "Run Configured Simulations");
+    const auto& timeline = parts.model()->simulationResultTimeline();
+    ASSERT_TRUE(spinUntil([&] { return timeline.has_value() && !timeline->results.isEmpty(); }));
+    QTest::mouseClick(buttonWithTooltip(*parts.bar(), "Show simulation statistics"), Qt::LeftButton);
+    QDialog* results = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (results = openWindow<QDialog>("Simulation Results")) != nullptr; }));
+
+    QStringList summary;
+    for (const QLabel* label : results->findChildren<QLabel*>())
+        summary.append(QTextDocumentFragment::fromHtml(label->text()).toPlainText().simplified());
+    EXPECT_TRUE(summary.contains(QString::fromUtf8("Result validity: Valid \u00b7 Errors: 0 \u00b7 Warnings: 0")))
+        << summary.join('\n').toStdString();
+    const auto* list = results->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("No issues \u00b7 Simulation completed successfully"));
+
+    auto* log = qobject_cast<QTextBrowser*>(clickTab(results->findChild<QTabWidget*>(), "EPANET Log"));
+    ASSERT_NE(log, nullptr);
+    const QStringList lines = log->toPlainText().split('\n');
+    EXPECT_TRUE(lines.contains("                      maximum  head error  = 0.0000 for Link P-571"));
+    EXPECT_GT(lines.filter(QRegularExpression(R"(^ +Trial +\d+: relative flow change = )")).size(), 49);
+    window.close();
+    QCoreApplication::processEvents();
 }
 
 // A long run of thousands of 1 s stops: the progress in the status bar

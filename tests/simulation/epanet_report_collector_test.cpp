@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 using namespace HydraulicSimulationStatusEnums;
 using Severity = HydraulicSimulationDiagnosticSeverity;
@@ -115,25 +116,75 @@ TEST(EpanetReportCollector, KeepsTheFirstAndLastLinesOfALongReport)
     EXPECT_TRUE(diagnosticsOf(collector).isEmpty());
 }
 
-TEST(EpanetReportDiagnostics, TurnsWarningAndErrorLinesIntoDiagnostics)
+namespace {
+
+struct LineCase {
+    const char* line;
+    std::optional<Severity> severity;
+};
+
+// Lines as the engine's writers give them to the report callback.
+const LineCase kReportLines[] = {
+    // Status lines of a full status report, the heading and table rows.
+    {"   9:00:00: Balancing the network:\n", std::nullopt},
+    {"            Trial  9: relative flow change = 0.000012", std::nullopt},
+    {"                      maximum  flow change = 0.0581 for Link P-1072", std::nullopt},
+    {"                      maximum  head error  = 0.0000 for Link P-571\n", std::nullopt},
+    {"   9:00:00: Balanced after 9 trials", std::nullopt},
+    {"   1:00:00: Pump ERROR1 changed by timer control", std::nullopt},
+    {"    Headloss Error Limit .............. 0.000100 m", std::nullopt},
+    {"TERROR10             3.32     68.36     53.74", std::nullopt},
+    {"WarningSign          3.32     68.36     53.74", std::nullopt},
+    {"Error                3.32     68.36     53.74", std::nullopt},
+    {"WARNING:             3.32     68.36     53.74", std::nullopt},
+    {"Error:3              3.32     68.36     53.74", std::nullopt},
+    {"Error 2:00:00", std::nullopt},
+    {"a warning: pumps closed", std::nullopt},
+    {"  ", std::nullopt},
+    {"", std::nullopt},
+    // Every warning the engine writes while it steps.
+    {"WARNING: Negative pressures at 6:00:00 hrs.", Severity::Warning},
+    {"WARNING: Node J3 disconnected at 0:00:00 hrs", Severity::Warning},
+    {"WARNING: 12 additional nodes disconnected at 0:00:00 hrs", Severity::Warning},
+    {"WARNING: System disconnected because of Link P3", Severity::Warning},
+    {"WARNING: System unbalanced at 3:00:00 hrs.", Severity::Warning},
+    {"WARNING: System unbalanced at 3:00:00 hrs. EXECUTION HALTED.", Severity::Warning},
+    {"WARNING: Maximum trials exceeded at 3:00:00 hrs. System may be unstable.", Severity::Warning},
+    {"WARNING: Pump PU1 open but exceeds maximum flow at 1:00:00 hrs.", Severity::Warning},
+    {"WARNING: Pump PU1 closed because cannot deliver head at 1:00:00 hrs.", Severity::Warning},
+    {"WARNING: FCV V1 open but cannot deliver flow at 1:00:00 hrs.", Severity::Warning},
+    {"WARNING: PRV V2 open but cannot deliver pressure at 1:00:00 hrs.", Severity::Warning},
+    {"WARNING: System has negative pressures.", Severity::Warning},
+    // Every form of an engine error.
+    {"Error 201: syntax error J1 in [PIPES] section:", Severity::Error},
+    {"Error 299: invalid section keyword [PIPE]: section contents ignored.", Severity::Error},
+    {"Error 110: cannot solve network hydraulic equations", Severity::Error},
+    {"Error 234: network has an unconnected node with ID:  J4", Severity::Error},
+    {"Error 309: cannot save results to report file", Severity::Error},
+    {"Error 203: function call contains undefined node", Severity::Error},
+    {"Input Error 201: syntax error in following line of [RULES] section:", Severity::Error},
+    {"Error 503 - could not open the multi-species input file.", Severity::Error},
+};
+
+} // namespace
+
+// A line is a warning or an error only in the form the engine writes one; a
+// status line, a heading line or a row whose ID holds the word is neither.
+TEST(EpanetReportDiagnostics, OnlyTheEngineFormsOfWarningsAndErrorsAreDiagnostics)
 {
-    EpanetReportCollector collector;
-    for (const char* line : {"   a warning: pumps closed  ", "", "     ", "  Balanced after 3 trials",
-                             "   A WARNING: PUMPS CLOSED", "   a warning: pumps closed",
-                             "Error 110: cannot solve network hydraulic equations", "WARNING: error in the reader"})
-        collect(collector, line);
-    const QList<HydraulicSimulationDiagnostic> target = diagnosticsOf(collector);
-    ASSERT_EQ(target.size(), 4);
-    const std::pair<Severity, QString> expected[] = {
-        {Severity::Warning, "a warning: pumps closed"},
-        {Severity::Warning, "A WARNING: PUMPS CLOSED"},
-        {Severity::Error, "Error 110: cannot solve network hydraulic equations"},
-        {Severity::Error, "WARNING: error in the reader"},
-    };
-    for (qsizetype i = 0; i < target.size(); ++i) {
-        const HydraulicSimulationDiagnostic& d = target.at(i);
-        EXPECT_EQ(d.severity, expected[i].first) << i;
-        EXPECT_EQ(d.message, expected[i].second);
+    for (const LineCase& c : kReportLines) {
+        SCOPED_TRACE(c.line);
+        EpanetReportCollector collector;
+        collect(collector, c.line);
+        const QList<HydraulicSimulationDiagnostic> target = diagnosticsOf(collector);
+        if (!c.severity) {
+            EXPECT_TRUE(target.isEmpty()) << target.value(0).message.toStdString();
+            continue;
+        }
+        ASSERT_EQ(target.size(), 1);
+        const HydraulicSimulationDiagnostic& d = target.first();
+        EXPECT_EQ(d.severity, *c.severity);
+        EXPECT_EQ(d.message, QString::fromUtf8(c.line).trimmed());
         EXPECT_EQ(d.stage, Stage::GenerateReport);
         EXPECT_EQ(d.operation, Operation::GenerateReport);
         EXPECT_EQ(d.property, Property::None);
@@ -148,30 +199,40 @@ TEST(EpanetReportDiagnostics, TurnsWarningAndErrorLinesIntoDiagnostics)
     }
 }
 
-// Lines that differ only in their time are one kind, counted by the times
-// they were written at; another name makes another kind, and a time written
-// twice is one step.
+// Lines that differ only in the time the engine's form gives are one kind,
+// counted by the times they were written at; another name makes another
+// kind, even a name that looks like a time, and a time written twice is one
+// step. The disconnecting link, written without a time after the step's
+// disconnected nodes, counts by their time.
 TEST(EpanetReportDiagnostics, RepeatsAtOtherTimesAreOneDiagnostic)
 {
     EpanetReportCollector collector;
     for (const char* line : {"WARNING: Node J3 disconnected at 0:00:00 hrs",
                              "WARNING: Node J3 disconnected at 0:00:00 hrs",
+                             "WARNING: System disconnected because of Link P3",
                              "WARNING: Node J4 disconnected at 1:00:00 hrs",
                              "WARNING: Node J3 disconnected at 1:00:00 hrs",
-                             "   Error 110: cannot solve network hydraulic equations at 2:00:00 hrs",
-                             "WARNING: Node J3 disconnected at 126:05:00 hrs",
-                             "Error 110: cannot solve network hydraulic equations at 3:00:00 hrs",
                              "WARNING: System disconnected because of Link P3",
-                             "WARNING: System disconnected because of Link P3"})
+                             "WARNING: Node 1:00:00 disconnected at 7:00:00 hrs",
+                             "WARNING: Node 2:00:00 disconnected at 7:00:00 hrs",
+                             "WARNING: Node 1:00:00 disconnected at 8:00:00 hrs",
+                             "WARNING: Node J3 disconnected at 126:05:00 hrs",
+                             "WARNING: System disconnected because of Link P3",
+                             "WARNING: System disconnected because of Link P3",
+                             "Error 110: cannot solve network hydraulic equations",
+                             "Error 110: cannot solve network hydraulic equations"})
         collect(collector, line);
     const QList<HydraulicSimulationDiagnostic> target = diagnosticsOf(collector);
     const std::pair<Severity, QString> expected[] = {
         {Severity::Warning, "WARNING: Node J3 disconnected at 0:00:00 hrs [at 3 time steps, from 0:00:00 to "
                             "126:05:00 hrs]"},
+        {Severity::Warning, "WARNING: System disconnected because of Link P3 [at 3 time steps, from 0:00:00 to "
+                            "126:05:00 hrs]"},
         {Severity::Warning, "WARNING: Node J4 disconnected at 1:00:00 hrs"},
-        {Severity::Error, "Error 110: cannot solve network hydraulic equations at 2:00:00 hrs [at 2 time steps, "
-                          "from 2:00:00 to 3:00:00 hrs]"},
-        {Severity::Warning, "WARNING: System disconnected because of Link P3"},
+        {Severity::Warning, "WARNING: Node 1:00:00 disconnected at 7:00:00 hrs [at 2 time steps, from 7:00:00 to "
+                            "8:00:00 hrs]"},
+        {Severity::Warning, "WARNING: Node 2:00:00 disconnected at 7:00:00 hrs"},
+        {Severity::Error, "Error 110: cannot solve network hydraulic equations"},
     };
     ASSERT_EQ(target.size(), qsizetype(std::size(expected))) << diagnosticMessages(target).join('\n').toStdString();
     for (qsizetype i = 0; i < target.size(); ++i) {
@@ -181,24 +242,27 @@ TEST(EpanetReportDiagnostics, RepeatsAtOtherTimesAreOneDiagnostic)
 }
 
 // Distinct warnings grow with the network and the run: past the first
-// thousand kinds the rest are counted in one more diagnostic, an error when
-// any of them is one; a listed kind still counts its repeats.
-TEST(EpanetReportDiagnostics, ListsTheFirstKindsAndCountsTheRest)
+// thousand kinds the rest are counted in one more warning; a listed kind
+// still counts its repeats, and an error is always listed.
+TEST(EpanetReportDiagnostics, ListsTheFirstWarningKindsCountsTheRestAndListsEveryError)
 {
-    constexpr qsizetype kListed = EpanetReportWarnings::kKindsListed;
+    constexpr qsizetype kListed = EpanetReportWarnings::kWarningKindsListed;
     EpanetReportCollector collector;
     for (qsizetype i = 0; i < kListed + 5; ++i)
         collect(collector, QStringLiteral("WARNING: Node N%1 disconnected at 1:00:00 hrs").arg(i).toUtf8().constData());
     collect(collector, "WARNING: Node N0 disconnected at 2:00:00 hrs");
-    collect(collector, "Error 999: something else");
+    collect(collector, "Error 110: cannot solve network hydraulic equations");
+    collect(collector, "WARNING: Node N1005 disconnected at 2:00:00 hrs");
     const QList<HydraulicSimulationDiagnostic> target = diagnosticsOf(collector);
-    ASSERT_EQ(target.size(), kListed + 1);
+    ASSERT_EQ(target.size(), kListed + 2);
     EXPECT_EQ(target.first().message, QStringLiteral("WARNING: Node N0 disconnected at 1:00:00 hrs [at 2 time steps, "
                                                      "from 1:00:00 to 2:00:00 hrs]"));
     EXPECT_EQ(target.at(kListed - 1).message, QStringLiteral("WARNING: Node N999 disconnected at 1:00:00 hrs"));
-    EXPECT_EQ(target.last().message, QStringLiteral("6 more warning or error lines of the engine's report are not "
+    EXPECT_EQ(target.at(kListed).message, QStringLiteral("Error 110: cannot solve network hydraulic equations"));
+    EXPECT_EQ(target.at(kListed).severity, Severity::Error);
+    EXPECT_EQ(target.last().message, QStringLiteral("6 more warning lines of the engine's report are not "
                                                     "listed here: the first 1000 different ones are."));
-    EXPECT_EQ(target.last().severity, Severity::Error);
+    EXPECT_EQ(target.last().severity, Severity::Warning);
 }
 
 namespace {
@@ -250,27 +314,30 @@ QStringList messages(const QList<HydraulicSimulationDiagnostic>& list, Severity 
 
 } // namespace
 
-// J2 lies 50 ft above the reservoir's head, so its pressure is negative; J3
-// hangs on a closed pipe.
-TEST_F(CollectedRun, WarningLinesOfARunBecomeWarnings)
+class CollectedRunAtStatus : public CollectedRun, public ::testing::WithParamInterface<const char*> {};
+
+// TERROR2 lies 50 ft above the reservoir's head, so its pressure is negative;
+// J3 hangs on a closed pipe. Neither its row in the node table nor, at full
+// status, the trials of each balance are warnings or errors.
+TEST_P(CollectedRunAtStatus, WarningLinesOfARunBecomeWarnings)
 {
-    ASSERT_NO_FATAL_FAILURE(open(R"([TITLE]
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral(R"([TITLE]
 Collector run
 [RESERVOIRS]
  R 100
 [JUNCTIONS]
  J1 50 100
- J2 150 100
+ TERROR2 150 100
  J3 0 10
 [PIPES]
  P1 R J1 1000 12 100
- P2 J1 J2 1000 12 100
+ P2 J1 TERROR2 1000 12 100
  P3 J1 J3 1000 12 100 0 CLOSED
 [REPORT]
- STATUS YES
+ STATUS %1
  NODES ALL
 [END]
-)"));
+)").arg(GetParam()).toStdString()));
     EXPECT_TRUE(check(EN_solveH(project_.handle()), "EN_solveH").ok);
     ASSERT_EQ(project_.diagnostics().size(), 1);
     EXPECT_EQ(project_.diagnostics().first().backendCode, 6);
@@ -285,14 +352,20 @@ Collector run
     EXPECT_EQ(lines.count(QStringLiteral("WARNING: Negative pressures at 0:00:00 hrs.")), 1);
     EXPECT_EQ(lines.count(QStringLiteral("Node Results:")), 1);
     EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
-        return line.startsWith(QStringLiteral("J2 ")) && line.endsWith(QStringLiteral("-21.79"));
+        return line.startsWith(QStringLiteral("TERROR2 ")) && line.endsWith(QStringLiteral("-21.79"));
     }));
+    const bool full = QByteArray(GetParam()) == "FULL";
+    EXPECT_EQ(std::any_of(lines.cbegin(), lines.cend(),
+                          [](const QString& line) { return line.contains(QStringLiteral("maximum  head error")); }),
+              full);
 
     EXPECT_EQ(messages(reportDiagnostics(), Severity::Warning),
               QStringList({"WARNING: Negative pressures at 0:00:00 hrs.",
                            "WARNING: Node J3 disconnected at 0:00:00 hrs",
                            "WARNING: System disconnected because of Link P3"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(StatusLevels, CollectedRunAtStatus, ::testing::Values("YES", "FULL"));
 
 // J4 has no link at all: opening the solver fails and says why in the report.
 TEST_F(CollectedRun, ErrorLinesOfAFailedOpenBecomeErrors)

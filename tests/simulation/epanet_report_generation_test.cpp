@@ -42,7 +42,7 @@ TEST(EpanetReportGeneration, ScansEveryLineOfThePassAndKeepsEveryLine)
     ASSERT_TRUE(run.solve().ok);
     ASSERT_EQ(EN_saveH(run.prepared.project().handle()), 0);
     EpanetReportCollector& collector = run.prepared.reportCollector();
-    EpanetReportCollector::callback(&collector, nullptr, "an earlier Errors line");
+    EpanetReportCollector::callback(&collector, nullptr, "WARNING: an earlier line");
     const qsizetype before = collector.lines().size();
 
     QList<QString> lines {QStringLiteral("replaced")};
@@ -51,11 +51,11 @@ TEST(EpanetReportGeneration, ScansEveryLineOfThePassAndKeepsEveryLine)
     ASSERT_TRUE(status.ok);
     EXPECT_EQ(lines, collector.lines());
     EXPECT_GT(lines.size(), before);
-    EXPECT_TRUE(lines.contains(QStringLiteral("an earlier Errors line")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("WARNING: an earlier line")));
     QStringList messages;
     for (const HydraulicSimulationDiagnostic& diagnostic : diagnostics)
         messages.append(diagnostic.message);
-    EXPECT_EQ(messages, QStringList({"WARNING: Negative pressures at 0:00:00 hrs.", "an earlier Errors line"}));
+    EXPECT_EQ(messages, QStringList({"WARNING: Negative pressures at 0:00:00 hrs.", "WARNING: an earlier line"}));
 }
 
 // Earlier lines past what a report keeps move the kept lines; those left

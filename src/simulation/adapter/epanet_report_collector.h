@@ -26,8 +26,8 @@ public:
     void preserveHeader();
     void restartFromHeader();
     QStringList lines() const;
-    // The lines written since the collector began, or since the header it
-    // restarted from, that mention an error or a warning become diagnostics.
+    // The warning and error lines written since the collector began, or
+    // since the header it restarted from, become diagnostics.
     void appendDiagnostics(QList<HydraulicSimulationDiagnostic>& target) const;
 
 private:

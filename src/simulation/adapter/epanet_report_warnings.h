@@ -7,15 +7,16 @@
 #include <QString>
 #include <QStringList>
 
-// The lines of an engine report that mention a warning or an error, each kind
-// once. Lines that differ only in their simulation time ("... at 6:00:00
-// hrs.") are one kind, told with the number of time steps it was written at
-// and its first and last time: a warning at every step of a long run is one
-// entry. Only the first kinds are listed; the lines of later kinds are
-// counted.
+// The warning and error lines of an engine report, each kind once. Lines
+// that differ only in their simulation time ("... at 6:00:00 hrs.") are one
+// kind, told with the number of time steps it was written at and its first
+// and last time: a warning at every step of a long run is one entry. A
+// warning that gives no time was written at the time the last line with one
+// gave. Every error is listed; of the warnings only the first kinds are, the
+// lines of later kinds are counted.
 class EpanetReportWarnings {
 public:
-    static constexpr qsizetype kKindsListed = 1000;
+    static constexpr qsizetype kWarningKindsListed = 1000;
 
     void scan(const QString& line);
     bool isEmpty() const { return kinds_.isEmpty(); }
@@ -34,10 +35,11 @@ private:
     };
 
     static QString textOf(const Kind& kind);
-    void addUnlisted(HydraulicSimulationDiagnosticSeverity severity);
+    bool listed(HydraulicSimulationDiagnosticSeverity severity) const;
 
     QList<Kind> kinds_;
     QHash<QString, qsizetype> kindOfKey_;
+    qsizetype warningKinds_ = 0;
     qint64 unlisted_ = 0;
-    HydraulicSimulationDiagnosticSeverity unlistedSeverity_ = HydraulicSimulationDiagnosticSeverity::Warning;
+    QString lastTime_;
 };
