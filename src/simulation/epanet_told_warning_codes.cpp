@@ -41,7 +41,7 @@ bool isSteppingWarningCode(const HydraulicSimulationDiagnostic& diagnostic)
 bool told(int code, const QList<HydraulicSimulationDiagnostic>& diagnostics)
 {
     return std::any_of(diagnostics.cbegin(), diagnostics.cend(), [code](const HydraulicSimulationDiagnostic& line) {
-        return lineTells(code, line.message);
+        return line.entityType == EntityType::Report && lineTells(code, line.message);
     });
 }
 
