@@ -56,32 +56,67 @@ bool whileRunningUntil(QProcess& program, Condition condition)
     return condition();
 }
 
-} // namespace
+// A private X server and a home, runtime and temporary folder of the
+// test's, for the program itself.
+class ProgramOnX : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(display.running()) << "Xvfb did not start"; }
 
-// The program itself, on a private X server, with a temporary folder of the
-// test's: it keeps its files in a folder of its own there, removes the
-// folder an earlier start of it left when it was killed, keeps a user's
-// folder that looks like one, and once the window manager's close has ended
-// it, nothing of it is left.
-TEST(ProgramOnX, TheWindowManagersCloseEndsItWithNothingLeftInTheTemporaryFolder)
-{
+    // Started with TMPDIR naming that folder.
+    void start(QProcess& program, const std::filesystem::path& tmpdir)
+    {
+        program.setProcessEnvironment(sessionEnvironment(display.display(), home.path(), runtime.path(), tmpdir));
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(ZARVO_PROGRAM_PATH), {});
+        ASSERT_TRUE(program.waitForStarted(30000));
+    }
+
+    // A shown window of the program of that title (any when empty), or 0.
+    std::uint32_t waitForWindow(QProcess& program, const std::string& title = {})
+    {
+        std::uint32_t window = 0;
+        whileRunningUntil(program, [&] {
+            window = zarvo::test::shownWindowOfProcess(display.display(), program.processId(), title);
+            return window != 0;
+        });
+        return window;
+    }
+
+    // Closed by the window manager's close of its main window: it ends
+    // cleanly; what it wrote is returned.
+    std::string closeAndWait(QProcess& program, std::uint32_t window)
+    {
+        EXPECT_TRUE(zarvo::test::sendWindowManagerClose(display.display(), window));
+        const bool ended = program.waitForFinished(60000);
+        const std::string output = program.readAll().toStdString();
+        EXPECT_TRUE(ended) << output;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(program.exitCode(), 0) << output;
+        return output;
+    }
+
     zarvo::test::XvfbDisplay display;
-    ASSERT_TRUE(display.running()) << "Xvfb did not start";
     const zarvo::test::TemporaryDirectory temporary;
     const zarvo::test::TemporaryDirectory runtime;
     const zarvo::test::TemporaryDirectory home;
+};
+
+} // namespace
+
+// The program itself, with a temporary folder of the test's: it keeps its
+// files in a folder of its own there, removes the folder an earlier start
+// of it left when it was killed, keeps a user's folder that looks like one,
+// and once the window manager's close has ended it, nothing of it is left.
+TEST_F(ProgramOnX, TheWindowManagersCloseEndsItWithNothingLeftInTheTemporaryFolder)
+{
     const std::filesystem::path users = temporary.file("zarvo-2024-export");
     std::filesystem::create_directory(users);
     zarvo::test::writeTextFile(users / "report.txt", "a user's report");
-    const QProcessEnvironment environment =
-        sessionEnvironment(display.display(), home.path(), runtime.path(), temporary.path());
 
     std::filesystem::path killed;
     {
         QProcess earlier;
-        earlier.setProcessEnvironment(environment);
-        earlier.start(QStringLiteral(ZARVO_PROGRAM_PATH), {});
-        ASSERT_TRUE(earlier.waitForStarted(30000));
+        start(earlier, temporary.path());
         ASSERT_TRUE(whileRunningUntil(earlier, [&] {
             killed = folderOf(temporary.path(), earlier.processId());
             return !killed.empty();
@@ -92,26 +127,13 @@ TEST(ProgramOnX, TheWindowManagersCloseEndsItWithNothingLeftInTheTemporaryFolder
     }
 
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(ZARVO_PROGRAM_PATH), {});
-    ASSERT_TRUE(program.waitForStarted(30000));
-    const qint64 pid = program.processId();
-    std::uint32_t window = 0;
-    whileRunningUntil(program, [&] {
-        window = zarvo::test::shownWindowOfProcess(display.display(), pid);
-        return window != 0;
-    });
+    start(program, temporary.path());
+    const std::uint32_t window = waitForWindow(program);
     ASSERT_NE(window, 0u) << program.readAll().toStdString();
-    EXPECT_FALSE(folderOf(temporary.path(), pid).empty());
+    EXPECT_FALSE(folderOf(temporary.path(), program.processId()).empty());
     EXPECT_FALSE(std::filesystem::exists(killed));
 
-    ASSERT_TRUE(zarvo::test::sendWindowManagerClose(display.display(), window));
-    const bool ended = program.waitForFinished(60000);
-    const std::string output = program.readAll().toStdString();
-    ASSERT_TRUE(ended) << output;
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(program.exitCode(), 0) << output;
+    closeAndWait(program, window);
     EXPECT_EQ(zarvo::test::filesUnder(temporary.path()),
               std::vector<std::string>({users.string(), (users / "report.txt").string()}));
 }
@@ -119,43 +141,24 @@ TEST(ProgramOnX, TheWindowManagersCloseEndsItWithNothingLeftInTheTemporaryFolder
 // Started with a temporary folder that does not exist, the program tells
 // the user so in a box of its own over the window (what it says is the
 // start's warning); once closed, it leaves nothing in the folder it used.
-TEST(ProgramOnX, AMissingTemporaryFolderIsToldInTheWindow)
+TEST_F(ProgramOnX, AMissingTemporaryFolderIsToldInTheWindow)
 {
-    zarvo::test::XvfbDisplay display;
-    ASSERT_TRUE(display.running()) << "Xvfb did not start";
-    const zarvo::test::TemporaryDirectory temporary;
-    const zarvo::test::TemporaryDirectory runtime;
-    const zarvo::test::TemporaryDirectory home;
+    const std::filesystem::path missing = temporary.file("missing");
     QProcess program;
-    program.setProcessEnvironment(
-        sessionEnvironment(display.display(), home.path(), runtime.path(), temporary.file("missing")));
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(ZARVO_PROGRAM_PATH), {});
-    ASSERT_TRUE(program.waitForStarted(30000));
-    const qint64 pid = program.processId();
-    std::uint32_t box = 0;
-    whileRunningUntil(program, [&] {
-        box = zarvo::test::shownWindowOfProcess(display.display(), pid, "Temporary folder");
-        return box != 0;
-    });
+    start(program, missing);
+    const std::uint32_t box = waitForWindow(program, "Temporary folder");
     ASSERT_NE(box, 0u) << program.readAll().toStdString();
-    const std::filesystem::path used = folderOf(P_tmpdir, pid);
+    const std::filesystem::path used = folderOf(P_tmpdir, program.processId());
     EXPECT_FALSE(used.empty());
 
     ASSERT_TRUE(zarvo::test::sendWindowManagerClose(display.display(), box));
-    std::uint32_t window = 0;
-    whileRunningUntil(program, [&] {
-        window = zarvo::test::shownWindowOfProcess(display.display(), pid);
-        return window != 0 && zarvo::test::shownWindowOfProcess(display.display(), pid, "Temporary folder") == 0;
-    });
+    ASSERT_TRUE(whileRunningUntil(program, [&] {
+        return zarvo::test::shownWindowOfProcess(display.display(), program.processId(), "Temporary folder") == 0;
+    }));
+    const std::uint32_t window = waitForWindow(program);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(zarvo::test::sendWindowManagerClose(display.display(), window));
-    const bool ended = program.waitForFinished(60000);
-    const std::string output = program.readAll().toStdString();
-    ASSERT_TRUE(ended) << output;
-    EXPECT_EQ(program.exitCode(), 0) << output;
-    EXPECT_NE(output.find("The temporary folder " + temporary.file("missing").string() + " cannot be written ("),
-              std::string::npos)
+    const std::string output = closeAndWait(program, window);
+    EXPECT_NE(output.find("The temporary folder " + missing.string() + " cannot be written ("), std::string::npos)
         << output;
     EXPECT_FALSE(used.empty() || std::filesystem::exists(used));
 }
