@@ -6,10 +6,10 @@
 
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
+#include "simulation/adapter/scratch_directory.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -148,10 +148,13 @@ HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
         QStringLiteral("Failed to inspect the default demand pattern before EPANET INP export"));
     if (!status.ok)
         return status;
-    const QTemporaryDir directory;
-    if (!directory.isValid())
-        return exportFailure(
-            QStringLiteral("Failed to create a temporary directory for the EPANET INP export"));
+    const ScratchDirectory directory("zarvo-export-");
+    if (!directory.isValid()) {
+        HydraulicSimulationStatus failure =
+            exportFailure(QStringLiteral("Failed to create a temporary directory for the EPANET INP export"));
+        failure.details.append(directory.failure());
+        return failure;
+    }
     const QString path = directory.filePath(QStringLiteral("network.inp"));
     const int pressureUnits = epanetDemandModelPressures(network).pressureUnits;
     status = saveInpFile(project, pressureUnits, path);

@@ -10,6 +10,7 @@
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
+#include "simulation/adapter/scratch_directory.h"
 
 #include "engine/errors.h"
 #include "engine/keywords.h"
@@ -17,7 +18,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
@@ -381,7 +381,7 @@ EpanetResultImport importEpanetInp(const QString& path)
     result.network.name = QFileInfo(path).completeBaseName();
     result.network.uuid = QUuid::createUuid();
     // The engine's report goes to a private file, not to standard output.
-    const QTemporaryDir reportDirectory;
+    const ScratchDirectory reportDirectory("zarvo-import-");
     EpanetProject project;
     if (path.isEmpty()) {
         return finishImport(std::move(result),
@@ -389,11 +389,10 @@ EpanetResultImport importEpanetInp(const QString& path)
                             project);
     }
     if (!reportDirectory.isValid()) {
-        return finishImport(
-            std::move(result),
-            openFailure(
-                path, QStringLiteral("Could not create a directory for the EPANET import report")),
-            project);
+        HydraulicSimulationStatus failure =
+            openFailure(path, QStringLiteral("Could not create a directory for the EPANET import report"));
+        failure.details.append(reportDirectory.failure());
+        return finishImport(std::move(result), failure, project);
     }
     const QString reportPath = reportDirectory.filePath(QStringLiteral("import.rpt"));
     HydraulicSimulationStatus status = project.openInput(path, reportPath);

@@ -1,15 +1,14 @@
 #include "import/epanet_js_project_reader.h"
 
 #include "simulation/adapter/epanet_text_encoding.h"
+#include "simulation/adapter/scratch_directory.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -54,23 +53,6 @@ public:
 
 private:
     QString m_name;
-};
-
-// SQLite may leave a write-ahead log and its index beside a WAL-mode copy,
-// even when it only read it.
-class SqliteSideFilesRemoval {
-public:
-    explicit SqliteSideFilesRemoval(const QString& databasePath) : m_path(databasePath) {}
-    ~SqliteSideFilesRemoval()
-    {
-        QFile::remove(m_path + QStringLiteral("-wal"));
-        QFile::remove(m_path + QStringLiteral("-shm"));
-    }
-    SqliteSideFilesRemoval(const SqliteSideFilesRemoval&) = delete;
-    SqliteSideFilesRemoval& operator=(const SqliteSideFilesRemoval&) = delete;
-
-private:
-    QString m_path;
 };
 
 bool hasAllColumns(const EpanetJsProjectSnapshot& snapshot, const QString& table,
@@ -351,25 +333,22 @@ bool writeNewFile(const QString& path, const QByteArray& bytes)
 }
 
 // Reads a database from a private copy of its bytes and of its write-ahead
-// log (none when empty); the copy is gone when this returns.
+// log (none when empty). The copy is gone when this returns, with the log
+// and its index that SQLite may leave beside a WAL-mode copy, even when it
+// only read it.
 EpanetJsProjectReadResult readCopy(const QByteArray& bytes, const QByteArray& log)
 {
     if (!EpanetJsProjectReader::hasSqliteHeader(bytes))
         return failure(QStringLiteral("The selected file is not a SQLite database."));
 
-    // The system picks the unique name as it creates the file.
-    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/zarvo-epanet-js-XXXXXX.ejsdb"));
-    copy.setAutoRemove(true);
-    if (!copy.open())
-        return failure(QStringLiteral("Could not create temporary storage for the epanet-js project."));
-    const SqliteSideFilesRemoval sideFiles(copy.fileName());
+    const ScratchDirectory directory("zarvo-epanet-js-");
+    if (!directory.isValid())
+        return failure(QStringLiteral("Could not create temporary storage for the epanet-js project.\n%1")
+                           .arg(directory.failure()));
+    const QString path = directory.filePath(QStringLiteral("project.ejsdb"));
     const QString prepareFailed = QStringLiteral("Could not prepare the epanet-js project for SQLite import.");
-    if (copy.write(bytes) != bytes.size() || !copy.flush())
+    if (!writeNewFile(path, bytes) || (!log.isEmpty() && !writeNewFile(path + QStringLiteral("-wal"), log)))
         return failure(prepareFailed);
-    const QString path = copy.fileName();
-    if (!log.isEmpty() && !writeNewFile(path + QStringLiteral("-wal"), log))
-        return failure(prepareFailed);
-    copy.close();
     return readDatabasePath(path);
 }
 

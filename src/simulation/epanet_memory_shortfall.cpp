@@ -8,6 +8,8 @@ namespace {
 
 // The engine's code for memory it could not obtain.
 constexpr int kEngineOutOfMemory = 101;
+// What the creation of a project returns when there is no memory for it.
+constexpr int kNoMemoryForProject = -1;
 
 QString exportSubject()
 {
@@ -28,6 +30,16 @@ QString shortfallMessage(const QString& subject)
 {
     return QStringLiteral("%1 needs more memory than is free").arg(subject);
 }
+
+QString fileImportSubject()
+{
+    return QStringLiteral("Importing this file");
+}
+
+// Built as the program loads: a copy shares their texts, so that a heap
+// full to the last byte still gets its words.
+const HydraulicSimulationStatus fileImportShortfall = epanetMemoryShortfall(fileImportSubject(), importAdvice());
+const HydraulicSimulationStatus exportShortfall = epanetMemoryShortfall(exportSubject(), exportAdvice());
 
 } // namespace
 
@@ -53,22 +65,28 @@ HydraulicSimulationStatus epanetWordedShortfall(HydraulicSimulationStatus status
 
 HydraulicSimulationStatus epanetImportShortfall(const QString& subject)
 {
+    if (subject == fileImportSubject())
+        return fileImportShortfall;
     return epanetMemoryShortfall(subject, importAdvice());
 }
 
 HydraulicSimulationStatus epanetWordedImportShortfall(HydraulicSimulationStatus status)
 {
-    return epanetWordedShortfall(std::move(status), QStringLiteral("Importing this file"), importAdvice());
+    return epanetWordedShortfall(std::move(status), fileImportSubject(), importAdvice());
 }
 
 bool epanetOutOfMemory(const HydraulicSimulationStatus& status)
 {
-    return !status.ok && status.backendCode == kEngineOutOfMemory;
+    if (status.ok)
+        return false;
+    return status.backendCode == kEngineOutOfMemory
+           || (status.backendCode == kNoMemoryForProject
+               && status.backendFunction == QLatin1String("EN_createproject"));
 }
 
 HydraulicSimulationStatus epanetExportShortfall()
 {
-    return epanetMemoryShortfall(exportSubject(), exportAdvice());
+    return exportShortfall;
 }
 
 HydraulicSimulationStatus epanetWordedExportShortfall(HydraulicSimulationStatus status)

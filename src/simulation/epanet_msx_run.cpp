@@ -11,13 +11,13 @@
 #include "simulation/epanet_msx_writer.h"
 #include "simulation/epanet_timeline_keeper.h"
 #include "simulation/adapter/epanet_status_helpers.h"
+#include "simulation/adapter/scratch_directory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <vector>
@@ -550,8 +550,10 @@ HydraulicSimulationStatus EpanetMsxProject::run(const NetworkHydraulic& network,
     resetTimeline(timeline);
     if (cancelRequested(cancel))
         return endCancelled(timeline, cancelled);
-    auto fail = [&](Operation operation, const QString& message) {
-        const HydraulicSimulationStatus status = adapterFailure(network, Stage::RunQuality, operation, message);
+    auto fail = [&](Operation operation, const QString& message, const QString& detail = QString()) {
+        HydraulicSimulationStatus status = adapterFailure(network, Stage::RunQuality, operation, message);
+        if (!detail.isEmpty())
+            status.details.append(detail);
         failTimeline(timeline, status);
         return status;
     };
@@ -568,9 +570,10 @@ HydraulicSimulationStatus EpanetMsxProject::run(const NetworkHydraulic& network,
         failTimeline(timeline, written);
         return written;
     }
-    const QTemporaryDir directory;
+    const ScratchDirectory directory("zarvo-msx-");
     if (!directory.isValid())
-        return fail(Operation::OpenMultiSpecies, "Failed to create a temporary directory for the multi-species run");
+        return fail(Operation::OpenMultiSpecies, "Failed to create a temporary directory for the multi-species run",
+                    directory.failure());
     const QString inpPath = directory.filePath("network.inp");
     const QString msxPath = directory.filePath("network.msx");
     if (!writeTextFile(inpPath, inpText) || !writeTextFile(msxPath, msxText))

@@ -3,7 +3,6 @@
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/adapter/epanet_status_helpers.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -46,12 +45,14 @@ HydraulicSimulationStatus EpanetReusableHydraulics::save(EpanetPreparedProject& 
 HydraulicSimulationStatus EpanetReusableHydraulics::persist(EpanetPreparedProject& prepared)
 {
     EpanetProject& project = prepared.project();
-    directory_ = std::make_unique<QTemporaryDir>(QDir::tempPath()
-                                                 + QStringLiteral("/zarvo-epanet-hydraulics-XXXXXX"));
-    if (!directory_->isValid())
-        return saveFailure(
+    directory_ = std::make_unique<ScratchDirectory>("zarvo-epanet-hydraulics-");
+    if (!directory_->isValid()) {
+        HydraulicSimulationStatus failure = saveFailure(
             EntityType::HydraulicSolver,
             QStringLiteral("Failed to create a temporary directory for reusable EPANET hydraulic results"));
+        failure.details.append(directory_->failure());
+        return failure;
+    }
 
     filePath_ = directory_->filePath(QStringLiteral("hydraulics.hyd"));
     const int code = EN_savehydfile(project.handle(), QFile::encodeName(filePath_).constData());

@@ -3,8 +3,9 @@
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
 
+#include "simulation/adapter/scratch_directory.h"
+
 #include <QString>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -37,7 +38,7 @@ private:
 
     bool persist_ = false;
     EpanetInpTextWriter writer_;
-    std::unique_ptr<QTemporaryDir> directory_;
+    std::unique_ptr<ScratchDirectory> directory_;
     QString filePath_;
     QString inpText_;
 };

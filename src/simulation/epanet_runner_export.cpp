@@ -6,9 +6,9 @@
 #include "simulation/epanet_memory_shortfall.h"
 #include "simulation/epanet_prepared_project.h"
 #include "simulation/epanet_run_readiness.h"
+#include "simulation/adapter/scratch_directory.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <new>
 
@@ -57,9 +57,11 @@ HydraulicSimulationStatus checkReadBack(const QString& text)
         return makeEpanetStatus(Stage::GenerateReport, Operation::GenerateReport, EntityType::Project, QString(),
                                 QStringLiteral("The exported INP text cannot be read back: %1").arg(reason));
     };
-    const QTemporaryDir directory;
+    const ScratchDirectory directory("zarvo-export-check-");
+    if (!directory.isValid())
+        return failure(directory.failure());
     QFile file(directory.filePath(QStringLiteral("export-check.inp")));
-    if (!directory.isValid() || !file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly))
         return failure(QStringLiteral("no scratch file to read it from"));
     const QByteArray bytes = text.toUtf8();
     const bool written = file.write(bytes) == bytes.size();

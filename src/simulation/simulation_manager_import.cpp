@@ -5,6 +5,7 @@
 #include "simulation/epanet_runner.h"
 #include "import/epanet_result_import.h"
 #include "model/hydraulic_data.h"
+#include "simulation/adapter/scratch_directory.h"
 #include "simulation/epanet_js_unit_system_dialog.h"
 #include "simulation/epanet_memory_shortfall.h"
 #include "simulation/epanet_run_readiness.h"
@@ -16,7 +17,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -276,10 +276,11 @@ void SimulationManager::showEpanetJsShortfall(QWidget* parent)
 void SimulationManager::importEpanetInputFile(const QString& fileName, const QByteArray& content,
                                               QWidget* parent)
 {
-    const QTemporaryDir directory;
+    const ScratchDirectory directory("zarvo-inp-");
     if (!directory.isValid()) {
-        showMessageBox(parent, QMessageBox::Critical, tr("EPANET import failed"),
-                       tr("Could not create temporary storage for the selected INP file."));
+        showDetailedMessageBox(parent, QMessageBox::Critical, tr("EPANET import failed"),
+                               tr("Could not create temporary storage for the selected INP file."),
+                               directory.failure());
         return;
     }
     // Only the last component: the importer names the network after it.

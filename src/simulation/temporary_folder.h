@@ -1,15 +1,10 @@
 #pragma once
 
+#include "simulation/adapter/system_temporary_folder.h"
+
 #include <QString>
 
 #include <filesystem>
-
-// Where the program's temporary files go when the folder TMPDIR names
-// cannot be written.
-std::filesystem::path systemTemporaryFolder();
-
-// That the folder cannot be written, and why (an errno value).
-QString temporaryFolderUnwritable(const std::filesystem::path& folder, int error);
 
 // Empty when a file can be made in the folder now (a real try, which holds
 // for root too); otherwise that it cannot, naming it.

@@ -241,7 +241,8 @@ TEST_F(EpanetJsProjectReaderTest, ReportsWhenNoTemporaryCopyCanBeMade)
     const QString notADirectory = writeFile("not-a-directory", "text");
     const zarvo::test::ScopedEnvironment temporaryIsAFile {"TMPDIR", notADirectory.toLocal8Bit()};
     EXPECT_EQ(EpanetJsProjectReader::readBytes(bytes).error,
-        "Could not create temporary storage for the epanet-js project.");
+        "Could not create temporary storage for the epanet-js project.\nThe temporary folder " + notADirectory
+            + " cannot be written (Not a directory)");
 }
 
 struct Recognition {

@@ -2,6 +2,7 @@
 
 #include "simulation/epanet_msx_writer.h"
 #include "simulation/epanet_result_budget.h"
+#include "simulation/epanet_run_readiness.h"
 
 #include "import/epanet_js_project_importer.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -530,5 +532,67 @@ TEST(EpanetMemoryShortfall, TheMultiSpeciesTextEndsInWordsUnderEveryLimit)
             }
         });
         expectShortOrDone(outcome, headroomKb, kFirstKb, kLastKb, "short of memory", "written");
+    }
+}
+
+// c-town imported with the heap full but for a few kB: what the import made
+// goes with the unwinding, which must not itself need memory, and what it
+// wrote on disk goes too.
+TEST(EpanetMemoryShortfall, AnImportOnAFullHeapEndsInWords)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.AnImportOnAFullHeapEndsInWords");
+        return;
+    }
+    const QString file = QString::fromStdString(zarvo::test::networkFile("c-town.inp").string());
+    const std::filesystem::path scratch = qEnvironmentVariable("TMPDIR").toStdString();
+    const std::vector<std::string> before = zarvo::test::filesUnder(scratch);
+    const auto leftNothing = [&scratch, &before](const QString& said) {
+        for (const std::string& file : zarvo::test::filesUnder(scratch)) {
+            if (std::find(before.begin(), before.end(), file) == before.end())
+                return said + QStringLiteral(" leaving ") + QString::fromStdString(file);
+        }
+        return said;
+    };
+    for (const long freeKb : {0, 4, 8, 10, 12, 16, 64}) {
+        const Outcome outcome = zarvo::test::withFilledHeap(freeKb, [&file] {
+            const EpanetResultImport imported = EpanetRunner().importInp(file);
+            return imported.status.ok ? QStringLiteral("imported") : imported.status.message;
+        }, leftNothing);
+        EXPECT_TRUE(outcome.returned) << freeKb << " kB: the child ended with " << outcome.end;
+        EXPECT_EQ(outcome.message, shortfallWords("Importing this file")) << freeKb << " kB";
+    }
+}
+
+// The engine's creation of a project finds no memory for it: told as
+// memory, as the engine's code for memory is, never as a network that
+// cannot run. The readiness check of a network just opened, with the heap
+// full but for 0 to 32 kB in 1 kB steps, across the size of the engine's
+// project (about 10 kB); it needs more than that in all.
+TEST(EpanetMemoryShortfall, NoMemoryForAnEngineProjectIsToldAsMemory)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.NoMemoryForAnEngineProjectIsToldAsMemory");
+        return;
+    }
+    const zarvo::test::TemporaryDirectory folder;
+    zarvo::test::writeTextFile(folder.file("small.inp"), smallNetworkInp().toStdString());
+    const EpanetResultImport imported =
+        EpanetRunner().importInp(QString::fromStdString(folder.file("small.inp").string()));
+    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    const NetworkHydraulic& network = imported.network;
+    const auto check = [&network] {
+        try {
+            const QList<HydraulicSimulationDiagnostic> warnings = runReadinessWarnings(network, {});
+            return warnings.isEmpty() ? QStringLiteral("ready") : warnings.first().message;
+        } catch (const std::bad_alloc&) {
+            return QStringLiteral("short of memory");
+        }
+    };
+    ASSERT_EQ(check(), "ready");
+    for (long freeKb = 0; freeKb <= 32; ++freeKb) {
+        const Outcome outcome = zarvo::test::withFilledHeap(freeKb, check);
+        EXPECT_TRUE(outcome.returned) << freeKb << " kB: the child ended with " << outcome.end;
+        EXPECT_EQ(outcome.message, "short of memory") << freeKb << " kB";
     }
 }

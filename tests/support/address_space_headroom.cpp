@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace zarvo::test {
@@ -32,6 +33,37 @@ void setSoftLimit(rlim_t bytes)
     bound.rlim_cur = bytes;
     setrlimit(RLIMIT_AS, &bound);
 }
+
+// Every block the allocator hands out, from 1 MB down to the smallest,
+// chained through their first bytes so that the filling allocates nothing
+// else; a block of the given size is set aside first and given back last.
+class HeapFill {
+public:
+    explicit HeapFill(long freeKb)
+    {
+        void* setAside = freeKb > 0 ? std::malloc(size_t(freeKb) * 1024) : nullptr;
+        for (size_t size = size_t(1) << 20; size >= sizeof(void*); size /= 2) {
+            while (void* block = std::malloc(size)) {
+                *static_cast<void**>(block) = chain_;
+                chain_ = block;
+            }
+        }
+        std::free(setAside);
+    }
+    ~HeapFill()
+    {
+        while (chain_) {
+            void* next = *static_cast<void**>(chain_);
+            std::free(chain_);
+            chain_ = next;
+        }
+    }
+    HeapFill(const HeapFill&) = delete;
+    HeapFill& operator=(const HeapFill&) = delete;
+
+private:
+    void* chain_ = nullptr;
+};
 
 } // namespace
 
@@ -77,6 +109,16 @@ Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work,
     outcome.end = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                       : "exit code " + std::to_string(WEXITSTATUS(status));
     return outcome;
+}
+
+Outcome withFilledHeap(long freeKb, const std::function<QString()>& work,
+                       const std::function<QString(const QString&)>& afterwards)
+{
+    // Room for the block set aside; the filling takes the rest.
+    return withinHeadroom(freeKb + 1024, [freeKb, &work] {
+        const HeapFill fill(freeKb);
+        return work();
+    }, afterwards);
 }
 
 void expectShortOrDone(const Outcome& outcome, long headroomKb, long firstKb, long lastKb,

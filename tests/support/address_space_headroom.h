@@ -31,6 +31,13 @@ void limitAddressSpace(long headroomKb);
 Outcome withinHeadroom(long headroomKb, const std::function<QString()>& work,
                        const std::function<QString(const QString&)>& afterwards = {});
 
+// Runs `work` in a child whose heap is full but for freeKb: the address
+// space may not grow, and the allocator has handed out every block it holds
+// down to the smallest, save one of freeKb given back just before the work.
+// As withinHeadroom otherwise; the heap is given back before afterwards.
+Outcome withFilledHeap(long freeKb, const std::function<QString()>& work,
+                       const std::function<QString(const QString&)>& afterwards = {});
+
 // One limit of a sweep from firstKb to lastKb of headroom: the child
 // returned; at the first limit the work ran short, at the last it was done,
 // and in between it did either.
