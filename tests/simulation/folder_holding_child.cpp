@@ -62,6 +62,8 @@ std::string FolderHoldingChild::lineAfter(const QString& prefix, int timeoutMs)
 void holdFolder(const std::filesystem::path& folder, const std::function<std::string(const std::string&)>& answer)
 {
     std::cout << kHolding << folder.string() << std::endl;
-    for (std::string line; std::getline(std::cin, line);)
-        std::cout << kAnswer << answer(line) << std::endl;
+    for (std::string line; std::getline(std::cin, line);) {
+        const std::string answered = answer(line);
+        std::cout << kAnswer << answered << std::endl;
+    }
 }

@@ -26,6 +26,8 @@ constexpr char kNestingTest[] = "InstanceFolder.RemovalKeepsTheFolderOfARunningI
 
 std::vector<std::string> sortedFilesUnder(const fs::path& folder)
 {
+    if (!fs::exists(folder))
+        return {};
     std::vector<std::string> files = zarvo::test::filesUnder(folder);
     std::sort(files.begin(), files.end());
     return files;
