@@ -85,7 +85,8 @@ int claimFolder(const std::filesystem::path& path)
 
 std::optional<InstanceFolder> InstanceFolder::make(const std::filesystem::path& parent, int* error)
 {
-    std::string pattern = (parent / (std::string(kInstanceFolderPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
+    const std::string name = std::string(kInstanceFolderPrefix) + std::to_string(getpid()) + "-XXXXXX";
+    std::string pattern = (parent / name).string();
     if (!mkdtemp(pattern.data())) {
         *error = errno;
         return std::nullopt;

@@ -19,7 +19,8 @@ FolderHoldingChild::FolderHoldingChild(const QString& test, const QProcessEnviro
     for (const QString& name : additions.keys())
         environment.insert(name, additions.value(name));
     process_.setProcessEnvironment(environment);
-    process_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test, "--gtest_brief=1"});
+    process_.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=") + test, "--gtest_brief=1"});
     folder_ = lineAfter(kHolding, kTimeoutMs);
 }
 
