@@ -1,5 +1,8 @@
 #include "simulation/instance_folder.h"
 
+#include "simulation/instance_marker.h"
+#include "simulation/instance_tree_removal.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,72 +11,91 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 #include <system_error>
 
 namespace {
 
-constexpr std::string_view kPrefix = "zarvo-";
-// The marker, made under another name, locked, and only then renamed into
-// place: a folder whose marker can be seen is locked while its instance runs.
-constexpr const char* kClaim = "zarvo-instance.new";
-constexpr const char* kMarker = "zarvo-instance.lock";
-
-bool isOwnRealFolder(int descriptor)
+int openFolder(const std::filesystem::path& path)
 {
-    struct stat status {};
-    return fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid();
+    return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// The marker this process has locked is still the one the folder names,
-// and a plain file of this user: not one that a second cleaner removed and
-// a new instance made again meanwhile.
-bool isTheFoldersMarker(int folder, int marker)
+void closeIfOpen(int descriptor)
 {
-    struct stat held {};
-    struct stat named {};
-    return fstat(marker, &held) == 0 && fstatat(folder, kMarker, &named, AT_SYMLINK_NOFOLLOW) == 0
-        && S_ISREG(held.st_mode) && held.st_uid == geteuid() && held.st_dev == named.st_dev
-        && held.st_ino == named.st_ino;
+    if (descriptor >= 0)
+        close(descriptor);
 }
 
-// The lock is kept while the folder goes, so that no other start finds it
-// free and takes the folder for its own meanwhile.
+// The folder, whose marker this process holds locked, goes when the marker
+// proves it the folder's own; the lock is kept meanwhile, so that no other
+// start finds it free and takes the folder for its own.
+void removeHeldFolder(const std::filesystem::path& path, int folder, int marker)
+{
+    struct stat own {};
+    if (fstat(marker, &own) == 0 && markerProvesFolder(folder, marker)
+        && removeInstanceFolderContents(folder, own))
+        rmdir(path.c_str());
+}
+
 void removeIfAbandoned(const std::filesystem::path& path)
 {
-    const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int folder = openFolder(path);
     if (folder < 0)
         return;
-    // Not blocking on a marker that is a pipe; no lock waited for.
-    const int marker = isOwnRealFolder(folder)
-        ? openat(folder, kMarker, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-        : -1;
-    if (marker >= 0 && flock(marker, LOCK_EX | LOCK_NB) == 0 && isTheFoldersMarker(folder, marker)) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    if (marker >= 0)
-        close(marker);
+    const int marker = openInstanceMarker(folder);
+    // No lock waited for.
+    if (marker >= 0 && flock(marker, LOCK_EX | LOCK_NB) == 0)
+        removeHeldFolder(path, folder, marker);
+    closeIfOpen(marker);
     close(folder);
+}
+
+bool isInstanceFolder(const std::filesystem::path& path)
+{
+    if (!isInstanceFolderName(path.filename().string()))
+        return false;
+    const int folder = openFolder(path);
+    const int marker = folder >= 0 ? openInstanceMarker(folder) : -1;
+    const bool proven = marker >= 0 && markerProvesFolder(folder, marker);
+    closeIfOpen(marker);
+    closeIfOpen(folder);
+    return proven;
+}
+
+// A marker locked and holding the folder's identity under the claim name,
+// renamed into place; the lock, or -1 with errno set.
+int claimFolder(const std::filesystem::path& path)
+{
+    const int folder = openFolder(path);
+    if (folder < 0)
+        return -1;
+    const int lock = openat(folder, kInstanceClaim, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool claimed = lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) == 0 && writeInstanceIdentity(folder, lock)
+        && renameat(folder, kInstanceClaim, folder, kInstanceMarker) == 0;
+    const int error = errno;
+    close(folder);
+    if (claimed)
+        return lock;
+    closeIfOpen(lock);
+    errno = error;
+    return -1;
 }
 
 } // namespace
 
 std::optional<InstanceFolder> InstanceFolder::make(const std::filesystem::path& parent, int* error)
 {
-    std::string pattern = (parent / (std::string(kPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
+    const std::string name = std::string(kInstanceFolderPrefix) + std::to_string(getpid()) + "-XXXXXX";
+    std::string pattern = (parent / name).string();
     if (!mkdtemp(pattern.data())) {
         *error = errno;
         return std::nullopt;
     }
     const std::filesystem::path folder = pattern;
-    const std::string claim = (folder / kClaim).string();
-    const int lock = open(claim.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) == 0 && rename(claim.c_str(), (folder / kMarker).c_str()) == 0)
+    const int lock = claimFolder(folder);
+    if (lock >= 0)
         return InstanceFolder(folder, lock);
     *error = errno;
-    if (lock >= 0)
-        close(lock);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return std::nullopt;
@@ -87,8 +109,16 @@ InstanceFolder::InstanceFolder(InstanceFolder&& other) noexcept
 
 InstanceFolder::~InstanceFolder()
 {
-    if (lock_ >= 0)
-        close(lock_);
+    closeIfOpen(lock_);
+}
+
+void InstanceFolder::remove()
+{
+    const int folder = openFolder(path_);
+    if (folder < 0)
+        return;
+    removeHeldFolder(path_, folder, lock_);
+    close(folder);
 }
 
 void removeAbandonedInstanceFolders(const std::filesystem::path& parent)
@@ -96,7 +126,22 @@ void removeAbandonedInstanceFolders(const std::filesystem::path& parent)
     std::error_code error;
     for (std::filesystem::directory_iterator entry(parent, error), end; !error && entry != end;
          entry.increment(error)) {
-        if (entry->path().filename().string().rfind(kPrefix, 0) == 0)
+        if (isInstanceFolderName(entry->path().filename().string()))
             removeIfAbandoned(entry->path());
     }
+}
+
+std::filesystem::path outsideInstanceFolders(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        return folder;
+    std::filesystem::path walked;
+    for (const std::filesystem::path& part : real) {
+        walked /= part;
+        if (isInstanceFolder(walked))
+            return walked.parent_path();
+    }
+    return folder;
 }

@@ -5,8 +5,9 @@
 
 // A folder of one running instance of the program, which proves itself the
 // instance's own: the marker file in it appears only once the instance
-// holds an advisory lock on it, and the system lets go of the lock when the
-// instance ends, however it ends. The object does not remove the folder.
+// holds an advisory lock on it, the system lets go of the lock when the
+// instance ends, however it ends, and the marker names the folder it was
+// made in. The object does not remove the folder unless told to.
 class InstanceFolder {
 public:
     // A new folder in parent named after this process, or nothing, with
@@ -22,6 +23,11 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
+    // Removes the folder with what is in it, but a running instance's folder
+    // inside it and the way there, the marker with it; nothing when the
+    // folder at the path is no longer this one.
+    void remove();
+
 private:
     InstanceFolder(std::filesystem::path path, int lock) : path_(std::move(path)), lock_(lock) {}
 
@@ -30,8 +36,17 @@ private:
 };
 
 // Removes the instance folders in parent that no running instance holds,
-// and nothing else: no folder without a marker, none of another user's,
-// nothing a link leads to. Called before this process makes its own folder
-// there: where a file system keeps locks per process (network ones), closing
-// a marker of its own that it opened would let go of its own lock.
+// and nothing else: no folder without a marker that proves it the folder's
+// own, none of a name the program does not give, none of another user's,
+// nothing a link leads to, no running instance's folder inside one. Called
+// before this process makes its own folder there: where a file system keeps
+// locks per process (network ones), closing a marker of its own that it
+// opened would let go of its own lock.
 void removeAbandonedInstanceFolders(const std::filesystem::path& parent);
+
+// The folder, or, when it is an instance folder or lies inside one at any
+// depth, whether that instance runs or not, the folder that holds the
+// outermost of them: a folder made inside another instance's would go with
+// it. Links are followed. Called before this process makes its own folder,
+// as above.
+std::filesystem::path outsideInstanceFolders(const std::filesystem::path& folder);

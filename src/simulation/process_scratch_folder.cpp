@@ -10,15 +10,18 @@
 
 namespace {
 
-// The folder TMPDIR names first, then the system's.
+// The folder TMPDIR names first, then the system's. Never one inside
+// another instance's folder, which goes when that instance ends: what that
+// instance starts is given its folder as TMPDIR.
 std::vector<std::filesystem::path> temporaryFolders(const char* named, const std::filesystem::path& system)
 {
     if (!named || !*named)
         return {system};
+    const std::filesystem::path given = outsideInstanceFolders(named);
     std::error_code error;
-    if (std::filesystem::equivalent(named, system, error))
+    if (std::filesystem::equivalent(given, system, error))
         return {system};
-    return {named, system};
+    return {given, system};
 }
 
 } // namespace
@@ -52,8 +55,7 @@ ProcessScratchFolder::~ProcessScratchFolder()
 {
     if (folder_) {
         waitForEpanetProjectClosings();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_->path(), ignored);
+        folder_->remove();
         // The lock goes only with the folder.
         folder_.reset();
     }

@@ -138,6 +138,32 @@ TEST_F(ProgramOnX, TheWindowManagersCloseEndsItWithNothingLeftInTheTemporaryFold
               std::vector<std::string>({users.string(), (users / "report.txt").string()}));
 }
 
+// Started from the program, with TMPDIR naming its folder, a second one
+// makes its folder beside the first one's, so the first one's close leaves
+// it; once both are closed nothing of them is left.
+TEST_F(ProgramOnX, OneStartedFromAnotherKeepsItsFolderWhenTheOtherCloses)
+{
+    QProcess first;
+    start(first, temporary.path());
+    const std::uint32_t firstWindow = waitForWindow(first);
+    ASSERT_NE(firstWindow, 0u) << first.readAll().toStdString();
+    const std::filesystem::path firstFolder = folderOf(temporary.path(), first.processId());
+    ASSERT_FALSE(firstFolder.empty());
+
+    QProcess second;
+    start(second, firstFolder);
+    const std::uint32_t secondWindow = waitForWindow(second);
+    ASSERT_NE(secondWindow, 0u) << second.readAll().toStdString();
+    const std::filesystem::path secondFolder = folderOf(temporary.path(), second.processId());
+    EXPECT_FALSE(secondFolder.empty());
+
+    closeAndWait(first, firstWindow);
+    EXPECT_FALSE(std::filesystem::exists(firstFolder));
+    EXPECT_TRUE(std::filesystem::is_directory(secondFolder));
+    closeAndWait(second, secondWindow);
+    EXPECT_EQ(zarvo::test::filesUnder(temporary.path()), std::vector<std::string>());
+}
+
 // Started with a temporary folder that does not exist, the program tells
 // the user so in a box of its own over the window (what it says is the
 // start's warning); once closed, it leaves nothing in the folder it used.

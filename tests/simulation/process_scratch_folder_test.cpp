@@ -1,6 +1,7 @@
 #include "simulation/process_scratch_folder.h"
 
 #include "budget_chain_network.h"
+#include "folder_holding_child.h"
 #include "imported_run_request.h"
 #include "scoped_environment.h"
 #include "simulation/epanet_runner.h"
@@ -8,7 +9,6 @@
 #include "warning_catcher.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 
@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,53 +44,32 @@ pid_t endedProcess()
     return child;
 }
 
+QProcessEnvironment holdingEnvironment(const fs::path& tmpdir)
+{
+    QProcessEnvironment environment;
+    environment.insert(kHoldingRole, "1");
+    environment.insert("TMPDIR", QString::fromStdString(tmpdir.string()));
+    return environment;
+}
+
 // Another instance of the program: this test binary again, which makes its
-// folder in the temporary folder and holds it until its input closes or it
-// is killed.
-class SecondInstance {
+// folder with TMPDIR naming that folder, answers each line with how a run
+// there ends and holds the folder until its input closes or it is killed.
+class SecondInstance : public FolderHoldingChild {
 public:
-    explicit SecondInstance(const fs::path& temporary)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kHoldingRole, "1");
-        environment.insert("TMPDIR", QString::fromStdString(temporary.string()));
-        process_.setProcessEnvironment(environment);
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--gtest_filter=") + kHoldingTest, "--gtest_brief=1"});
-        const QDeadlineTimer deadline(60000);
-        while (folder_.empty() && process_.waitForReadyRead(int(deadline.remainingTime()))) {
-            while (process_.canReadLine()) {
-                const QString line = QString::fromLocal8Bit(process_.readLine()).trimmed();
-                if (line.startsWith("holding "))
-                    folder_ = line.mid(8).toStdString();
-            }
-        }
-    }
-    ~SecondInstance()
-    {
-        process_.closeWriteChannel();
-        process_.waitForFinished(60000);
-    }
-
-    const fs::path& folder() const { return folder_; }
-
-    void kill()
-    {
-        process_.kill();
-        process_.waitForFinished(60000);
-    }
-
-private:
-    QProcess process_;
-    fs::path folder_;
+    explicit SecondInstance(const fs::path& tmpdir) : FolderHoldingChild(kHoldingTest, holdingEnvironment(tmpdir)) {}
 };
+
+std::string runOutcome()
+{
+    const EpanetResultRun run = EpanetRunner().run(importedRequest(budgetChainInp()));
+    return run.state == EpanetRunState::Completed ? "completed" : "failed: " + run.status.message.toStdString();
+}
 
 void holdAFolderUntilTheInputCloses()
 {
     const ProcessScratchFolder folder;
-    std::cout << "holding " << folder.path().string() << std::endl;
-    std::string line;
-    std::getline(std::cin, line);
+    holdFolder(folder.path(), [](const std::string&) { return runOutcome(); });
 }
 
 void writeFileIn(const fs::path& file)
@@ -222,6 +201,70 @@ TEST(ProcessScratchFolder, RemovesOnlyTheFoldersOfInstancesThatEnded)
     EXPECT_FALSE(fs::exists(renamedLive));
     for (const fs::path& file : keptFiles)
         EXPECT_TRUE(fs::exists(file)) << file;
+}
+
+// An instance started from another one is given that one's folder as
+// TMPDIR. Named so, or anything inside it, or a link into it, it makes its
+// folder beside that one, which goes with its instance: at its exit, or, when
+// it was killed, at the next start (here one given the dead one's folder).
+// Either way the later instances' runs still work.
+TEST(ProcessScratchFolder, AnInstanceStartedFromAnotherMakesItsFolderBesideIt)
+{
+    const zarvo::test::TemporaryDirectory temporary;
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "the first one killed" : "the first one ended");
+        SecondInstance first(temporary.path());
+        ASSERT_FALSE(first.folder().empty());
+        fs::create_directory(first.folder() / "sub");
+        const fs::path link = temporary.file(killed ? "link-to-killed" : "link-to-ended");
+        fs::create_directory_symlink(first.folder() / "sub", link);
+        const fs::path named[] = {first.folder(), first.folder() / "sub", first.folder() / "sub" / "missing", link};
+        std::vector<std::unique_ptr<SecondInstance>> started;
+        for (const fs::path& tmpdir : named) {
+            started.push_back(std::make_unique<SecondInstance>(tmpdir));
+            EXPECT_EQ(started.back()->folder().parent_path(), temporary.path()) << tmpdir;
+        }
+        std::optional<SecondInstance> next;
+        if (killed) {
+            first.kill();
+            next.emplace(first.folder());
+            EXPECT_EQ(next->folder().parent_path(), temporary.path());
+        } else {
+            first.finish();
+        }
+        EXPECT_FALSE(fs::exists(first.folder()));
+        for (const std::unique_ptr<SecondInstance>& instance : started) {
+            EXPECT_TRUE(fs::is_directory(instance->folder())) << instance->folder();
+            EXPECT_EQ(instance->ask("run"), "completed");
+        }
+    }
+}
+
+// A copy of an instance's folder, kept to look at the engine's files, is
+// the user's: the start after that instance was killed removes its folder
+// and keeps the copies, whether their name tells a copy or is of the form
+// the program gives its folders.
+TEST(ProcessScratchFolder, ACopyOfAnInstancesFolderIsKept)
+{
+    const zarvo::test::TemporaryDirectory temporary;
+    const zarvo::test::ScopedEnvironment tmpdir("TMPDIR", QByteArray(temporary.path().c_str()));
+    SecondInstance instance(temporary.path());
+    ASSERT_FALSE(instance.folder().empty());
+    zarvo::test::writeTextFile(instance.folder() / "enA1b2C3", "the engine's report");
+    const fs::path copies[] = {temporary.file(instance.folder().filename().string() + "-kept"),
+                               temporary.file("zarvo-" + std::to_string(endedProcess()) + "-c0py00")};
+    for (const fs::path& copy : copies) {
+        ASSERT_EQ(QProcess::execute("cp", {"-a", QString::fromStdString(instance.folder().string()),
+                                           QString::fromStdString(copy.string())}),
+                  0);
+    }
+    instance.kill();
+    const ProcessScratchFolder start;
+    EXPECT_FALSE(fs::exists(instance.folder()));
+    for (const fs::path& copy : copies) {
+        EXPECT_TRUE(fs::exists(copy / "zarvo-instance.lock")) << copy;
+        EXPECT_TRUE(fs::exists(copy / "enA1b2C3")) << copy;
+    }
 }
 
 // A temporary folder that is missing, is under a file or is read-only:

@@ -32,6 +32,17 @@ PrivateHome::PrivateHome()
         std::filesystem::create_directories(path);
         setenv(folder.variable, path.c_str(), 1);
     }
+    // Qt wants it the user's alone.
+    const std::filesystem::path runtime = home / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+}
+
+std::filesystem::path privateHomeFolder()
+{
+    const char* home = getenv(ownerVariable);
+    return home && *home ? std::filesystem::path(home) : std::filesystem::path();
 }
 
 } // namespace zarvo::test

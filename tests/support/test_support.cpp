@@ -7,9 +7,12 @@
 
 namespace zarvo::test {
 
-TemporaryDirectory::TemporaryDirectory()
+TemporaryDirectory::TemporaryDirectory() : TemporaryDirectory(std::filesystem::path()) {}
+
+TemporaryDirectory::TemporaryDirectory(const std::filesystem::path& parent)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-test-XXXXXX").string();
+    const std::filesystem::path in = parent.empty() ? std::filesystem::temp_directory_path() : parent;
+    std::string pattern = (in / "zarvo-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary directory");
     path_ = pattern;

@@ -6,11 +6,13 @@
 
 namespace zarvo::test {
 
-// A fresh private directory that is removed with everything in it when the
-// object goes out of scope.
+// A fresh private directory in the temporary folder, or in parent when one
+// is named, that is removed with everything in it when the object goes out
+// of scope.
 class TemporaryDirectory {
 public:
     TemporaryDirectory();
+    explicit TemporaryDirectory(const std::filesystem::path& parent);
     ~TemporaryDirectory();
     TemporaryDirectory(const TemporaryDirectory&) = delete;
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
