@@ -2,6 +2,8 @@
 
 #include "import/epanet_inp_importer.h"
 
+#include "epanet_js_unit_question.h"
+#include "hill_town_project.h"
 #include "qstring_printer.h"
 #include "simulation_manager_fixture.h"
 #include "test_support.h"
@@ -166,5 +168,50 @@ TEST_F(SimulationManagerExportTest, ANetworkWithoutNodesIsRefusedBeforeAFileIsAs
         EXPECT_EQ(boxes[0].title, "EPANET export failed");
         EXPECT_EQ(boxes[0].text, "The network has no junction, reservoir or tank: there is nothing to export");
         EXPECT_TRUE(QDir(folderPath()).isEmpty());
+    }
+}
+
+// Option values a run takes and an input file's reader refuses: the import
+// of the project warns of them in the words the export then refuses it in,
+// and no file is written.
+TEST_F(SimulationManagerExportTest, AnOptionTheFileCannotHoldIsToldAtImportInTheWordsTheExportRefusesIt)
+{
+    const struct {
+        const char* settings;
+        const char* refusal;
+    } cases[] = {
+        {R"({"globalDemandMultiplier": 0})",
+         "DEMAND MULTIPLIER 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be above 0"},
+        {R"({"globalDemandMultiplier": -2})",
+         "DEMAND MULTIPLIER -2 in [OPTIONS] cannot be written to an EPANET INP file: there it must be above 0"},
+        {R"({"checkFrequency": 0})",
+         "CHECKFREQ 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be a whole number from 1 "
+         "up"},
+        {R"({"maximumCheck": 0})",
+         "MAXCHECK 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be a whole number from 1 "
+         "up"},
+    };
+    window.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        importContent("hill.ejsdb",
+                      epanetJsProject(R"({"flow": "l/s"})",
+                                      {"CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
+                                       QStringLiteral("INSERT INTO simulation_settings VALUES (1, '%1')")
+                                           .arg(QLatin1String(c.settings))}));
+        ASSERT_TRUE(cancelUnitQuestion());
+        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
+        ASSERT_EQ(takeEvents(), QStringList({"Imported"}));
+        QList<MessageBoxText> boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].details.contains(QStringLiteral("Warning [not-runnable]: %1").arg(QLatin1String(c.refusal))))
+            << boxes[0].details.toStdString();
+
+        exportAs("plan.inp");
+        boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, "EPANET export failed");
+        EXPECT_EQ(boxes[0].text, QLatin1String(c.refusal));
+        EXPECT_FALSE(QFileInfo::exists(path("plan.inp")));
     }
 }
