@@ -1,5 +1,6 @@
 #include "import/epanet_js_settings.h"
 
+#include "import/epanet_js_code_page_texts.h"
 #include "import/epanet_js_conversion_common.h"
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_units.h"
@@ -352,7 +353,8 @@ QJsonObject simulationSettingsObject(const EpanetJsProjectSnapshot& snapshot,
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error == QJsonParseError::NoError && document.isObject())
-        return document.object();
+        return EpanetJsCodePageTexts::readJsonTexts(document.object(), *table, 0, QStringLiteral("data"), result)
+            .toObject();
     report(result, Severity::Warning, QStringLiteral("invalid-simulation-settings-json"),
         QStringLiteral("epanet-js simulation_settings.data is not a valid JSON object; ZARVO kept its "
                        "simulation defaults."));
