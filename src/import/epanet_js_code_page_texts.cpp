@@ -70,12 +70,18 @@ public:
     qsizetype count = 0;
 
 private:
+    // A member's key, or an element's index.
+    struct Step {
+        QString key;
+        qsizetype index = -1; // -1 for a member
+    };
+
     std::optional<QJsonValue> readText(const QString& text)
     {
         if (QStringView(text).isValidUtf16())
             return std::nullopt;
         if (first.size() < epanetFirstFewCount)
-            first.append(path_);
+            first.append(pathText());
         ++count;
         return QJsonValue(decodeEpanetText(storedBytes(text)));
     }
@@ -84,13 +90,12 @@ private:
     {
         bool changed = false;
         for (qsizetype i = 0; i < array.size(); ++i) {
-            const qsizetype parent = path_.size();
-            path_ += QStringLiteral("[%1]").arg(i);
+            path_.append({QString(), i});
             if (const std::optional<QJsonValue> read = this->read(array.at(i))) {
                 array.replace(i, *read);
                 changed = true;
             }
-            path_.truncate(parent);
+            path_.removeLast();
         }
         return changed ? std::optional<QJsonValue>(array) : std::nullopt;
     }
@@ -100,18 +105,30 @@ private:
         QJsonObject changed = object;
         bool anyChanged = false;
         for (auto member = object.constBegin(); member != object.constEnd(); ++member) {
-            const qsizetype parent = path_.size();
-            path_ += path_.isEmpty() ? member.key() : QLatin1Char('.') + member.key();
+            path_.append({member.key()});
             if (const std::optional<QJsonValue> read = this->read(member.value())) {
                 changed.insert(member.key(), *read);
                 anyChanged = true;
             }
-            path_.truncate(parent);
+            path_.removeLast();
         }
         return anyChanged ? std::optional<QJsonValue>(changed) : std::nullopt;
     }
 
-    QString path_;
+    // "timing.name", "[2].label".
+    QString pathText() const
+    {
+        QString text;
+        for (const Step& step : path_) {
+            if (step.index >= 0)
+                text += QStringLiteral("[%1]").arg(step.index);
+            else
+                text += (text.isEmpty() ? QString() : QStringLiteral(".")) + step.key;
+        }
+        return text;
+    }
+
+    QList<Step> path_;
 };
 
 } // namespace
