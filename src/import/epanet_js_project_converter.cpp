@@ -122,7 +122,7 @@ QJsonObject resolveProjectUnits(const QJsonObject& units, const QJsonObject& sim
     return completed;
 }
 
-QJsonObject projectSettingsObject(const EpanetJsProjectSnapshot& snapshot, EpanetJsProjectConversionResult& result)
+QJsonObject readProjectSettings(const EpanetJsProjectSnapshot& snapshot, EpanetJsProjectConversionResult& result)
 {
     const QJsonObject settings = EpanetJsProjectIdentity::projectSettingsObject(snapshot);
     const EpanetJsTableSnapshot* project = EpanetJsSchema::tableByName(snapshot, QStringLiteral("project"));
@@ -195,7 +195,7 @@ namespace EpanetJsProjectConverter {
 EpanetJsProjectConversionResult convert(const EpanetJsProjectSnapshot& snapshot)
 {
     EpanetJsProjectConversionResult result;
-    QJsonObject projectSettings = projectSettingsObject(snapshot, result);
+    QJsonObject projectSettings = readProjectSettings(snapshot, result);
     setIdentity(snapshot, projectSettings, result);
     validate(snapshot, projectSettings, result);
     const QJsonObject simulationSettings = EpanetJsSettings::simulationSettingsObject(snapshot, result);

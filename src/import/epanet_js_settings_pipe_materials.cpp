@@ -174,10 +174,9 @@ void importPipeMaterials(const EpanetJsProjectSnapshot& snapshot, const QJsonObj
         units.value(QStringLiteral("flow")).toString().trimmed(), result};
     // The text came from the project's first row.
     const EpanetJsTableSnapshot& project = *EpanetJsSchema::tableByName(snapshot, QStringLiteral("project"));
-    importLibrary(EpanetJsCodePageTexts::readJsonTexts(document.array(), project, 0, QStringLiteral("pipe_library"),
-                      result)
-                      .toArray(),
-        context);
+    const QJsonValue library =
+        EpanetJsCodePageTexts::readJsonTexts(document.array(), project, 0, QStringLiteral("pipe_library"), result);
+    importLibrary(library.toArray(), context);
 }
 
 QString projectPipeLibraryText(const EpanetJsProjectSnapshot& snapshot)

@@ -12,7 +12,7 @@ using namespace HydraulicSimulationStatusEnums;
 namespace {
 
 // Options the engine is given at values its reader refuses in a file: a run
-// takes them, the export of them is not read back.
+// takes them, an export of them would not read back.
 struct FileOptionFloor {
     int code;
     double lowest;  // the lowest value the reader takes
