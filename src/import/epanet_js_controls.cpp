@@ -1,5 +1,6 @@
 #include "import/epanet_js_controls.h"
 
+#include "import/epanet_js_code_page_texts.h"
 #include "import/epanet_js_conversion_common.h"
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_units.h"
@@ -212,7 +213,7 @@ std::optional<QJsonDocument> controlsDataDocument(const EpanetJsProjectSnapshot&
         appendControlsError(result, errorCode, errorMessage);
         return std::nullopt;
     }
-    return document;
+    return EpanetJsCodePageTexts::readJsonTexts(document, *rows, 0, QStringLiteral("data"), result);
 }
 
 void importStructuredControls(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,

@@ -1,5 +1,6 @@
 #include "import/epanet_js_project_converter.h"
 
+#include "import/epanet_js_code_page_texts.h"
 #include "import/epanet_js_controls.h"
 #include "import/epanet_js_conversion_common.h"
 #include "import/epanet_js_demand_points.h"
@@ -8,6 +9,7 @@
 #include "import/epanet_js_pipes.h"
 #include "import/epanet_js_project_identity.h"
 #include "import/epanet_js_pumps_valves.h"
+#include "import/epanet_js_schema.h"
 #include "import/epanet_js_settings.h"
 #include "import/epanet_js_units.h"
 #include "import/epanet_js_validation.h"
@@ -120,6 +122,15 @@ QJsonObject resolveProjectUnits(const QJsonObject& units, const QJsonObject& sim
     return completed;
 }
 
+QJsonObject readProjectSettings(const EpanetJsProjectSnapshot& snapshot, EpanetJsProjectConversionResult& result)
+{
+    const QJsonObject settings = EpanetJsProjectIdentity::projectSettingsObject(snapshot);
+    const EpanetJsTableSnapshot* project = EpanetJsSchema::tableByName(snapshot, QStringLiteral("project"));
+    if (settings.isEmpty() || !project)
+        return settings;
+    return EpanetJsCodePageTexts::readJsonTexts(settings, *project, 0, QStringLiteral("settings"), result).toObject();
+}
+
 void setIdentity(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result)
 {
@@ -136,7 +147,7 @@ void validate(const EpanetJsProjectSnapshot& snapshot, const QJsonObject& projec
     EpanetJsValidation::registerEntityIds(snapshot, result);
     EpanetJsValidation::validateReferenceDomains(snapshot, result);
     EpanetJsValidation::validateLinkEndpointReferences(snapshot, result);
-    EpanetJsValidation::warnCodePageTexts(snapshot, result);
+    EpanetJsCodePageTexts::warnByteTexts(snapshot, result);
     EpanetJsValidation::warnUnusableEngineLabels(snapshot, result);
     EpanetJsValidation::validateProjectCoordinateStorage(projectSettings, result);
 }
@@ -184,7 +195,7 @@ namespace EpanetJsProjectConverter {
 EpanetJsProjectConversionResult convert(const EpanetJsProjectSnapshot& snapshot)
 {
     EpanetJsProjectConversionResult result;
-    QJsonObject projectSettings = EpanetJsProjectIdentity::projectSettingsObject(snapshot);
+    QJsonObject projectSettings = readProjectSettings(snapshot, result);
     setIdentity(snapshot, projectSettings, result);
     validate(snapshot, projectSettings, result);
     const QJsonObject simulationSettings = EpanetJsSettings::simulationSettingsObject(snapshot, result);

@@ -1,9 +1,11 @@
 #include "import/epanet_js_settings.h"
 
+#include "import/epanet_js_code_page_texts.h"
 #include "import/epanet_js_conversion_common.h"
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_units.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -56,25 +58,45 @@ void setBoolIfPresent(const QJsonObject& settings, const QString& key, bool& tar
         target = value.toBool();
 }
 
+// A value as the warning shows it: a token between quotes, anything else
+// (a number, true, null, a list, an empty text) as the JSON holds it. A
+// long one is cut, since a project can make it any size.
+QString shownChoice(const QJsonValue& value, const QString& token)
+{
+    constexpr qsizetype shownLength = 60;
+    QString shown = QStringLiteral("'%1'").arg(token);
+    if (token.isEmpty()) {
+        // The value's JSON inside a list of one, without the list's brackets.
+        const QByteArray json = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact);
+        shown = QString::fromUtf8(json.sliced(1, json.size() - 2));
+    }
+    if (shown.size() <= shownLength)
+        return shown;
+    // Never between the two halves of a character.
+    const qsizetype cut = shown.at(shownLength - 1).isHighSurrogate() ? shownLength - 1 : shownLength;
+    return shown.first(cut) + QStringLiteral("…");
+}
+
 // Sets the target to the index of the first list holding the member's token.
-// A token in none of them keeps the target, which a run then follows as if
-// the project asked for it, so it is warned with the value kept: the first
-// word of its list.
+// Any other value keeps the target, which a run then follows as if the
+// project asked for it, so it is warned with the value kept: the first word
+// of its list.
 void setChoiceIfKnown(const QJsonObject& settings, const QString& key, const QList<QStringList>& choices,
     const QString& code, int& target, EpanetJsProjectConversionResult& result)
 {
-    const QString found = upperToken(settings, key);
-    if (found.isEmpty())
+    const QJsonValue value = settings.value(key);
+    if (value.isUndefined())
         return;
-    for (qsizetype i = 0; i < choices.size(); ++i) {
+    const QString found = upperToken(settings, key);
+    for (qsizetype i = 0; !found.isEmpty() && i < choices.size(); ++i) {
         if (choices.at(i).contains(found)) {
             target = static_cast<int>(i);
             return;
         }
     }
     report(result, Severity::Warning, code,
-        QStringLiteral("epanet-js %1 '%2' is unknown; ZARVO kept its default %3.")
-            .arg(key, found, choices.value(target).value(0)));
+        QStringLiteral("epanet-js %1 %2 is unknown; ZARVO kept its default %3.")
+            .arg(key, shownChoice(value, found), choices.value(target).value(0)));
 }
 
 void mapTiming(const QJsonObject& settings, EpanetJsProjectConversionResult& result)
@@ -331,7 +353,8 @@ QJsonObject simulationSettingsObject(const EpanetJsProjectSnapshot& snapshot,
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error == QJsonParseError::NoError && document.isObject())
-        return document.object();
+        return EpanetJsCodePageTexts::readJsonTexts(document.object(), *table, 0, QStringLiteral("data"), result)
+            .toObject();
     report(result, Severity::Warning, QStringLiteral("invalid-simulation-settings-json"),
         QStringLiteral("epanet-js simulation_settings.data is not a valid JSON object; ZARVO kept its "
                        "simulation defaults."));

@@ -1,5 +1,6 @@
 #include "import/epanet_js_settings.h"
 
+#include "import/epanet_js_code_page_texts.h"
 #include "import/epanet_js_conversion_common.h"
 #include "import/epanet_js_schema.h"
 #include "import/epanet_js_units.h"
@@ -171,7 +172,11 @@ void importPipeMaterials(const EpanetJsProjectSnapshot& snapshot, const QJsonObj
     const LibraryContext context {result.network.headlossFormula,
         units.value(QStringLiteral("roughness")).toString().trimmed(),
         units.value(QStringLiteral("flow")).toString().trimmed(), result};
-    importLibrary(document.array(), context);
+    // The text came from the project's first row.
+    const EpanetJsTableSnapshot& project = *EpanetJsSchema::tableByName(snapshot, QStringLiteral("project"));
+    const QJsonValue library =
+        EpanetJsCodePageTexts::readJsonTexts(document.array(), project, 0, QStringLiteral("pipe_library"), result);
+    importLibrary(library.toArray(), context);
 }
 
 QString projectPipeLibraryText(const EpanetJsProjectSnapshot& snapshot)

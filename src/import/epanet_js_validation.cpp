@@ -157,21 +157,6 @@ void warnUnusableEngineLabels(const EpanetJsProjectSnapshot& snapshot,
     }
 }
 
-void warnCodePageTexts(const EpanetJsProjectSnapshot& snapshot, EpanetJsProjectConversionResult& result)
-{
-    for (const EpanetJsTableSnapshot& table : snapshot.tables) {
-        for (const EpanetJsCodePageRow& read : table.codePageRows) {
-            const std::optional<qint64> id = integerValue(table.rows.at(read.row).value(id_column));
-            const QString row = id ? QStringLiteral("id %1").arg(*id) : QStringLiteral("row %1").arg(read.row + 1);
-            appendDiagnostic(result, Severity::Warning, QStringLiteral("code-page-text"),
-                QStringLiteral("epanet-js %1 %2 holds bytes that are not UTF-8 in its %3; they were read in the "
-                               "Windows-1252 (Western European) code page")
-                    .arg(table.name, row, read.columns.join(QStringLiteral(", "))),
-                table.name, id);
-        }
-    }
-}
-
 void validateLinkEndpointReferences(const EpanetJsProjectSnapshot& snapshot,
     EpanetJsProjectConversionResult& result)
 {

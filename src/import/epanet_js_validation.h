@@ -20,9 +20,6 @@ void validateLinkEndpointReferences(const EpanetJsProjectSnapshot& snapshot,
 // cannot take as an ID, so that it can be renamed before the first run.
 void warnUnusableEngineLabels(const EpanetJsProjectSnapshot& snapshot,
     EpanetJsProjectConversionResult& result);
-// A warning for each row whose texts held bytes that are not UTF-8 and were
-// read in the Windows code page.
-void warnCodePageTexts(const EpanetJsProjectSnapshot& snapshot, EpanetJsProjectConversionResult& result);
 // Whether stored coordinates can be taken as WGS 84 longitude/latitude.
 void validateProjectCoordinateStorage(const QJsonObject& projectSettings,
     EpanetJsProjectConversionResult& result);

@@ -2,8 +2,48 @@
 
 #include "simulation/adapter/epanet_status_helpers.h"
 #include "simulation/adapter/epanet_text_defects.h"
+#include "simulation/epanet_project_initializer.h"
+#include "simulation/epanet_refusal_file_words.h"
+
+#include <cmath>
 
 using namespace HydraulicSimulationStatusEnums;
+
+namespace {
+
+// Options the engine is given at values its reader refuses in a file: a run
+// takes them, an export of them would not read back.
+struct FileOptionFloor {
+    int code;
+    double lowest;  // the lowest value the reader takes
+    bool inclusive; // whether it takes the lowest itself
+    const char* rule;
+};
+
+constexpr FileOptionFloor fileOptionFloors[] = {
+    {EN_DEMANDMULT, 0.0, false, "must be above 0"},
+    {EN_CHECKFREQ, 1.0, true, "must be a whole number from 1 up"},
+    {EN_MAXCHECK, 1.0, true, "must be a whole number from 1 up"},
+};
+
+void appendOptionRefusals(const NetworkHydraulic& network, QList<HydraulicSimulationStatus>& refusals)
+{
+    for (const EpanetOptionSetting& setting : epanetOptionSettings(network)) {
+        for (const FileOptionFloor& floor : fileOptionFloors) {
+            const double value = setting.value;
+            const bool taken = floor.inclusive ? value >= floor.lowest : value > floor.lowest;
+            if (floor.code != setting.code || taken || !std::isfinite(value))
+                continue;
+            refusals.append(makeEpanetStatus(
+                Stage::ConfigureOptions, Operation::ConfigureHydraulics, EntityType::HydraulicSolver, QString(),
+                QStringLiteral("%1 cannot be written to an EPANET INP file: there it %2")
+                    .arg(epanetOptionInFileWords(*epanetOptionWords(floor.code), network, {}),
+                         QLatin1String(floor.rule))));
+        }
+    }
+}
+
+} // namespace
 
 QList<HydraulicSimulationStatus> epanetInpTextRefusals(const NetworkHydraulic& network,
                                                        const QList<WaterQualitySolverOptions>& analyses)
@@ -28,5 +68,6 @@ QList<HydraulicSimulationStatus> epanetInpTextRefusals(const NetworkHydraulic& n
                 QStringLiteral("The chemical name \"%1\" cannot be written to an EPANET INP file: %2")
                     .arg(analysis.chemicalName, defect)));
     }
+    appendOptionRefusals(network, refusals);
     return refusals;
 }

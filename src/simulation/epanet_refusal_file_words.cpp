@@ -23,16 +23,7 @@ QString optionRefusal(const QString& engineName, const NetworkHydraulic& network
     const EpanetOptionWords* words = epanetOptionWordsByName(engineName);
     if (!words)
         return QString();
-    const QList<EpanetOptionSetting> settings = epanetOptionSettings(network);
-    const auto setting = std::find_if(settings.begin(), settings.end(), [&](const EpanetOptionSetting& s) {
-        return engineName == QLatin1String(s.name);
-    });
-    const QString keyword = QLatin1String(words->keyword);
-    const QString named = setting == settings.end()
-                              ? keyword
-                              : QStringLiteral("%1 %2").arg(keyword,
-                                                            epanetFileValueText(setting->value, words->unit, units));
-    return QStringLiteral("%1 in %2: %3").arg(named, QLatin1String(words->section), QLatin1String(words->rule));
+    return QStringLiteral("%1: %2").arg(epanetOptionInFileWords(*words, network, units), QLatin1String(words->rule));
 }
 
 struct TimeWords {
@@ -177,6 +168,21 @@ std::optional<QString> callArgument(const QString& function, QLatin1String call)
 }
 
 } // namespace
+
+QString epanetOptionInFileWords(const EpanetOptionWords& words, const NetworkHydraulic& network,
+                                const EpanetInpSourceUnits& units)
+{
+    const QList<EpanetOptionSetting> settings = epanetOptionSettings(network);
+    const auto setting = std::find_if(settings.begin(), settings.end(), [&](const EpanetOptionSetting& s) {
+        return words.code == s.code;
+    });
+    const QString keyword = QLatin1String(words.keyword);
+    const QString named = setting == settings.end()
+                              ? keyword
+                              : QStringLiteral("%1 %2").arg(keyword,
+                                                            epanetFileValueText(setting->value, words.unit, units));
+    return QStringLiteral("%1 in %2").arg(named, QLatin1String(words.section));
+}
 
 QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network,
                                  const EpanetInpSourceUnits& units)

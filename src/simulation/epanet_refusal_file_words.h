@@ -3,6 +3,7 @@
 #include "import/epanet_inp_source_units.h"
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
+#include "simulation/adapter/epanet_option_words.h"
 
 #include <QString>
 
@@ -14,3 +15,8 @@
 // engine's then.
 QString epanetRefusalInFileWords(const HydraulicSimulationDiagnostic& refusal, const NetworkHydraulic& network,
                                  const EpanetInpSourceUnits& units);
+
+// An option as the input file names it, with the value the engine is given:
+// "DAMPLIMIT -1 in [OPTIONS]", in the file's units.
+QString epanetOptionInFileWords(const EpanetOptionWords& words, const NetworkHydraulic& network,
+                                const EpanetInpSourceUnits& units);

@@ -266,6 +266,72 @@ TEST(EpanetJsProjectImporter, TextsThatAreNotUtf8ReadInTheCodePageWithAWarningNa
     }
 }
 
+// A text whose JSON escape leaves half of a surrogate pair alone holds what
+// no UTF-8 can, and an export would write '?' for it: it reads as the same
+// text stored as bytes does (the half's three bytes in the code page), in
+// every JSON of the project, with one warning per JSON naming its members.
+TEST(EpanetJsProjectImporter, ALoneSurrogateEscapeReadsAsItsBytesWithAWarningNamingTheSetting)
+{
+    const QString chemical = R"({"qualitySimulationType": "chemical", "qualityChemicalName": "Chlo%1rine"})";
+    const EpanetJsProjectImportResult escaped = EpanetJsProjectImporter::importBytes(sqliteDatabase(townProject({
+        QStringLiteral("UPDATE simulation_settings SET data = '%1'").arg(chemical.arg("\\ud800")),
+        R"(UPDATE project SET settings = replace(settings, '" Town "', '"To\udc00wn"'))",
+        R"(UPDATE project SET pipe_library = '[{"label": "PVC", "entries": [{"age": 0, "roughness": 140}]},
+            {"label": "Cast \ud83d\ude00 iron", "entries": [{"age": 0, "roughness": 100}]},
+            {"label": "Steel\ud83d", "entries": [{"age": 0, "roughness": 100}]},
+            {"label": "\ude00Lead", "entries": [{"age": 0, "roughness": 100}]}]')",
+    })));
+    // The same chemical name with the half's bytes ED A0 80 in the stored text.
+    const QByteArray stored = chemical.arg('#').toUtf8().replace('#', QByteArray("\xED\xA0\x80"));
+    const EpanetJsProjectImportResult bytes = EpanetJsProjectImporter::importBytes(sqliteDatabase(townProject({
+        QStringLiteral("UPDATE simulation_settings SET data = CAST(x'%1' AS TEXT)").arg(QLatin1String(stored.toHex())),
+    })));
+    ASSERT_TRUE(escaped.ok) << escaped.error.toStdString();
+    ASSERT_TRUE(bytes.ok) << bytes.error.toStdString();
+
+    // 0xED is í, 0xA0 a no-break space and 0x80 the euro sign in Windows-1252.
+    const QString read = QStringLiteral("Chlo\u00ed\u00a0\u20acrine");
+    ASSERT_EQ(escaped.conversion.qualityAnalyses.size(), 1);
+    ASSERT_EQ(bytes.conversion.qualityAnalyses.size(), 1);
+    EXPECT_EQ(escaped.conversion.qualityAnalyses[0].chemicalName, read);
+    EXPECT_EQ(bytes.conversion.qualityAnalyses[0].chemicalName, read);
+    EXPECT_EQ(escaped.conversion.network.name, QStringLiteral("To\u00ed\u00b0\u20acwn"));
+    QStringList materials;
+    for (const HydraulicPipeMaterial& material : escaped.conversion.network.pipeMaterials)
+        materials.append(material.name);
+    EXPECT_TRUE(materials.contains(QStringLiteral("Cast \U0001F600 iron"))) << "a whole pair is a character";
+    EXPECT_TRUE(materials.contains(QStringLiteral("Steel\u00ed\u00a0\u00bd"))) << materials.join('|').toStdString();
+    EXPECT_TRUE(materials.contains(QStringLiteral("\u00ed\u00b8\u20acLead"))) << materials.join('|').toStdString();
+
+    QList<EpanetJsConversionDiagnostic> warnings;
+    for (const EpanetJsConversionDiagnostic& diagnostic : escaped.conversion.diagnostics) {
+        EXPECT_TRUE(QStringView(diagnostic.message).isValidUtf16()) << diagnostic.message.toStdString();
+        if (diagnostic.code == "code-page-text")
+            warnings.append(diagnostic);
+    }
+    const struct {
+        const char* table;
+        const char* message;
+    } expected[] = {
+        {"project", "epanet-js project id 1 holds a lone surrogate escape, which UTF-8 cannot hold, in its settings at "
+                    "name; such a text was read as its bytes would be in the Windows-1252 (Western European) code page"},
+        {"simulation_settings",
+         "epanet-js simulation_settings id 1 holds a lone surrogate escape, which UTF-8 cannot hold, in its data at "
+         "qualityChemicalName; such a text was read as its bytes would be in the Windows-1252 (Western European) code "
+         "page"},
+        {"project", "epanet-js project id 1 holds a lone surrogate escape, which UTF-8 cannot hold, in its "
+                    "pipe_library at [2].label and [3].label; such a text was read as its bytes would be in the "
+                    "Windows-1252 (Western European) code page"},
+    };
+    ASSERT_EQ(warnings.size(), qsizetype(std::size(expected)));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(warnings[qsizetype(i)].severity, EpanetJsConversionDiagnosticSeverity::Warning);
+        EXPECT_EQ(warnings[qsizetype(i)].table, expected[i].table);
+        EXPECT_EQ(warnings[qsizetype(i)].sourceId, 1);
+        EXPECT_EQ(warnings[qsizetype(i)].message, QString::fromUtf8(expected[i].message));
+    }
+}
+
 // The noncharacters U+FFFE and U+FFFF are valid UTF-8, which SQLite hands
 // over as replacement characters: a label holding one is the same text in
 // a project as in an input file, with no warning.

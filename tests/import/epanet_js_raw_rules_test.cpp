@@ -119,6 +119,25 @@ TEST(EpanetJsRawRules, LevelRuleConvertsWhole)
     }
 }
 
+// A rule name whose JSON escape leaves half of a surrogate pair alone reads
+// as its bytes in the code page would, with the warning naming the template.
+TEST(EpanetJsRawRules, ALoneSurrogateEscapeInATemplateReadsAsItsBytes)
+{
+    const EpanetJsProjectConversionResult result = convertRules(
+        "[" + rule("RULE R\\udc00\nIF TANK {{0}} LEVEL ABOVE 19\nTHEN PUMP {{1}} STATUS = CLOSED", tank_pump) + "]",
+        {{"level", "m"}});
+    ASSERT_EQ(result.network.controlRules.size(), 1);
+    // The bytes ED B0 80 of U+DC00: í, ° and € in Windows-1252.
+    EXPECT_EQ(result.network.controlRules.at(0).id, QStringLiteral("R\u00ed\u00b0\u20ac"));
+    ASSERT_EQ(result.diagnostics.size(), 1);
+    EXPECT_EQ(result.diagnostics.at(0).code, "code-page-text");
+    EXPECT_EQ(result.diagnostics.at(0).table, "raw_controls");
+    EXPECT_EQ(result.diagnostics.at(0).message,
+        "epanet-js raw_controls id 1 holds a lone surrogate escape, which UTF-8 cannot hold, in its data at "
+        "rules[0].template; such a text was read as its bytes would be in the Windows-1252 (Western European) code "
+        "page");
+}
+
 struct RuleCase {
     const char* name;
     QString text;

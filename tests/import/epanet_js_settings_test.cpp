@@ -4,6 +4,7 @@
 #include "qstring_printer.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -247,7 +248,9 @@ TEST(EpanetJsSimulationSettings, CountsMembersOfTheWrongTypeAsAbsent)
     EXPECT_EQ(options(result.network), options(defaults));
     EXPECT_TRUE(result.network.energyGlobalPricePatternUuid.isNull());
     EXPECT_FALSE(result.network.reportOptions.summary);
-    EXPECT_EQ(codes(result), QStringList());
+    // The three choices a run follows say that they kept their default.
+    EXPECT_EQ(codes(result),
+        QStringList({"unknown-unbalanced-mode", "unknown-status-report", "unknown-report-statistic"}));
 }
 
 TEST(EpanetJsSimulationSettings, AcceptsWallOrderZeroOrOneOnly)
@@ -381,12 +384,13 @@ TEST(EpanetJsSimulationSettings, MapsReportOptions)
 
 // A choice it does not know keeps the default, which a run then follows as
 // if the project asked for it: a damaged CONTINUE would halt an unbalanced
-// run. Each is warned with the value found and the value kept.
+// run. Each is warned with the value found, a value that is no token as the
+// JSON holds it, and the value kept.
 TEST(EpanetJsSimulationSettings, WarnsOfAChoiceItDoesNotKnow)
 {
     struct Case {
         const char* key;
-        const char* token;
+        QJsonValue token;
         int (*field)(const NetworkHydraulic&);
         int expected;
         const char* code; // empty: no warning
@@ -402,13 +406,34 @@ TEST(EpanetJsSimulationSettings, WarnsOfAChoiceItDoesNotKnow)
             "epanet-js statusReport 'VERBOSE' is unknown; ZARVO kept its default YES."},
         {"reportStatistic", " median ", statistic, 0, "unknown-report-statistic",
             "epanet-js reportStatistic 'MEDIAN' is unknown; ZARVO kept its default SERIES."},
+        {"unbalancedMode", 1, unbalanced, 0, "unknown-unbalanced-mode",
+            "epanet-js unbalancedMode 1 is unknown; ZARVO kept its default STOP."},
+        {"unbalancedMode", true, unbalanced, 0, "unknown-unbalanced-mode",
+            "epanet-js unbalancedMode true is unknown; ZARVO kept its default STOP."},
+        {"unbalancedMode", QJsonValue::Null, unbalanced, 0, "unknown-unbalanced-mode",
+            "epanet-js unbalancedMode null is unknown; ZARVO kept its default STOP."},
+        {"unbalancedMode", QJsonArray {"CONTINUE", 3}, unbalanced, 0, "unknown-unbalanced-mode",
+            "epanet-js unbalancedMode [\"CONTINUE\",3] is unknown; ZARVO kept its default STOP."},
+        {"unbalancedMode", "", unbalanced, 0, "unknown-unbalanced-mode",
+            "epanet-js unbalancedMode \"\" is unknown; ZARVO kept its default STOP."},
+        {"unbalancedMode", "  ", unbalanced, 0, "unknown-unbalanced-mode",
+            "epanet-js unbalancedMode \"  \" is unknown; ZARVO kept its default STOP."},
+        {"statusReport", 2.5, status, 1, "unknown-status-report",
+            "epanet-js statusReport 2.5 is unknown; ZARVO kept its default YES."},
+        {"statusReport", QJsonObject {{"level", "FULL"}}, status, 1, "unknown-status-report",
+            "epanet-js statusReport {\"level\":\"FULL\"} is unknown; ZARVO kept its default YES."},
+        {"reportStatistic", false, statistic, 0, "unknown-report-statistic",
+            "epanet-js reportStatistic false is unknown; ZARVO kept its default SERIES."},
+        {"reportStatistic", QString(70, QLatin1Char('x')), statistic, 0, "unknown-report-statistic",
+            "epanet-js reportStatistic 'XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\u2026 is unknown; ZARVO "
+            "kept its default SERIES."},
         {"unbalancedMode", " Continue", unbalanced, 1, "", ""},
         {"statusReport", "full", status, 2, "", ""},
         {"reportStatistic", "Maximum", statistic, 3, "", ""},
-        {"unbalancedMode", "  ", unbalanced, 0, "", ""},
     };
     for (const Case& setting : cases) {
-        SCOPED_TRACE(std::string(setting.key) + " " + setting.token);
+        SCOPED_TRACE(std::string(setting.key) + " "
+            + QJsonDocument(QJsonArray {setting.token}).toJson(QJsonDocument::Compact).toStdString());
         EpanetJsProjectConversionResult result;
         mapSimulationSettings({{setting.key, setting.token}}, {}, result);
         EXPECT_EQ(setting.field(result.network), setting.expected);

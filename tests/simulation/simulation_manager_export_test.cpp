@@ -2,11 +2,14 @@
 
 #include "import/epanet_inp_importer.h"
 
+#include "epanet_js_unit_question.h"
+#include "hill_town_project.h"
 #include "qstring_printer.h"
 #include "simulation_manager_fixture.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -167,4 +170,87 @@ TEST_F(SimulationManagerExportTest, ANetworkWithoutNodesIsRefusedBeforeAFileIsAs
         EXPECT_EQ(boxes[0].text, "The network has no junction, reservoir or tank: there is nothing to export");
         EXPECT_TRUE(QDir(folderPath()).isEmpty());
     }
+}
+
+// Option values a run takes and an input file's reader refuses: the import
+// of the project warns of them in the words the export then refuses it in,
+// and no file is written.
+TEST_F(SimulationManagerExportTest, AnOptionTheFileCannotHoldIsToldAtImportInTheWordsTheExportRefusesIt)
+{
+    const struct {
+        const char* settings;
+        const char* refusal;
+    } cases[] = {
+        {R"({"globalDemandMultiplier": 0})",
+         "DEMAND MULTIPLIER 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be above 0"},
+        {R"({"globalDemandMultiplier": -2})",
+         "DEMAND MULTIPLIER -2 in [OPTIONS] cannot be written to an EPANET INP file: there it must be above 0"},
+        {R"({"checkFrequency": 0})",
+         "CHECKFREQ 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be a whole number from 1 "
+         "up"},
+        {R"({"maximumCheck": 0})",
+         "MAXCHECK 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be a whole number from 1 "
+         "up"},
+    };
+    window.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        importContent("hill.ejsdb",
+                      epanetJsProject(R"({"flow": "l/s"})",
+                                      {"CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
+                                       QStringLiteral("INSERT INTO simulation_settings VALUES (1, '%1')")
+                                           .arg(QLatin1String(c.settings))}));
+        ASSERT_TRUE(cancelUnitQuestion());
+        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
+        ASSERT_EQ(takeEvents(), QStringList({"Imported"}));
+        QList<MessageBoxText> boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].details.contains(QStringLiteral("Warning [not-runnable]: %1").arg(QLatin1String(c.refusal))))
+            << boxes[0].details.toStdString();
+
+        exportAs("plan.inp");
+        boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, "EPANET export failed");
+        EXPECT_EQ(boxes[0].text, QLatin1String(c.refusal));
+        EXPECT_FALSE(QFileInfo::exists(path("plan.inp")));
+    }
+}
+
+// A chemical name whose JSON escape leaves half of a surrogate pair alone is
+// exported as the import read it, the half's bytes in the code page, and
+// never as '?'.
+TEST_F(SimulationManagerExportTest, AChemicalNameWithALoneSurrogateEscapeIsExportedAsItWasRead)
+{
+    window.show();
+    importContent("hill.ejsdb",
+                  epanetJsProject(R"({"flow": "l/s"})",
+                                  {"CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
+                                   R"(INSERT INTO simulation_settings VALUES (1, '{"qualitySimulationType": "chemical",
+                                       "qualityChemicalName": "Chlo\ud800rine"}'))"}));
+    ASSERT_TRUE(cancelUnitQuestion());
+    ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
+    ASSERT_EQ(takeEvents(), QStringList({"Imported"}));
+    QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].details.contains("Warning [code-page-text] (simulation_settings id=1): epanet-js "
+                                          "simulation_settings id 1 holds a lone surrogate escape, which UTF-8 cannot "
+                                          "hold, in its data at qualityChemicalName;"))
+        << boxes[0].details.toStdString();
+
+    exportAs("plan.inp");
+    for (const MessageBoxText& box : takeMessageBoxes())
+        EXPECT_NE(box.title, "EPANET export failed") << box.text.toStdString();
+    QFile file(path("plan.inp"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    // 0xED, 0xA0 and 0x80 of the half U+D800 are í, a no-break space and € in
+    // Windows-1252.
+    const QString read = QStringLiteral("Chlo\u00ed\u00a0\u20acrine");
+    EXPECT_TRUE(text.contains(read.toUtf8())) << text.toStdString();
+    EXPECT_FALSE(text.contains("Chlo?")) << text.toStdString();
+    const EpanetResultImport again = importEpanetInp(path("plan.inp"));
+    ASSERT_TRUE(again.status.ok) << again.status.message.toStdString();
+    ASSERT_EQ(again.qualityAnalyses.size(), 1);
+    EXPECT_EQ(again.qualityAnalyses[0].chemicalName, read);
 }
