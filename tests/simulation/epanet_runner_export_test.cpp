@@ -1281,15 +1281,17 @@ TEST(EpanetRunnerExport, TagsIdsAndLabelsComeBackWithTheirBlanksTabsSemicolonsAn
         EXPECT_EQ(sectionLines(again.inpText, header), sectionLines(exported.inpText, header));
 }
 
-// An input file holds one tag per node or link, without white space at its
-// ends: c-town's junctions given blank, padded and several tags export with
-// a warning naming the junction and what was written instead; a tag the file
-// holds as it is gets none.
+// An input file holds one tag per node or link, on one line and without
+// white space at its ends: c-town's junctions given blank, padded, broken
+// and several tags export with a warning naming the junction and what was
+// written instead; a tag the file holds as it is gets none.
 TEST(EpanetRunnerExport, TagsTheFileCannotHoldAsTheyAreAreWarnedWithWhatWasWritten)
 {
     NetworkHydraulic network = hydraulic_run_fixture::importNetwork(zarvo::test::networkFile("c-town.inp"));
     const QString trimmed = QStringLiteral("white space at its ends does not come back from an EPANET INP file, so "
                                            "it was trimmed");
+    const QString lineBreaks = QStringLiteral("an EPANET INP file holds a tag on one line, so each line break became "
+                                              "a blank");
     const struct {
         QStringList tags;
         QStringList readBack;
@@ -1306,6 +1308,9 @@ TEST(EpanetRunnerExport, TagsTheFileCannotHoldAsTheyAreAreWarnedWithWhatWasWritt
          "was written as \"two\": " + trimmed + "; an EPANET INP file holds one tag per node or link, so \"\" was "
          "left out"},
         {{"zone A"}, {"zone A"}, {}},
+        {{"zone\nA"}, {"zone A"}, "was written as \"zone A\": " + lineBreaks},
+        {{QString::fromUtf8("a\rb\fc\u0085d\u2028e")}, {"a b c d e"}, "was written as \"a b c d e\": " + lineBreaks},
+        {{"\nedge\n"}, {"edge"}, "was written as \"edge\": " + trimmed},
     };
     ASSERT_GT(network.junctions.size(), qsizetype(std::size(cases)));
     for (std::size_t i = 0; i < std::size(cases); ++i)
