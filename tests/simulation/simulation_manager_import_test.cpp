@@ -126,6 +126,22 @@ TEST_F(SimulationManagerTest, AnInputFileImportedWithIssuesIsReportedAfterwards)
         << boxes[0].details.toStdString();
 }
 
+// A tag the model holds otherwise than the file is one of the issues, named
+// with its junction.
+TEST_F(SimulationManagerTest, ATagReadOtherwiseThanTheFileHoldsItIsReported)
+{
+    importContent("tagged.inp", smallNetworkInp("[TAGS]\nNODE J1 \"  zone A  \"\n"));
+
+    EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
+    EXPECT_EQ(data.networkHydraulic().junctions.first().metadata.tags, QStringList{"zone A"});
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Project imported with warnings");
+    EXPECT_TRUE(boxes[0].details.contains("The tag of junction J1, \"  zone A  \" in the file, was read as \"zone "
+                                          "A\": white space at its ends does not stay in a tag, so it was trimmed"))
+        << boxes[0].details.toStdString();
+}
+
 TEST_F(SimulationManagerTest, AnEpanetJsProjectIsImportedBehindTheProgressDialog)
 {
     importContent("town.ejsdb", epanetJsProject(R"({"flow": "l/s", "length": "ft", "pressure": "m"})"));
