@@ -126,6 +126,24 @@ TEST_F(SimulationManagerTest, AnInputFileImportedWithIssuesIsReportedAfterwards)
         << boxes[0].details.toStdString();
 }
 
+// A zero byte ends the engine's reading of a line, which the file does not
+// show: the issues name the line and what was read of it.
+TEST_F(SimulationManagerTest, ALineCutShortByAZeroByteIsReported)
+{
+    QByteArray content = smallNetworkInp("[JUNCTIONS]\nJ2 5\n[PIPES]\nP2 J1 J2 100 200 100\n");
+    content.replace("P2 J1", QByteArray("P2 J1\0", 6));
+    importContent("cut.inp", content);
+
+    EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
+    EXPECT_EQ(data.networkHydraulic().pipes.size(), 1);
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Project imported with warnings");
+    EXPECT_TRUE(boxes[0].details.contains("Line 24 in the [PIPES] section holds a zero byte, where the engine stops "
+                                          "reading a line: it read \"P2 J1\" and nothing after it"))
+        << boxes[0].details.toStdString();
+}
+
 // A tag the model holds otherwise than the file is one of the issues, named
 // with its junction.
 TEST_F(SimulationManagerTest, ATagReadOtherwiseThanTheFileHoldsItIsReported)
