@@ -167,6 +167,8 @@ HydraulicSimulationStatus prepareProject(EpanetProject& project, const InpSource
         status = readSourceTankValues(text, units.flowUnits, references.tankValues);
     if (status.ok)
         status = readSourceNodeElevations(project, text, units.flowUnits, references.nodeElevations);
+    if (status.ok)
+        status = readSourceDemands(project, text, units.flowUnits, references.demands);
     double headlossFormula = EN_HW;
     if (status.ok)
         status = readOption(project, EN_HEADLOSSFORM, headlossFormula, QStringLiteral("EN_HEADLOSSFORM"),
