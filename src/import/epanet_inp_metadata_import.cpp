@@ -37,7 +37,7 @@ template <typename Entity>
 HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project, const InpWholeTexts& texts,
                                                     EpanetResultImport& import, RecordList<Entity>& entities,
                                                     int objectCode, EntityType entityType, bool nodes,
-                                                    const char* entityKind, QList<InpTagChange>& tagChanges)
+                                                    const char* entityKind, InpTagChanges& tagChanges)
 {
     const QString kind = nodes ? QStringLiteral("node") : QStringLiteral("link");
     for (Entity& entity : entities) {
@@ -92,7 +92,7 @@ HydraulicSimulationStatus importEpanetInpEntityMetadata(const EpanetProject& pro
                                                         EpanetResultImport& import)
 {
     NetworkHydraulic& network = import.network;
-    QList<InpTagChange> tags;
+    InpTagChanges tags;
     HydraulicSimulationStatus status = importMetadataForEntities(project, texts, import, network.junctions, EN_NODE,
                                                                  EntityType::Junction, true, "junction", tags);
     if (status.ok)

@@ -49,32 +49,39 @@ QString changeMessage(const InpTagChange& change)
 } // namespace
 
 QString takeInpTag(const QString& read, const QStringList& unread, HydraulicSimulationStatusEnums::EntityType entityType,
-                   const QString& owner, QList<InpTagChange>& changes)
+                   const QString& owner, InpTagChanges& changes)
 {
     const QString oneLine = epanetSingleLineText(read);
     const QString taken = oneLine.trimmed();
     const QStringList told = tagChanges(read, oneLine, taken, unread);
-    if (!told.isEmpty())
-        changes.append({entityType, owner, read, taken, told});
+    if (told.isEmpty())
+        return taken;
+    // The first few are told in full, the next few by their owners.
+    if (changes.named.size() < 2 * epanetFirstFewCount)
+        changes.named.append({entityType, owner, read, taken, told});
+    ++changes.count;
     return taken;
 }
 
-void warnInpTagChanges(EpanetResultImport& result, const QList<InpTagChange>& changes)
+void warnInpTagChanges(EpanetResultImport& result, const InpTagChanges& changes)
 {
-    const qsizetype named = std::min(changes.size(), epanetFirstFewCount);
-    for (qsizetype i = 0; i < named; ++i)
-        appendImportWarning(result, changeMessage(changes.at(i)), changes.at(i).entityType);
-    if (changes.size() == named)
+    const qsizetype told = std::min(changes.named.size(), epanetFirstFewCount);
+    for (qsizetype i = 0; i < told; ++i)
+        appendImportWarning(result, changeMessage(changes.named.at(i)), changes.named.at(i).entityType);
+    const qsizetype rest = changes.count - told;
+    if (rest == 0)
         return;
-    const QList<InpTagChange> rest = changes.sliced(named);
-    const QString owners = epanetFirstFew(rest, [](const InpTagChange& change) { return change.owner; });
+    QStringList owners;
+    for (qsizetype i = told; i < changes.named.size(); ++i)
+        owners.append(changes.named.at(i).owner);
+    const QString named = epanetFirstFew(owners, rest);
     appendImportWarning(result,
-                        rest.size() == 1
-                            ? QStringLiteral("1 more tag was read otherwise than the file holds it: the tag of %1")
-                                  .arg(owners)
-                            : QStringLiteral("%1 more tags were read otherwise than the file holds them: the tags of %2")
-                                  .arg(rest.size())
-                                  .arg(owners),
+                        rest == 1 ? QStringLiteral("1 more tag was read otherwise than the file holds it: the tag of %1")
+                                        .arg(named)
+                                  : QStringLiteral("%1 more tags were read otherwise than the file holds them: the "
+                                                   "tags of %2")
+                                        .arg(rest)
+                                        .arg(named),
                         HydraulicSimulationStatusEnums::EntityType::Network);
 }
 

@@ -93,7 +93,7 @@ TEST(EpanetInpMetadataImport, ManyChangedTagsAreToldInAFewWarnings)
 {
     std::string junctions;
     std::string tags;
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= 13; ++i) {
         junctions += " N" + std::to_string(i) + " 5\n";
         tags += " NODE N" + std::to_string(i) + " \xA0zone\n";
     }
@@ -110,6 +110,6 @@ TEST(EpanetInpMetadataImport, ManyChangedTagsAreToldInAFewWarnings)
     EXPECT_EQ(warnings.first(), QString::fromUtf8("The tag of junction N1, \"\xC2\xA0zone\" in the file, was read as "
                                                   "\"zone\": white space at its ends does not stay in a tag, so it "
                                                   "was trimmed"));
-    EXPECT_EQ(warnings.last(), "3 more tags were read otherwise than the file holds them: the tags of junction N6, "
-                               "junction N7 and junction N8");
+    EXPECT_EQ(warnings.last(), "8 more tags were read otherwise than the file holds them: the tags of junction N6, "
+                               "junction N7, junction N8, junction N9, junction N10 and 3 more");
 }
