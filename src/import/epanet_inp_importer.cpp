@@ -167,6 +167,8 @@ HydraulicSimulationStatus prepareProject(EpanetProject& project, const InpSource
         status = readSourceTankValues(text, units.flowUnits, references.tankValues);
     if (status.ok)
         status = readSourceNodeElevations(project, text, units.flowUnits, references.nodeElevations);
+    if (status.ok)
+        status = readSourceDemands(project, text, units.flowUnits, references.demands);
     double headlossFormula = EN_HW;
     if (status.ok)
         status = readOption(project, EN_HEADLOSSFORM, headlossFormula, QStringLiteral("EN_HEADLOSSFORM"),
@@ -220,9 +222,40 @@ HydraulicSimulationStatus runSubImports(EpanetProject& project, const InpSourceT
     return status;
 }
 
-// The lines the engine read in pieces, which its report quotes without a
-// line number; the first few, then how many more.
-QStringList longLineNotes(const QString& path)
+QString sectionPlace(int section)
+{
+    return section < 0 ? QStringLiteral("before the first section")
+                       : QStringLiteral("in the %1 section").arg(QLatin1String(zarvo::engine::SectTxt[section]));
+}
+
+// Where a zero byte ended the engine's reading of a line, which the file
+// does not show; empty when none did.
+QString zeroByteNote(const InpSourceText& text)
+{
+    const std::vector<InpZeroByteLine>& lines = text.zeroByteLines();
+    const auto read = [&text](const InpZeroByteLine& line) {
+        return QStringLiteral("\"%1\"").arg(visibleEpanetText(text.decode(line.read)));
+    };
+    if (lines.empty())
+        return QString();
+    if (text.zeroByteLineCount() == 1)
+        return QStringLiteral("Line %1 %2 holds a zero byte, where the engine stops reading a line: it read %3 and "
+                              "nothing after it")
+            .arg(lines.front().lineNumber)
+            .arg(sectionPlace(lines.front().section), read(lines.front()));
+    QStringList named;
+    for (const InpZeroByteLine& line : lines)
+        named.append(QStringLiteral("line %1 %2 as %3").arg(line.lineNumber).arg(sectionPlace(line.section), read(line)));
+    return QStringLiteral("%1 lines hold a zero byte, where the engine stops reading a line, and were read only up to "
+                          "it: %2")
+        .arg(text.zeroByteLineCount())
+        .arg(epanetFirstFew(named, text.zeroByteLineCount()));
+}
+
+// The lines the engine read otherwise than the file shows them: in pieces,
+// which its report quotes without a line number (the first few, then how
+// many more), or up to a zero byte.
+QStringList readingNotes(const QString& path)
 {
     constexpr std::size_t named = 5;
     QString errorText;
@@ -239,6 +272,9 @@ QStringList longLineNotes(const QString& path)
                          .arg(zarvo::engine::lineBufferSize - 1));
     if (lines.size() > named)
         notes.append(QStringLiteral("%1 more lines are longer than that.").arg(lines.size() - named));
+    const QString zeroBytes = zeroByteNote(*text);
+    if (!zeroBytes.isEmpty())
+        notes.append(zeroBytes + QLatin1Char('.'));
     return notes;
 }
 
@@ -342,6 +378,9 @@ HydraulicSimulationStatus readSourceText(const QString& path,
                                      epanetFirstFew(stray, [](int line) { return QString::number(line); }),
                                      stray.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold")),
                             EntityType::Network);
+    const QString zeroBytes = zeroByteNote(*text);
+    if (!zeroBytes.isEmpty())
+        appendImportWarning(result, zeroBytes, EntityType::Network);
     return makeEpanetSuccess();
 }
 
@@ -397,7 +436,7 @@ EpanetResultImport importEpanetInp(const QString& path)
     const QString reportPath = reportDirectory.filePath(QStringLiteral("import.rpt"));
     HydraulicSimulationStatus status = project.openInput(path, reportPath);
     if (!status.ok) {
-        status.details.append(longLineNotes(path));
+        status.details.append(readingNotes(path));
         status.details.append(refusedInputLines(project, reportPath, status.backendMessage));
     }
     EpanetInpSourceUnits units;

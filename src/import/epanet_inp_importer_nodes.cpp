@@ -2,6 +2,8 @@
 
 #include "simulation/adapter/epanet_project.h"
 
+#include "engine/units.h"
+
 #include <array>
 #include <numbers>
 
@@ -33,6 +35,26 @@ HydraulicSimulationStatus readDemandPattern(int patternIndex, const ImportRefere
     return makeEpanetSuccess();
 }
 
+// The file's number of the junction's category, counted from 1.
+std::optional<double> fileDemand(const EngineIndexedDemands& demands, int nodeIndex, int category)
+{
+    if (nodeIndex < 0 || std::size_t(nodeIndex) >= demands.size())
+        return std::nullopt;
+    const std::vector<std::optional<double>>& categories = demands[std::size_t(nodeIndex)];
+    return category >= 1 && std::size_t(category) <= categories.size() ? categories[std::size_t(category) - 1]
+                                                                        : std::nullopt;
+}
+
+// The file's number where the engine holds the same demand for it as for
+// its own: the engine gives back the shortest number it holds so, which can
+// differ from the file's in the last digit; a network built from the model
+// holds what the engine read either way.
+double keptDemand(const std::optional<double>& file, double engine)
+{
+    const double perCfs = zarvo::engine::flowfactor(EN_CMH);
+    return file && *file / perCfs == engine / perCfs ? *file : engine;
+}
+
 HydraulicSimulationStatus readDemand(const EpanetProject& project, int nodeIndex, int demandIndex,
                                      const ImportReferences& references, EpanetResultImport& result,
                                      HydraulicNodeJunction& junction)
@@ -42,6 +64,8 @@ HydraulicSimulationStatus readDemand(const EpanetProject& project, int nodeIndex
     HydraulicSimulationStatus status = readFailure(
         project, code, QStringLiteral("EN_getbasedemand"),
         QStringLiteral("Failed to read EPANET junction base demand"), EntityType::Junction);
+    demand.baseDemandM3PerH =
+        keptDemand(fileDemand(references.demands, nodeIndex, demandIndex), demand.baseDemandM3PerH);
     if (status.ok)
         status = finiteInModelUnits(demand.baseDemandM3PerH, EntityType::Junction, junction.id, junction.uuid,
                                     QStringLiteral("The demand line of %1").arg(junction.id),

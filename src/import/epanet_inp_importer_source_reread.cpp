@@ -177,4 +177,40 @@ HydraulicSimulationStatus readSourceNodeElevations(const EpanetProject& project,
     return makeEpanetSuccess();
 }
 
+HydraulicSimulationStatus readSourceDemands(const EpanetProject& project, const InpSourceText& text, int flowUnits,
+                                            EngineIndexedDemands& demands)
+{
+    // In other units the engine's number is as good as one from the file
+    // times a factor, which adds a rounding of its own.
+    if (flowUnits != EN_CMH)
+        return makeEpanetSuccess();
+    // As the engine reads them: a junction line gives the first category,
+    // which the junction's first [DEMANDS] line replaces; its later lines
+    // add categories.
+    std::vector<bool> replaced;
+    for (const InpSourceLine& line : text.lines()) {
+        const bool junction = line.section == Section::Junctions;
+        if (!junction && (line.section != Section::Demands || line.tokens.size() < 2))
+            continue;
+        int index = 0;
+        if (EN_getnodeindex(project.handle(), InpTokenString(line.tokens.first()).data(), &index) != 0 || index <= 0)
+            continue;
+        if (demands.size() <= std::size_t(index)) {
+            demands.resize(std::size_t(index) + 1);
+            replaced.resize(std::size_t(index) + 1);
+        }
+        std::vector<std::optional<double>>& categories = demands[std::size_t(index)];
+        if (junction) {
+            categories = {line.tokens.size() > 2 ? inpTokenNumber(line.tokens.at(2)) : std::optional<double>(0.0)};
+            replaced[std::size_t(index)] = false;
+        } else if (!replaced[std::size_t(index)] && !categories.empty()) {
+            categories.front() = inpTokenNumber(line.tokens.at(1));
+            replaced[std::size_t(index)] = true;
+        } else {
+            categories.push_back(inpTokenNumber(line.tokens.at(1)));
+        }
+    }
+    return makeEpanetSuccess();
+}
+
 } // namespace epanet_inp_import

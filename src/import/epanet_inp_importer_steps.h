@@ -33,6 +33,8 @@ HydraulicSimulationStatus readSourcePipeRoughness(const EpanetProject& project, 
                                                   EngineIndexedNumbers& roughness);
 HydraulicSimulationStatus readSourceNodeElevations(const EpanetProject& project, const InpSourceText& text,
                                                    int flowUnits, EngineIndexedNumbers& elevations);
+HydraulicSimulationStatus readSourceDemands(const EpanetProject& project, const InpSourceText& text, int flowUnits,
+                                            EngineIndexedDemands& demands);
 
 HydraulicSimulationStatus importTimes(EpanetProject& project, NetworkHydraulic& network);
 HydraulicSimulationStatus importPatterns(EpanetProject& project, EpanetResultImport& result,

@@ -31,6 +31,10 @@ using SourceTankValues = std::array<std::optional<double>, 5>;
 // network.
 using EngineIndexedNumbers = std::vector<std::optional<double>>;
 
+// By engine node index: a junction's base demands as the lines of a file
+// in m3/h give them, one for each of the engine's categories in their order.
+using EngineIndexedDemands = std::vector<std::vector<std::optional<double>>>;
+
 // Engine indices of what was imported, for the later steps. An index that
 // is not in a map has no imported object.
 struct ImportReferences {
@@ -52,6 +56,7 @@ struct ImportReferences {
     // By engine node index: the elevation a node's line gives (a
     // reservoir's head, a tank's bottom), in m.
     EngineIndexedNumbers nodeElevations;
+    EngineIndexedDemands demands;
     // The file's texts that the engine keeps only the start of.
     InpWholeTexts wholeTexts;
 };

@@ -4,6 +4,7 @@
 #include "simulation/adapter/epanet_status_helpers.h"
 
 #include "import/epanet_inp_importer_support.h"
+#include "import/epanet_inp_tag_reading.h"
 
 #include <QByteArray>
 
@@ -30,10 +31,13 @@ HydraulicSimulationStatus metadataFailure(const EpanetProject& project, int code
                                    functionName, entityType, QString(), message);
 }
 
+// The kind's tags that the model holds otherwise than the file are added
+// to tagChanges, named with entityKind ("junction").
 template <typename Entity>
 HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project, const InpWholeTexts& texts,
                                                     EpanetResultImport& import, RecordList<Entity>& entities,
-                                                    int objectCode, EntityType entityType, bool nodes)
+                                                    int objectCode, EntityType entityType, bool nodes,
+                                                    const char* entityKind, InpTagChanges& tagChanges)
 {
     const QString kind = nodes ? QStringLiteral("node") : QStringLiteral("link");
     for (Entity& entity : entities) {
@@ -69,11 +73,12 @@ HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project
         // A tag stays one element, commas and blanks included.
         entity.metadata.tags.clear();
         const QByteArray kept = bufferBytes(buffer);
-        const QString tag =
-            takeInpText(import, nodes ? texts.nodeTag(id, kept) : texts.linkTag(id, kept),
-                        [&] { return QStringLiteral("The tag of %1 %2").arg(kind, entity.id); }, epanetCommentBytes,
-                        entityType)
-                .trimmed();
+        const InpTagLine line = nodes ? texts.nodeTag(id, kept) : texts.linkTag(id, kept);
+        const QString read =
+            takeInpText(import, line.tag, [&] { return QStringLiteral("The tag of %1 %2").arg(kind, entity.id); },
+                        epanetCommentBytes, entityType);
+        const QString tag = takeInpTag(read, line.unread, entityType,
+                                       QStringLiteral("%1 %2").arg(QLatin1String(entityKind), entity.id), tagChanges);
         if (!tag.isEmpty())
             entity.metadata.tags.append(tag);
     }
@@ -87,19 +92,24 @@ HydraulicSimulationStatus importEpanetInpEntityMetadata(const EpanetProject& pro
                                                         EpanetResultImport& import)
 {
     NetworkHydraulic& network = import.network;
-    HydraulicSimulationStatus status =
-        importMetadataForEntities(project, texts, import, network.junctions, EN_NODE, EntityType::Junction, true);
+    InpTagChanges tags;
+    HydraulicSimulationStatus status = importMetadataForEntities(project, texts, import, network.junctions, EN_NODE,
+                                                                 EntityType::Junction, true, "junction", tags);
     if (status.ok)
         status = importMetadataForEntities(project, texts, import, network.reservoirs, EN_NODE,
-                                           EntityType::Reservoir, true);
+                                           EntityType::Reservoir, true, "reservoir", tags);
     if (status.ok)
-        status = importMetadataForEntities(project, texts, import, network.tanks, EN_NODE, EntityType::Tank, true);
+        status = importMetadataForEntities(project, texts, import, network.tanks, EN_NODE, EntityType::Tank, true,
+                                           "tank", tags);
     if (status.ok)
-        status = importMetadataForEntities(project, texts, import, network.pipes, EN_LINK, EntityType::Pipe, false);
+        status = importMetadataForEntities(project, texts, import, network.pipes, EN_LINK, EntityType::Pipe, false,
+                                           "pipe", tags);
     if (status.ok)
-        status = importMetadataForEntities(project, texts, import, network.pumps, EN_LINK, EntityType::Pump, false);
+        status = importMetadataForEntities(project, texts, import, network.pumps, EN_LINK, EntityType::Pump, false,
+                                           "pump", tags);
     if (status.ok)
-        status =
-            importMetadataForEntities(project, texts, import, network.valves, EN_LINK, EntityType::Valve, false);
+        status = importMetadataForEntities(project, texts, import, network.valves, EN_LINK, EntityType::Valve, false,
+                                           "valve", tags);
+    warnInpTagChanges(import, tags);
     return status;
 }

@@ -8,7 +8,8 @@ class EpanetProject;
 
 // Copies the comment and tag of every junction, reservoir, tank, pipe, pump
 // and valve into the entity's metadata: the engine's, or the file's whole
-// text where the engine kept only its start.
+// text where the engine kept only its start. A tag the model holds
+// otherwise than the file gives it is warned, naming the entity.
 HydraulicSimulationStatus importEpanetInpEntityMetadata(const EpanetProject& project,
                                                         const epanet_inp_import::InpWholeTexts& texts,
                                                         EpanetResultImport& import);

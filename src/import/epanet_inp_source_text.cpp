@@ -1,5 +1,7 @@
 #include "import/epanet_inp_source_text.h"
 
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
+
 #include "engine/constants.h"
 #include "engine/keywords.h"
 #include "engine/numtext.h"
@@ -143,6 +145,8 @@ bool InpSourceText::take(QByteArrayView read, ReadState& state)
     const bool piece = state.continued || cutShort(read);
     state.continued = cutShort(read);
     const QByteArrayView content = cString(read);
+    if (content.size() < read.size())
+        noteZeroByte(number, state.section, content);
     if (hasEpanetStrayBytes(content) && !strayByteLines_.endsWith(number))
         strayByteLines_.append(number);
     const int count = state.tokenize(content);
@@ -166,6 +170,16 @@ void InpSourceText::noteLongLine(int lineNumber, int section)
 {
     if (longLines_.empty() || longLines_.back().lineNumber != lineNumber)
         longLines_.push_back(InpLongLine{lineNumber, section});
+}
+
+void InpSourceText::noteZeroByte(int lineNumber, int section, QByteArrayView content)
+{
+    if (lastZeroByteLine_ == lineNumber)
+        return; // a later piece of the same line
+    lastZeroByteLine_ = lineNumber;
+    ++zeroByteLineCount_;
+    if (qsizetype(zeroByteLines_.size()) < epanetFirstFewCount) // as many as a message names
+        zeroByteLines_.push_back(InpZeroByteLine{lineNumber, section, withoutLineEnd(content)});
 }
 
 void InpSourceText::keepLine(int lineNumber, int section, QByteArrayView content, const ReadState& state,

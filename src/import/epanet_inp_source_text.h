@@ -67,6 +67,15 @@ struct InpLongLine {
     int section = 0;
 };
 
+// A line that holds a zero byte, where the engine's string functions end
+// what it read of the line.
+struct InpZeroByteLine {
+    int lineNumber = 0;
+    int section = -1; // the engine's section code; -1 before the first header
+    // What the engine read of the line, without its line end.
+    QByteArrayView read;
+};
+
 class InpSourceText {
 public:
     // Nothing, with the file system's error text, when the file cannot be read.
@@ -92,12 +101,18 @@ public:
     bool hasSection(int code) const { return headers_.contains(code); }
     // In file order; a line is named once however many pieces it takes.
     const std::vector<InpLongLine>& longLines() const { return longLines_; }
+    // The first few lines up to [END] that hold a zero byte, in file order,
+    // and the count of all of them; a file of another encoding can hold one
+    // on every line.
+    const std::vector<InpZeroByteLine>& zeroByteLines() const { return zeroByteLines_; }
+    qsizetype zeroByteLineCount() const { return zeroByteLineCount_; }
 
 private:
     struct ReadState;
     // One read of the engine's; false at [END].
     bool take(QByteArrayView read, ReadState& state);
     void noteLongLine(int lineNumber, int section);
+    void noteZeroByte(int lineNumber, int section, QByteArrayView content);
     void keepLine(int lineNumber, int section, QByteArrayView content, const ReadState& state, int count);
 
     // What the lines' raw texts and tokens refer to, never moved once read
@@ -111,6 +126,9 @@ private:
     std::deque<InpSourceLine> lines_;
     ThrowingSet<int> headers_;
     std::vector<InpLongLine> longLines_;
+    std::vector<InpZeroByteLine> zeroByteLines_;
+    qsizetype zeroByteLineCount_ = 0;
+    int lastZeroByteLine_ = 0;
 };
 
 // A token zero-terminated, as the engine's functions take it.

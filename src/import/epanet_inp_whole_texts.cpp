@@ -34,22 +34,46 @@ bool isLinkSection(int section)
     return section == Section::Pipes || section == Section::Pumps || section == Section::Valves;
 }
 
-InpText modelText(const QByteArray& bytes, bool cut = false)
+using Decode = QString (*)(QByteArrayView);
+
+QString oneLineText(QByteArrayView bytes)
 {
-    return InpText{epanetSingleLineText(decodeEpanetText(bytes)), cut};
+    return epanetSingleLineText(decodeEpanetText(bytes));
+}
+
+InpText keptText(const QByteArray& kept, qsizetype limit, Decode decode)
+{
+    const qsizetype cut = kept.size() >= limit ? epanetCutCharacterBytes(kept) : 0;
+    return InpText{decode(kept.first(kept.size() - cut)), cut > 0};
 }
 
 // The file's text where the engine kept its start, else the engine's own;
 // a text shorter than the limit is whole as the engine kept it.
 template <typename Key>
-InpText wholeOrKept(const ThrowingHash<Key, QByteArray>& whole, const Key& key, const QByteArray& kept, qsizetype limit)
+InpText wholeOrKept(const ThrowingHash<Key, QByteArray>& whole, const Key& key, const QByteArray& kept, qsizetype limit,
+                    Decode decode = oneLineText)
 {
     if (kept.size() < limit)
-        return modelText(kept);
+        return InpText{decode(kept), false};
     const QByteArray* found = whole.find(key);
     if (found && found->startsWith(kept))
-        return modelText(*found);
-    return engineKeptText(kept, limit);
+        return InpText{decode(*found), false};
+    return keptText(kept, limit, decode);
+}
+
+// The words of a [TAGS] line after the tag, where the line is the last of
+// its entity so far or holds such words.
+void noteUnreadWords(const InpSourceText& text, const InpSourceLine& line, const QByteArray& id,
+                     ThrowingHash<QByteArray, QStringList>& unread)
+{
+    constexpr qsizetype tagToken = 2;
+    QStringList words;
+    for (qsizetype i = tagToken + 1; i < line.tokens.size(); ++i)
+        words.append(text.token(line, i));
+    if (QStringList* found = unread.find(id))
+        *found = words;
+    else if (!words.isEmpty())
+        unread.insert(id, words);
 }
 
 } // namespace
@@ -65,12 +89,13 @@ InpWholeTexts::InpWholeTexts(const InpSourceText& text)
             continue;
         }
         if (line.section == Section::Tags) {
-            if (line.tokens.size() < 3 || line.tokens.at(2).size() < epanetCommentBytes)
+            const bool node = inpTokenMatches(line.tokens.first(), "NODE");
+            if (line.tokens.size() < 3 || (!node && !inpTokenMatches(line.tokens.first(), "LINK")))
                 continue;
-            if (inpTokenMatches(line.tokens.first(), "NODE"))
-                nodeTags_.insert(line.tokens.at(1).toByteArray(), line.tokens.at(2).toByteArray());
-            else if (inpTokenMatches(line.tokens.first(), "LINK"))
-                linkTags_.insert(line.tokens.at(1).toByteArray(), line.tokens.at(2).toByteArray());
+            const QByteArray id = line.tokens.at(1).toByteArray();
+            if (line.tokens.at(2).size() >= epanetCommentBytes)
+                (node ? nodeTags_ : linkTags_).insert(id, line.tokens.at(2).toByteArray());
+            noteUnreadWords(text, line, id, node ? nodeTagsUnread_ : linkTagsUnread_);
             continue;
         }
         const bool demand = line.section == Section::Demands;
@@ -98,14 +123,14 @@ InpText InpWholeTexts::linkComment(const QByteArray& id, const QByteArray& kept)
     return wholeOrKept(linkComments_, id, kept, epanetCommentBytes);
 }
 
-InpText InpWholeTexts::nodeTag(const QByteArray& id, const QByteArray& kept) const
+InpTagLine InpWholeTexts::nodeTag(const QByteArray& id, const QByteArray& kept) const
 {
-    return wholeOrKept(nodeTags_, id, kept, epanetCommentBytes);
+    return {wholeOrKept(nodeTags_, id, kept, epanetCommentBytes, decodeEpanetText), nodeTagsUnread_.value(id)};
 }
 
-InpText InpWholeTexts::linkTag(const QByteArray& id, const QByteArray& kept) const
+InpTagLine InpWholeTexts::linkTag(const QByteArray& id, const QByteArray& kept) const
 {
-    return wholeOrKept(linkTags_, id, kept, epanetCommentBytes);
+    return {wholeOrKept(linkTags_, id, kept, epanetCommentBytes, decodeEpanetText), linkTagsUnread_.value(id)};
 }
 
 InpText InpWholeTexts::demandName(const QByteArray& junctionId, int category, const QByteArray& kept) const
@@ -119,13 +144,12 @@ InpText InpWholeTexts::title(int i, const QByteArray& kept) const
     if (!line.startsWith(kept))
         return engineKeptText(kept, epanetTitleBytes);
     const qsizetype end = epanetTextBoundary(line, epanetTitleBytes);
-    return modelText(line.first(end), end < std::min(line.size(), epanetTitleBytes));
+    return InpText{oneLineText(line.first(end)), end < std::min(line.size(), epanetTitleBytes)};
 }
 
 InpText engineKeptText(const QByteArray& kept, qsizetype limit)
 {
-    const qsizetype cut = kept.size() >= limit ? epanetCutCharacterBytes(kept) : 0;
-    return modelText(kept.first(kept.size() - cut), cut > 0);
+    return keptText(kept, limit, oneLineText);
 }
 
 void warnCutText(EpanetResultImport& result, const QString& what, qsizetype limit, const QString& text,

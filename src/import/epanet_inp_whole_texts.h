@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -22,11 +23,18 @@ struct InpText {
     bool cut = false;
 };
 
+// A tag as the engine read it from the entity's [TAGS] line, line breaks
+// kept, and the words of that line after it, which the engine does not read.
+struct InpTagLine {
+    InpText tag;
+    QStringList unread;
+};
+
 // The texts of the file that the engine keeps only the start of: comments
 // and tags of nodes and links, demand category names, title lines. The
 // engine cuts them at a byte count, in the middle of a character where it
 // falls there; the model takes them from the file instead. Only texts at
-// least as long as the engine keeps are held.
+// least as long as the engine keeps are held, and the words after a tag.
 class InpWholeTexts {
 public:
     InpWholeTexts() = default;
@@ -36,8 +44,8 @@ public:
     // whole text where it begins with the engine's, else the engine's.
     InpText nodeComment(const QByteArray& id, const QByteArray& kept) const;
     InpText linkComment(const QByteArray& id, const QByteArray& kept) const;
-    InpText nodeTag(const QByteArray& id, const QByteArray& kept) const;
-    InpText linkTag(const QByteArray& id, const QByteArray& kept) const;
+    InpTagLine nodeTag(const QByteArray& id, const QByteArray& kept) const;
+    InpTagLine linkTag(const QByteArray& id, const QByteArray& kept) const;
     // The name of the junction's category, counted from 1.
     InpText demandName(const QByteArray& junctionId, int category, const QByteArray& kept) const;
     // Title line i (from 0), cut to what the engine keeps at a character's
@@ -49,9 +57,14 @@ private:
     ThrowingHash<QByteArray, QByteArray> linkComments_;
     ThrowingHash<QByteArray, QByteArray> nodeTags_;
     ThrowingHash<QByteArray, QByteArray> linkTags_;
+    // Only of entities whose tag lines ever held more words; the last line
+    // of an entity is the one the engine kept.
+    ThrowingHash<QByteArray, QStringList> nodeTagsUnread_;
+    ThrowingHash<QByteArray, QStringList> linkTagsUnread_;
     ThrowingHash<QPair<QByteArray, int>, QByteArray> demandNames_;
     std::array<QByteArray, 3> titles_;
 };
+
 
 // A text the engine kept on its own: where it fills the limit and ends in a
 // character cut in two, that character is dropped and cut is set.

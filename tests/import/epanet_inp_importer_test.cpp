@@ -323,3 +323,41 @@ TEST(EpanetInpImporter, ManyLongLinesAreCounted)
     EXPECT_TRUE(result.status.details.at(4).startsWith("Line 6 in the [JUNCTIONS] section is longer"));
     EXPECT_EQ(result.status.details.at(5), "2 more lines are longer than that.");
 }
+
+// The engine reads a line only up to a zero byte: the import takes the line
+// as the engine read it and names it, with what was read, whether the file
+// imports or is refused; many such lines are counted.
+TEST(EpanetInpImporter, ALineHoldingAZeroByteIsNamedWithWhatTheEngineReadOfIt)
+{
+    using namespace std::string_literals;
+    const std::string network = "[JUNCTIONS]\n J1 10\n J2 5\n[RESERVOIRS]\n R1 50\n[PIPES]\n P1 R1 J1 100 100 100\n"s;
+    const EpanetResultImport cut = importInpText(network + " P2 J1\0 J2 100 200 100\n[END]\n"s);
+    ASSERT_IMPORTED(cut);
+    EXPECT_EQ(cut.network.pipes.size(), 1) << "the short line makes no pipe, as the engine reads it";
+    EXPECT_FALSE(cut.clean);
+    EXPECT_TRUE(messagesOf(cut).find("Line 8 in the [PIPES] section holds a zero byte, where the engine stops reading "
+                                     "a line: it read \" P2 J1\" and nothing after it\n")
+                != std::string::npos)
+        << messagesOf(cut);
+
+    // [TAGS] refuses a line of two words.
+    const EpanetResultImport refused = importInpText(network + "[TAGS]\n NODE J1\0 zone\n[END]\n"s);
+    ASSERT_FALSE(refused.status.ok);
+    EXPECT_TRUE(refused.status.details.contains("Line 9 in the [TAGS] section holds a zero byte, where the engine "
+                                                "stops reading a line: it read \" NODE J1\" and nothing after it."))
+        << refused.status.details.join('\n').toStdString();
+
+    std::string many = "\0[TITLE]\n"s;
+    for (int i = 3; i <= 9; ++i)
+        many += " J" + std::to_string(i) + " 10\0\n"s;
+    const EpanetResultImport counted = importInpText(network + "[JUNCTIONS]\n"s + many + "[END]\n\0\n"s);
+    ASSERT_IMPORTED(counted);
+    EXPECT_EQ(counted.network.junctions.size(), 9);
+    EXPECT_TRUE(messagesOf(counted).find("8 lines hold a zero byte, where the engine stops reading a line, and were "
+                                         "read only up to it: line 9 in the [JUNCTIONS] section as \"\", line 10 in "
+                                         "the [JUNCTIONS] section as \" J3 10\", line 11 in the [JUNCTIONS] section "
+                                         "as \" J4 10\", line 12 in the [JUNCTIONS] section as \" J5 10\", line 13 "
+                                         "in the [JUNCTIONS] section as \" J6 10\" and 3 more\n")
+                != std::string::npos)
+        << messagesOf(counted);
+}

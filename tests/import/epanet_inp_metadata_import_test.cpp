@@ -21,3 +21,95 @@ TEST(EpanetInpMetadataImport, CommentsAndTagsReachTheEntities)
     EXPECT_EQ(byId(network.pipes, "P2").metadata.tags, QStringList{"Old"});
     EXPECT_EQ(byId(network.timePatterns, "PAT").description, QStringLiteral("daily pattern"));
 }
+
+namespace {
+
+QStringList tagWarnings(const EpanetResultImport& result)
+{
+    QStringList warnings;
+    for (const HydraulicSimulationDiagnostic& diagnostic : result.diagnostics) {
+        if (diagnostic.message.startsWith(QLatin1String("The tag of "))
+            || diagnostic.message.contains(QLatin1String(" more tag")))
+            warnings.append(diagnostic.message);
+    }
+    return warnings;
+}
+
+} // namespace
+
+// A tag is read as the engine's tokenizer takes it from the file, a quoted
+// text whole; where the model holds it otherwise, or the engine reads less
+// of the line, the import names the entity and says why.
+TEST(EpanetInpMetadataImport, ATagTheModelHoldsOtherwiseThanTheFileIsWarnedNamingTheEntity)
+{
+    const struct {
+        const char* lines;   // of [TAGS]
+        const char* entity;  // J1 or P1
+        const char* tag;     // empty: none
+        const char* warning; // empty: none
+    } cases[] = {
+        {" NODE J1 \"zone A\"", "J1", "zone A", ""},
+        {" NODE J1 red ;comment", "J1", "red", ""},
+        {" NODE J1 \"unclosed quote", "J1", "unclosed quote", ""},
+        {" NODE J1 caf\xC3\xA9\xC2\xA0north", "J1", "caf\xC3\xA9\xC2\xA0north", ""},
+        {" LINK P1 a b\n LINK P1 c", "P1", "c", ""},
+        {" NODE J1 \"  zone A  \"", "J1", "zone A",
+         "The tag of junction J1, \"  zone A  \" in the file, was read as \"zone A\": white space at its ends does "
+         "not stay in a tag, so it was trimmed"},
+        {" NODE J1 \xC2\xA0north", "J1", "north",
+         "The tag of junction J1, \"\xC2\xA0north\" in the file, was read as \"north\": white space at its ends does "
+         "not stay in a tag, so it was trimmed"},
+        {" NODE J1 \"   \"", "J1", "",
+         "The tag of junction J1, \"   \" in the file, was left out: the model holds no tag that is only white "
+         "space"},
+        {" NODE J1 red blue", "J1", "red",
+         "The tag of junction J1 was read as \"red\": the engine reads one word of a [TAGS] line as the tag, unless "
+         "the tag stands between double quotes, so \"blue\" was not read"},
+        {" LINK P1 \"\" old \"main line\"", "P1", "",
+         "The tag of pipe P1 was left out: the engine reads one word of a [TAGS] line as the tag, unless the tag "
+         "stands between double quotes, so \"old\" and \"main line\" were not read"},
+        {" LINK P1 a\x0C" "b", "P1", "a b",
+         "The tag of pipe P1, \"a\\x0cb\" in the file, was read as \"a b\": a tag stays on one line, so each line "
+         "break became a blank"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const EpanetResultImport result =
+            zarvo::test::importInpText(zarvo::test::smallNetwork("LPS", std::string("[TAGS]\n") + c.lines + "\n"));
+        ASSERT_IMPORTED(result);
+        const EntityMetadata& metadata = c.entity[0] == 'J' ? zarvo::test::byId(result.network.junctions, c.entity).metadata
+                                                            : zarvo::test::byId(result.network.pipes, c.entity).metadata;
+        const QString tag = QString::fromUtf8(c.tag);
+        EXPECT_EQ(metadata.tags, tag.isEmpty() ? QStringList() : QStringList{tag});
+        const QString warning = QString::fromUtf8(c.warning);
+        EXPECT_EQ(tagWarnings(result), warning.isEmpty() ? QStringList() : QStringList{warning});
+        EXPECT_EQ(result.clean, warning.isEmpty());
+    }
+}
+
+// A file in the Windows code page reads its no-break space as one, and many
+// changed tags are told in a few warnings and one that names the rest.
+TEST(EpanetInpMetadataImport, ManyChangedTagsAreToldInAFewWarnings)
+{
+    std::string junctions;
+    std::string tags;
+    for (int i = 1; i <= 13; ++i) {
+        junctions += " N" + std::to_string(i) + " 5\n";
+        tags += " NODE N" + std::to_string(i) + " \xA0zone\n";
+    }
+    const EpanetResultImport result = zarvo::test::importInpText(
+        zarvo::test::smallNetwork("LPS", "[JUNCTIONS]\n" + junctions + "[TAGS]\n" + tags));
+    ASSERT_IMPORTED(result);
+    for (const HydraulicNodeJunction& junction : result.network.junctions) {
+        if (junction.id.startsWith(QLatin1Char('N'))) {
+            EXPECT_EQ(junction.metadata.tags, QStringList{"zone"}) << junction.id.toStdString();
+        }
+    }
+    const QStringList warnings = tagWarnings(result);
+    ASSERT_EQ(warnings.size(), 6) << warnings.join('\n').toStdString();
+    EXPECT_EQ(warnings.first(), QString::fromUtf8("The tag of junction N1, \"\xC2\xA0zone\" in the file, was read as "
+                                                  "\"zone\": white space at its ends does not stay in a tag, so it "
+                                                  "was trimmed"));
+    EXPECT_EQ(warnings.last(), "8 more tags were read otherwise than the file holds them: the tags of junction N6, "
+                               "junction N7, junction N8, junction N9, junction N10 and 3 more");
+}

@@ -621,6 +621,62 @@ TEST(EpanetRunnerExport, ExportImportExportGivesTheSameTextAndNumbers)
     EXPECT_GE(compared, 12);
 }
 
+// Every demand category of a junction is the file's number in m3/h, the
+// model's unit, also where the engine gives back a shorter number it holds
+// alike; a model's demands, as an edit or an epanet-js project gives them,
+// come back from an export unchanged, the later categories as the first: an
+// export is its own fixpoint, from a file in any unit.
+TEST(EpanetRunnerExport, EveryDemandCategoryKeepsItsDigitsThroughExportAndImport)
+{
+    const auto file = [](const char* units) {
+        return std::string("[RESERVOIRS]\n R1 60\n[JUNCTIONS]\n J1 10 0.0008411760209122638\n J2 12 7\n"
+                           "[PIPES]\n P1 R1 J1 1000 300 100\n P2 J1 J2 1000 300 100\n"
+                           "[DEMANDS]\n J2 0.5\n J2 0.0008411760209122638 ;second\n J2 0.0008411760209122638\n"
+                           "[OPTIONS]\n UNITS ")
+               + units + "\n[END]\n";
+    };
+    const EpanetResultImport cubic = importText(file("CMH"));
+    ASSERT_TRUE(cubic.status.ok) << cubic.status.message.toStdString();
+    const auto bases = [](const HydraulicNodeJunction& junction) {
+        QList<double> values;
+        for (const HydraulicDemand& demand : junction.demands)
+            values.append(demand.baseDemandM3PerH);
+        return values;
+    };
+    const double d = 0.0008411760209122638;
+    EXPECT_EQ(bases(cubic.network.junctions[0]), QList<double>({d}));
+    EXPECT_EQ(bases(cubic.network.junctions[1]), QList<double>({0.5, d, d}));
+
+    NetworkHydraulic edited = cubic.network;
+    edited.junctions[1].demands[0].baseDemandM3PerH = 1.0 / 3.0;
+    edited.junctions[1].demands[2].baseDemandM3PerH = 0.1 + 0.2;
+    const EpanetResultImport again = expectSameTextAgain(edited, {});
+    EXPECT_EQ(bases(again.network.junctions[1]), QList<double>({1.0 / 3.0, d, 0.1 + 0.2}));
+    network_doubles::expectSameDoubles(edited, again.network);
+
+    // m3/h in one unit of each, from the units' definitions.
+    const struct {
+        const char* units;
+        double cubicMetresPerHour;
+    } factors[] = {
+        {"CFS", 0.028316846592 * 3600}, {"GPM", 0.003785411784 * 60}, {"MGD", 3785.411784 / 24},
+        {"IMGD", 4546.09 / 24},         {"AFD", 1233.48183754752 / 24}, {"LPS", 3.6},
+        {"LPM", 0.06},                  {"MLD", 1000.0 / 24},          {"CMH", 1},
+        {"CMD", 1.0 / 24},              {"CMS", 3600},
+    };
+    for (const auto& f : factors) {
+        SCOPED_TRACE(f.units);
+        const EpanetResultImport imported = importText(file(f.units));
+        ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+        const QList<double> read = bases(imported.network.junctions[1]);
+        ASSERT_EQ(read.size(), 3);
+        EXPECT_NEAR(read[0], 0.5 * f.cubicMetresPerHour, 1e-14 * f.cubicMetresPerHour);
+        EXPECT_NEAR(read[1], d * f.cubicMetresPerHour, 1e-14 * d * f.cubicMetresPerHour);
+        const EpanetResultImport back = expectSameTextAgain(imported.network, {});
+        network_doubles::expectSameDoubles(imported.network, back.network);
+    }
+}
+
 // A pressure-driven pair 0.12 psi apart, which an export holds in psi, with
 // everything else a file gives in pressure units: a valve setting, control
 // and rule levels, a rule's setting, an emitter and a report limit.
@@ -792,7 +848,7 @@ TEST_P(SharedNetworkFixpoint, ExportAndImportKeepTheTextAndTheNumbers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, SharedNetworkFixpoint,
-                         testing::Values("c-town.inp", "ctown-batadal.inp", "exnet.inp", "ky4.inp",
+                         testing::Values("c-town.inp", "ctown-batadal.inp", "DMAs.inp", "exnet.inp", "ky4.inp",
                                          "richmond.inp"));
 
 
@@ -1281,15 +1337,17 @@ TEST(EpanetRunnerExport, TagsIdsAndLabelsComeBackWithTheirBlanksTabsSemicolonsAn
         EXPECT_EQ(sectionLines(again.inpText, header), sectionLines(exported.inpText, header));
 }
 
-// An input file holds one tag per node or link, without white space at its
-// ends: c-town's junctions given blank, padded and several tags export with
-// a warning naming the junction and what was written instead; a tag the file
-// holds as it is gets none.
+// An input file holds one tag per node or link, on one line and without
+// white space at its ends: c-town's junctions given blank, padded, broken
+// and several tags export with a warning naming the junction and what was
+// written instead; a tag the file holds as it is gets none.
 TEST(EpanetRunnerExport, TagsTheFileCannotHoldAsTheyAreAreWarnedWithWhatWasWritten)
 {
     NetworkHydraulic network = hydraulic_run_fixture::importNetwork(zarvo::test::networkFile("c-town.inp"));
     const QString trimmed = QStringLiteral("white space at its ends does not come back from an EPANET INP file, so "
                                            "it was trimmed");
+    const QString lineBreaks = QStringLiteral("an EPANET INP file holds a tag on one line, so each line break became "
+                                              "a blank");
     const struct {
         QStringList tags;
         QStringList readBack;
@@ -1306,6 +1364,9 @@ TEST(EpanetRunnerExport, TagsTheFileCannotHoldAsTheyAreAreWarnedWithWhatWasWritt
          "was written as \"two\": " + trimmed + "; an EPANET INP file holds one tag per node or link, so \"\" was "
          "left out"},
         {{"zone A"}, {"zone A"}, {}},
+        {{"zone\nA"}, {"zone A"}, "was written as \"zone A\": " + lineBreaks},
+        {{QString::fromUtf8("a\rb\fc\u0085d\u2028e")}, {"a b c d e"}, "was written as \"a b c d e\": " + lineBreaks},
+        {{"\nedge\n"}, {"edge"}, "was written as \"edge\": " + trimmed},
     };
     ASSERT_GT(network.junctions.size(), qsizetype(std::size(cases)));
     for (std::size_t i = 0; i < std::size(cases); ++i)

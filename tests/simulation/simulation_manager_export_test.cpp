@@ -146,6 +146,25 @@ TEST_F(SimulationManagerExportTest, TextsCutToFitTheirLinesAreShownAfterTheFileI
     EXPECT_TRUE(importEpanetInp(path("plan.inp")).status.ok);
 }
 
+// A tag edited with a line break is written on one line, and the box names
+// the junction and what the file holds instead.
+TEST_F(SimulationManagerExportTest, ALineBreakInATagIsShownAfterTheFileIsWritten)
+{
+    NetworkHydraulic network = data.networkHydraulic();
+    network.junctions[0].metadata.tags = {"zone\nA"};
+    data.replaceNetworkHydraulic(network, data.simulationQualityRunOptions());
+
+    exportAs("plan.inp");
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "EPANET export warnings");
+    EXPECT_EQ(boxes[0].text, "The network was exported with these changes:\nJ1: The tag of junction J1 was written as "
+                             "\"zone A\": an EPANET INP file holds a tag on one line, so each line break became a blank");
+    const EpanetResultImport again = importEpanetInp(path("plan.inp"));
+    ASSERT_TRUE(again.status.ok);
+    EXPECT_EQ(again.network.junctions.first().metadata.tags, QStringList{"zone A"});
+}
+
 // The empty network the program starts with, and one whose every node was
 // deleted: nothing to export, said before a file is asked for.
 TEST_F(SimulationManagerExportTest, ANetworkWithoutNodesIsRefusedBeforeAFileIsAsked)

@@ -104,6 +104,38 @@ TEST_F(SimulationManagerTest, AnInputFileImportedWithIssuesIsReportedAfterwards)
         << boxes[0].details.toStdString();
 }
 
+// What the engine's reading of a file hides is one of the issues, with where
+// it is: a line cut short by a zero byte, with what was read of it, and a tag
+// the model holds otherwise than the file, with its junction.
+TEST_F(SimulationManagerTest, WhatTheEnginesReadingHidesIsReportedWithWhereItIs)
+{
+    QByteArray cut = smallNetworkInp("[JUNCTIONS]\nJ2 5\n[PIPES]\nP2 J1 J2 100 200 100\n");
+    cut.replace("P2 J1", QByteArray("P2 J1\0", 6));
+    const struct {
+        QByteArray content;
+        QStringList tags; // of J1
+        const char* detail;
+    } cases[] = {
+        {cut, {},
+         "Line 24 in the [PIPES] section holds a zero byte, where the engine stops reading a line: it read \"P2 J1\" "
+         "and nothing after it"},
+        {smallNetworkInp("[TAGS]\nNODE J1 \"  zone A  \"\n"), {"zone A"},
+         "The tag of junction J1, \"  zone A  \" in the file, was read as \"zone A\": white space at its ends does "
+         "not stay in a tag, so it was trimmed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        importContent("issues.inp", c.content);
+        EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
+        EXPECT_EQ(data.networkHydraulic().pipes.size(), 1) << "the cut line makes no pipe, as the engine reads it";
+        EXPECT_EQ(data.networkHydraulic().junctions.first().metadata.tags, c.tags);
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, "Project imported with warnings");
+        EXPECT_TRUE(boxes[0].details.contains(QString::fromUtf8(c.detail))) << boxes[0].details.toStdString();
+    }
+}
+
 TEST_F(SimulationManagerTest, AnEpanetJsProjectIsImportedBehindTheProgressDialog)
 {
     importContent("town.ejsdb", epanetJsProject(R"({"flow": "l/s", "length": "ft", "pressure": "m"})"));
