@@ -44,7 +44,7 @@ bool isInpTarget(const QString& path)
 }
 
 // What the export itself warned of, such as a text shortened to fit its line.
-void showExportWarnings(const QList<HydraulicSimulationDiagnostic>& diagnostics, QWidget* parent)
+QStringList exportWarningLines(const QList<HydraulicSimulationDiagnostic>& diagnostics)
 {
     QStringList messages;
     for (const HydraulicSimulationDiagnostic& diagnostic : diagnostics) {
@@ -54,12 +54,30 @@ void showExportWarnings(const QList<HydraulicSimulationDiagnostic>& diagnostics,
                                 ? diagnostic.message
                                 : QStringLiteral("%1: %2").arg(diagnostic.entityId, diagnostic.message));
     }
+    return messages;
+}
+
+// A network can hold a change for every entity: the box shows the first
+// ones, its details the next ones up to a bound, and counts the rest.
+void showExportWarnings(const QList<HydraulicSimulationDiagnostic>& diagnostics, QWidget* parent)
+{
+    constexpr qsizetype shownLines = 20;
+    constexpr qsizetype listedLines = 1000;
+    const QStringList messages = exportWarningLines(diagnostics);
     if (messages.isEmpty())
         return;
-    showMessageBox(parent, QMessageBox::Warning,
-        QCoreApplication::translate("SimulationManager", "EPANET export warnings"),
-        QCoreApplication::translate("SimulationManager", "The network was exported with these changes:\n%1")
-            .arg(messages.join(QLatin1Char('\n'))));
+    QString text = QCoreApplication::translate("SimulationManager", "The network was exported with these changes:\n%1")
+                       .arg(messages.mid(0, shownLines).join(QLatin1Char('\n')));
+    QStringList details = messages.mid(shownLines, listedLines - shownLines);
+    if (!details.isEmpty())
+        text += QCoreApplication::translate("SimulationManager", "\n%1 more changes are listed in the details.")
+                    .arg(messages.size() - shownLines);
+    if (messages.size() > listedLines)
+        details.append(QCoreApplication::translate("SimulationManager", "%1 more changes are not listed here.")
+                           .arg(messages.size() - listedLines));
+    showDetailedMessageBox(parent, QMessageBox::Warning,
+                           QCoreApplication::translate("SimulationManager", "EPANET export warnings"), text,
+                           details.join(QLatin1Char('\n')));
 }
 
 // Through a save file, so that a failed write never leaves a partial file.

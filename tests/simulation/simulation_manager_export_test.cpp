@@ -146,6 +146,37 @@ TEST_F(SimulationManagerExportTest, TextsCutToFitTheirLinesAreShownAfterTheFileI
     EXPECT_TRUE(importEpanetInp(path("plan.inp")).status.ok);
 }
 
+// Every entity can carry a change: the box names the first 20, its details
+// the next ones up to the 1,000th, and the rest are counted.
+TEST_F(SimulationManagerExportTest, ManyChangesAreBoundedInTheBoxAndItsDetails)
+{
+    NetworkHydraulic network = data.networkHydraulic();
+    for (int i = 0; i < 1005; ++i) {
+        HydraulicMapLabel label;
+        label.id = QStringLiteral("L%1").arg(i);
+        label.uuid = QUuid::createUuid();
+        label.text = QStringLiteral("say \"hi\"");
+        network.mapLabels.append(label);
+    }
+    data.replaceNetworkHydraulic(network, data.simulationQualityRunOptions());
+
+    exportAs("plan.inp");
+    const QList<MessageBoxText> boxes = takeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1);
+    const QStringList text = boxes[0].text.split('\n');
+    ASSERT_EQ(text.size(), 22) << boxes[0].text.toStdString();
+    EXPECT_EQ(text[0], "The network was exported with these changes:");
+    EXPECT_TRUE(text[1].startsWith("L0: ")) << text[1].toStdString();
+    EXPECT_TRUE(text[20].startsWith("L19: ")) << text[20].toStdString();
+    EXPECT_EQ(text[21], "985 more changes are listed in the details.");
+    const QStringList details = boxes[0].details.split('\n');
+    ASSERT_EQ(details.size(), 981);
+    EXPECT_TRUE(details[0].startsWith("L20: ")) << details[0].toStdString();
+    EXPECT_TRUE(details[979].startsWith("L999: ")) << details[979].toStdString();
+    EXPECT_EQ(details[980], "5 more changes are not listed here.");
+    EXPECT_TRUE(importEpanetInp(path("plan.inp")).status.ok);
+}
+
 // A tag edited with a line break is written on one line, and the box names
 // the junction and what the file holds instead.
 TEST_F(SimulationManagerExportTest, ALineBreakInATagIsShownAfterTheFileIsWritten)
