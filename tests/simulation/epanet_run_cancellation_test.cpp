@@ -157,3 +157,31 @@ TEST(EpanetRunCancellation, TheHeadlineNamesTheLastResultKeptAndARunWhoseStepsAr
                                                                                       QLatin1Char('0')));
     }
 }
+
+// The water age of a single period polls before it, on entering its
+// solver, before its one step, once the engine solved it and (no more)
+// once its state is read. A stop seen before the read leaves no result; one
+// raised after it stops nothing: the run is completed.
+TEST(EpanetRunCancellation, ASinglePeriodAnalysisWhoseOnlyStateIsReadIsCompleted)
+{
+    EpanetRunRequest request = importedRequest(budgetChainInp("0:00", "0:01", "-10"));
+    ASSERT_EQ(request.qualityRuns.size(), 1);
+    for (const bool beforeTheRead : {true, false}) {
+        SCOPED_TRACE(beforeTheRead ? "before the read" : "after the read");
+        EpanetRunProgress progress;
+        const EpanetResultRun run =
+            EpanetRunner().run(request, StopAfter(progress, 1, 0, beforeTheRead ? 4 : 5), &progress);
+        const WaterQualitySimulationResultTimeline& age = run.qualityResults.at(0).timeline;
+        EXPECT_EQ(run.hydraulic.validity, 0);
+        EXPECT_EQ(run.cancelled, beforeTheRead);
+        if (beforeTheRead) {
+            EXPECT_EQ(run.status.message, "The run was cancelled at 0:00:00 of its water-age analysis.");
+            EXPECT_TRUE(age.results.isEmpty());
+            EXPECT_EQ(age.state, 3);
+        } else {
+            EXPECT_EQ(run.state, EpanetRunState::CompletedWithWarnings);
+            EXPECT_EQ(age.results.size(), 1);
+            EXPECT_EQ(age.state, 1);
+        }
+    }
+}
