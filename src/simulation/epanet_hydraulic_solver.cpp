@@ -135,17 +135,20 @@ public:
             if (progress_)
                 progress_->reach(time);
             const bool appended = !skipped && readStep(time);
-            if (keeper_.halted() || !checkDisk(time) || poll())
+            // At the end of the duration only the engine's closing is left:
+            // a stop would stop nothing.
+            const bool last = time >= qint64(network_.durationS);
+            if (keeper_.halted() || !checkDisk(time) || (!last && poll()))
                 return;
             long step = 0;
             if (!advance(time, step))
                 return;
             if (appended)
                 finishStep(step);
-            if (poll())
-                return;
             if (step == 0)
                 return checkEnd(time);
+            if (poll())
+                return;
             previous = time;
         }
     }
@@ -344,7 +347,6 @@ HydraulicSimulationStatus EpanetHydraulicSolver::run(HydraulicSimulationResultTi
                                                      const std::function<bool()>& cancel, bool& cancelled)
 {
     cancelled = false;
-    reachedS_ = 0;
     const auto stop = [&cancel] { return cancel && cancel(); };
     if (stop()) {
         cancelled = true;
@@ -398,7 +400,6 @@ HydraulicSimulationStatus EpanetHydraulicSolver::run(HydraulicSimulationResultTi
         cancelled = true;
     else
         stepper.run(stop, cancelled);
-    reachedS_ = stepper.lastTime();
     stepper.reportUnsolved();
     if (!cancelled)
         stepper.finishKeeping();

@@ -22,13 +22,12 @@ public:
     EpanetHydraulicSolver(EpanetProject& project, const NetworkHydraulic& network, const EpanetResultReader& reader,
                           EpanetResultBudget& budget, EpanetRunProgress* progress = nullptr);
 
-    // cancel (may be empty) is polled between engine calls; cancelled tells
-    // whether it stopped the run, which alone is no failure. Failures become
-    // diagnostics on the project; the first one is returned.
+    // cancel (may be empty) is polled between engine calls until the result
+    // at the end of the duration is kept; cancelled tells whether it stopped
+    // the run, which alone is no failure. Failures become diagnostics on the
+    // project; the first one is returned.
     HydraulicSimulationStatus run(HydraulicSimulationResultTimeline& timeline, const std::function<bool()>& cancel,
                                   bool& cancelled);
-    // The simulation time the last run() reached.
-    qint64 reachedTimeS() const { return reachedS_; }
 
 private:
     EpanetProject& project_;
@@ -36,5 +35,4 @@ private:
     const EpanetResultReader& reader_;
     EpanetResultBudget& budget_;
     EpanetRunProgress* progress_;
-    qint64 reachedS_ = 0;
 };

@@ -116,16 +116,25 @@ void endWithHydraulicFailure(EpanetResultRun& run, const HydraulicSimulationStat
 }
 
 // The engine wrote its warnings up to the cancel in the report, which no
-// one asks it to finish: they are told as they stand.
+// one asks it to finish: they are told as they stand, up to the last result
+// kept.
 void endWithHydraulicCancellation(EpanetResultRun& run, const HydraulicSimulationStatus& status,
-                                  qint64 reachedS, const EpanetPreparedProject& prepared)
+                                  const EpanetPreparedProject& prepared)
 {
     run.hydraulic.status = status;
-    prepared.reportCollector().appendDiagnostics(run.hydraulic.diagnostics);
+    prepared.reportCollector().appendDiagnostics(run.hydraulic.diagnostics, epanetLastKeptTimeS(run.hydraulic));
     markEpanetHydraulicResultCancelled(run.hydraulic);
     appendAll(run.diagnostics, run.hydraulic.diagnostics);
-    markEpanetRunCancelledInHydraulics(run, reachedS);
+    markEpanetRunCancelledInHydraulics(run);
     finalizeRunState(run, prepared);
+}
+
+// A stop the solver did not see came after its last poll. A pass that ran
+// to its end with every step solved is then finished, and the next pass, if
+// any, sees the stop; one that ended on a failure is told cancelled.
+bool cutShort(bool cancelled, const HydraulicSimulationStatus& solved, const std::function<bool()>& cancel)
+{
+    return cancelled || (!solved.ok && cancelRequested(cancel));
 }
 
 // An analysis that ended before its solver ran.
@@ -237,8 +246,8 @@ bool EpanetMultiQualityRunExecutor::runHydraulics(EpanetResultRun& run,
     bool cancelled = false;
     status = solver.run(run.hydraulic, cancel, cancelled);
     checkpoint.appendSince(diagnostics, project.diagnostics());
-    if (cancelled || cancelRequested(cancel)) {
-        endWithHydraulicCancellation(run, status, solver.reachedTimeS(), prepared_);
+    if (cutShort(cancelled, status, cancel)) {
+        endWithHydraulicCancellation(run, status, prepared_);
         return false;
     }
     if (!status.ok) {
@@ -248,10 +257,6 @@ bool EpanetMultiQualityRunExecutor::runHydraulics(EpanetResultRun& run,
 
     status = hydraulics_.save(prepared_);
     checkpoint.appendSince(diagnostics, project.diagnostics());
-    if (cancelRequested(cancel)) {
-        endWithHydraulicCancellation(run, status, solver.reachedTimeS(), prepared_);
-        return false;
-    }
     if (!status.ok) {
         endWithHydraulicFailure(run, status, prepared_);
         return false;
@@ -283,7 +288,7 @@ bool EpanetMultiQualityRunExecutor::runQualityAnalysis(EpanetResultRun& run, qsi
         return true;
     }
     if (cancelRequested(cancel)) {
-        markEpanetRunCancelledInAnalysis(run, options.analysisType, 0);
+        markEpanetRunCancelledInAnalysis(run, analysis);
         return false;
     }
 
@@ -320,13 +325,13 @@ bool EpanetMultiQualityRunExecutor::runQualityAnalysis(EpanetResultRun& run, qsi
         appendEpanetDiagnosticIfUnique(timeline.diagnostics, epanetDiagnosticFromStatus(solved));
     timeline.status = solved;
 
-    if (cancelled || cancelRequested(cancel)) {
-        prepared_.reportCollector().appendDiagnostics(timeline.diagnostics);
+    if (cutShort(cancelled, solved, cancel)) {
+        prepared_.reportCollector().appendDiagnostics(timeline.diagnostics, epanetLastKeptTimeS(timeline));
         markEpanetQualityResultCancelled(timeline);
         analysis.reportLines = prepared_.reportCollector().lines();
         analysis.state = EpanetRunState::Cancelled;
         appendAll(run.diagnostics, timeline.diagnostics);
-        markEpanetRunCancelledInAnalysis(run, options.analysisType, solver.reachedTimeS());
+        markEpanetRunCancelledInAnalysis(run, analysis);
         return false;
     }
 

@@ -125,7 +125,8 @@ struct QualityLoop {
             collect(stalled, Severity::Fatal, noTime);
             return false;
         }
-        return readState() && !cancelRequested(cancel, cancelled);
+        // At the end of the duration a stop would stop nothing.
+        return readState() && (time >= qint64(network.durationS) || !cancelRequested(cancel, cancelled));
     }
 
     // The state at the current time joins the timeline; a failed read drops
@@ -233,7 +234,6 @@ HydraulicSimulationStatus EpanetQualitySolver::run(WaterQualitySimulationResultT
                                                    bool& cancelled)
 {
     cancelled = false;
-    reachedS_ = 0;
     if (cancelRequested(cancel, cancelled))
         return makeEpanetSuccess();
     QualityLoop loop {project_, network_, reader_, timeline, budget_, progress_, cancel, cancelled};
@@ -242,7 +242,6 @@ HydraulicSimulationStatus EpanetQualitySolver::run(WaterQualitySimulationResultT
         loop.close();
         loop.keeper.finish();
     }
-    reachedS_ = loop.time;
     timeline.status = cancelled ? makeEpanetSuccess() : loop.first;
     return timeline.status;
 }

@@ -22,13 +22,12 @@ public:
                         const EpanetQualityResultReader& reader, EpanetResultBudget& budget,
                         EpanetRunProgress* progress = nullptr);
 
-    // An empty cancel never cancels. After a cancellation the timeline keeps
-    // what was read and success is returned; otherwise the first failure,
-    // which is also the timeline's status.
+    // An empty cancel never cancels; it is polled until the state at the end
+    // of the duration is kept. After a cancellation the timeline keeps what
+    // was read and success is returned; otherwise the first failure, which
+    // is also the timeline's status.
     HydraulicSimulationStatus run(WaterQualitySimulationResultTimeline& timeline,
                                   const std::function<bool()>& cancel, bool& cancelled);
-    // The simulation time the last run() reached.
-    qint64 reachedTimeS() const { return reachedS_; }
 
 private:
     EpanetProject& project_;
@@ -36,5 +35,4 @@ private:
     const EpanetQualityResultReader& reader_;
     EpanetResultBudget& budget_;
     EpanetRunProgress* progress_;
-    qint64 reachedS_ = 0;
 };

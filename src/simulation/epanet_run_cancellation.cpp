@@ -37,14 +37,17 @@ QString analysisName(WaterQualityAnalysisType analysis)
 
 } // namespace
 
-void markEpanetRunCancelledInHydraulics(EpanetResultRun& run, qint64 timeS)
+void markEpanetRunCancelledInHydraulics(EpanetResultRun& run)
 {
+    const QString message = cancelledAt(QStringLiteral("hydraulics"), epanetLastKeptTimeS(run.hydraulic));
     markCancelled(run, makeEpanetStatus(Stage::RunHydraulics, Operation::RunHydraulics, EntityType::HydraulicSolver,
-                                        QString(), cancelledAt(QStringLiteral("hydraulics"), timeS)));
+                                        QString(), message));
 }
 
-void markEpanetRunCancelledInAnalysis(EpanetResultRun& run, WaterQualityAnalysisType analysis, qint64 timeS)
+void markEpanetRunCancelledInAnalysis(EpanetResultRun& run, const EpanetQualityResult& analysis)
 {
+    const QString message =
+        cancelledAt(analysisName(analysis.options.analysisType), epanetLastKeptTimeS(analysis.timeline));
     markCancelled(run, makeEpanetStatus(Stage::RunQuality, Operation::RunQuality, EntityType::QualitySolver,
-                                        QString(), cancelledAt(analysisName(analysis), timeS)));
+                                        QString(), message));
 }

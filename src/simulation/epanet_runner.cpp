@@ -43,7 +43,7 @@ EpanetResultRun finishCancelled(EpanetResultRun result, const EpanetPreparedProj
                                 const NetworkHydraulic& network)
 {
     result.state = EpanetRunState::Cancelled;
-    markEpanetRunCancelledInHydraulics(result, 0);
+    markEpanetRunCancelledInHydraulics(result);
     markPendingQualityRuns(result, EpanetRunState::Cancelled);
     markPendingMultiSpecies(result, EpanetRunState::Cancelled);
     appendEpanetDiagnostics(result.diagnostics, prepared.project().diagnostics(), 0, -1);

@@ -271,10 +271,17 @@ TEST_F(EpanetLongRun, ProgressMovesThroughTheHydraulicsAndTheAnalysis)
         });
     };
     EXPECT_TRUE(within(0, 0, 1000)) << "the hydraulics";
-    EXPECT_TRUE(seen.contains(std::pair(0, 1000))) << "the hydraulics to their end";
     EXPECT_TRUE(within(1, 0, 1000)) << "the water age";
     EXPECT_EQ(progress.pass(), 1);
     EXPECT_EQ(progress.permille(), 1000);
+
+    // Nothing polls once the hydraulics reached their end, where they end.
+    EpanetRunRequest hydraulicsOnly = request;
+    hydraulicsOnly.qualityRuns.clear();
+    EpanetRunProgress alone;
+    ASSERT_EQ(EpanetRunner().run(hydraulicsOnly, {}, &alone).state, EpanetRunState::Completed);
+    EXPECT_EQ(alone.passes(), 1);
+    EXPECT_EQ(alone.permille(), 1000) << "the hydraulics to their end";
 }
 
 // A report of every junction at every hour of a week: 200 junctions at 169

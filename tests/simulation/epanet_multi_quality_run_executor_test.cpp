@@ -185,13 +185,14 @@ TEST(EpanetMultiQualityRunExecutor, ACancelledHydraulicRunCancelsEveryAnalysisAn
     int polls = 0;
     // Three polls before the first step, then one before each engine
     // call, one after it and one after the result is read: the ninth
-    // comes right after the engine solved 1:00, before it is read.
+    // comes right after the engine solved 1:00, before it is read, so the
+    // last result kept is that of 0:00.
     EpanetResultRun run =
         runRecord({analysis(WaterQualityAnalysisType::WaterAge), analysis(WaterQualityAnalysisType::None)});
     executor.run(run, [&polls] { return ++polls > 8; });
     EXPECT_EQ(run.state, EpanetRunState::Cancelled);
     EXPECT_TRUE(run.cancelled);
-    EXPECT_EQ(run.status.message, "The run was cancelled at 1:00:00 of its hydraulics.");
+    EXPECT_EQ(run.status.message, "The run was cancelled at 0:00:00 of its hydraulics.");
     ASSERT_FALSE(run.diagnostics.isEmpty());
     EXPECT_EQ(run.diagnostics.first().message, run.status.message);
     EXPECT_EQ(run.diagnostics.first().severity, HydraulicSimulationDiagnosticSeverity::Info);

@@ -241,6 +241,67 @@ TEST(EpanetReportDiagnostics, RepeatsAtOtherTimesAreOneDiagnostic)
     }
 }
 
+namespace {
+
+QStringList toldUpTo(const EpanetReportCollector& collector, qint64 upToS)
+{
+    QList<HydraulicSimulationDiagnostic> diagnostics;
+    collector.appendDiagnostics(diagnostics, upToS);
+    return diagnosticMessages(diagnostics);
+}
+
+} // namespace
+
+// A run cut short after the engine solved a step it did not keep tells the
+// lines up to its last result kept: those of the last time written, when it
+// is later, are left out, a kind first written then with them, and every
+// other kind is counted to the time before. A line without a time goes with
+// the last time given; an error without one stays. Of the lines past the
+// kinds listed, those of the last time are no longer counted.
+TEST(EpanetReportDiagnostics, ACutAtTheLastResultKeptLeavesOutTheLinesOfALaterStep)
+{
+    EpanetReportCollector collector;
+    for (const char* line : {"WARNING: Negative pressures at 1:00:00 hrs.",
+                             "Error 110: cannot solve network hydraulic equations",
+                             "WARNING: Node J3 disconnected at 1:00:00 hrs",
+                             "WARNING: Negative pressures at 2:00:00 hrs.",
+                             "WARNING: Node J3 disconnected at 3:00:00 hrs",
+                             "WARNING: Negative pressures at 3:00:00 hrs.",
+                             "WARNING: Node J4 disconnected at 3:00:00 hrs",
+                             "WARNING: System disconnected because of Link P3",
+                             "Error 213: invalid option value"})
+        collect(collector, line);
+    const QStringList all = toldUpTo(collector, EpanetReportWarnings::kAnyTime);
+    EXPECT_EQ(all, QStringList({"WARNING: Negative pressures at 1:00:00 hrs. [at 3 time steps, from 1:00:00 to "
+                                "3:00:00 hrs]",
+                                "Error 110: cannot solve network hydraulic equations",
+                                "WARNING: Node J3 disconnected at 1:00:00 hrs [at 2 time steps, from 1:00:00 to "
+                                "3:00:00 hrs]",
+                                "WARNING: Node J4 disconnected at 3:00:00 hrs",
+                                "WARNING: System disconnected because of Link P3",
+                                "Error 213: invalid option value"}));
+    EXPECT_EQ(toldUpTo(collector, 3 * 3600), all) << "the last time is kept";
+    const QStringList cut = toldUpTo(collector, 3 * 3600 - 1);
+    EXPECT_EQ(cut, QStringList({"WARNING: Negative pressures at 1:00:00 hrs. [at 2 time steps, from 1:00:00 to "
+                                "2:00:00 hrs]",
+                                "Error 110: cannot solve network hydraulic equations",
+                                "WARNING: Node J3 disconnected at 1:00:00 hrs",
+                                "Error 213: invalid option value"}));
+    EXPECT_EQ(toldUpTo(collector, 0), cut) << "only the last time is left out";
+
+    EpanetReportCollector crowded;
+    for (qsizetype i = 0; i < EpanetReportWarnings::kWarningKindsListed; ++i)
+        collect(crowded, QStringLiteral("WARNING: Node N%1 disconnected at 1:00:00 hrs").arg(i).toUtf8().constData());
+    for (const char* line : {"WARNING: Node X1 disconnected at 2:00:00 hrs",
+                             "WARNING: Node X2 disconnected at 3:00:00 hrs",
+                             "WARNING: Node X3 disconnected at 3:00:00 hrs"})
+        collect(crowded, line);
+    const QString unlisted("%1 more warning lines of the engine's report are not listed here: the first 1000 "
+                           "different ones are.");
+    EXPECT_EQ(toldUpTo(crowded, EpanetReportWarnings::kAnyTime).last(), unlisted.arg(3));
+    EXPECT_EQ(toldUpTo(crowded, 2 * 3600).last(), unlisted.arg(1));
+}
+
 // Distinct warnings grow with the network and the run: past the first
 // thousand kinds the rest are counted in one more warning; a listed kind
 // still counts its repeats, and an error is always listed.

@@ -116,10 +116,10 @@ TEST(EpanetRunner, CancellationDuringTheSecondAnalysisKeepsTheFirstComplete)
 {
     const EpanetRunRequest request = requestFor(quality_network_fixture::chainNetwork(),
                                                 {chemical(), waterAge(), traceFrom(uuid(1))});
-    // Each analysis of six hours in 60 s steps is polled 1 + 1 + 3 * 360 + 1 + 1
+    // Each analysis of six hours in 60 s steps is polled 1 + 1 + 3 * 360 + 1
     // times: before it, on entering the solver, three times per step, before
-    // reading the end, after it.
-    const int perAnalysis = 4 + 3 * 360;
+    // reading the end.
+    const int perAnalysis = 3 + 3 * 360;
     const int cancelAt = pollsOfWholeRun(request) - perAnalysis - perAnalysis / 2;
     int polls = 0;
     const EpanetResultRun run = EpanetRunner().run(request, [&polls, cancelAt] { return ++polls >= cancelAt; });

@@ -51,7 +51,7 @@ QStringList EpanetReportCollector::lines() const
     return lines;
 }
 
-void EpanetReportCollector::appendDiagnostics(QList<HydraulicSimulationDiagnostic>& target) const
+void EpanetReportCollector::appendDiagnostics(QList<HydraulicSimulationDiagnostic>& target, qint64 upToS) const
 {
-    kept_.warnings.appendDiagnostics(target);
+    kept_.warnings.appendDiagnostics(target, upToS);
 }

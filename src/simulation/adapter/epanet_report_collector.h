@@ -27,8 +27,10 @@ public:
     void restartFromHeader();
     QStringList lines() const;
     // The warning and error lines written since the collector began, or
-    // since the header it restarted from, become diagnostics.
-    void appendDiagnostics(QList<HydraulicSimulationDiagnostic>& target) const;
+    // since the header it restarted from, become diagnostics; a run cut
+    // short tells those up to its last result kept (EpanetReportWarnings).
+    void appendDiagnostics(QList<HydraulicSimulationDiagnostic>& target,
+                           qint64 upToS = EpanetReportWarnings::kAnyTime) const;
 
 private:
     struct Kept {

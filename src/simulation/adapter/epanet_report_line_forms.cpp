@@ -36,14 +36,15 @@ bool isWarningLine(QStringView line)
     return line.size() > warning.size() && line.startsWith(warning) && !line.at(warning.size()).isSpace();
 }
 
+constexpr qsizetype kMinutesAndSeconds = 6; // ":mm:ss"
+
 // The start of the "h:mm:ss" that ends where end is, or -1.
 qsizetype clockStart(QStringView line, qsizetype end)
 {
-    constexpr qsizetype minutesAndSeconds = 6; // ":mm:ss"
-    const qsizetype hoursEnd = end - minutesAndSeconds;
+    const qsizetype hoursEnd = end - kMinutesAndSeconds;
     if (hoursEnd < 1)
         return -1;
-    const QStringView tail = line.sliced(hoursEnd, minutesAndSeconds);
+    const QStringView tail = line.sliced(hoursEnd, kMinutesAndSeconds);
     if (tail.at(0) != QLatin1Char(':') || !isDigit(tail.at(1)) || !isDigit(tail.at(2))
         || tail.at(3) != QLatin1Char(':') || !isDigit(tail.at(4)) || !isDigit(tail.at(5)))
         return -1;
@@ -51,6 +52,14 @@ qsizetype clockStart(QStringView line, qsizetype end)
     while (start > 0 && isDigit(line.at(start - 1)))
         --start;
     return start < hoursEnd ? start : -1;
+}
+
+// Of an "h:mm:ss" that clockStart found.
+qint64 clockSeconds(QStringView clock)
+{
+    const qsizetype hoursEnd = clock.size() - kMinutesAndSeconds;
+    return clock.first(hoursEnd).toLongLong() * 3600 + clock.sliced(hoursEnd + 1, 2).toLongLong() * 60
+           + clock.sliced(hoursEnd + 4, 2).toLongLong();
 }
 
 } // namespace
@@ -74,5 +83,5 @@ EpanetReportLineTime epanetReportLineTime(QStringView line)
     const qsizetype start = clockStart(line, end);
     if (start < 0 || !line.first(start).endsWith(u" at "))
         return {};
-    return {start, end - start};
+    return {start, end - start, clockSeconds(line.sliced(start, end - start))};
 }

@@ -14,9 +14,11 @@
 std::optional<HydraulicSimulationDiagnosticSeverity> epanetReportLineSeverity(QStringView line);
 
 // Where a warning or error line gives its simulation time, as the engine
-// writes it ("... at 6:00:00 hrs"); start is -1 for a line that gives none.
+// writes it ("... at 6:00:00 hrs"), and that time in seconds; start is -1
+// for a line that gives none.
 struct EpanetReportLineTime {
     qsizetype start = -1;
     qsizetype length = 0;
+    qint64 seconds = -1;
 };
 EpanetReportLineTime epanetReportLineTime(QStringView line);

@@ -32,7 +32,12 @@ void EpanetReportWarnings::scan(const QString& line)
     QString key = trimmed;
     QString time;
     if (clock.start >= 0) {
-        time = lastTime_ = trimmed.mid(clock.start, clock.length);
+        time = trimmed.mid(clock.start, clock.length);
+        if (time != lastTime_) {
+            lastTime_ = time;
+            lastTimeS_ = clock.seconds;
+            unlistedAtLastTime_ = 0;
+        }
         key.replace(clock.start, clock.length, QChar(0));
     } else if (*severity == Severity::Warning) {
         // The disconnecting link, written right after the step's
@@ -44,17 +49,19 @@ void EpanetReportWarnings::scan(const QString& line)
         Kind& kind = kinds_[*known];
         if (time != kind.lastTime) {
             ++kind.steps;
+            kind.previousTime = kind.lastTime;
             kind.lastTime = time;
         }
         return;
     }
     if (!listed(*severity)) {
         ++unlisted_;
+        ++unlistedAtLastTime_;
         return;
     }
     warningKinds_ += *severity == Severity::Warning;
     kindOfKey_.insert(key, kinds_.size());
-    kinds_.append(Kind {*severity, trimmed, time, time, 1});
+    kinds_.append(Kind {*severity, trimmed, time, time, 1, QString()});
 }
 
 bool EpanetReportWarnings::listed(Severity severity) const
@@ -72,25 +79,49 @@ QString EpanetReportWarnings::textOf(const Kind& kind)
         .arg(kind.firstTime, kind.lastTime);
 }
 
-QStringList EpanetReportWarnings::texts() const
+QStringList EpanetReportWarnings::textsOf(const QList<Kind>& kinds, qint64 unlisted)
 {
     QStringList texts;
-    for (const Kind& kind : kinds_)
+    for (const Kind& kind : kinds)
         texts.append(textOf(kind));
-    if (unlisted_ > 0)
+    if (unlisted > 0)
         texts.append(QStringLiteral("%1 more warning lines of the engine's report are not listed here: "
                                     "the first %2 different ones are.")
-                         .arg(unlisted_)
+                         .arg(unlisted)
                          .arg(kWarningKindsListed));
     return texts;
 }
 
-void EpanetReportWarnings::appendDiagnostics(QList<HydraulicSimulationDiagnostic>& target) const
+QStringList EpanetReportWarnings::texts() const
 {
+    return textsOf(kinds_, unlisted_);
+}
+
+// The lines are written in time order, so a kind last written at the last
+// time was written there once.
+QList<EpanetReportWarnings::Kind> EpanetReportWarnings::kindsBeforeLastTime() const
+{
+    QList<Kind> kinds;
+    for (Kind kind : kinds_) {
+        if (kind.lastTime == lastTime_) {
+            if (kind.steps == 1)
+                continue;
+            --kind.steps;
+            kind.lastTime = kind.previousTime;
+        }
+        kinds.append(kind);
+    }
+    return kinds;
+}
+
+void EpanetReportWarnings::appendDiagnostics(QList<HydraulicSimulationDiagnostic>& target, qint64 upToS) const
+{
+    const bool cut = lastTimeS_ > upToS;
+    const QList<Kind> kinds = cut ? kindsBeforeLastTime() : kinds_;
+    const QStringList all = textsOf(kinds, unlisted_ - (cut ? unlistedAtLastTime_ : 0));
     EpanetDiagnosticIndex index;
-    const QStringList all = texts();
     for (qsizetype i = 0; i < all.size(); ++i)
         index.appendIfUnique(target,
-                             reportLineDiagnostic(i < kinds_.size() ? kinds_.at(i).severity : Severity::Warning,
+                             reportLineDiagnostic(i < kinds.size() ? kinds.at(i).severity : Severity::Warning,
                                                   all.at(i)));
 }
