@@ -25,25 +25,20 @@ constexpr int icon_size = 10;
 const QColor edited_colour(128, 128, 128);
 const QColor success_colour(60, 150, 90);
 
+const char* const list_style_sheet =
+    "QListWidget::item { padding: 3px; border-radius: 4px; }"
+    "QListWidget::item:selected { background-color: rgba(90, 140, 200, 60); "
+    "border: 1px solid rgba(90, 140, 200, 150); }"
+    "QListWidget::item:hover:!selected { background-color: rgba(255, 255, 255, 18); }";
+// The box the style sheet puts around an entry's text; the border is the
+// selected entry's only.
 constexpr int item_padding = 3;
 constexpr int item_border = 1;
 
-// Every entry has its border, transparent unless selected: a selected entry
-// must not lose the room its last line needs.
-QString listStyleSheet()
-{
-    return QStringLiteral("QListWidget::item { padding: %1px; border: %2px solid transparent; "
-                          "border-radius: 4px; }"
-                          "QListWidget::item:selected { background-color: rgba(90, 140, 200, 60); "
-                          "border: %2px solid rgba(90, 140, 200, 150); }"
-                          "QListWidget::item:hover:!selected { background-color: rgba(255, 255, 255, 18); }")
-        .arg(item_padding)
-        .arg(item_border);
-}
-
 // The style sizes an entry by wrapping its text at the whole row and then
-// adds padding and border, which the text lacks when painted: it wraps once
-// more and its last line is cut. The text is wrapped here where it is painted.
+// adds the padding, but paints the text inside padding and, once selected,
+// border: it wraps once more there and its last line is cut. The text is
+// wrapped here where it is painted, with room for the border of selection.
 class EntryDelegate : public QStyledItemDelegate {
 public:
     explicit EntryDelegate(QListWidget* list) : QStyledItemDelegate(list), list(list) {}
@@ -56,7 +51,7 @@ public:
             const int row = std::min(option.rect.width(), list->viewport()->width() - 2 * list->spacing());
             inner.rect.setWidth(std::max(0, row - 2 * (item_padding + item_border)));
         }
-        return QStyledItemDelegate::sizeHint(inner, index);
+        return QStyledItemDelegate::sizeHint(inner, index) + QSize(2 * item_border, 2 * item_border);
     }
 
 private:
@@ -250,7 +245,7 @@ void SimulationDiagnosticsWidget::buildLayout()
     diagnosticsList->setMinimumWidth(220);
     diagnosticsList->setMaximumWidth(300);
     diagnosticsList->setIconSize(QSize(icon_size, icon_size));
-    diagnosticsList->setStyleSheet(listStyleSheet());
+    diagnosticsList->setStyleSheet(QString::fromLatin1(list_style_sheet));
     diagnosticsList->setItemDelegate(new EntryDelegate(diagnosticsList));
 
     detailsBrowser = new QTextBrowser(splitter);
