@@ -9,9 +9,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -28,6 +30,33 @@ const char* const list_style_sheet =
     "QListWidget::item:selected { background-color: rgba(90, 140, 200, 60); "
     "border: 1px solid rgba(90, 140, 200, 150); }"
     "QListWidget::item:hover:!selected { background-color: rgba(255, 255, 255, 18); }";
+// The box the style sheet puts around an entry's text; the border is the
+// selected entry's only.
+constexpr int item_padding = 3;
+constexpr int item_border = 1;
+
+// The style sizes an entry by wrapping its text at the whole row and then
+// adds the padding, but paints the text inside padding and, once selected,
+// border: it wraps once more there and its last line is cut. The text is
+// wrapped here where it is painted, with room for the border of selection.
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    explicit EntryDelegate(QListWidget* list) : QStyledItemDelegate(list), list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem inner(option);
+        if (option.rect.isValid()) {
+            // The list paints an entry no wider than its viewport less the spacing.
+            const int row = std::min(option.rect.width(), list->viewport()->width() - 2 * list->spacing());
+            inner.rect.setWidth(std::max(0, row - 2 * (item_padding + item_border)));
+        }
+        return QStyledItemDelegate::sizeHint(inner, index) + QSize(2 * item_border, 2 * item_border);
+    }
+
+private:
+    QListWidget* list;
+};
 
 QString enumText(const char* enumName, int value)
 {
@@ -217,6 +246,7 @@ void SimulationDiagnosticsWidget::buildLayout()
     diagnosticsList->setMaximumWidth(300);
     diagnosticsList->setIconSize(QSize(icon_size, icon_size));
     diagnosticsList->setStyleSheet(QString::fromLatin1(list_style_sheet));
+    diagnosticsList->setItemDelegate(new EntryDelegate(diagnosticsList));
 
     detailsBrowser = new QTextBrowser(splitter);
     detailsBrowser->setOpenExternalLinks(false);

@@ -487,13 +487,22 @@ private:
             return;
         if (!binding_.beginEdit(shownUnit_, *display))
             return;
-        const double target = *display + steps * presentation_.singleStep;
+        const double target = shownRounding(*display + steps * presentation_.singleStep);
         if (!std::isfinite(target)) {
             binding_.clear();
             return;
         }
         binding_.userEdited(std::clamp(target, presentation_.minimum, presentation_.maximum));
         commitEdit();
+    }
+
+    // The value the box shows for x, as its decimals round it: a step
+    // writes 16.82 - 3 x 0.1 as 16.52, not as 16.519999999999996.
+    double shownRounding(double x) const
+    {
+        if (!std::isfinite(x))
+            return x;
+        return QString::number(x, 'f', presentation_.decimals).toDouble();
     }
 
     NumericPropertyBinding& binding_;

@@ -1,11 +1,20 @@
 #include "simulation/simulation_diagnostics_widget.h"
 
 #include "model/hydraulic_data.h"
+#include "simulation/simulation_manager.h"
+#include "simulation/simulation_statistics_dialog.h"
 
+#include "budget_chain_network.h"
 #include "qstring_printer.h"
+#include "paint_recorder.h"
+#include "simulation_manager_fixture.h"
+#include "spin_until.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -218,4 +227,72 @@ TEST_F(SimulationDiagnosticsWidgetTest, ProjectTextsAreShownLiterally)
     EXPECT_TRUE(text.contains("&amp;"));
     EXPECT_TRUE(text.contains("\nStage\nNone\n")) << text.toStdString();
     EXPECT_EQ(list()->item(0)->text(), "Error · Junction <i>J&1</i>\na < b & <b>c</b>");
+}
+
+namespace {
+
+// The lines the list draws that its clip cuts, and whether every word of
+// every entry is drawn at all.
+struct DrawnEntries {
+    explicit DrawnEntries(QListWidget& list)
+    {
+        ui_test::PaintRecorder recorder(list.viewport()->size());
+        recorder.record(*list.viewport());
+        QStringList drawn;
+        for (const ui_test::PaintRecorder::PlacedText& line : recorder.placedTexts) {
+            drawn += line.text.split(u' ', Qt::SkipEmptyParts);
+            if (line.clip && !line.clip->contains(line.box))
+                cut.append(line.text);
+        }
+        for (int row = 0; row < list.count(); ++row)
+            for (const QString& word : list.item(row)->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                complete = complete && drawn.contains(word);
+    }
+
+    QStringList cut;
+    bool complete = true;
+};
+
+} // namespace
+
+// The cancel's headline, first and selected, showed "The run was cancelled
+// at 1:08:18 of" and lost the rest of its line.
+TEST_F(SimulationManagerTest, ACancelledRunsEntriesShowTheirWholeTextInTheResultsWindow)
+{
+    struct Stop {
+        QList<WaterQualityAnalysisType> analyses;
+        int pass;
+        const char* passName;
+    };
+    for (const Stop& stop : {Stop {{}, 0, "hydraulics"}, Stop {{WaterQualityAnalysisType::WaterAge}, 1, "water-age analysis"}}) {
+        SCOPED_TRACE(stop.passName);
+        importContent("chain.inp", QByteArray::fromStdString(budgetChainInp("2:00", "0:00:01", "-10")));
+        bool past = false;
+        const QMetaObject::Connection progress = QObject::connect(
+            manager.get(), &SimulationManager::signalSimulationProgress,
+            [&past, &stop](int, int pass, int, qint64 timeS) { past = past || (pass == stop.pass && timeS > 1800); });
+        manager->runOrStop(stop.analyses);
+        ASSERT_TRUE(spinUntil([&past] { return past; }, 120000));
+        manager->runOrStop(stop.analyses);
+        ASSERT_TRUE(waitForFinish());
+        QObject::disconnect(progress);
+
+        manager->showSimulationStatistics();
+        auto* dialog = window.findChild<SimulationStatisticsDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(dialog->size(), QSize(1050, 650));
+        QTabBar* tabs = dialog->findChild<QTabWidget*>()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QListWidget* list = dialog->findChild<QListWidget*>();
+        ASSERT_TRUE(spinUntil([list] { return list->isVisible() && list->count() > 1; }));
+        ASSERT_TRUE(list->item(0)->text().contains(QStringLiteral("of its %1.").arg(stop.passName)));
+        EXPECT_TRUE(list->item(0)->isSelected());
+        // The list lays its entries out once shown.
+        EXPECT_TRUE(spinUntil([list] {
+            const DrawnEntries drawn(*list);
+            return drawn.complete && drawn.cut.isEmpty();
+        }, 10000)) << DrawnEntries(*list).cut.join(" / ").toStdString();
+        dialog->close();
+    }
 }

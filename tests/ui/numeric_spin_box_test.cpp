@@ -183,6 +183,21 @@ TEST(NumericSpinBoxTest, ArrowsWriteOneStepFromTheModelAtOnce)
     EXPECT_EQ(f.box.editBinding().state, EditState::Idle);
 }
 
+// 16.82 - 0.1 - 0.1 - 0.1 is 16.519999999999996 in binary; the box shows
+// 16.52 and that is what a step writes.
+TEST(NumericSpinBoxTest, AStepWritesTheValueTheBoxShows)
+{
+    NumericEditorPresentation p = plainPresentation();
+    p.singleStep = 0.1;
+    BoxFixture f(16.82, p);
+
+    for (const double expected : {16.72, 16.62, 16.52}) {
+        QTest::keyClick(&f.box, Qt::Key_Down);
+        EXPECT_EQ(f.property.value, expected);
+        EXPECT_EQ(shownText(f.box), QString::number(expected));
+    }
+}
+
 TEST(NumericSpinBoxTest, ArrowsDoNothingWhileTheModelIsOutsideTheRange)
 {
     BoxFixture f(20.0, plainPresentation(0.0, 10.0));

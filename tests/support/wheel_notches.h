@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QApplication>
+#include <QPoint>
+#include <QPointer>
+#include <QSpontaneKeyEvent>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace zarvo::test {
+
+// Wheel notches (positive: away from the user) over a point of a widget,
+// handed to its window on the next turn of the event loop as the window
+// system hands them over: the window picks the widget under the pointer, Qt
+// gives focus by the focus policies, and what a widget leaves goes on to its
+// parents.
+inline void postWheelNotches(QWidget* widget, const QPoint& position, int notches)
+{
+    QWidget* top = widget->window();
+    const QPointF local(widget->mapTo(top, position));
+    const QPointF global(widget->mapToGlobal(position));
+    QTimer::singleShot(0, top, [window = QPointer<QWindow>(top->windowHandle()), local, global, notches] {
+        if (!window)
+            return;
+        QWheelEvent event(local, global, QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(window, &event);
+    });
+}
+
+inline void postWheelNotches(QWidget* widget, int notches)
+{
+    postWheelNotches(widget, widget->rect().center(), notches);
+}
+
+} // namespace zarvo::test
