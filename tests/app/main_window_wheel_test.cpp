@@ -192,7 +192,8 @@ protected:
         picker.start(10);
         QTest::mouseClick(buttonWithTooltip<QToolButton>(*parts().bar(), "Export EPANET network"), Qt::LeftButton);
         if (!spinUntil([&] { return QFile::exists(path) && openFileDialogs() == 0; }))
-            return {QStringLiteral("no export; file dialogs open: %1").arg(openFileDialogs())};
+            return {QStringLiteral("no export; file dialogs open: %1; modal: %2").arg(openFileDialogs()).arg(
+                QApplication::activeModalWidget() ? QApplication::activeModalWidget()->windowTitle() : "none")};
         takeMessageBoxes();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -264,7 +265,8 @@ TEST_F(MainWindowWheelTest, AfterAClickTheWheelStepsTheFieldToWhatItShows)
         EXPECT_EQ(j1().elevationM, expected);
         EXPECT_EQ(total->text(), QString::number(expected) + total->suffix());
     }
-    EXPECT_EQ(exportedJunctionLine("J1").value(1), "16.52");
+    const QStringList line = exportedJunctionLine("J1");
+    EXPECT_EQ(line.value(1), "16.52") << line.join(' ').toStdString();
 }
 
 // The monitor's map settings and the settings page's map controls sit in

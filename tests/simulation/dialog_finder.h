@@ -54,7 +54,7 @@ inline qsizetype openFileDialogs()
 
 // Picks the file in the open file dialog and clicks its Open button, as a
 // user would; the dialog then answers through its own callback. False when
-// no file dialog is open.
+// no file dialog is open, or its button cannot be clicked yet.
 inline bool pickInFileDialog(const QString& path)
 {
     QFileDialog* dialog = nullptr;
@@ -67,7 +67,8 @@ inline bool pickInFileDialog(const QString& path)
     // On a desktop the window manager makes the dialog the active window.
     QApplication::setActiveWindow(dialog);
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->isDefault()) {
+        // A loaded machine may not yet have enabled it: the caller tries again.
+        if (button->isDefault() && button->isEnabled()) {
             QTest::mouseClick(button, Qt::LeftButton);
             return true;
         }
