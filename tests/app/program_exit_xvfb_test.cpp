@@ -1,3 +1,4 @@
+#include "child_test_process.h"
 #include "test_support.h"
 #include "x_keyboard.h"
 #include "x_window_close.h"
@@ -51,20 +52,6 @@ QProcessEnvironment sessionEnvironment(const std::string& display, const std::fi
     return environment;
 }
 
-// As a session starts a program: the signals that end it at their default
-// action, whatever the shell that runs the tests made of them (a background
-// job's SIGINT, nohup's SIGHUP are ignored).
-void defaultTerminationSignals()
-{
-    sigset_t terminating;
-    sigemptyset(&terminating);
-    for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
-        signal(number, SIG_DFL);
-        sigaddset(&terminating, number);
-    }
-    sigprocmask(SIG_UNBLOCK, &terminating, nullptr);
-}
-
 // Waits until the condition holds while the program runs, up to 120 s.
 template <typename Condition>
 bool whileRunningUntil(QProcess& program, Condition condition)
@@ -87,7 +74,7 @@ protected:
     {
         program.setProcessEnvironment(sessionEnvironment(display.display(), home.path(), runtime.path(), tmpdir));
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.setChildProcessModifier(defaultTerminationSignals);
+        program.setChildProcessModifier(zarvo::test::defaultTerminationSignals);
         program.start(QStringLiteral(ZARVO_PROGRAM_PATH), {});
         ASSERT_TRUE(program.waitForStarted(30000));
     }
