@@ -79,6 +79,11 @@ TerminationSignals::TerminationSignals()
     firstSignalPipe = first_[1];
     secondSignalPipe = second_[1];
     secondWatch_ = std::thread([this] { endOnSecondSignal(); });
+    catchSignals();
+}
+
+void TerminationSignals::catchSignals()
+{
     for (std::size_t index = 0; index < kTerminationSignals.size(); ++index) {
         struct sigaction before {};
         sigaction(kTerminationSignals[index], nullptr, &before);

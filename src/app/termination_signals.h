@@ -36,7 +36,7 @@ public:
     void setScratchFolder(const std::filesystem::path& folder);
     // From now on the first signal ends every event loop of the GUI thread,
     // the modal dialogs' too; one received before, once the loop runs. The
-    // watch is a child of parent.
+    // watch is a child of parent, which goes before this object.
     void endEventLoopsOnSignal(QObject* parent);
     // The first signal received, or 0.
     int received() const;
@@ -45,6 +45,7 @@ public:
     void endByReceivedSignal() const;
 
 private:
+    void catchSignals();
     void endOnSecondSignal();
 
     // What each of the three signals did before; nothing for one left as it
