@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/termination_signals.h"
 #include "config/gui_configuration.h"
 #include "config/process_memory.h"
 #include "resources/zarvo_resources.h"
@@ -8,12 +9,17 @@
 #include <QApplication>
 #include <QIcon>
 
-int main(int argc, char* argv[])
+namespace {
+
+// The window and all it runs, over the scratch folder they share.
+int runWindow(int argc, char* argv[], TerminationSignals& termination)
 {
-    keepFreedMemoryForReuse();
-    // Before any thread, and gone after the window and its runs.
+    // Before any thread but the signals' watch, which reads no environment,
+    // and gone after the window and its runs.
     const ProcessScratchFolder scratch;
+    termination.setScratchFolder(scratch.path());
     QApplication application(argc, argv);
+    termination.endEventLoopsOnSignal(&application);
     // Creates, completes and loads the settings file before any widget reads it.
     guiConfiguration();
     zarvoRegisterResources();
@@ -23,4 +29,16 @@ int main(int argc, char* argv[])
     if (!scratch.notice().isEmpty())
         showMessageBox(&window, QMessageBox::Warning, QObject::tr("Temporary folder"), scratch.notice());
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    keepFreedMemoryForReuse();
+    // First, so that a signal during the start ends it cleanly too.
+    TerminationSignals termination;
+    const int code = runWindow(argc, argv, termination);
+    termination.endByReceivedSignal();
+    return code;
 }

@@ -402,18 +402,6 @@ TEST(MainWindowOnX, ALongRunShowsItsProgressWholeInTheDefaultWindowAndStopsWhenA
     QCoreApplication::processEvents();
 }
 
-// The bytes of the files right in the folder, where the engine makes its
-// scratch files.
-std::uintmax_t fileBytesIn(const std::filesystem::path& folder)
-{
-    std::uintmax_t bytes = 0;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.is_regular_file(error))
-            bytes += entry.file_size(error);
-    return bytes;
-}
-
 // The window manager's close during a long run (DMAs.inp cut to 6 h) stops
 // the run, and the program leaves none of its files in the temporary folder
 // when it ends.
@@ -442,7 +430,7 @@ TEST(MainWindowOnX, ClosingTheWindowDuringARunLeavesNoFileBehind)
 
     pressRunButton(*on->parts.bar(), "Run Configured Simulations");
     constexpr std::uintmax_t kMiB = 1024 * 1024;
-    ASSERT_TRUE(pollUntil([&] { return fileBytesIn(scratch->path()) > 20 * kMiB; }, 180000));
+    ASSERT_TRUE(pollUntil([&] { return zarvo::test::fileBytesIn(scratch->path()) > 20 * kMiB; }, 180000));
     auto* progress = on->window.findChild<QProgressBar*>("simulationProgress");
     ASSERT_TRUE(progress && progress->isVisible()) << "the run ended before the close";
     ASSERT_TRUE(zarvo::test::sendWindowManagerClose(qgetenv("DISPLAY").toStdString(),

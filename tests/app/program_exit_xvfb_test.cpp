@@ -1,9 +1,13 @@
+#include "child_test_process.h"
 #include "test_support.h"
+#include "x_keyboard.h"
 #include "x_window_close.h"
 #include "xvfb_display.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+
+#include <signal.h>
 
 #include <cstdio>
 
@@ -42,6 +46,9 @@ QProcessEnvironment sessionEnvironment(const std::string& display, const std::fi
     environment.insert("XDG_CACHE_HOME", homePath + "/cache");
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
     environment.insert("TMPDIR", QString::fromStdString(temporary.string()));
+    // Qt waits for the map's host lookups at every end of the program: a
+    // name server that drops queries would hold it up for its timeout.
+    environment.insert("RES_OPTIONS", "timeout:1 attempts:1");
     return environment;
 }
 
@@ -67,6 +74,7 @@ protected:
     {
         program.setProcessEnvironment(sessionEnvironment(display.display(), home.path(), runtime.path(), tmpdir));
         program.setProcessChannelMode(QProcess::MergedChannels);
+        program.setChildProcessModifier(zarvo::test::defaultTerminationSignals);
         program.start(QStringLiteral(ZARVO_PROGRAM_PATH), {});
         ASSERT_TRUE(program.waitForStarted(30000));
     }
@@ -94,6 +102,54 @@ protected:
         EXPECT_EQ(program.exitCode(), 0) << output;
         return output;
     }
+
+    // The user's import of the network through the project's import button
+    // (the second stop of the keyboard focus in a fresh window) and the file
+    // dialog, then the run shortcut. The map takes the keyboard once its
+    // renderer has started: keys sent before would go to it. The network
+    // imports with warnings, whose box tells that the import has ended.
+    void importAndRun(QProcess& program, std::uint32_t window, const std::filesystem::path& network)
+    {
+        const std::string& x = display.display();
+        ASSERT_TRUE(whileRunningUntil(program, [&] {
+            const std::uint32_t focused = zarvo::test::focusedWindowOfProcess(x, program.processId());
+            return focused != 0 && focused != window;
+        })) << "the map did not start";
+        ASSERT_TRUE(zarvo::test::focusWindow(x, window) && zarvo::test::pressKeys(x, {"Tab", "Tab", "space"}));
+        const std::uint32_t dialog = waitForWindow(program, "Open");
+        ASSERT_NE(dialog, 0u) << "no file dialog came";
+        ASSERT_TRUE(zarvo::test::focusWindow(x, dialog)
+                    && zarvo::test::typeText(x, QString::fromStdString(network.string()))
+                    && zarvo::test::pressKeys(x, {"Return"}));
+        const std::uint32_t box = waitForWindow(program, kImportWarnings);
+        ASSERT_NE(box, 0u) << "the import did not end";
+        ASSERT_TRUE(zarvo::test::focusWindow(x, box) && zarvo::test::pressKeys(x, {"Return"}));
+        ASSERT_TRUE(whileRunningUntil(program, [&] {
+            return zarvo::test::shownWindowOfProcess(x, program.processId(), kImportWarnings) == 0;
+        }));
+        ASSERT_TRUE(zarvo::test::focusWindow(x, window) && zarvo::test::pressKeys(x, {"ctrl+r"}));
+    }
+
+    // Sent the signal, the program ends within 5 s, and by that signal, as
+    // its default action would have ended it, so that the sender sees it
+    // did; nothing of it is left in its temporary folder.
+    void expectTheSignalEndsItCleanly(QProcess& program, int number)
+    {
+        QElapsedTimer ending;
+        ending.start();
+        ASSERT_EQ(kill(pid_t(program.processId()), number), 0);
+        const bool ended = program.waitForFinished(60000);
+        const qint64 endedMs = ending.elapsed();
+        const std::string output = program.readAll().toStdString();
+        ASSERT_TRUE(ended) << output;
+        EXPECT_LE(endedMs, 5000) << output;
+        EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << output;
+        EXPECT_EQ(program.exitCode(), number) << output;
+        EXPECT_EQ(zarvo::test::filesUnder(temporary.path()), std::vector<std::string>());
+    }
+
+    static constexpr const char* kMainWindow = "ZARVO Controller [Standalone]";
+    static constexpr const char* kImportWarnings = "Project imported with warnings";
 
     zarvo::test::XvfbDisplay display;
     const zarvo::test::TemporaryDirectory temporary;
@@ -187,4 +243,65 @@ TEST_F(ProgramOnX, AMissingTemporaryFolderIsToldInTheWindow)
     EXPECT_NE(output.find("The temporary folder " + missing.string() + " cannot be written ("), std::string::npos)
         << output;
     EXPECT_FALSE(used.empty() || std::filesystem::exists(used));
+}
+
+struct TerminationSignal {
+    int number;
+    const char* name;
+};
+
+constexpr TerminationSignal kTerminationSignals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+
+// What a logout or a service manager (SIGTERM), a closed terminal (SIGHUP)
+// and Ctrl+C (SIGINT) send the idle program ends it as a close does.
+TEST_F(ProgramOnX, ATerminationSignalEndsItIdleAsItsCloseDoes)
+{
+    for (const TerminationSignal& sent : kTerminationSignals) {
+        SCOPED_TRACE(sent.name);
+        QProcess program;
+        start(program, temporary.path());
+        ASSERT_NE(waitForWindow(program, kMainWindow), 0u) << program.readAll().toStdString();
+        ASSERT_FALSE(folderOf(temporary.path(), program.processId()).empty());
+        expectTheSignalEndsItCleanly(program, sent.number);
+    }
+}
+
+// During a run of DMAs.inp cut to 6 h, which writes gigabytes of scratch
+// files, each of the signals stops the run and ends the program with none
+// of them left: once the run has written its first ones, and 30 s into the
+// run for SIGTERM. The run must still be writing when the signal comes.
+TEST_F(ProgramOnX, ATerminationSignalDuringARunStopsItAndLeavesNoScratchFile)
+{
+    const zarvo::test::TemporaryDirectory networks;
+    std::string dmas = zarvo::test::readTextFile(zarvo::test::networkFile("DMAs.inp"));
+    const std::size_t week = dmas.find("168:00");
+    ASSERT_NE(week, std::string::npos);
+    dmas.replace(week, 6, "6:00");
+    const std::filesystem::path network = networks.file("DMAs-6h.inp");
+    zarvo::test::writeTextFile(network, dmas);
+
+    const struct {
+        TerminationSignal sent;
+        qint64 intoTheRunMs;
+    } cases[] = {{kTerminationSignals[0], 30000}, {kTerminationSignals[1], 0}, {kTerminationSignals[2], 0}};
+    for (const auto& [sent, intoTheRunMs] : cases) {
+        SCOPED_TRACE(sent.name);
+        QProcess program;
+        start(program, temporary.path());
+        const std::uint32_t window = waitForWindow(program, kMainWindow);
+        ASSERT_NE(window, 0u) << program.readAll().toStdString();
+        const std::filesystem::path folder = folderOf(temporary.path(), program.processId());
+        ASSERT_NO_FATAL_FAILURE(importAndRun(program, window, network));
+        QElapsedTimer running;
+        running.start();
+        constexpr std::uintmax_t kMiB = 1024 * 1024;
+        ASSERT_TRUE(whileRunningUntil(program, [&] { return zarvo::test::fileBytesIn(folder) > 4 * kMiB; }))
+            << "the run wrote no scratch file\n" << program.readAll().toStdString();
+        whileRunningUntil(program, [&] { return running.elapsed() >= intoTheRunMs; });
+        const std::uintmax_t written = zarvo::test::fileBytesIn(folder);
+        std::uintmax_t writing = written;
+        whileRunningUntil(program, [&] { return (writing = zarvo::test::fileBytesIn(folder)) != written; });
+        ASSERT_GT(writing, written) << "the run ended before the signal";
+        expectTheSignalEndsItCleanly(program, sent.number);
+    }
 }

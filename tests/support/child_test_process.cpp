@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 namespace zarvo::test {
 
 bool passInChildProcess(const QString& filter, const QProcessEnvironment& additions, int timeoutMs)
@@ -22,6 +24,17 @@ bool passInChildProcess(const QString& filter, const QProcessEnvironment& additi
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
     EXPECT_EQ(child.exitCode(), 0) << output;
     return finished;
+}
+
+void defaultTerminationSignals()
+{
+    sigset_t terminating;
+    sigemptyset(&terminating);
+    for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+        signal(number, SIG_DFL);
+        sigaddset(&terminating, number);
+    }
+    sigprocmask(SIG_UNBLOCK, &terminating, nullptr);
 }
 
 } // namespace zarvo::test

@@ -11,4 +11,10 @@ namespace zarvo::test {
 // finished in time.
 bool passInChildProcess(const QString& filter, const QProcessEnvironment& additions, int timeoutMs);
 
+// For QProcess::setChildProcessModifier: a child started as a session
+// starts a program, with SIGTERM, SIGHUP and SIGINT at their default action,
+// whatever the shell that runs the tests made of them (a background job
+// ignores SIGINT, nohup SIGHUP).
+void defaultTerminationSignals();
+
 } // namespace zarvo::test

@@ -57,4 +57,14 @@ std::vector<std::string> filesUnder(const std::filesystem::path& folder)
     return files;
 }
 
+std::uintmax_t fileBytesIn(const std::filesystem::path& folder)
+{
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file(error))
+            bytes += entry.file_size(error);
+    return bytes;
+}
+
 } // namespace zarvo::test

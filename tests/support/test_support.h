@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,5 +33,9 @@ void writeTextFile(const std::filesystem::path& path, const std::string& text);
 
 // Every file and folder under the folder, at any depth.
 std::vector<std::string> filesUnder(const std::filesystem::path& folder);
+
+// The bytes of the files right in the folder (where the engine makes its
+// scratch files); 0 for a folder that is gone.
+std::uintmax_t fileBytesIn(const std::filesystem::path& folder);
 
 } // namespace zarvo::test

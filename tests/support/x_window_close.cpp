@@ -110,4 +110,16 @@ std::uint32_t shownWindowOfProcess(const std::string& display, std::int64_t pid,
     return 0;
 }
 
+std::uint32_t focusedWindowOfProcess(const std::string& display, std::int64_t pid)
+{
+    const Connection connection = connect(display);
+    if (!connection)
+        return 0;
+    xcb_connection_t* c = connection.get();
+    const auto focus = owned(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!focus || processOf(c, focus->focus, atom(c, "_NET_WM_PID")) != pid)
+        return 0;
+    return focus->focus;
+}
+
 } // namespace zarvo::test

@@ -14,4 +14,7 @@ bool sendWindowManagerClose(const std::string& display, std::uint32_t window);
 // _NET_WM_PID), of that title when one is given, or 0 while it shows none.
 std::uint32_t shownWindowOfProcess(const std::string& display, std::int64_t pid, const std::string& title = {});
 
+// The window with the keyboard focus when it is one of the process's, or 0.
+std::uint32_t focusedWindowOfProcess(const std::string& display, std::int64_t pid);
+
 } // namespace zarvo::test
