@@ -17,7 +17,7 @@ int runWindow(int argc, char* argv[], TerminationSignals& termination)
     // Before any thread but the signals' watch, which reads no environment,
     // and gone after the window and its runs.
     const ProcessScratchFolder scratch;
-    termination.setScratchFolder(scratch.path());
+    termination.setScratchRemoval(scratch.removal());
     QApplication application(argc, argv);
     termination.endEventLoopsOnSignal(&application);
     // Creates, completes and loads the settings file before any widget reads it.

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <system_error>
 
 namespace {
 
@@ -116,10 +115,10 @@ TerminationSignals::~TerminationSignals()
     closeSignalPipe(second_);
 }
 
-void TerminationSignals::setScratchFolder(const std::filesystem::path& folder)
+void TerminationSignals::setScratchRemoval(std::function<void()> removal)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
-    scratchFolder_ = folder;
+    scratchRemoval_ = std::move(removal);
 }
 
 void TerminationSignals::endEventLoopsOnSignal(QObject* parent)
@@ -157,14 +156,11 @@ void TerminationSignals::endOnSecondSignal()
     while (got < 0 && errno == EINTR);
     if (got != 1)
         return;
-    std::filesystem::path folder;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        folder = scratchFolder_;
+        if (scratchRemoval_)
+            scratchRemoval_();
     }
-    std::error_code ignored;
-    if (!folder.empty())
-        std::filesystem::remove_all(folder, ignored);
     endBySignal(number);
     _exit(128 + number);
 }

@@ -3,7 +3,7 @@
 #include <signal.h>
 
 #include <array>
-#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -32,8 +32,9 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-    // What a second signal removes before it ends the program.
-    void setScratchFolder(const std::filesystem::path& folder);
+    // What removes the scratch folder, which a second signal calls, on a
+    // thread of its own, before it ends the program.
+    void setScratchRemoval(std::function<void()> removal);
     // From now on the first signal ends every event loop of the GUI thread,
     // the modal dialogs' too; one received before, once the loop runs. The
     // watch is a child of parent, which goes before this object.
@@ -54,6 +55,6 @@ private:
     int first_[2] = {-1, -1};
     int second_[2] = {-1, -1};
     std::mutex mutex_;
-    std::filesystem::path scratchFolder_;
+    std::function<void()> scratchRemoval_;
     std::thread secondWatch_;
 };

@@ -36,7 +36,7 @@ ProcessScratchFolder::ProcessScratchFolder(std::filesystem::path systemFolder)
         removeAbandonedInstanceFolders(temporary);
         int error = 0;
         if (std::optional<InstanceFolder> made = InstanceFolder::make(temporary, &error)) {
-            folder_.emplace(std::move(*made));
+            folder_ = std::make_shared<InstanceFolder>(std::move(*made));
             break;
         }
         refusals << temporaryFolderUnwritable(temporary, error);
@@ -63,6 +63,13 @@ ProcessScratchFolder::~ProcessScratchFolder()
         setenv("TMPDIR", previousTmpdir_->c_str(), 1);
     else
         unsetenv("TMPDIR");
+}
+
+std::function<void()> ProcessScratchFolder::removal() const
+{
+    if (!folder_)
+        return [] {};
+    return [folder = folder_] { folder->remove(); };
 }
 
 std::filesystem::path ProcessScratchFolder::path() const

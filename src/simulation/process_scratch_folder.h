@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,12 +35,17 @@ public:
     // Empty when no temporary folder could be written; TMPDIR then names
     // the system's, and a run says that it cannot be written.
     std::filesystem::path path() const;
+    // Removes the folder as the destructor does, from any thread and also
+    // once this object is gone (a second signal while the program ends);
+    // nothing when there is no folder or it went already.
+    std::function<void()> removal() const;
     // What the start told of folders that cannot be written; empty when the
     // folder TMPDIR names took the program's folder.
     const QString& notice() const { return notice_; }
 
 private:
-    std::optional<InstanceFolder> folder_;
+    // Shared with the removals handed out, which keep its lock.
+    std::shared_ptr<InstanceFolder> folder_;
     QString notice_;
     std::optional<std::string> previousTmpdir_;
 };

@@ -1,4 +1,5 @@
 #include "app/termination_signals.h"
+#include "simulation/process_scratch_folder.h"
 
 #include "child_test_process.h"
 #include "test_support.h"
@@ -13,6 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -46,11 +48,18 @@ void (*actionOf(int number))(int)
 }
 
 // The child's part: a program whose GUI thread never turns its event loop
-// again gets two signals; only the second can end it.
-[[noreturn]] void endBySecondSignalWhileStuck(const std::filesystem::path& folder)
+// again gets two signals; only the second can end it. Its scratch folder is
+// made in the temporary folder given, and holds an engine's files.
+[[noreturn]] void endBySecondSignalWhileStuck(const std::filesystem::path& temporary)
 {
     TerminationSignals termination;
-    termination.setScratchFolder(folder);
+    const ProcessScratchFolder scratch(temporary);
+    std::filesystem::create_directories(scratch.path() / "zarvo-epanet-hydraulics-a1b2c3");
+    zarvo::test::writeTextFile(scratch.path() / "enA1b2C3", "scratch");
+    zarvo::test::writeTextFile(scratch.path() / "zarvo-epanet-hydraulics-a1b2c3" / "hydraulics.hyd", "scratch");
+    termination.setScratchRemoval(scratch.removal());
+    std::printf("scratch folder: %s\n", scratch.path().c_str());
+    std::fflush(stdout);
     QObject watchOwner;
     termination.endEventLoopsOnSignal(&watchOwner);
     raise(SIGTERM);
@@ -114,12 +123,9 @@ TEST(TerminationSignals, ASecondEndsItAtOnceAndRemovesTheScratchFolder)
         endBySecondSignalWhileStuck(given.toStdString());
 
     const zarvo::test::TemporaryDirectory temporary;
-    const std::filesystem::path folder = temporary.file("zarvo-4242-scratch");
-    std::filesystem::create_directories(folder / "zarvo-epanet-hydraulics-a1b2c3");
-    zarvo::test::writeTextFile(folder / "enA1b2C3", "scratch");
-    zarvo::test::writeTextFile(folder / "zarvo-epanet-hydraulics-a1b2c3" / "hydraulics.hyd", "scratch");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kSecondSignalFolder, QString::fromStdString(folder.string()));
+    environment.insert(kSecondSignalFolder, QString::fromStdString(temporary.path().string()));
+    environment.insert("TMPDIR", QString::fromStdString(temporary.path().string()));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -131,6 +137,7 @@ TEST(TerminationSignals, ASecondEndsItAtOnceAndRemovesTheScratchFolder)
     ASSERT_TRUE(ended) << "a second signal did not end it\n" << output;
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << output;
     EXPECT_EQ(child.exitCode(), SIGINT) << output;
-    EXPECT_FALSE(std::filesystem::exists(folder));
-    EXPECT_EQ(zarvo::test::filesUnder(temporary.path()), std::vector<std::string>());
+    EXPECT_NE(output.find("scratch folder: " + (temporary.path() / "zarvo-").string()), std::string::npos)
+        << output;
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path())) << output;
 }
