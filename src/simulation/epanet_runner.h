@@ -42,11 +42,11 @@ public:
                         const std::function<bool()>& cancel, EpanetRunProgress* progress = nullptr) const;
 
     // The result of a run of the request that ran out of memory, built
-    // ahead while there is room. On a heap already full, the same words
-    // without the request's analyses, which need no memory; so does the
-    // first overload always.
-    static EpanetResultRun memoryShortfall() noexcept;
+    // ahead while there is room; on a heap already full, the words alone.
     static EpanetResultRun memoryShortfall(const EpanetRunRequest& request) noexcept;
+    // The words alone, without the request's analyses: built as the program
+    // loads, they need no memory.
+    static EpanetResultRun memoryShortfall() noexcept;
 
     // The input text of the request's network configured exactly as a run
     // configures it, with at most one water-quality analysis and no

@@ -731,7 +731,7 @@ protected:
     }
 
     // Once the run has ended, what it handed the model.
-    QString ranOrWords() const
+    QString handedOver() const
     {
         if (!waitForFinish())
             return QStringLiteral("no end");
@@ -764,9 +764,9 @@ TEST_F(SimulationManagerFullHeapTest, ARunStartedOnAFullHeapEndsInWords)
     }
     const auto leftNothing = tellingWhatIsLeft();
     const auto endAndRunAgain = [&](const QString&) {
-        const QString first = ranOrWords();
+        const QString first = handedOver();
         startRun();
-        return leftNothing(first + " then " + ranOrWords());
+        return leftNothing(first + " then " + handedOver());
     };
     for (const long freeKb : {0, 4, 8, 16, 64}) {
         const Outcome outcome = zarvo::test::withFilledHeap(freeKb, [this] {
@@ -795,7 +795,7 @@ TEST_F(SimulationManagerFullHeapTest, AHandOverOnAFullHeapEndsInResultsOrWords)
     for (const long freeKb : {0, 4, 8, 16, 64}) {
         startRun();
         ASSERT_TRUE(waitForThreads(threads)) << freeKb << " kB";
-        expectWordsOrRan(zarvo::test::withFilledHeap(freeKb, [this] { return ranOrWords(); }, leftNothing),
+        expectWordsOrRan(zarvo::test::withFilledHeap(freeKb, [this] { return handedOver(); }, leftNothing),
                          std::to_string(freeKb) + " kB", freeKb == 0);
         ASSERT_TRUE(waitForFinish()) << freeKb << " kB: the run did not end here";
     }
