@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -108,6 +109,29 @@ void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& reques
     }
 }
 
+QString runSubject()
+{
+    return QStringLiteral("This run");
+}
+
+QString runAdvice()
+{
+    return QStringLiteral("Close other programs or shorten the run, then run it again.");
+}
+
+// The words of a run that ran out of memory, without the request's
+// analyses. Built as the program loads: a copy shares its lists and texts,
+// so that a heap full to the last byte still gets them.
+const EpanetResultRun loadTimeShortfall =
+    failedRun(EpanetResultRun(),
+              epanetMemoryShortfall(runSubject(), QStringLiteral("Its results so far were let go. ") + runAdvice()),
+              EpanetPreparedProject(), NetworkHydraulic());
+
+// Moved into place after memory ran out, where a move that threw would end
+// the program.
+static_assert(std::is_nothrow_move_constructible_v<EpanetResultRun>);
+static_assert(std::is_nothrow_move_assignable_v<EpanetResultRun>);
+
 } // namespace
 
 EpanetRunner::EpanetRunner(EpanetInpTextWriter inpTextWriter, qint64 resultBudgetBytes, qint64 diskReserveBytes)
@@ -116,24 +140,45 @@ EpanetRunner::EpanetRunner(EpanetInpTextWriter inpTextWriter, qint64 resultBudge
 {
 }
 
+EpanetResultRun EpanetRunner::memoryShortfall() noexcept
+{
+    EpanetResultRun result = loadTimeShortfall;
+    result.hydraulic.timeStamp = QDateTime::currentDateTimeUtc();
+    return result;
+}
+
+EpanetResultRun EpanetRunner::memoryShortfall(const EpanetRunRequest& request) noexcept
+{
+    try {
+        return failedRun(newRunResult(request, QDateTime::currentDateTimeUtc()), loadTimeShortfall.status,
+                         EpanetPreparedProject(), request.network);
+    } catch (const std::bad_alloc&) {
+        return memoryShortfall();
+    }
+}
+
 EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request,
                                   const std::function<bool()>& cancel, EpanetRunProgress* progress) const
 {
-    const QDateTime start = QDateTime::currentDateTimeUtc();
-    const QString subject = QStringLiteral("This run");
-    const QString advice = QStringLiteral("Close other programs or shorten the run, then run it again.");
+    EpanetResultRun shortfall = memoryShortfall(request);
+    return run(request, shortfall, cancel, progress);
+}
+
+EpanetResultRun EpanetRunner::run(const EpanetRunRequest& request, EpanetResultRun& shortfall,
+                                  const std::function<bool()>& cancel, EpanetRunProgress* progress) const
+{
     try {
+        const QDateTime start = QDateTime::currentDateTimeUtc();
         auto prepared = std::make_unique<EpanetPreparedProject>();
         EpanetResultRun result = runWithin(request, *prepared, cancel, progress, start);
         closeEpanetProjectBeside(std::move(prepared));
-        result.status = epanetWordedShortfall(result.status, subject, advice);
-        result.hydraulic.status = epanetWordedShortfall(result.hydraulic.status, subject, advice);
+        result.status = epanetWordedShortfall(result.status, runSubject(), runAdvice());
+        result.hydraulic.status = epanetWordedShortfall(result.hydraulic.status, runSubject(), runAdvice());
         return result;
     } catch (const std::bad_alloc&) {
-        // What the run held went with the unwinding, so there is room to say why.
-        return failedRun(newRunResult(request, start),
-                         epanetMemoryShortfall(subject, QStringLiteral("Its results so far were let go. ") + advice),
-                         EpanetPreparedProject(), request.network);
+        // What the run held went with the unwinding, which may have left
+        // no room at all: the words were built ahead.
+        return std::move(shortfall);
     }
 }
 

@@ -35,6 +35,18 @@ public:
     EpanetResultRun run(const EpanetRunRequest& request, const std::function<bool()>& cancel,
                         EpanetRunProgress* progress = nullptr) const;
     EpanetResultRun run(const EpanetRunRequest& request) const;
+    // As above, for a caller that built the result of a memory shortfall
+    // ahead with memoryShortfall(): a run that runs out of memory ends in
+    // it, moved out, which needs no memory.
+    EpanetResultRun run(const EpanetRunRequest& request, EpanetResultRun& shortfall,
+                        const std::function<bool()>& cancel, EpanetRunProgress* progress = nullptr) const;
+
+    // The result of a run of the request that ran out of memory, built
+    // ahead while there is room; on a heap already full, the words alone.
+    static EpanetResultRun memoryShortfall(const EpanetRunRequest& request) noexcept;
+    // The words alone, without the request's analyses: built as the program
+    // loads, they need no memory.
+    static EpanetResultRun memoryShortfall() noexcept;
 
     // The input text of the request's network configured exactly as a run
     // configures it, with at most one water-quality analysis and no

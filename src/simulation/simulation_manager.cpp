@@ -3,9 +3,9 @@
 #include "import/epanet_js_project_reader.h"
 
 #include "model/hydraulic_data.h"
-#include "model/simulation_result_display.h"
 #include "simulation/epanet_run_records.h"
 #include "simulation/epanet_runner.h"
+#include "simulation/simulation_run_work.h"
 #include "simulation/simulation_statistics_dialog.h"
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -67,22 +68,6 @@ bool needsDiagnosticsView(const EpanetResultRun& result)
                        [](const HydraulicSimulationDiagnostic& diagnostic) {
                            return diagnostic.severity != HydraulicSimulationDiagnosticSeverity::Info;
                        });
-}
-
-// What the model will not show of a cancelled run is let go on the run's
-// own thread, not held until the next run: a long run's results take
-// gigabytes, which the GUI thread would take a noticeable time to free.
-void dropHiddenResults(EpanetResultRun& result)
-{
-    if (!result.cancelled)
-        return;
-    const bool hydraulicShown = hydraulicTimelineShowable(result.hydraulic);
-    if (!hydraulicShown)
-        result.hydraulic.results = {};
-    for (EpanetQualityResult& quality : result.qualityResults) {
-        if (!hydraulicShown || !waterQualityTimelineShowable(quality.timeline))
-            quality.timeline.results = {};
-    }
 }
 
 } // namespace
@@ -154,11 +139,88 @@ void SimulationManager::run(const QList<WaterQualityAnalysisType>& analyses)
 {
     if (running)
         return;
+    std::shared_ptr<const EpanetResultRun> unstarted;
+    try {
+        unstarted = startRun(runRequest(analyses));
+    } catch (const std::bad_alloc&) {
+        // Not even the run's start found memory: it ends in the words built
+        // as the program loaded.
+        if (!running)
+            beginRun({}, {});
+        endUnstartedRun(EpanetRunner::memoryShortfall());
+        return;
+    }
+    if (unstarted)
+        endUnstartedRun(*unstarted);
+}
+
+void SimulationManager::endUnstartedRun(const EpanetResultRun& result)
+{
+    const std::shared_ptr<std::atomic<bool>> flag = stopFlag;
+    try {
+        QMetaObject::invokeMethod(
+            this, [this, flag, result] { finishRun(nullptr, flag, result); }, Qt::QueuedConnection);
+    } catch (const std::bad_alloc&) {
+        finishRun(nullptr, flag, result);
+    }
+}
+
+EpanetRunRequest SimulationManager::runRequest(const QList<WaterQualityAnalysisType>& analyses) const
+{
     EpanetRunRequest request;
     request.network = hydraulicData->networkHydraulic();
     for (const WaterQualityAnalysisType type : analyses)
         request.qualityRuns.append(qualityRunOptions(type));
+    return request;
+}
 
+std::shared_ptr<const EpanetResultRun> SimulationManager::startRun(EpanetRunRequest request)
+{
+    // The record holds what the run ends in when memory runs out, built
+    // here while there is room.
+    auto result = std::make_shared<EpanetResultRun>(EpanetRunner::memoryShortfall(request));
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    auto runProgress = std::make_shared<EpanetRunProgress>();
+    const qint64 budget = runResultBudgetBytes.value_or(EpanetResultBudget::defaultLimitBytes());
+    std::unique_ptr<QThread> thread(QThread::create(
+        SimulationRunWork{std::move(request), result, flag, runProgress, budget, runDiskReserveBytes}));
+    // Both arrive queued on the GUI thread, the handler first.
+    connect(thread.get(), &QThread::finished, this, [this, thread = thread.get(), result, flag] {
+        finishRun(thread, flag, *result);
+        // The model holds the results now: the run's own record goes, and
+        // with it the memory the run let go.
+        *result = EpanetResultRun();
+        scheduleMemoryGiveBack();
+    });
+    connect(thread.get(), &QThread::finished, thread.get(), &QObject::deleteLater);
+    beginRun(flag, runProgress);
+    progressTimer->start();
+    QThread* const started = thread.get();
+    if (!startRunThread(std::move(thread)))
+        return result;
+    simulationThread = started;
+    return nullptr;
+}
+
+bool SimulationManager::startRunThread(std::unique_ptr<QThread> thread)
+{
+    try {
+        thread->start(QThread::InheritPriority);
+    } catch (const std::bad_alloc&) {
+        // Telling why the thread could not be made ran short, which leaves
+        // it marked as running: deleted, it would end the program.
+        thread.release();
+        return false;
+    }
+    if (!thread->isRunning() && !thread->isFinished())
+        return false;
+    thread.release();
+    return true;
+}
+
+void SimulationManager::beginRun(std::shared_ptr<std::atomic<bool>> flag,
+                                 std::shared_ptr<const EpanetRunProgress> runProgress)
+{
     running = true;
     memoryGiveBack->stop();
     emit signalSimulationStarted();
@@ -166,39 +228,20 @@ void SimulationManager::run(const QList<WaterQualityAnalysisType>& analyses)
     if (statisticsDialog)
         statisticsDialog->setEpanetLog(epanetLog);
     emit signalEpanetLogAvailabilityChanged(false);
-
-    auto result = std::make_shared<EpanetResultRun>();
-    auto flag = std::make_shared<std::atomic<bool>>(false);
-    auto runProgress = std::make_shared<EpanetRunProgress>();
-    stopFlag = flag;
-    progress = runProgress;
-    progressTimer->start();
-    QThread* thread = QThread::create(
-        [request = std::move(request), result, flag, runProgress, budget = runResultBudgetBytes.value_or(EpanetResultBudget::defaultLimitBytes()),
-         reserve = runDiskReserveBytes] {
-            const std::function<bool()> cancelRequested = [flag] { return flag->load(); };
-            *result = EpanetRunner(retrieveEpanetInpText, budget, reserve)
-                          .run(request, cancelRequested, runProgress.get());
-            dropHiddenResults(*result);
-        });
-    simulationThread = thread;
-    // Both arrive queued on the GUI thread, the handler first.
-    connect(thread, &QThread::finished, this, [this, thread, result, flag] {
-        finishRun(thread, flag, *result);
-        // The model holds the results now: the run's own record goes, and
-        // with it the memory the run let go.
-        *result = EpanetResultRun();
-        scheduleMemoryGiveBack();
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(QThread::InheritPriority);
+    stopFlag = std::move(flag);
+    progress = std::move(runProgress);
 }
 
 void SimulationManager::scheduleMemoryGiveBack()
 {
     // A run in progress schedules it when it ends.
-    if (!running)
+    if (running)
+        return;
+    try {
         memoryGiveBack->start();
+    } catch (const std::bad_alloc&) {
+        // No room to set the timer: the memory stays for the process to reuse.
+    }
 }
 
 void SimulationManager::runOrStop(const QList<WaterQualityAnalysisType>& analyses)
@@ -231,8 +274,23 @@ void SimulationManager::finishRun(QThread* thread, const std::shared_ptr<std::at
     progressTimer->stop();
     progress.reset();
     running = false;
-    finishSimulation(result);
+    try {
+        finishSimulation(result);
+    } catch (const std::bad_alloc&) {
+        handOverMemoryShortfall();
+    }
     emit signalSimulationFinished(result.cancelled);
+}
+
+void SimulationManager::handOverMemoryShortfall()
+{
+    const EpanetResultRun words = EpanetRunner::memoryShortfall();
+    try {
+        hydraulicData->setSimulationResultTimeline(words.hydraulic);
+        hydraulicData->setWaterQualitySimulationResultTimelines({});
+    } catch (const std::bad_alloc&) {
+        // The model keeps what it was given.
+    }
 }
 
 void SimulationManager::finishSimulation(const EpanetResultRun& result)

@@ -23,6 +23,7 @@ class SimulationStatisticsDialog;
 struct EpanetJsProjectConversionResult;
 struct EpanetResultImport;
 struct EpanetResultRun;
+struct EpanetRunRequest;
 
 // Starts and stops runs, hands their results to the model, and brings whole
 // projects in and out. A run works on its own copy of the network on a
@@ -75,10 +76,24 @@ private slots:
 
 private:
     void requestStop();
+    EpanetRunRequest runRequest(const QList<WaterQualityAnalysisType>& analyses) const;
+    // The record of a run whose thread could not be made, which holds the
+    // run's words; else null.
+    std::shared_ptr<const EpanetResultRun> startRun(EpanetRunRequest request);
+    // Whether the thread started; one that could not, for want of memory,
+    // is gone.
+    static bool startRunThread(std::unique_ptr<QThread> thread);
+    void beginRun(std::shared_ptr<std::atomic<bool>> flag, std::shared_ptr<const EpanetRunProgress> runProgress);
+    // A run whose thread never started ends as one that did, queued, once
+    // what ran short on the way has let go; with no room to queue it, here.
+    void endUnstartedRun(const EpanetResultRun& result);
     WaterQualitySolverOptions qualityRunOptions(WaterQualityAnalysisType type) const;
     void finishRun(QThread* thread, const std::shared_ptr<std::atomic<bool>>& flag,
                    const EpanetResultRun& result);
     void finishSimulation(const EpanetResultRun& result);
+    // Handing a run over ran short of memory: the model gets the words of a
+    // shortfall instead, which share their texts.
+    void handOverMemoryShortfall();
     // The window that owns the manager's dialogs and boxes: the main window.
     QWidget* messageParent() const;
     SimulationStatisticsDialog* ensureSimulationStatisticsDialog();

@@ -1,8 +1,10 @@
 #include "simulation/epanet_runner.h"
 
 #include "simulation/epanet_msx_writer.h"
+#include "simulation/epanet_project_closing.h"
 #include "simulation/epanet_result_budget.h"
 #include "simulation/epanet_run_readiness.h"
+#include "simulation/simulation_run_work.h"
 
 #include "import/epanet_js_project_importer.h"
 
@@ -13,13 +15,19 @@
 #include "sqlite_test_database.h"
 #include "test_support.h"
 
+#include <QDeadlineTimer>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using zarvo::test::expectShortOrDone;
@@ -535,6 +543,39 @@ TEST(EpanetMemoryShortfall, TheMultiSpeciesTextEndsInWordsUnderEveryLimit)
     }
 }
 
+namespace {
+
+// What a child left in the test's temporary folder, once the engine
+// projects handed over for closing have closed, told after its words.
+std::function<QString(const QString&)> tellingWhatIsLeft()
+{
+    const std::filesystem::path scratch = qEnvironmentVariable("TMPDIR").toStdString();
+    return [scratch, before = zarvo::test::filesUnder(scratch)](const QString& said) {
+        waitForEpanetProjectClosings();
+        for (const std::string& file : zarvo::test::filesUnder(scratch)) {
+            if (std::find(before.begin(), before.end(), file) == before.end())
+                return said + QStringLiteral(" leaving ") + QString::fromStdString(file);
+        }
+        return said;
+    };
+}
+
+} // namespace
+
+namespace {
+
+NetworkHydraulic importedSmallNetwork()
+{
+    const zarvo::test::TemporaryDirectory folder;
+    zarvo::test::writeTextFile(folder.file("small.inp"), smallNetworkInp().toStdString());
+    const EpanetResultImport imported =
+        EpanetRunner().importInp(QString::fromStdString(folder.file("small.inp").string()));
+    EXPECT_TRUE(imported.status.ok) << imported.status.message.toStdString();
+    return imported.network;
+}
+
+} // namespace
+
 // c-town imported with the heap full but for a few kB: what the import made
 // goes with the unwinding, which must not itself need memory, and what it
 // wrote on disk goes too.
@@ -545,15 +586,7 @@ TEST(EpanetMemoryShortfall, AnImportOnAFullHeapEndsInWords)
         return;
     }
     const QString file = QString::fromStdString(zarvo::test::networkFile("c-town.inp").string());
-    const std::filesystem::path scratch = qEnvironmentVariable("TMPDIR").toStdString();
-    const std::vector<std::string> before = zarvo::test::filesUnder(scratch);
-    const auto leftNothing = [&scratch, &before](const QString& said) {
-        for (const std::string& file : zarvo::test::filesUnder(scratch)) {
-            if (std::find(before.begin(), before.end(), file) == before.end())
-                return said + QStringLiteral(" leaving ") + QString::fromStdString(file);
-        }
-        return said;
-    };
+    const auto leftNothing = tellingWhatIsLeft();
     for (const long freeKb : {0, 4, 8, 10, 12, 16, 64}) {
         const Outcome outcome = zarvo::test::withFilledHeap(freeKb, [&file] {
             const EpanetResultImport imported = EpanetRunner().importInp(file);
@@ -575,12 +608,7 @@ TEST(EpanetMemoryShortfall, NoMemoryForAnEngineProjectIsToldAsMemory)
         runInFreshProcess("EpanetMemoryShortfall.NoMemoryForAnEngineProjectIsToldAsMemory");
         return;
     }
-    const zarvo::test::TemporaryDirectory folder;
-    zarvo::test::writeTextFile(folder.file("small.inp"), smallNetworkInp().toStdString());
-    const EpanetResultImport imported =
-        EpanetRunner().importInp(QString::fromStdString(folder.file("small.inp").string()));
-    ASSERT_TRUE(imported.status.ok) << imported.status.message.toStdString();
-    const NetworkHydraulic& network = imported.network;
+    const NetworkHydraulic network = importedSmallNetwork();
     const auto check = [&network] {
         try {
             const QList<HydraulicSimulationDiagnostic> warnings = runReadinessWarnings(network, {});
@@ -594,5 +622,181 @@ TEST(EpanetMemoryShortfall, NoMemoryForAnEngineProjectIsToldAsMemory)
         const Outcome outcome = zarvo::test::withFilledHeap(freeKb, check);
         EXPECT_TRUE(outcome.returned) << freeKb << " kB: the child ended with " << outcome.end;
         EXPECT_EQ(outcome.message, "short of memory") << freeKb << " kB";
+    }
+}
+
+namespace {
+
+QString ranOrWords(const EpanetResultRun& run)
+{
+    if (run.state == EpanetRunState::Failed)
+        return run.status.message;
+    return run.hydraulic.results.isEmpty() ? QStringLiteral("no results") : QStringLiteral("ran");
+}
+
+void expectWordsOrRan(const Outcome& outcome, const std::string& at, bool wordsOnly)
+{
+    const std::string words = shortfallWords("This run");
+    EXPECT_TRUE(outcome.returned) << at << ": the child ended with " << outcome.end;
+    if (wordsOnly)
+        EXPECT_EQ(outcome.message, words) << at;
+    else
+        EXPECT_TRUE(outcome.message == words || outcome.message == "ran") << at << ": " << outcome.message;
+}
+
+} // namespace
+
+// The work of a run's thread with the heap full but for 0 to 64 kB as it
+// starts, its words built before, as the GUI thread builds them: the run
+// ends in them or runs, and what it wrote on disk goes. The runner alone,
+// which builds its words as it starts, likewise.
+TEST(EpanetMemoryShortfall, ARunOnAFullHeapEndsInWordsOrRuns)
+{
+    if (!inFreshProcess()) {
+        runInFreshProcess("EpanetMemoryShortfall.ARunOnAFullHeapEndsInWordsOrRuns");
+        return;
+    }
+    EpanetRunRequest request;
+    request.network = importedSmallNetwork();
+    // Neither halts the run.
+    constexpr qint64 kBudgetBytes = qint64(1) << 40;
+    constexpr qint64 kDiskReserveBytes = 0;
+    const EpanetRunner runner(retrieveEpanetInpText, kBudgetBytes, kDiskReserveBytes);
+    const auto leftNothing = tellingWhatIsLeft();
+    for (const long freeKb : {0, 4, 8, 16, 64}) {
+        const auto record = std::make_shared<EpanetResultRun>(EpanetRunner::memoryShortfall(request));
+        const SimulationRunWork work{request, record, std::make_shared<std::atomic<bool>>(false),
+                                     std::make_shared<EpanetRunProgress>(), kBudgetBytes, kDiskReserveBytes};
+        const std::vector<std::pair<std::string, std::function<QString()>>> roads{
+            {"the thread's work", [&] {
+                 work();
+                 return ranOrWords(*record);
+             }},
+            {"the runner", [&] { return ranOrWords(runner.run(request)); }}};
+        for (const auto& [road, run] : roads)
+            expectWordsOrRan(zarvo::test::withFilledHeap(freeKb, run, leftNothing),
+                             road + " at " + std::to_string(freeKb) + " kB", freeKb == 0);
+    }
+}
+
+namespace {
+
+int threadCount()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    }
+    return 0;
+}
+
+// Without turning the event loop, so that what a run's thread posted as it
+// ended waits there.
+bool waitForThreads(int threads)
+{
+    const QDeadlineTimer deadline(60000);
+    while (threadCount() > threads) {
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The manager without the records of its signals, which would ask a full
+// heap for memory, and with the small network open. The model's start-up,
+// queued as it was made, is done before any heap is filled.
+class SimulationManagerFullHeapTest : public SimulationManagerTest {
+protected:
+    SimulationManagerFullHeapTest()
+    {
+        QSignalSpy started(&data, &HydraulicData::signalNetworkLoaded);
+        EXPECT_TRUE(started.wait(60000));
+        QObject::disconnect(manager.get(), nullptr, nullptr, nullptr);
+        QObject::connect(manager.get(), &SimulationManager::signalSimulationFinished, [this] { finished = true; });
+        importContent("small.inp", smallNetworkInp());
+        takeMessageBoxes();
+    }
+
+    void startRun()
+    {
+        finished = false;
+        manager->run({});
+    }
+
+    bool waitForFinish() const
+    {
+        return QTest::qWaitFor([this] { return finished; }, 60000);
+    }
+
+    // Once the run has ended, what it handed the model.
+    QString handedOver() const
+    {
+        if (!waitForFinish())
+            return QStringLiteral("no end");
+        const std::optional<HydraulicSimulationResultTimeline>& timeline = data.simulationResultTimeline();
+        if (!timeline)
+            return QStringLiteral("no timeline");
+        if (!timeline->status.ok)
+            return timeline->status.message;
+        return data.hasSimulationResults() ? QStringLiteral("ran") : QStringLiteral("no results");
+    }
+
+    bool finished = false;
+};
+
+} // namespace
+
+// The user's run with the heap full but for 0 to 64 kB as it starts, on the
+// GUI thread: the run ends in words, as the GUI thread finds no room to
+// make the run's thread, or not even to start the run, and the next run,
+// with room, goes through. No stack of a thread that ended is kept for a
+// new one.
+TEST_F(SimulationManagerFullHeapTest, ARunStartedOnAFullHeapEndsInWords)
+{
+    if (!inFreshProcess()) {
+        QProcessEnvironment environment;
+        environment.insert("QT_QPA_PLATFORM", "minimal");
+        environment.insert("GLIBC_TUNABLES", "glibc.pthread.stack_cache_size=0");
+        runInFreshProcess("SimulationManagerFullHeapTest.ARunStartedOnAFullHeap*", environment);
+        return;
+    }
+    const auto leftNothing = tellingWhatIsLeft();
+    const auto endAndRunAgain = [&](const QString&) {
+        const QString first = handedOver();
+        startRun();
+        return leftNothing(first + " then " + handedOver());
+    };
+    for (const long freeKb : {0, 4, 8, 16, 64}) {
+        const Outcome outcome = zarvo::test::withFilledHeap(freeKb, [this] {
+            startRun();
+            return QString();
+        }, endAndRunAgain);
+        EXPECT_TRUE(outcome.returned) << freeKb << " kB: the child ended with " << outcome.end;
+        EXPECT_EQ(outcome.message, shortfallWords("This run") + " then ran") << freeKb << " kB";
+    }
+}
+
+// A run's results reach the GUI thread with its heap full but for 0 to
+// 64 kB: the hand-over ends in the results or in words, and the program
+// goes on. The run ends before the heap is filled, and what its thread
+// posted as it ended waits for the child.
+TEST_F(SimulationManagerFullHeapTest, AHandOverOnAFullHeapEndsInResultsOrWords)
+{
+    if (!inFreshProcess()) {
+        QProcessEnvironment environment;
+        environment.insert("QT_QPA_PLATFORM", "minimal");
+        runInFreshProcess("SimulationManagerFullHeapTest.AHandOverOnAFullHeap*", environment);
+        return;
+    }
+    const int threads = threadCount();
+    const auto leftNothing = tellingWhatIsLeft();
+    for (const long freeKb : {0, 4, 8, 16, 64}) {
+        startRun();
+        ASSERT_TRUE(waitForThreads(threads)) << freeKb << " kB";
+        expectWordsOrRan(zarvo::test::withFilledHeap(freeKb, [this] { return handedOver(); }, leftNothing),
+                         std::to_string(freeKb) + " kB", freeKb == 0);
+        ASSERT_TRUE(waitForFinish()) << freeKb << " kB: the run did not end here";
     }
 }
