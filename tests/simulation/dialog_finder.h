@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -64,6 +66,10 @@ inline bool pickInFileDialog(const QString& path)
     if (!dialog)
         return false;
     dialog->selectFile(path);
+    // selectFile leaves the name field alone while it has the focus, which
+    // the dialog gives it once active: type the name there as a user does.
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(QFileInfo(path).fileName());
     // On a desktop the window manager makes the dialog the active window.
     QApplication::setActiveWindow(dialog);
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
