@@ -129,14 +129,6 @@ void endWithHydraulicCancellation(EpanetResultRun& run, const HydraulicSimulatio
     finalizeRunState(run, prepared);
 }
 
-// A stop the solver did not see came after its last poll. A pass that ran
-// to its end with every step solved is then finished, and the next pass, if
-// any, sees the stop; one that ended on a failure is told cancelled.
-bool cutShort(bool cancelled, const HydraulicSimulationStatus& solved, const std::function<bool()>& cancel)
-{
-    return cancelled || (!solved.ok && cancelRequested(cancel));
-}
-
 // An analysis that ended before its solver ran.
 void endAnalysisAsFailed(EpanetResultRun& run, EpanetQualityResult& analysis,
                          const HydraulicSimulationStatus& status,
@@ -246,7 +238,10 @@ bool EpanetMultiQualityRunExecutor::runHydraulics(EpanetResultRun& run,
     bool cancelled = false;
     status = solver.run(run.hydraulic, cancel, cancelled);
     checkpoint.appendSince(diagnostics, project.diagnostics());
-    if (cutShort(cancelled, status, cancel)) {
+    // Only a stop the solver saw cut the pass short. One that came after its
+    // last poll found the pass ended of itself, run through or failed, and it
+    // is told as it ended; the next pass, if any, sees the stop.
+    if (cancelled) {
         endWithHydraulicCancellation(run, status, prepared_);
         return false;
     }
@@ -325,7 +320,8 @@ bool EpanetMultiQualityRunExecutor::runQualityAnalysis(EpanetResultRun& run, qsi
         appendEpanetDiagnosticIfUnique(timeline.diagnostics, epanetDiagnosticFromStatus(solved));
     timeline.status = solved;
 
-    if (cutShort(cancelled, solved, cancel)) {
+    // As in the hydraulics, only a stop the solver saw.
+    if (cancelled) {
         prepared_.reportCollector().appendDiagnostics(timeline.diagnostics, epanetLastKeptTimeS(timeline));
         markEpanetQualityResultCancelled(timeline);
         analysis.reportLines = prepared_.reportCollector().lines();

@@ -94,7 +94,8 @@ void runMultiSpeciesStep(EpanetResultRun& result, const EpanetRunRequest& reques
     part.timeline.timestamp = start;
     appendEpanetDiagnostics(result.diagnostics, part.timeline.diagnostics, 0, -1);
     gatherEpanetTimelineWarnings(result);
-    if (cancelled || cancelRequested(cancel)) {
+    // As for the other passes, a stop it did not see stops nothing of it.
+    if (cancelled) {
         part.state = EpanetRunState::Cancelled;
         result.cancelled = true;
         result.state = EpanetRunState::Cancelled;

@@ -1,3 +1,5 @@
+#include "simulation/epanet_result_budget.h"
+#include "simulation/epanet_result_bytes.h"
 #include "simulation/epanet_run_progress.h"
 #include "simulation/epanet_runner.h"
 
@@ -182,6 +184,94 @@ TEST(EpanetRunCancellation, ASinglePeriodAnalysisWhoseOnlyStateIsReadIsCompleted
             EXPECT_EQ(run.state, EpanetRunState::CompletedWithWarnings);
             EXPECT_EQ(age.results.size(), 1);
             EXPECT_EQ(age.state, 1);
+        }
+    }
+}
+
+// A pass that fails of itself is told failed, its failure the headline,
+// whatever stop comes once it has failed; a stop the pass saw first is a
+// cancel. Richmond, cut to two hours, halts unbalanced at 1:43:51 as its
+// UNBALANCED STOP asks, once its solver read that time (its first poll
+// there) and the engine moved on to the end (no poll of the solver comes
+// then). The chain's water age, given room for the hydraulics' reporting
+// times and last step and for three of its own results, halts for want of
+// memory at 2:05, the step it could not keep, and polls no more.
+TEST(EpanetRunCancellation, APassThatFailedOfItselfIsToldFailedWhateverStopComesAfterIt)
+{
+    struct Stop {
+        const char* where;
+        int pass;
+        qint64 reachS;
+        int polls;
+        QString headline; // empty: told as the run that nobody stopped
+    };
+    struct Network {
+        const char* name;
+        EpanetRunRequest request;
+        qint64 budgetBytes;
+        QString failure;
+        QList<Stop> stops;
+    };
+
+    EpanetRunRequest richmond =
+        importedRequest(zarvo::test::readTextFile(zarvo::test::networkFile("richmond.inp")));
+    richmond.network.durationS = 2 * 3600;
+    const EpanetRunRequest chain = importedRequest(budgetChainInp());
+    const EpanetResultRun roomy = EpanetRunner().run(chain);
+    ASSERT_EQ(roomy.qualityResults.size(), 1);
+    const qint64 hydraulicBytes = epanetResultBytes(roomy.hydraulic.results.first());
+    const qint64 ageBytes = epanetResultBytes(roomy.qualityResults.first().timeline.results.first());
+
+    const QList<Network> networks {
+        {"richmond",
+         richmond,
+         EpanetResultBudget::defaultLimitBytes(),
+         QStringLiteral("hydraulics unbalanced at 1:43:51, run halted as UNBALANCED STOP asks"),
+         {{"once the engine halted", 0, 6231, 2, {}},
+          {"after the halting step is read", 0, 6231, 1,
+           QStringLiteral("The run was cancelled at 1:43:51 of its hydraulics.")},
+          {"from the middle of the pass on", 0, 6231 / 2, 1,
+           QStringLiteral("The run was cancelled at 0:59:58 of its hydraulics.")}}},
+        {"chain",
+         chain,
+         8 * hydraulicBytes + 3 * ageBytes + ageBytes / 2,
+         QStringLiteral("The run was halted at 2:05:00: even the water-quality results at the reporting times alone "
+                        "would need more than the 0.5 MB of memory that the results of a run may take. The results "
+                        "up to then are kept."),
+         {{"once the water age halted", 1, 2 * 3600 + 5 * kMinute, 1, {}},
+          {"from the middle of the water age on", 1, (2 * 3600 + 5 * kMinute) / 2, 1,
+           QStringLiteral("The run was cancelled at 1:05:00 of its water-age analysis.")}}},
+    };
+    for (const Network& network : networks) {
+        SCOPED_TRACE(network.name);
+        const EpanetRunner runner(retrieveEpanetInpText, network.budgetBytes);
+        const EpanetResultRun unstopped = runner.run(network.request, [] { return false; });
+        ASSERT_EQ(unstopped.state, EpanetRunState::Failed);
+        ASSERT_EQ(unstopped.status.message, network.failure);
+        for (const Stop& stop : network.stops) {
+            SCOPED_TRACE(stop.where);
+            EpanetRunProgress progress;
+            const EpanetResultRun run =
+                runner.run(network.request, StopAfter(progress, stop.pass, stop.reachS, stop.polls), &progress);
+            const QStringList told = diagnosticMessages(run.diagnostics);
+            if (stop.headline.isEmpty()) {
+                EXPECT_FALSE(run.cancelled);
+                EXPECT_EQ(run.state, EpanetRunState::Failed);
+                EXPECT_EQ(run.status.message, network.failure);
+                EXPECT_EQ(told, diagnosticMessages(unstopped.diagnostics));
+                EXPECT_EQ(run.hydraulic.validity, unstopped.hydraulic.validity);
+                EXPECT_EQ(run.hydraulic.results.size(), unstopped.hydraulic.results.size());
+                for (qsizetype i = 0; i < run.qualityResults.size(); ++i) {
+                    EXPECT_EQ(run.qualityResults.at(i).state, EpanetRunState::Failed);
+                    EXPECT_EQ(run.qualityResults.at(i).timeline.status.message, network.failure);
+                }
+            } else {
+                EXPECT_TRUE(run.cancelled);
+                EXPECT_EQ(run.state, EpanetRunState::Cancelled);
+                EXPECT_EQ(run.status.message, stop.headline);
+                EXPECT_EQ(told.value(0), stop.headline);
+                EXPECT_FALSE(told.contains(network.failure)) << told.join('\n').toStdString();
+            }
         }
     }
 }

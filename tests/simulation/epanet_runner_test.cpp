@@ -1,7 +1,12 @@
+#include "simulation/epanet_result_budget.h"
+#include "simulation/epanet_result_bytes.h"
 #include "simulation/epanet_runner.h"
 
+#include "diagnostic_messages.h"
 #include "hydraulic_run_fixture.h"
 #include "quality_network_fixture.h"
+#include "scoped_environment.h"
+#include "test_support.h"
 
 #include <QFile>
 #include <QMetaEnum>
@@ -12,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 using namespace HydraulicSimulationStatusEnums;
 using quality_network_fixture::chemical;
@@ -63,6 +69,16 @@ int pollsOfWholeRun(const EpanetRunRequest& request)
         return false;
     });
     return polls;
+}
+
+// Whether the multi-species run's scratch folder is in the folder.
+bool holdsMultiSpeciesFolder(const std::filesystem::path& folder)
+{
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("zarvo-msx-"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -446,5 +462,66 @@ TEST(EpanetRunner, MultiSpeciesDecayAlongAChain)
         EXPECT_NEAR(settled->nodesJunctions[i].values[0].value,
                     std::exp(-quality_network_fixture::kChainPipeTravelH * (i + 1)), 0.01)
             << i;
+    }
+}
+
+// The multi-species run comes last, in a scratch folder of its own that is
+// gone once it has returned. A stop raised then, whether it halted for want
+// of memory (room for the hydraulics and three of its 360 results) or ran to
+// its end, stops nothing of it: the run is told as the one nobody stopped.
+TEST(EpanetRunner, AStopOnceTheMultiSpeciesRunReturnedStopsNothingOfIt)
+{
+    NetworkHydraulic network = quality_network_fixture::chainNetwork();
+    network.multiSpecies.options.timestepS = 60;
+    MultiSpeciesSpecies chlorine;
+    chlorine.id = QStringLiteral("CL");
+    chlorine.uuid = uuid(50);
+    network.multiSpecies.species = {chlorine};
+    EpanetRunRequest request = requestFor(network, {});
+    request.multiSpeciesRun = MultiSpeciesRunOptions {};
+    const EpanetResultRun roomy = EpanetRunner().run(request);
+    ASSERT_EQ(roomy.multiSpecies->state, EpanetRunState::Completed) << roomy.status.message.toStdString();
+    ASSERT_EQ(roomy.multiSpecies->timeline.results.size(), 360);
+    qint64 hydraulicBytes = 0;
+    for (const HydraulicSimulationResult& result : roomy.hydraulic.results)
+        hydraulicBytes += epanetResultBytes(result);
+    const qint64 speciesBytes = epanetResultBytes(roomy.multiSpecies->timeline.results.first());
+
+    struct Road {
+        const char* name;
+        qint64 budgetBytes;
+        EpanetRunState multiSpecies;
+    };
+    const QList<Road> roads {
+        {"halted for want of memory", hydraulicBytes + 3 * speciesBytes, EpanetRunState::Failed},
+        {"run to its end", EpanetResultBudget::defaultLimitBytes(), EpanetRunState::Completed},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const EpanetRunner runner(retrieveEpanetInpText, road.budgetBytes);
+        const EpanetResultRun unstopped = runner.run(request, [] { return false; });
+        ASSERT_EQ(unstopped.multiSpecies->state, road.multiSpecies) << unstopped.status.message.toStdString();
+        if (road.multiSpecies == EpanetRunState::Failed) {
+            ASSERT_TRUE(unstopped.status.message.startsWith("The run was halted at"))
+                << unstopped.status.message.toStdString();
+        }
+
+        const zarvo::test::TemporaryDirectory scratch;
+        const zarvo::test::ScopedEnvironment tmpdir("TMPDIR", QByteArray(scratch.path().c_str()));
+        bool opened = false;
+        bool returned = false;
+        const EpanetResultRun run = runner.run(request, [&] {
+            const bool open = holdsMultiSpeciesFolder(scratch.path());
+            opened = opened || open;
+            returned = returned || (opened && !open);
+            return returned;
+        });
+        ASSERT_TRUE(opened) << "the stop watched the multi-species run under way";
+        EXPECT_FALSE(run.cancelled);
+        EXPECT_EQ(run.state, unstopped.state);
+        EXPECT_EQ(run.status.message, unstopped.status.message);
+        EXPECT_EQ(run.multiSpecies->state, road.multiSpecies);
+        EXPECT_EQ(run.multiSpecies->timeline.results.size(), unstopped.multiSpecies->timeline.results.size());
+        EXPECT_EQ(diagnosticMessages(run.diagnostics), diagnosticMessages(unstopped.diagnostics));
     }
 }
