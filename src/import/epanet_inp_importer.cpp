@@ -6,6 +6,7 @@
 #include "import/epanet_inp_report_import.h"
 #include "import/epanet_inp_source_units.h"
 #include "import/epanet_inp_text_overruns.h"
+#include "import/epanet_inp_zero_byte_lines.h"
 
 #include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_project.h"
@@ -222,36 +223,6 @@ HydraulicSimulationStatus runSubImports(EpanetProject& project, const InpSourceT
     return status;
 }
 
-QString sectionPlace(int section)
-{
-    return section < 0 ? QStringLiteral("before the first section")
-                       : QStringLiteral("in the %1 section").arg(QLatin1String(zarvo::engine::SectTxt[section]));
-}
-
-// Where a zero byte ended the engine's reading of a line, which the file
-// does not show; empty when none did.
-QString zeroByteNote(const InpSourceText& text)
-{
-    const std::vector<InpZeroByteLine>& lines = text.zeroByteLines();
-    const auto read = [&text](const InpZeroByteLine& line) {
-        return QStringLiteral("\"%1\"").arg(visibleEpanetText(text.decode(line.read)));
-    };
-    if (lines.empty())
-        return QString();
-    if (text.zeroByteLineCount() == 1)
-        return QStringLiteral("Line %1 %2 holds a zero byte, where the engine stops reading a line: it read %3 and "
-                              "nothing after it")
-            .arg(lines.front().lineNumber)
-            .arg(sectionPlace(lines.front().section), read(lines.front()));
-    QStringList named;
-    for (const InpZeroByteLine& line : lines)
-        named.append(QStringLiteral("line %1 %2 as %3").arg(line.lineNumber).arg(sectionPlace(line.section), read(line)));
-    return QStringLiteral("%1 lines hold a zero byte, where the engine stops reading a line, and were read only up to "
-                          "it: %2")
-        .arg(text.zeroByteLineCount())
-        .arg(epanetFirstFew(named, text.zeroByteLineCount()));
-}
-
 // The lines the engine read otherwise than the file shows them: in pieces,
 // which its report quotes without a line number (the first few, then how
 // many more), or up to a zero byte.
@@ -272,7 +243,7 @@ QStringList readingNotes(const QString& path)
                          .arg(zarvo::engine::lineBufferSize - 1));
     if (lines.size() > named)
         notes.append(QStringLiteral("%1 more lines are longer than that.").arg(lines.size() - named));
-    const QString zeroBytes = zeroByteNote(*text);
+    const QString zeroBytes = inpZeroByteNote(*text, nullptr);
     if (!zeroBytes.isEmpty())
         notes.append(zeroBytes + QLatin1Char('.'));
     return notes;
@@ -378,10 +349,16 @@ HydraulicSimulationStatus readSourceText(const QString& path,
                                      epanetFirstFew(stray, [](int line) { return QString::number(line); }),
                                      stray.size() == 1 ? QStringLiteral("holds") : QStringLiteral("hold")),
                             EntityType::Network);
-    const QString zeroBytes = zeroByteNote(*text);
+    return makeEpanetSuccess();
+}
+
+// Told once the network is made, so that it can say what a cut line left
+// out of it.
+void warnZeroBytes(EpanetResultImport& result, const InpSourceText& text, bool imported)
+{
+    const QString zeroBytes = inpZeroByteNote(text, imported ? &result.network : nullptr);
     if (!zeroBytes.isEmpty())
         appendImportWarning(result, zeroBytes, EntityType::Network);
-    return makeEpanetSuccess();
 }
 
 // Told when the network opens, as an export will cut them.
@@ -452,6 +429,8 @@ EpanetResultImport importEpanetInp(const QString& path)
         status = prepareProject(project, *text, result, units, references);
     if (status.ok)
         status = runSubImports(project, *text, result, units, references);
+    if (text)
+        warnZeroBytes(result, *text, status.ok);
     if (status.ok)
         warnTextOverruns(result);
     result.sourceUnits = units;

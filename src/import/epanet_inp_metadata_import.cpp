@@ -77,7 +77,7 @@ HydraulicSimulationStatus importMetadataForEntities(const EpanetProject& project
         const QString read =
             takeInpText(import, line.tag, [&] { return QStringLiteral("The tag of %1 %2").arg(kind, entity.id); },
                         epanetCommentBytes, entityType);
-        const QString tag = takeInpTag(read, line.unread, entityType,
+        const QString tag = takeInpTag(read, line, entityType,
                                        QStringLiteral("%1 %2").arg(QLatin1String(entityKind), entity.id), tagChanges);
         if (!tag.isEmpty())
             entity.metadata.tags.append(tag);

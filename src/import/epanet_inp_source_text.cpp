@@ -80,6 +80,15 @@ QByteArrayView withoutLineEnd(QByteArrayView text)
     return text;
 }
 
+// Where a line cut by a zero byte stands: in its section, the one a header
+// opens, or in none.
+int zeroBytePlace(int section, bool afterHeader)
+{
+    if (section != noSection)
+        return section;
+    return afterHeader ? InpZeroByteLine::unknownSection : InpZeroByteLine::beforeSections;
+}
+
 // The whole file in a block of its size: read in growing steps, a third of
 // the block may stay unused.
 std::optional<QByteArray> readWhole(QFile& file)
@@ -99,6 +108,7 @@ std::optional<QByteArray> readWhole(QFile& file)
 // Where the reading stands between two reads of the engine's.
 struct InpSourceText::ReadState {
     int section = noSection;
+    bool headerSeen = false;
     int lineNumber = 1;
     bool continued = false; // the read goes on with a line cut short
     // A read is cut into tokens in a copy, as the engine does; only where
@@ -145,17 +155,21 @@ bool InpSourceText::take(QByteArrayView read, ReadState& state)
     const bool piece = state.continued || cutShort(read);
     state.continued = cutShort(read);
     const QByteArrayView content = cString(read);
-    if (content.size() < read.size())
-        noteZeroByte(number, state.section, content);
     if (hasEpanetStrayBytes(content) && !strayByteLines_.endsWith(number))
         strayByteLines_.append(number);
     const int count = state.tokenize(content);
+    const bool header = count > 0 && state.tokens[0][0] == '[';
+    const int section = header ? engine::findmatch(state.tokens[0], engine::SectTxt) : state.section;
+    if (content.size() < read.size())
+        noteZeroByte(InpZeroByteLine{number, zeroBytePlace(section, header || state.headerSeen), header,
+                                     withoutLineEnd(content), withoutLineEnd(read.sliced(content.size() + 1))});
     if (count == 0)
         return true;
     if (piece && state.section != noSection)
         noteLongLine(number, state.section);
-    if (state.tokens[0][0] == '[') {
-        state.section = engine::findmatch(state.tokens[0], engine::SectTxt);
+    if (header) {
+        state.section = section;
+        state.headerSeen = true;
         if (state.section == engine::Section::End)
             return false;
         headers_.insert(state.section);
@@ -172,14 +186,14 @@ void InpSourceText::noteLongLine(int lineNumber, int section)
         longLines_.push_back(InpLongLine{lineNumber, section});
 }
 
-void InpSourceText::noteZeroByte(int lineNumber, int section, QByteArrayView content)
+void InpSourceText::noteZeroByte(const InpZeroByteLine& line)
 {
-    if (lastZeroByteLine_ == lineNumber)
+    if (lastZeroByteLine_ == line.lineNumber)
         return; // a later piece of the same line
-    lastZeroByteLine_ = lineNumber;
+    lastZeroByteLine_ = line.lineNumber;
     ++zeroByteLineCount_;
     if (qsizetype(zeroByteLines_.size()) < epanetFirstFewCount) // as many as a message names
-        zeroByteLines_.push_back(InpZeroByteLine{lineNumber, section, withoutLineEnd(content)});
+        zeroByteLines_.push_back(line);
 }
 
 void InpSourceText::keepLine(int lineNumber, int section, QByteArrayView content, const ReadState& state,

@@ -70,10 +70,16 @@ struct InpLongLine {
 // A line that holds a zero byte, where the engine's string functions end
 // what it read of the line.
 struct InpZeroByteLine {
+    static constexpr int beforeSections = -1;
+    static constexpr int unknownSection = -2; // after a header the engine does not know
     int lineNumber = 0;
-    int section = -1; // the engine's section code; -1 before the first header
-    // What the engine read of the line, without its line end.
+    // The engine's section code, of the section a header line opens.
+    int section = beforeSections;
+    bool header = false;
+    // What the engine read of the line, and what stands after the zero byte
+    // up to the end of the read; without the line end.
     QByteArrayView read;
+    QByteArrayView unread;
 };
 
 class InpSourceText {
@@ -112,7 +118,7 @@ private:
     // One read of the engine's; false at [END].
     bool take(QByteArrayView read, ReadState& state);
     void noteLongLine(int lineNumber, int section);
-    void noteZeroByte(int lineNumber, int section, QByteArrayView content);
+    void noteZeroByte(const InpZeroByteLine& line);
     void keepLine(int lineNumber, int section, QByteArrayView content, const ReadState& state, int count);
 
     // What the lines' raw texts and tokens refer to, never moved once read

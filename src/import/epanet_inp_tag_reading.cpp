@@ -17,8 +17,9 @@ QString quotedText(const QString& text)
     return QStringLiteral("\"%1\"").arg(visibleEpanetText(text));
 }
 
-QStringList tagChanges(const QString& read, const QString& oneLine, const QString& taken, const QStringList& unread)
+QStringList tagChanges(const QString& read, const QString& oneLine, const QString& taken, const InpTagLine& line)
 {
+    const QStringList& unread = line.unread;
     QStringList changes;
     if (taken.isEmpty() && !read.isEmpty()) {
         changes.append(QStringLiteral("the model holds no tag that is only white space"));
@@ -33,6 +34,16 @@ QStringList tagChanges(const QString& read, const QString& oneLine, const QStrin
                                       "between double quotes, so %1 %2 not read")
                            .arg(epanetFirstFew(unread, quotedText),
                                 unread.size() == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+    const InpDroppedTags& dropped = line.dropped;
+    if (dropped.count > 0) {
+        QStringList quoted;
+        for (const QString& tag : dropped.first)
+            quoted.append(quotedText(tag));
+        changes.append(QStringLiteral("the engine keeps the last [TAGS] line of an entity, so %1 of %2 dropped")
+                           .arg(epanetFirstFew(quoted, dropped.count),
+                                dropped.count == 1 ? QStringLiteral("an earlier line was")
+                                                   : QStringLiteral("earlier lines were")));
+    }
     return changes;
 }
 
@@ -48,12 +59,12 @@ QString changeMessage(const InpTagChange& change)
 
 } // namespace
 
-QString takeInpTag(const QString& read, const QStringList& unread, HydraulicSimulationStatusEnums::EntityType entityType,
+QString takeInpTag(const QString& read, const InpTagLine& line, HydraulicSimulationStatusEnums::EntityType entityType,
                    const QString& owner, InpTagChanges& changes)
 {
     const QString oneLine = epanetSingleLineText(read);
     const QString taken = oneLine.trimmed();
-    const QStringList told = tagChanges(read, oneLine, taken, unread);
+    const QStringList told = tagChanges(read, oneLine, taken, line);
     if (told.isEmpty())
         return taken;
     // The first few are told in full, the next few by their owners.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/epanet_inp_whole_texts.h"
 #include "import/epanet_result_import.h"
 #include "model/hydraulic_simulation_status.h"
 
@@ -25,11 +26,12 @@ struct InpTagChanges {
     qsizetype count = 0;
 };
 
-// The model's tag of what the engine read of an entity's [TAGS] line: on
-// one line and without white space at its ends, as an export writes it;
-// empty when nothing is left. unread are the line's words after the tag.
-// Where that is not what the file holds, the change is counted.
-QString takeInpTag(const QString& read, const QStringList& unread, HydraulicSimulationStatusEnums::EntityType entityType,
+// The model's tag of what the engine read of an entity's last [TAGS] line:
+// on one line and without white space at its ends, as an export writes it;
+// empty when nothing is left. line gives the words after the tag and the
+// tags of earlier lines. Where that is not what the file holds, the change
+// is counted.
+QString takeInpTag(const QString& read, const InpTagLine& line, HydraulicSimulationStatusEnums::EntityType entityType,
                    const QString& owner, InpTagChanges& changes);
 
 // One warning for each of the first few changes, and one that counts the

@@ -2,6 +2,7 @@
 
 #include "import/epanet_inp_importer_support.h"
 
+#include "simulation/adapter/epanet_diagnostic_helpers.h"
 #include "simulation/adapter/epanet_single_line_text.h"
 #include "simulation/adapter/epanet_text_encoding.h"
 
@@ -76,11 +77,56 @@ void noteUnreadWords(const InpSourceText& text, const InpSourceLine& line, const
         unread.insert(id, words);
 }
 
+// The tags of each entity's [TAGS] lines, views of the file's bytes keyed
+// by views of its IDs: valid while the file's text is.
+class TagHistory {
+public:
+    void note(QByteArrayView id, QByteArrayView tag)
+    {
+        const QByteArray key = QByteArray::fromRawData(id.data(), id.size());
+        if (QByteArrayView* last = last_.find(key)) {
+            earlier_[key].append(*last);
+            *last = tag;
+        } else {
+            last_.insert(key, tag);
+        }
+    }
+
+    // Those of the earlier lines that differ from the last, each once.
+    ThrowingHash<QByteArray, InpDroppedTags> dropped() const
+    {
+        ThrowingHash<QByteArray, InpDroppedTags> all;
+        for (const auto& [id, earlier] : earlier_) {
+            const QByteArrayView last = last_.value(id);
+            ThrowingSet<QByteArray> seen;
+            InpDroppedTags dropped;
+            for (const QByteArrayView tag : earlier) {
+                const QByteArray bytes = QByteArray::fromRawData(tag.data(), tag.size());
+                if (tag == last || seen.contains(bytes))
+                    continue;
+                seen.insert(bytes);
+                if (dropped.first.size() < epanetFirstFewCount)
+                    dropped.first.append(decodeEpanetText(tag));
+                ++dropped.count;
+            }
+            if (dropped.count > 0)
+                all.insert(QByteArray(id.data(), id.size()), dropped);
+        }
+        return all;
+    }
+
+private:
+    ThrowingHash<QByteArray, QByteArrayView> last_;
+    ThrowingHash<QByteArray, QList<QByteArrayView>> earlier_;
+};
+
 } // namespace
 
 InpWholeTexts::InpWholeTexts(const InpSourceText& text)
 {
     ThrowingHash<QByteArray, int> categories;
+    TagHistory nodeTags;
+    TagHistory linkTags;
     int titles = 0;
     for (const InpSourceLine& line : text.lines()) {
         if (line.section == Section::Title) {
@@ -96,6 +142,7 @@ InpWholeTexts::InpWholeTexts(const InpSourceText& text)
             if (line.tokens.at(2).size() >= epanetCommentBytes)
                 (node ? nodeTags_ : linkTags_).insert(id, line.tokens.at(2).toByteArray());
             noteUnreadWords(text, line, id, node ? nodeTagsUnread_ : linkTagsUnread_);
+            (node ? nodeTags : linkTags).note(line.tokens.at(1), line.tokens.at(2));
             continue;
         }
         const bool demand = line.section == Section::Demands;
@@ -111,6 +158,8 @@ InpWholeTexts::InpWholeTexts(const InpSourceText& text)
         else if (!demand && comment.size() >= epanetCommentBytes)
             (node ? nodeComments_ : linkComments_).insert(QByteArray(first.data(), first.size()), comment);
     }
+    nodeTagsDropped_ = nodeTags.dropped();
+    linkTagsDropped_ = linkTags.dropped();
 }
 
 InpText InpWholeTexts::nodeComment(const QByteArray& id, const QByteArray& kept) const
@@ -125,12 +174,14 @@ InpText InpWholeTexts::linkComment(const QByteArray& id, const QByteArray& kept)
 
 InpTagLine InpWholeTexts::nodeTag(const QByteArray& id, const QByteArray& kept) const
 {
-    return {wholeOrKept(nodeTags_, id, kept, epanetCommentBytes, decodeEpanetText), nodeTagsUnread_.value(id)};
+    return {wholeOrKept(nodeTags_, id, kept, epanetCommentBytes, decodeEpanetText), nodeTagsUnread_.value(id),
+            nodeTagsDropped_.value(id)};
 }
 
 InpTagLine InpWholeTexts::linkTag(const QByteArray& id, const QByteArray& kept) const
 {
-    return {wholeOrKept(linkTags_, id, kept, epanetCommentBytes, decodeEpanetText), linkTagsUnread_.value(id)};
+    return {wholeOrKept(linkTags_, id, kept, epanetCommentBytes, decodeEpanetText), linkTagsUnread_.value(id),
+            linkTagsDropped_.value(id)};
 }
 
 InpText InpWholeTexts::demandName(const QByteArray& junctionId, int category, const QByteArray& kept) const

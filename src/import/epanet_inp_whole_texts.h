@@ -23,11 +23,21 @@ struct InpText {
     bool cut = false;
 };
 
-// A tag as the engine read it from the entity's [TAGS] line, line breaks
-// kept, and the words of that line after it, which the engine does not read.
+// The tags of an entity's earlier [TAGS] lines, which the engine replaced
+// with its last one: each that differs from the last once, the first few
+// decoded and the count of all.
+struct InpDroppedTags {
+    QStringList first;
+    qsizetype count = 0;
+};
+
+// A tag as the engine read it from the entity's last [TAGS] line, line
+// breaks kept, the words of that line after it, which the engine does not
+// read, and the tags of its earlier lines.
 struct InpTagLine {
     InpText tag;
     QStringList unread;
+    InpDroppedTags dropped;
 };
 
 // The texts of the file that the engine keeps only the start of: comments
@@ -61,6 +71,9 @@ private:
     // of an entity is the one the engine kept.
     ThrowingHash<QByteArray, QStringList> nodeTagsUnread_;
     ThrowingHash<QByteArray, QStringList> linkTagsUnread_;
+    // Only of entities with more than one tag line.
+    ThrowingHash<QByteArray, InpDroppedTags> nodeTagsDropped_;
+    ThrowingHash<QByteArray, InpDroppedTags> linkTagsDropped_;
     ThrowingHash<QPair<QByteArray, int>, QByteArray> demandNames_;
     std::array<QByteArray, 3> titles_;
 };

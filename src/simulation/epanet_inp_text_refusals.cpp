@@ -71,3 +71,17 @@ QList<HydraulicSimulationStatus> epanetInpTextRefusals(const NetworkHydraulic& n
     appendOptionRefusals(network, refusals);
     return refusals;
 }
+
+HydraulicSimulationStatus epanetInpTextRefusal(const NetworkHydraulic& network,
+                                               const QList<WaterQualitySolverOptions>& analyses)
+{
+    const QList<HydraulicSimulationStatus> refusals = epanetInpTextRefusals(network, analyses);
+    if (refusals.isEmpty())
+        return makeEpanetSuccess();
+    HydraulicSimulationStatus refusal = refusals.constFirst();
+    for (qsizetype i = 1; i < refusals.size(); ++i) {
+        refusal.details.append(refusals.at(i).message);
+        refusal.details.append(refusals.at(i).details);
+    }
+    return refusal;
+}

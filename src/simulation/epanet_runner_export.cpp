@@ -45,8 +45,7 @@ HydraulicSimulationStatus checkRepresentable(const EpanetRunRequest& request)
             Stage::ConfigureOptions, Operation::ConfigureQuality, EntityType::QualitySolver,
             network.name, network.uuid,
             QStringLiteral("An EPANET INP file can contain only one water-quality analysis configuration"));
-    const QList<HydraulicSimulationStatus> texts = epanetInpTextRefusals(network, request.qualityRuns);
-    return texts.isEmpty() ? makeEpanetSuccess() : texts.constFirst();
+    return epanetInpTextRefusal(network, request.qualityRuns);
 }
 
 // An export is only as good as its import: a text the importer refuses is

@@ -325,27 +325,65 @@ TEST(EpanetInpImporter, ManyLongLinesAreCounted)
 }
 
 // The engine reads a line only up to a zero byte: the import takes the line
-// as the engine read it and names it, with what was read, whether the file
-// imports or is refused; many such lines are counted.
+// as the engine read it and names it, with what was read, what was not and
+// the entity the network lacks for it, whether the file imports or is
+// refused; a tab shows as <TAB>; many such lines are counted.
 TEST(EpanetInpImporter, ALineHoldingAZeroByteIsNamedWithWhatTheEngineReadOfIt)
 {
     using namespace std::string_literals;
     const std::string network = "[JUNCTIONS]\n J1 10\n J2 5\n[RESERVOIRS]\n R1 50\n[PIPES]\n P1 R1 J1 100 100 100\n"s;
-    const EpanetResultImport cut = importInpText(network + " P2 J1\0 J2 100 200 100\n[END]\n"s);
-    ASSERT_IMPORTED(cut);
-    EXPECT_EQ(cut.network.pipes.size(), 1) << "the short line makes no pipe, as the engine reads it";
-    EXPECT_FALSE(cut.clean);
-    EXPECT_TRUE(messagesOf(cut).find("Line 8 in the [PIPES] section holds a zero byte, where the engine stops reading "
-                                     "a line: it read \" P2 J1\" and nothing after it\n")
-                != std::string::npos)
-        << messagesOf(cut);
+    const struct {
+        std::string text;
+        qsizetype pipes;
+        const char* warning;
+    } cases[] = {
+        {network + " P2 J1\0 J2 100 200 100\n"s, 1,
+         "Line 8 in the [PIPES] section holds a zero byte, where the engine stops reading a line: it read \" P2 J1\" "
+         "and not \" J2 100 200 100\" after it, so the pipe P2 is not in the network"},
+        {network + " P10 \tJ2\0 100 200 100\n"s, 1,
+         "Line 8 in the [PIPES] section holds a zero byte, where the engine stops reading a line: it read \" P10 "
+         "<TAB>J2\" and not \" 100 200 100\" after it, so the pipe P10 is not in the network"},
+        // The junction is made, without its base demand.
+        {network + "[JUNCTIONS]\n J3 10\0 5\n"s, 1,
+         "Line 9 in the [JUNCTIONS] section holds a zero byte, where the engine stops reading a line: it read \" J3 "
+         "10\" and not \" 5\" after it"},
+        {"[JUNCTIONS]\n J1 10\n J2 5\n[RESERVOIRS]\n R1 50\n[PIPES]\0 ;mains\n P1 R1 J1 100 100 100\n"s, 1,
+         "Line 6 in the [PIPES] section holds a zero byte, where the engine stops reading a line: it read \"[PIPES]\" "
+         "and not \" ;mains\" after it"},
+        // Blanks and zero bytes after it hold nothing.
+        {network + " P2 J1 J2 100 200 100\t;new\0\t\0 \n"s, 2,
+         "Line 8 in the [PIPES] section holds a zero byte, where the engine stops reading a line: it read \" P2 J1 J2 "
+         "100 200 100<TAB>;new\" and nothing after it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        const EpanetResultImport cut = importInpText(c.text + "[END]\n"s);
+        ASSERT_IMPORTED(cut);
+        EXPECT_EQ(cut.network.pipes.size(), c.pipes) << "a short line makes no pipe, as the engine reads it";
+        EXPECT_FALSE(cut.clean);
+        EXPECT_NE(messagesOf(cut).find(c.warning + "\n"s), std::string::npos) << messagesOf(cut);
+    }
 
-    // [TAGS] refuses a line of two words.
-    const EpanetResultImport refused = importInpText(network + "[TAGS]\n NODE J1\0 zone\n[END]\n"s);
-    ASSERT_FALSE(refused.status.ok);
-    EXPECT_TRUE(refused.status.details.contains("Line 9 in the [TAGS] section holds a zero byte, where the engine "
-                                                "stops reading a line: it read \" NODE J1\" and nothing after it."))
-        << refused.status.details.join('\n').toStdString();
+    const struct {
+        std::string text;
+        const char* detail;
+    } refusals[] = {
+        // [TAGS] refuses a line of two words.
+        {network + "[TAGS]\n NODE J1\0 zone\n"s,
+         "Line 9 in the [TAGS] section holds a zero byte, where the engine stops reading a line: it read \" NODE J1\" "
+         "and not \" zone\" after it."},
+        // A header cut short names no section the engine knows.
+        {network + "[PIP\0ES]\n P2 J1 J2 100 200 100\n"s,
+         "Line 8 in a section the engine does not know holds a zero byte, where the engine stops reading a line: it "
+         "read \"[PIP\" and not \"ES]\" after it."},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.detail);
+        const EpanetResultImport refused = importInpText(c.text + "[END]\n"s);
+        ASSERT_FALSE(refused.status.ok);
+        EXPECT_TRUE(refused.status.details.contains(QString::fromUtf8(c.detail)))
+            << refused.status.details.join('\n').toStdString();
+    }
 
     std::string many = "\0[TITLE]\n"s;
     for (int i = 3; i <= 9; ++i)
@@ -353,11 +391,13 @@ TEST(EpanetInpImporter, ALineHoldingAZeroByteIsNamedWithWhatTheEngineReadOfIt)
     const EpanetResultImport counted = importInpText(network + "[JUNCTIONS]\n"s + many + "[END]\n\0\n"s);
     ASSERT_IMPORTED(counted);
     EXPECT_EQ(counted.network.junctions.size(), 9);
-    EXPECT_TRUE(messagesOf(counted).find("8 lines hold a zero byte, where the engine stops reading a line, and were "
-                                         "read only up to it: line 9 in the [JUNCTIONS] section as \"\", line 10 in "
-                                         "the [JUNCTIONS] section as \" J3 10\", line 11 in the [JUNCTIONS] section "
-                                         "as \" J4 10\", line 12 in the [JUNCTIONS] section as \" J5 10\", line 13 "
-                                         "in the [JUNCTIONS] section as \" J6 10\" and 3 more\n")
+    EXPECT_TRUE(messagesOf(counted).find("8 lines hold a zero byte, where the engine stops reading a line: on line 9 "
+                                         "in the [JUNCTIONS] section it read \"\" and not \"[TITLE]\" after it; on "
+                                         "line 10 in the [JUNCTIONS] section it read \" J3 10\" and nothing after "
+                                         "it; on line 11 in the [JUNCTIONS] section it read \" J4 10\" and nothing "
+                                         "after it; on line 12 in the [JUNCTIONS] section it read \" J5 10\" and "
+                                         "nothing after it; on line 13 in the [JUNCTIONS] section it read \" J6 10\" "
+                                         "and nothing after it; and 3 more lines\n")
                 != std::string::npos)
         << messagesOf(counted);
 }

@@ -52,7 +52,6 @@ TEST(EpanetInpMetadataImport, ATagTheModelHoldsOtherwiseThanTheFileIsWarnedNamin
         {" NODE J1 red ;comment", "J1", "red", ""},
         {" NODE J1 \"unclosed quote", "J1", "unclosed quote", ""},
         {" NODE J1 caf\xC3\xA9\xC2\xA0north", "J1", "caf\xC3\xA9\xC2\xA0north", ""},
-        {" LINK P1 a b\n LINK P1 c", "P1", "c", ""},
         {" NODE J1 \"  zone A  \"", "J1", "zone A",
          "The tag of junction J1, \"  zone A  \" in the file, was read as \"zone A\": white space at its ends does "
          "not stay in a tag, so it was trimmed"},
@@ -71,6 +70,20 @@ TEST(EpanetInpMetadataImport, ATagTheModelHoldsOtherwiseThanTheFileIsWarnedNamin
         {" LINK P1 a\x0C" "b", "P1", "a b",
          "The tag of pipe P1, \"a\\x0cb\" in the file, was read as \"a b\": a tag stays on one line, so each line "
          "break became a blank"},
+        // The engine keeps an entity's last [TAGS] line.
+        {" NODE J1 first\n NODE J1 second", "J1", "second",
+         "The tag of junction J1 was read as \"second\": the engine keeps the last [TAGS] line of an entity, so "
+         "\"first\" of an earlier line was dropped"},
+        {" LINK P1 a b\n LINK P1 c", "P1", "c",
+         "The tag of pipe P1 was read as \"c\": the engine keeps the last [TAGS] line of an entity, so \"a\" of an "
+         "earlier line was dropped"},
+        {" NODE J1 a\n NODE J1 b\n NODE J1 b\n NODE J1 \"c d\"\n NODE J1 a", "J1", "a",
+         "The tag of junction J1 was read as \"a\": the engine keeps the last [TAGS] line of an entity, so \"b\" and "
+         "\"c d\" of earlier lines were dropped"},
+        {" NODE J1 old\n NODE J1 \" new \"", "J1", "new",
+         "The tag of junction J1, \" new \" in the file, was read as \"new\": white space at its ends does not stay "
+         "in a tag, so it was trimmed; the engine keeps the last [TAGS] line of an entity, so \"old\" of an earlier "
+         "line was dropped"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -88,28 +101,42 @@ TEST(EpanetInpMetadataImport, ATagTheModelHoldsOtherwiseThanTheFileIsWarnedNamin
 }
 
 // A file in the Windows code page reads its no-break space as one, and many
-// changed tags are told in a few warnings and one that names the rest.
+// changed tags are told in a few warnings and one that names the rest,
+// whether trimmed or dropped.
 TEST(EpanetInpMetadataImport, ManyChangedTagsAreToldInAFewWarnings)
 {
-    std::string junctions;
-    std::string tags;
-    for (int i = 1; i <= 13; ++i) {
-        junctions += " N" + std::to_string(i) + " 5\n";
-        tags += " NODE N" + std::to_string(i) + " \xA0zone\n";
-    }
-    const EpanetResultImport result = zarvo::test::importInpText(
-        zarvo::test::smallNetwork("LPS", "[JUNCTIONS]\n" + junctions + "[TAGS]\n" + tags));
-    ASSERT_IMPORTED(result);
-    for (const HydraulicNodeJunction& junction : result.network.junctions) {
-        if (junction.id.startsWith(QLatin1Char('N'))) {
-            EXPECT_EQ(junction.metadata.tags, QStringList{"zone"}) << junction.id.toStdString();
+    const struct {
+        const char* lines; // of each junction, %1 its ID
+        const char* first; // the first warning
+    } cases[] = {
+        {" NODE %1 \xA0zone\n",
+         "The tag of junction N1, \"\xC2\xA0zone\" in the file, was read as \"zone\": white space at its ends does not "
+         "stay in a tag, so it was trimmed"},
+        {" NODE %1 old\n NODE %1 zone\n",
+         "The tag of junction N1 was read as \"zone\": the engine keeps the last [TAGS] line of an entity, so \"old\" "
+         "of an earlier line was dropped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::string junctions;
+        std::string tags;
+        for (int i = 1; i <= 13; ++i) {
+            const QString id = QStringLiteral("N%1").arg(i);
+            junctions += " " + id.toStdString() + " 5\n";
+            tags += QString::fromLatin1(c.lines).arg(id).toLatin1().toStdString();
         }
+        const EpanetResultImport result = zarvo::test::importInpText(
+            zarvo::test::smallNetwork("LPS", "[JUNCTIONS]\n" + junctions + "[TAGS]\n" + tags));
+        ASSERT_IMPORTED(result);
+        for (const HydraulicNodeJunction& junction : result.network.junctions) {
+            if (junction.id.startsWith(QLatin1Char('N'))) {
+                EXPECT_EQ(junction.metadata.tags, QStringList{"zone"}) << junction.id.toStdString();
+            }
+        }
+        const QStringList warnings = tagWarnings(result);
+        ASSERT_EQ(warnings.size(), 6) << warnings.join('\n').toStdString();
+        EXPECT_EQ(warnings.first(), QString::fromUtf8(c.first));
+        EXPECT_EQ(warnings.last(), "8 more tags were read otherwise than the file holds them: the tags of junction "
+                                   "N6, junction N7, junction N8, junction N9, junction N10 and 3 more");
     }
-    const QStringList warnings = tagWarnings(result);
-    ASSERT_EQ(warnings.size(), 6) << warnings.join('\n').toStdString();
-    EXPECT_EQ(warnings.first(), QString::fromUtf8("The tag of junction N1, \"\xC2\xA0zone\" in the file, was read as "
-                                                  "\"zone\": white space at its ends does not stay in a tag, so it "
-                                                  "was trimmed"));
-    EXPECT_EQ(warnings.last(), "8 more tags were read otherwise than the file holds them: the tags of junction N6, "
-                               "junction N7, junction N8, junction N9, junction N10 and 3 more");
 }

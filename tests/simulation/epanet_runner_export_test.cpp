@@ -280,6 +280,20 @@ TEST(EpanetRunnerExport, TextsTheFileWouldGiveBackAsSomethingElseAreRefused)
         EXPECT_EQ(result.status.message, QString::fromUtf8(entry.message));
         EXPECT_TRUE(result.inpText.isEmpty());
     }
+    // Every text refused is named at once: the first as the message, the
+    // others as its details.
+    NetworkHydraulic several = network;
+    several.titleLine2 = QStringLiteral("[Draft] zone");
+    several.checkFrequency = 0;
+    const EpanetResultInp all = EpanetRunner().retrieveInp(requestFor(several, {chemical(QStringLiteral("Cl;2"))}));
+    EXPECT_FALSE(all.status.ok);
+    EXPECT_EQ(all.status.message, "Title line 2 \"[Draft] zone\" cannot be written to an EPANET INP file: it begins "
+                                  "with '[', which starts a section");
+    EXPECT_EQ(all.status.details,
+              QStringList({"The chemical name \"Cl;2\" cannot be written to an EPANET INP file: it contains a ';'",
+                           "CHECKFREQ 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be a "
+                           "whole number from 1 up"}));
+    EXPECT_TRUE(all.inpText.isEmpty());
     // A title line longer than the file holds is cut, not refused.
     NetworkHydraulic longTitle = network;
     longTitle.titleLine3 = QString(80, QLatin1Char('t'));

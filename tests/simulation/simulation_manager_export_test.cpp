@@ -224,23 +224,28 @@ TEST_F(SimulationManagerExportTest, ANetworkWithoutNodesIsRefusedBeforeAFileIsAs
 
 // Option values a run takes and an input file's reader refuses: the import
 // of the project warns of them in the words the export then refuses it in,
-// and no file is written.
+// every one of them at once, and no file is written.
 TEST_F(SimulationManagerExportTest, AnOptionTheFileCannotHoldIsToldAtImportInTheWordsTheExportRefusesIt)
 {
+    const QString multiplierZero =
+        "DEMAND MULTIPLIER 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be above 0";
+    const QString checkZero =
+        "CHECKFREQ 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be a whole number from 1 up";
+    const QString maximumZero =
+        "MAXCHECK 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be a whole number from 1 up";
     const struct {
         const char* settings;
-        const char* refusal;
+        QStringList refusals;
     } cases[] = {
-        {R"({"globalDemandMultiplier": 0})",
-         "DEMAND MULTIPLIER 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be above 0"},
+        {R"({"globalDemandMultiplier": 0})", {multiplierZero}},
         {R"({"globalDemandMultiplier": -2})",
-         "DEMAND MULTIPLIER -2 in [OPTIONS] cannot be written to an EPANET INP file: there it must be above 0"},
-        {R"({"checkFrequency": 0})",
-         "CHECKFREQ 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be a whole number from 1 "
-         "up"},
-        {R"({"maximumCheck": 0})",
-         "MAXCHECK 0 in [OPTIONS] cannot be written to an EPANET INP file: there it must be a whole number from 1 "
-         "up"},
+         {"DEMAND MULTIPLIER -2 in [OPTIONS] cannot be written to an EPANET INP file: there it must be above 0"}},
+        {R"({"checkFrequency": 0})", {checkZero}},
+        {R"({"maximumCheck": 0})", {maximumZero}},
+        // In the order the engine takes its options.
+        {R"({"globalDemandMultiplier": 0, "maximumCheck": 0})", {maximumZero, multiplierZero}},
+        {R"({"globalDemandMultiplier": 0, "checkFrequency": 0, "maximumCheck": 0})",
+         {checkZero, maximumZero, multiplierZero}},
     };
     window.show();
     for (const auto& c : cases) {
@@ -255,14 +260,16 @@ TEST_F(SimulationManagerExportTest, AnOptionTheFileCannotHoldIsToldAtImportInThe
         ASSERT_EQ(takeEvents(), QStringList({"Imported"}));
         QList<MessageBoxText> boxes = takeMessageBoxes();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes[0].details.contains(QStringLiteral("Warning [not-runnable]: %1").arg(QLatin1String(c.refusal))))
-            << boxes[0].details.toStdString();
+        for (const QString& refusal : c.refusals) {
+            EXPECT_TRUE(boxes[0].details.contains(QStringLiteral("Warning [not-runnable]: %1").arg(refusal)))
+                << boxes[0].details.toStdString();
+        }
 
         exportAs("plan.inp");
         boxes = takeMessageBoxes();
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_EQ(boxes[0].title, "EPANET export failed");
-        EXPECT_EQ(boxes[0].text, QLatin1String(c.refusal));
+        EXPECT_EQ(boxes[0].text, c.refusals.join(QLatin1Char('\n')));
         EXPECT_FALSE(QFileInfo::exists(path("plan.inp")));
     }
 }

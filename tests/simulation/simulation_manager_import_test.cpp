@@ -105,23 +105,27 @@ TEST_F(SimulationManagerTest, AnInputFileImportedWithIssuesIsReportedAfterwards)
 }
 
 // What the engine's reading of a file hides is one of the issues, with where
-// it is: a line cut short by a zero byte, with what was read of it, and a tag
-// the model holds otherwise than the file, with its junction.
+// it is: a line cut short by a zero byte, with what was read of it and the
+// pipe it leaves out, and a tag the model holds otherwise than the file, or
+// one it drops, with its junction.
 TEST_F(SimulationManagerTest, WhatTheEnginesReadingHidesIsReportedWithWhereItIs)
 {
     QByteArray cut = smallNetworkInp("[JUNCTIONS]\nJ2 5\n[PIPES]\nP2 J1 J2 100 200 100\n");
-    cut.replace("P2 J1", QByteArray("P2 J1\0", 6));
+    cut.replace("P2 J1", QByteArray("P2\tJ1\0", 6));
     const struct {
         QByteArray content;
         QStringList tags; // of J1
         const char* detail;
     } cases[] = {
         {cut, {},
-         "Line 24 in the [PIPES] section holds a zero byte, where the engine stops reading a line: it read \"P2 J1\" "
-         "and nothing after it"},
+         "Line 24 in the [PIPES] section holds a zero byte, where the engine stops reading a line: it read "
+         "\"P2<TAB>J1\" and not \" J2 100 200 100\" after it, so the pipe P2 is not in the network"},
         {smallNetworkInp("[TAGS]\nNODE J1 \"  zone A  \"\n"), {"zone A"},
          "The tag of junction J1, \"  zone A  \" in the file, was read as \"zone A\": white space at its ends does "
          "not stay in a tag, so it was trimmed"},
+        {smallNetworkInp("[TAGS]\nNODE J1 first\nNODE J1 second\n"), {"second"},
+         "The tag of junction J1 was read as \"second\": the engine keeps the last [TAGS] line of an entity, so "
+         "\"first\" of an earlier line was dropped"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.detail);
