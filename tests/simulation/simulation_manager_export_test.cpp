@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -194,6 +195,47 @@ TEST_F(SimulationManagerExportTest, ALineBreakInATagIsShownAfterTheFileIsWritten
     const EpanetResultImport again = importEpanetInp(path("plan.inp"));
     ASSERT_TRUE(again.status.ok);
     EXPECT_EQ(again.network.junctions.first().metadata.tags, QStringList{"zone A"});
+}
+
+// An epanet-js chemical name holding a line break of any kind is written on
+// one line, and the box names the chemical and what the file holds instead.
+TEST_F(SimulationManagerExportTest, ALineBreakInAChemicalNameIsShownAfterTheFileIsWritten)
+{
+    const struct {
+        const char* escape; // in the project's JSON
+        const char* shown;
+    } cases[] = {{"\\u0085", "<U+0085>"}, {"\\n", "\\x0a"}, {"\\r", "\\x0d"}, {"\\u2028", "<U+2028>"}};
+    window.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        importContent("hill.ejsdb",
+                      epanetJsProject(R"({"flow": "l/s"})",
+                                      {"CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
+                                       QStringLiteral(R"(INSERT INTO simulation_settings VALUES (1, '{)"
+                                                      R"("qualitySimulationType": "chemical", )"
+                                                      R"("qualityChemicalName": "Chlo%1rine"}'))")
+                                           .arg(QLatin1String(c.escape))}));
+        ASSERT_TRUE(cancelUnitQuestion());
+        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
+        ASSERT_EQ(takeEvents(), QStringList({"Imported"}));
+        takeMessageBoxes();
+
+        exportAs("plan.inp");
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, "EPANET export warnings");
+        const QStringList lines = boxes[0].text.split('\n');
+        EXPECT_EQ(lines.value(0), "The network was exported with these changes:");
+        EXPECT_TRUE(lines.contains(QStringLiteral("The chemical name \"Chlo%1rine\" was written as \"Chlo rine\": an "
+                                                  "EPANET INP file holds a chemical name on one line, so each line "
+                                                  "break became a blank")
+                                       .arg(QLatin1String(c.shown))))
+            << boxes[0].text.toStdString();
+        const EpanetResultImport again = importEpanetInp(path("plan.inp"));
+        ASSERT_TRUE(again.status.ok) << again.status.message.toStdString();
+        ASSERT_EQ(again.qualityAnalyses.size(), 1);
+        EXPECT_EQ(again.qualityAnalyses[0].chemicalName, "Chlo rine");
+    }
 }
 
 // The empty network the program starts with, and one whose every node was
