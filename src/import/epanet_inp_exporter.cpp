@@ -5,7 +5,9 @@
 #include "import/epanet_inp_text_overruns.h"
 
 #include "simulation/adapter/epanet_project.h"
+#include "simulation/adapter/epanet_single_line_text.h"
 #include "simulation/adapter/epanet_status_helpers.h"
+#include "simulation/adapter/epanet_text_encoding.h"
 #include "simulation/adapter/scratch_directory.h"
 
 #include <QByteArray>
@@ -113,17 +115,21 @@ void appendOverrunCuts(const NetworkHydraulic& network, QList<HydraulicSimulatio
     }
 }
 
-// A tag the file cannot hold as it is: what was written instead, and why.
+// A text the file cannot hold as it is: what was written instead, and why.
+HydraulicSimulationDiagnostic textChangeWarning(const TextOwner& owner, const QString& written,
+                                                const QStringList& changes)
+{
+    const QString outcome = written.isEmpty() ? QStringLiteral("was left out")
+                                              : QStringLiteral("was written as \"%1\"").arg(written);
+    return exportTextWarning(owner, QStringLiteral("The %1 %2: %3")
+                                        .arg(owner.what, outcome, changes.join(QStringLiteral("; "))));
+}
+
 void appendTagChanges(const NetworkHydraulic& network, QList<HydraulicSimulationDiagnostic>& cuts)
 {
-    for (const EpanetTagChange& change : epanetTagChanges(network)) {
-        const QString outcome = change.written.isEmpty()
-                                    ? QStringLiteral("was left out")
-                                    : QStringLiteral("was written as \"%1\"").arg(change.written);
-        cuts.append(exportTextWarning({change.entityType, change.entityId, change.entityUuid, change.what},
-                                      QStringLiteral("The %1 %2: %3")
-                                          .arg(change.what, outcome, change.changes.join(QStringLiteral("; ")))));
-    }
+    for (const EpanetTagChange& change : epanetTagChanges(network))
+        cuts.append(textChangeWarning({change.entityType, change.entityId, change.entityUuid, change.what},
+                                      change.written, change.changes));
 }
 
 // The engine's writer leaves out what its reader would refuse or read as
@@ -136,6 +142,21 @@ void appendDemandModelCut(const NetworkHydraulic& network, QList<HydraulicSimula
 }
 
 } // namespace
+
+void appendEpanetChemicalNameChanges(const EpanetProject& project, const QList<WaterQualitySolverOptions>& analyses)
+{
+    for (const WaterQualitySolverOptions& analysis : analyses) {
+        if (analysis.analysisType != WaterQualityAnalysisType::Chemical)
+            continue;
+        const QString& name = analysis.chemicalName;
+        const QString lineBreaks = epanetLineBreakChange(name, QStringLiteral("chemical name"));
+        if (lineBreaks.isEmpty())
+            continue;
+        const QString what = QStringLiteral("chemical name \"%1\"").arg(visibleEpanetText(name));
+        project.appendDiagnostic(textChangeWarning({EntityType::QualitySolver, QString(), QUuid(), what},
+                                                   epanetSingleLineText(name), {lineBreaks}));
+    }
+}
 
 HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
                                                 const NetworkHydraulic& network, QString& text)

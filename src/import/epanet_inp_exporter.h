@@ -2,7 +2,9 @@
 
 #include "model/hydraulic_simulation_status.h"
 #include "model/network_hydraulic.h"
+#include "model/water_quality_solver_options.h"
 
+#include <QList>
 #include <QString>
 
 class EpanetProject;
@@ -12,3 +14,7 @@ class EpanetProject;
 // text is empty after a failure before the writer's output was read.
 HydraulicSimulationStatus retrieveEpanetInpText(EpanetProject& project,
                                                 const NetworkHydraulic& network, QString& text);
+
+// A chemical name that the file holds on one line, told as a warning of the
+// export among the project's diagnostics, as a tag is.
+void appendEpanetChemicalNameChanges(const EpanetProject& project, const QList<WaterQualitySolverOptions>& analyses);

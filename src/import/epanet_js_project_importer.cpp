@@ -13,6 +13,7 @@ EpanetJsProjectImportResult convertReadResult(const EpanetJsProjectReadResult& r
     imported.ok = read.ok;
     if (!read.ok) {
         imported.error = read.error;
+        imported.temporaryStorageFailure = read.temporaryStorageFailure;
         return imported;
     }
     imported.conversion = EpanetJsProjectConverter::convert(read.snapshot);

@@ -11,6 +11,8 @@ struct EpanetJsProjectImportResult {
     // The database was read and recognised; says nothing of the conversion.
     bool ok = false;
     QString error;
+    // The reader's: set when no temporary storage could be made.
+    QString temporaryStorageFailure;
     // Default-constructed when the database could not be read.
     EpanetJsProjectConversionResult conversion;
 };

@@ -342,9 +342,13 @@ EpanetJsProjectReadResult readCopy(const QByteArray& bytes, const QByteArray& lo
         return failure(QStringLiteral("The selected file is not a SQLite database."));
 
     const ScratchDirectory directory("zarvo-epanet-js-");
-    if (!directory.isValid())
-        return failure(QStringLiteral("Could not create temporary storage for the epanet-js project.\n%1")
-                           .arg(directory.failure()));
+    if (!directory.isValid()) {
+        EpanetJsProjectReadResult unstored = failure(
+            QStringLiteral("Could not create temporary storage for the epanet-js project.\n%1")
+                .arg(directory.failure()));
+        unstored.temporaryStorageFailure = directory.failure();
+        return unstored;
+    }
     const QString path = directory.filePath(QStringLiteral("project.ejsdb"));
     const QString prepareFailed = QStringLiteral("Could not prepare the epanet-js project for SQLite import.");
     if (!writeNewFile(path, bytes) || (!log.isEmpty() && !writeNewFile(path + QStringLiteral("-wal"), log)))

@@ -10,6 +10,9 @@
 struct EpanetJsProjectReadResult {
     bool ok = false;
     QString error;
+    // Why no temporary storage for the private copy could be made, naming
+    // the folder; empty otherwise. Then the file is not at fault.
+    QString temporaryStorageFailure;
     EpanetJsProjectSnapshot snapshot;
 };
 

@@ -37,31 +37,10 @@ QString upperToken(const QJsonObject& object, const QString& key)
     return token(object, key).trimmed().toUpper();
 }
 
-void setFiniteIfPresent(const QJsonObject& settings, const QString& key, double& target)
-{
-    if (const std::optional<double> value = finiteDouble(settings.value(key)))
-        target = *value;
-}
-
-void setWholeIfPresent(const QJsonObject& settings, const QString& key, int& target)
-{
-    const std::optional<double> value = finiteDouble(settings.value(key));
-    if (value && std::floor(*value) == *value && *value >= std::numeric_limits<int>::min()
-        && *value <= std::numeric_limits<int>::max())
-        target = static_cast<int>(*value);
-}
-
-void setBoolIfPresent(const QJsonObject& settings, const QString& key, bool& target)
-{
-    const QJsonValue value = settings.value(key);
-    if (value.isBool())
-        target = value.toBool();
-}
-
 // A value as the warning shows it: a token between quotes, anything else
 // (a number, true, null, a list, an empty text) as the JSON holds it. A
 // long one is cut, since a project can make it any size.
-QString shownChoice(const QJsonValue& value, const QString& token)
+QString shownValue(const QJsonValue& value, const QString& token)
 {
     constexpr qsizetype shownLength = 60;
     QString shown = QStringLiteral("'%1'").arg(token);
@@ -77,10 +56,66 @@ QString shownChoice(const QJsonValue& value, const QString& token)
     return shown.first(cut) + QStringLiteral("…");
 }
 
+// A present value that is not taken keeps the field, which a run then
+// follows as if the project asked for it: warned with the value found and
+// the value kept.
+void warnKept(EpanetJsProjectConversionResult& result, const QString& code, const QString& key,
+    const QString& found, const QString& flaw, const QString& kept)
+{
+    report(result, Severity::Warning, code,
+        QStringLiteral("epanet-js %1 %2 is %3; ZARVO kept its default %4.").arg(key, found, flaw, kept));
+}
+
+constexpr QLatin1String numericCode("invalid-numeric-setting");
+
+// The member's number; nothing when it is absent, or (warned) no number.
+std::optional<double> presentNumber(const QJsonObject& settings, const QString& key, double kept,
+    EpanetJsProjectConversionResult& result)
+{
+    const QJsonValue value = settings.value(key);
+    if (value.isUndefined())
+        return std::nullopt;
+    if (const std::optional<double> number = finiteDouble(value))
+        return number;
+    warnKept(result, numericCode, key, shownValue(value, {}), QStringLiteral("not a number"),
+        QString::number(kept, 'g', QLocale::FloatingPointShortest));
+    return std::nullopt;
+}
+
+void setFiniteIfPresent(const QJsonObject& settings, const QString& key, double& target,
+    EpanetJsProjectConversionResult& result)
+{
+    if (const std::optional<double> value = presentNumber(settings, key, target, result))
+        target = *value;
+}
+
+void setWholeIfPresent(const QJsonObject& settings, const QString& key, int& target,
+    EpanetJsProjectConversionResult& result)
+{
+    const QJsonValue value = settings.value(key);
+    if (value.isUndefined())
+        return;
+    const std::optional<double> number = finiteDouble(value);
+    const bool whole = number && std::floor(*number) == *number;
+    if (whole && *number >= std::numeric_limits<int>::min() && *number <= std::numeric_limits<int>::max()) {
+        target = static_cast<int>(*number);
+        return;
+    }
+    warnKept(result, numericCode, key, shownValue(value, {}),
+        whole ? QStringLiteral("out of the engine's range") : QStringLiteral("not a whole number"),
+        QString::number(target));
+}
+
+void setBoolIfPresent(const QJsonObject& settings, const QString& key, bool& target)
+{
+    const QJsonValue value = settings.value(key);
+    if (value.isBool())
+        target = value.toBool();
+}
+
 // Sets the target to the index of the first list holding the member's token.
-// Any other value keeps the target, which a run then follows as if the
-// project asked for it, so it is warned with the value kept: the first word
-// of its list.
+// Any other value keeps the target, warned with the value kept: the first
+// word of its list.
 void setChoiceIfKnown(const QJsonObject& settings, const QString& key, const QList<QStringList>& choices,
     const QString& code, int& target, EpanetJsProjectConversionResult& result)
 {
@@ -94,9 +129,7 @@ void setChoiceIfKnown(const QJsonObject& settings, const QString& key, const QLi
             return;
         }
     }
-    report(result, Severity::Warning, code,
-        QStringLiteral("epanet-js %1 %2 is unknown; ZARVO kept its default %3.")
-            .arg(key, shownChoice(value, found), choices.value(target).value(0)));
+    warnKept(result, code, key, shownValue(value, found), QStringLiteral("unknown"), choices.value(target).value(0));
 }
 
 void mapTiming(const QJsonObject& settings, EpanetJsProjectConversionResult& result)
@@ -150,7 +183,7 @@ bool mapSpecificGravity(const QJsonObject& settings, EpanetJsProjectConversionRe
 void mapPressure(const QJsonObject& settings, const QString& key, const QJsonObject& units, double& target,
     EpanetJsProjectConversionResult& result)
 {
-    const std::optional<double> value = finiteDouble(settings.value(key));
+    const std::optional<double> value = presentNumber(settings, key, target, result);
     if (!value)
         return;
     const QString unit = token(units, QStringLiteral("pressure"));
@@ -173,7 +206,7 @@ struct UnitConversion {
 void mapConverted(const QJsonObject& settings, const QString& key, const QJsonObject& units,
     const UnitConversion& conversion, double& target, EpanetJsProjectConversionResult& result)
 {
-    const std::optional<double> value = finiteDouble(settings.value(key));
+    const std::optional<double> value = presentNumber(settings, key, target, result);
     if (!value)
         return;
     const QString unit = token(units, conversion.unitKey);
@@ -186,19 +219,19 @@ void mapConverted(const QJsonObject& settings, const QString& key, const QJsonOb
 void mapHydraulics(const QJsonObject& settings, const QJsonObject& units, EpanetJsProjectConversionResult& result)
 {
     NetworkHydraulic& network = result.network;
-    setFiniteIfPresent(settings, QStringLiteral("viscosity"), network.relativeViscosity);
+    setFiniteIfPresent(settings, QStringLiteral("viscosity"), network.relativeViscosity, result);
     mapPressure(settings, QStringLiteral("minimumPressure"), units, network.minimumPressureM, result);
     mapPressure(settings, QStringLiteral("requiredPressure"), units, network.requiredPressureM, result);
-    setFiniteIfPresent(settings, QStringLiteral("pressureExponent"), network.pressureExponent);
-    setFiniteIfPresent(settings, QStringLiteral("accuracy"), network.accuracy);
+    setFiniteIfPresent(settings, QStringLiteral("pressureExponent"), network.pressureExponent, result);
+    setFiniteIfPresent(settings, QStringLiteral("accuracy"), network.accuracy, result);
     setBoolIfPresent(settings, QStringLiteral("backflowAllowed"), network.emitterBackflowAllowed);
     setChoiceIfKnown(settings, QStringLiteral("unbalancedMode"), {{"STOP"}, {"CONTINUE"}},
         QStringLiteral("unknown-unbalanced-mode"), network.unbalancedMode, result);
-    setWholeIfPresent(settings, QStringLiteral("unbalancedExtraTrials"), network.unbalancedExtraTrials);
-    setWholeIfPresent(settings, QStringLiteral("maximumTrials"), network.maximumTrials);
-    setWholeIfPresent(settings, QStringLiteral("checkFrequency"), network.checkFrequency);
-    setWholeIfPresent(settings, QStringLiteral("maximumCheck"), network.maximumCheck);
-    setFiniteIfPresent(settings, QStringLiteral("dampingLimit"), network.dampingLimit);
+    setWholeIfPresent(settings, QStringLiteral("unbalancedExtraTrials"), network.unbalancedExtraTrials, result);
+    setWholeIfPresent(settings, QStringLiteral("maximumTrials"), network.maximumTrials, result);
+    setWholeIfPresent(settings, QStringLiteral("checkFrequency"), network.checkFrequency, result);
+    setWholeIfPresent(settings, QStringLiteral("maximumCheck"), network.maximumCheck, result);
+    setFiniteIfPresent(settings, QStringLiteral("dampingLimit"), network.dampingLimit, result);
     mapConverted(settings, QStringLiteral("maximumHeadError"), units,
         {EpanetJsUnits::lengthToM, QStringLiteral("head"), QStringLiteral("unsupported-head-error-unit"),
             QStringLiteral("ZARVO cannot convert epanet-js maximumHeadError with head unit '%1'; the default "
@@ -214,7 +247,7 @@ void mapHydraulics(const QJsonObject& settings, const QJsonObject& units, Epanet
 void mapReactionOrders(const QJsonObject& settings, EpanetJsProjectConversionResult& result)
 {
     NetworkHydraulic& network = result.network;
-    setFiniteIfPresent(settings, QStringLiteral("reactionBulkOrder"), network.reactionBulkOrder);
+    setFiniteIfPresent(settings, QStringLiteral("reactionBulkOrder"), network.reactionBulkOrder, result);
     const QJsonValue wallOrder = settings.value(QStringLiteral("reactionWallOrder"));
     if (!wallOrder.isUndefined() && !wallOrder.isNull()) {
         const std::optional<double> order = finiteDouble(wallOrder);
@@ -225,7 +258,7 @@ void mapReactionOrders(const QJsonObject& settings, EpanetJsProjectConversionRes
                 QStringLiteral("epanet-js wall reaction order must be 0 or 1; EPANET supports no other wall "
                                "kinetics."));
     }
-    setFiniteIfPresent(settings, QStringLiteral("reactionTankOrder"), network.reactionTankOrder);
+    setFiniteIfPresent(settings, QStringLiteral("reactionTankOrder"), network.reactionTankOrder, result);
 }
 
 // Bulk coefficients of order n carry concentration^(1 - n); a first-order
@@ -259,7 +292,7 @@ void mapBulkReaction(double value, std::optional<double> scale, const QString& c
 void mapWallScaled(const QJsonObject& settings, const QString& key, std::optional<double> factor,
     const QString& message, double& target, EpanetJsProjectConversionResult& result)
 {
-    const std::optional<double> value = finiteDouble(settings.value(key));
+    const std::optional<double> value = presentNumber(settings, key, target, result);
     if (!value)
         return;
     if (factor)
@@ -275,10 +308,11 @@ void mapReactionCoefficients(const QJsonObject& settings, const QJsonObject& uni
     const QString chemicalUnit = token(units, QStringLiteral("chemicalConcentration"));
     const std::optional<double> scale = EpanetJsUnits::chemicalConcentrationScaleToMgPerL(chemicalUnit);
 
-    if (const std::optional<double> bulk = finiteDouble(settings.value(QStringLiteral("reactionGlobalBulk"))))
+    if (const std::optional<double> bulk = presentNumber(settings, QStringLiteral("reactionGlobalBulk"),
+            network.reactionGlobalBulkCoefficient, result))
         mapBulkReaction(*bulk, scale, chemicalUnit, result);
-    if (const std::optional<double> limit =
-            finiteDouble(settings.value(QStringLiteral("reactionLimitingPotential")))) {
+    if (const std::optional<double> limit = presentNumber(settings, QStringLiteral("reactionLimitingPotential"),
+            network.reactionLimitingConcentrationMgPerL, result)) {
         if (scale)
             network.reactionLimitingConcentrationMgPerL = *limit * *scale;
         else
@@ -312,9 +346,10 @@ QUuid energyPatternUuid(const QJsonValue& value, const EpanetJsProjectConversion
 void mapEnergy(const QJsonObject& settings, EpanetJsProjectConversionResult& result)
 {
     NetworkHydraulic& network = result.network;
-    setFiniteIfPresent(settings, QStringLiteral("energyGlobalEfficiency"), network.energyGlobalEfficiencyPercent);
-    setFiniteIfPresent(settings, QStringLiteral("energyGlobalPrice"), network.energyGlobalPricePerKwh);
-    setFiniteIfPresent(settings, QStringLiteral("energyDemandCharge"), network.energyDemandCharge);
+    setFiniteIfPresent(settings, QStringLiteral("energyGlobalEfficiency"), network.energyGlobalEfficiencyPercent,
+        result);
+    setFiniteIfPresent(settings, QStringLiteral("energyGlobalPrice"), network.energyGlobalPricePerKwh, result);
+    setFiniteIfPresent(settings, QStringLiteral("energyDemandCharge"), network.energyDemandCharge, result);
     const QJsonValue pattern = settings.value(QStringLiteral("energyGlobalPatternId"));
     if (pattern.isUndefined() || pattern.isNull())
         return;
@@ -408,7 +443,7 @@ void mapSimulationSettings(const QJsonObject& simulationSettings, const QJsonObj
     const QJsonObject units = EpanetJsConversionCommon::projectUnitsObject(projectSettings);
     NetworkHydraulic& network = result.network;
     mapTiming(simulationSettings, result);
-    setFiniteIfPresent(simulationSettings, QStringLiteral("globalDemandMultiplier"), network.demandMultiplier);
+    setFiniteIfPresent(simulationSettings, QStringLiteral("globalDemandMultiplier"), network.demandMultiplier, result);
     mapDemandModel(simulationSettings, result);
     if (!mapSpecificGravity(simulationSettings, result))
         return;

@@ -1,5 +1,6 @@
 #include "simulation/epanet_runner.h"
 
+#include "import/epanet_inp_exporter.h"
 #include "import/epanet_inp_importer.h"
 
 #include "simulation/epanet_inp_text_refusals.h"
@@ -97,6 +98,7 @@ HydraulicSimulationStatus writeConfiguredInp(const EpanetRunRequest& request,
     status = writer(prepared.project(), prepared.network(), text);
     if (!status.ok)
         return status;
+    appendEpanetChemicalNameChanges(prepared.project(), request.qualityRuns);
     status = checkReadBack(text);
     if (!status.ok)
         text.clear();

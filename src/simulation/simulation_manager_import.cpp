@@ -103,6 +103,17 @@ void appendRunReadinessWarnings(EpanetJsProjectConversionResult& conversion)
     }
 }
 
+// No scratch folder could be made for the file: the box names the folder and
+// why, and blames nothing of the file.
+void showNoTemporaryStorage(QWidget* parent, const QString& title, const QString& file, const QString& failure)
+{
+    showDetailedMessageBox(parent, QMessageBox::Critical, title,
+                           QCoreApplication::translate("SimulationManager",
+                                                       "Could not create temporary storage for the selected %1.")
+                               .arg(file),
+                           failure);
+}
+
 } // namespace
 
 void SimulationManager::importNetworkProject()
@@ -208,6 +219,11 @@ void SimulationManager::importEpanetJsProject(const QByteArray& content, QWidget
         showEpanetJsShortfall(parent);
         return;
     }
+    if (!imported.temporaryStorageFailure.isEmpty()) {
+        showNoTemporaryStorage(parent, tr("epanet-js import failed"), tr("epanet-js project"),
+                               imported.temporaryStorageFailure);
+        return;
+    }
     if (!imported.ok) {
         showDetailedMessageBox(parent, QMessageBox::Critical, tr("epanet-js import failed"),
             tr("The selected SQLite project could not be recognized as an epanet-js project."),
@@ -278,9 +294,7 @@ void SimulationManager::importEpanetInputFile(const QString& fileName, const QBy
 {
     const ScratchDirectory directory("zarvo-inp-");
     if (!directory.isValid()) {
-        showDetailedMessageBox(parent, QMessageBox::Critical, tr("EPANET import failed"),
-                               tr("Could not create temporary storage for the selected INP file."),
-                               directory.failure());
+        showNoTemporaryStorage(parent, tr("EPANET import failed"), tr("INP file"), directory.failure());
         return;
     }
     // Only the last component: the importer names the network after it.

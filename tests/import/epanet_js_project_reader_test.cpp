@@ -240,9 +240,12 @@ TEST_F(EpanetJsProjectReaderTest, ReportsWhenNoTemporaryCopyCanBeMade)
     // A plain file stands where the directory should be, which stops even root.
     const QString notADirectory = writeFile("not-a-directory", "text");
     const zarvo::test::ScopedEnvironment temporaryIsAFile {"TMPDIR", notADirectory.toLocal8Bit()};
-    EXPECT_EQ(EpanetJsProjectReader::readBytes(bytes).error,
-        "Could not create temporary storage for the epanet-js project.\nThe temporary folder " + notADirectory
-            + " cannot be written (Not a directory)");
+    const QString folder = "The temporary folder " + notADirectory + " cannot be written (Not a directory)";
+    const EpanetJsProjectReadResult read = EpanetJsProjectReader::readBytes(bytes);
+    EXPECT_EQ(read.error, "Could not create temporary storage for the epanet-js project.\n" + folder);
+    // The file is not at fault: the folder is named apart, for the headline.
+    EXPECT_EQ(read.temporaryStorageFailure, folder);
+    EXPECT_TRUE(EpanetJsProjectReader::readBytes("no database").temporaryStorageFailure.isEmpty());
 }
 
 struct Recognition {

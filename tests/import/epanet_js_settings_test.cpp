@@ -171,7 +171,12 @@ TEST(EpanetJsSimulationSettings, MapsHydraulicOptionsInCanonicalUnits)
     EXPECT_EQ(network.dampingLimit, 0.1);
     EXPECT_DOUBLE_EQ(network.maximumHeadErrorM, 3.048);
     EXPECT_DOUBLE_EQ(network.maximumFlowChangeM3PerH, 22.712470704);
-    EXPECT_TRUE(result.diagnostics.isEmpty());
+    // The two counts the engine cannot take say so.
+    ASSERT_EQ(codes(result), QStringList(2, "invalid-numeric-setting"));
+    EXPECT_EQ(result.diagnostics.at(0).message,
+        "epanet-js checkFrequency 40.5 is not a whole number; ZARVO kept its default 2.");
+    EXPECT_EQ(result.diagnostics.at(1).message,
+        "epanet-js maximumCheck 10000000000 is out of the engine's range; ZARVO kept its default 10.");
 }
 
 TEST(EpanetJsSimulationSettings, ConvertsMinimumPressureInPsiToMetres)
@@ -248,9 +253,24 @@ TEST(EpanetJsSimulationSettings, CountsMembersOfTheWrongTypeAsAbsent)
     EXPECT_EQ(options(result.network), options(defaults));
     EXPECT_TRUE(result.network.energyGlobalPricePatternUuid.isNull());
     EXPECT_FALSE(result.network.reportOptions.summary);
-    // The three choices a run follows say that they kept their default.
+    // Every number and the three choices a run follows say that they kept
+    // their default, in the order they are read; the booleans, the wall order
+    // and the pattern's null do not.
+    const QString number = QStringLiteral("invalid-numeric-setting");
     EXPECT_EQ(codes(result),
-        QStringList({"unknown-unbalanced-mode", "unknown-status-report", "unknown-report-statistic"}));
+        QStringList(6, number) + QStringList {"unknown-unbalanced-mode"} + QStringList(16, number)
+            + QStringList({"unknown-status-report", "unknown-report-statistic"}));
+    QStringList named;
+    for (const EpanetJsConversionDiagnostic& diagnostic : result.diagnostics) {
+        if (diagnostic.code == number)
+            named.append(diagnostic.message.section(' ', 1, 1));
+    }
+    EXPECT_EQ(named,
+        QStringList({"globalDemandMultiplier", "viscosity", "minimumPressure", "requiredPressure", "pressureExponent",
+            "accuracy", "unbalancedExtraTrials", "maximumTrials", "checkFrequency", "maximumCheck", "dampingLimit",
+            "maximumHeadError", "maximumFlowChange", "reactionBulkOrder", "reactionTankOrder", "reactionGlobalBulk",
+            "reactionLimitingPotential", "reactionGlobalWall", "reactionRoughnessCorrelation",
+            "energyGlobalEfficiency", "energyGlobalPrice", "energyDemandCharge"}));
 }
 
 TEST(EpanetJsSimulationSettings, AcceptsWallOrderZeroOrOneOnly)
@@ -382,23 +402,30 @@ TEST(EpanetJsSimulationSettings, MapsReportOptions)
     }
 }
 
-// A choice it does not know keeps the default, which a run then follows as
-// if the project asked for it: a damaged CONTINUE would halt an unbalanced
-// run. Each is warned with the value found, a value that is no token as the
-// JSON holds it, and the value kept.
-TEST(EpanetJsSimulationSettings, WarnsOfAChoiceItDoesNotKnow)
+// A choice it does not know, or a number the engine cannot take as it
+// stands, keeps the default, which a run then follows as if the project
+// asked for it: a damaged CONTINUE would halt an unbalanced run, a CHECKFREQ
+// of 1.5 runs as 2. Each is warned with the value found, a value that is no
+// token as the JSON holds it, and the value kept.
+TEST(EpanetJsSimulationSettings, WarnsOfAChoiceOrANumberItCannotTakeAsItStands)
 {
     struct Case {
         const char* key;
         QJsonValue token;
-        int (*field)(const NetworkHydraulic&);
-        int expected;
+        double (*field)(const NetworkHydraulic&);
+        double expected;
         const char* code; // empty: no warning
         const char* message;
     };
-    const auto unbalanced = [](const NetworkHydraulic& n) { return n.unbalancedMode; };
-    const auto status = [](const NetworkHydraulic& n) { return n.reportOptions.statusLevel; };
-    const auto statistic = [](const NetworkHydraulic& n) { return n.reportStatistic; };
+    const auto unbalanced = [](const NetworkHydraulic& n) { return double(n.unbalancedMode); };
+    const auto status = [](const NetworkHydraulic& n) { return double(n.reportOptions.statusLevel); };
+    const auto statistic = [](const NetworkHydraulic& n) { return double(n.reportStatistic); };
+    const auto checks = [](const NetworkHydraulic& n) { return double(n.checkFrequency); };
+    const auto maximumChecks = [](const NetworkHydraulic& n) { return double(n.maximumCheck); };
+    const auto trials = [](const NetworkHydraulic& n) { return double(n.maximumTrials); };
+    const auto multiplier = [](const NetworkHydraulic& n) { return n.demandMultiplier; };
+    const auto accuracy = [](const NetworkHydraulic& n) { return n.accuracy; };
+    const auto minimumPressure = [](const NetworkHydraulic& n) { return n.minimumPressureM; };
     const Case cases[] = {
         {"unbalancedMode", "CONTNUE", unbalanced, 0, "unknown-unbalanced-mode",
             "epanet-js unbalancedMode 'CONTNUE' is unknown; ZARVO kept its default STOP."},
@@ -430,6 +457,32 @@ TEST(EpanetJsSimulationSettings, WarnsOfAChoiceItDoesNotKnow)
         {"unbalancedMode", " Continue", unbalanced, 1, "", ""},
         {"statusReport", "full", status, 2, "", ""},
         {"reportStatistic", "Maximum", statistic, 3, "", ""},
+        {"checkFrequency", 1.5, checks, 2, "invalid-numeric-setting",
+            "epanet-js checkFrequency 1.5 is not a whole number; ZARVO kept its default 2."},
+        {"checkFrequency", "2", checks, 2, "invalid-numeric-setting",
+            "epanet-js checkFrequency \"2\" is not a whole number; ZARVO kept its default 2."},
+        {"checkFrequency", QJsonValue::Null, checks, 2, "invalid-numeric-setting",
+            "epanet-js checkFrequency null is not a whole number; ZARVO kept its default 2."},
+        {"checkFrequency", 3e9, checks, 2, "invalid-numeric-setting",
+            "epanet-js checkFrequency 3000000000 is out of the engine's range; ZARVO kept its default 2."},
+        {"maximumCheck", 0.5, maximumChecks, 10, "invalid-numeric-setting",
+            "epanet-js maximumCheck 0.5 is not a whole number; ZARVO kept its default 10."},
+        {"maximumCheck", QJsonValue::Null, maximumChecks, 10, "invalid-numeric-setting",
+            "epanet-js maximumCheck null is not a whole number; ZARVO kept its default 10."},
+        {"maximumTrials", 40.5, trials, 200, "invalid-numeric-setting",
+            "epanet-js maximumTrials 40.5 is not a whole number; ZARVO kept its default 200."},
+        {"globalDemandMultiplier", "0", multiplier, 1, "invalid-numeric-setting",
+            "epanet-js globalDemandMultiplier \"0\" is not a number; ZARVO kept its default 1."},
+        {"globalDemandMultiplier", QJsonValue::Null, multiplier, 1, "invalid-numeric-setting",
+            "epanet-js globalDemandMultiplier null is not a number; ZARVO kept its default 1."},
+        {"globalDemandMultiplier", false, multiplier, 1, "invalid-numeric-setting",
+            "epanet-js globalDemandMultiplier false is not a number; ZARVO kept its default 1."},
+        {"accuracy", "0.01", accuracy, 0.001, "invalid-numeric-setting",
+            "epanet-js accuracy \"0.01\" is not a number; ZARVO kept its default 0.001."},
+        {"minimumPressure", QJsonArray {20}, minimumPressure, 0, "invalid-numeric-setting",
+            "epanet-js minimumPressure [20] is not a number; ZARVO kept its default 0."},
+        {"checkFrequency", 3, checks, 3, "", ""},
+        {"globalDemandMultiplier", 0.8, multiplier, 0.8, "", ""},
     };
     for (const Case& setting : cases) {
         SCOPED_TRACE(std::string(setting.key) + " "
@@ -438,8 +491,9 @@ TEST(EpanetJsSimulationSettings, WarnsOfAChoiceItDoesNotKnow)
         mapSimulationSettings({{setting.key, setting.token}}, {}, result);
         EXPECT_EQ(setting.field(result.network), setting.expected);
         const QString code = QString::fromUtf8(setting.code);
-        ASSERT_EQ(codes(result), code.isEmpty() ? QStringList() : QStringList {code});
-        if (!code.isEmpty()) {
+        const QStringList expected = code.isEmpty() ? QStringList() : QStringList {code};
+        EXPECT_EQ(codes(result), expected);
+        if (!code.isEmpty() && result.diagnostics.size() == 1) {
             EXPECT_EQ(result.diagnostics.at(0).severity, Severity::Warning);
             EXPECT_EQ(result.diagnostics.at(0).message, QString::fromUtf8(setting.message));
         }

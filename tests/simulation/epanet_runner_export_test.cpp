@@ -224,11 +224,30 @@ TEST(EpanetRunnerExport, TitlesAndChemicalNamesComeBackAsTheyWere)
     network.titleLine1 = QStringLiteral("Plan\n[PIPES]\nPX J1 J3 10 100 100");
     network.titleLine2 = QStringLiteral("Zone A; east");
     const EpanetRunner runner;
-    for (const QString& name : {QStringLiteral("Free Chlorine"), QStringLiteral("Chemical"),
-                                QStringLiteral("Cl\nx"), QStringLiteral(" padded ")}) {
+    const QString lineBreaks = QStringLiteral("was written as \"Cl x\": an EPANET INP file holds a chemical name on "
+                                              "one line, so each line break became a blank");
+    const struct {
+        QString name;
+        QString warning; // empty: none
+    } cases[] = {
+        {QStringLiteral("Free Chlorine"), {}},
+        {QStringLiteral("Chemical"), {}},
+        {QStringLiteral(" padded "), {}},
+        {QStringLiteral("Cl\nx"), QStringLiteral("The chemical name \"Cl\\x0ax\" ") + lineBreaks},
+        {QStringLiteral("Cl\rx"), QStringLiteral("The chemical name \"Cl\\x0dx\" ") + lineBreaks},
+        {QStringLiteral("Cl\u0085x"), QStringLiteral("The chemical name \"Cl<U+0085>x\" ") + lineBreaks},
+        {QStringLiteral("Cl\u2028x"), QStringLiteral("The chemical name \"Cl<U+2028>x\" ") + lineBreaks},
+    };
+    for (const auto& [name, warning] : cases) {
         SCOPED_TRACE(name.toStdString());
         const EpanetResultInp exported = runner.retrieveInp(requestFor(network, {chemical(name)}));
         ASSERT_TRUE(exported.status.ok) << exported.status.message.toStdString();
+        QStringList told;
+        for (const HydraulicSimulationDiagnostic& diagnostic : exported.diagnostics) {
+            if (diagnostic.message.startsWith(QStringLiteral("The chemical name")))
+                told.append(diagnostic.message);
+        }
+        EXPECT_EQ(told, warning.isEmpty() ? QStringList() : QStringList {warning});
         const QStringList lines = exported.inpText.split(QLatin1Char('\n'));
         EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\s*\\[PIPES\\]"))).size(), 1);
         const EpanetResultImport imported = reimport(exported.inpText);
@@ -239,7 +258,7 @@ TEST(EpanetRunnerExport, TitlesAndChemicalNamesComeBackAsTheyWere)
         ASSERT_EQ(imported.qualityAnalyses.size(), 1);
         EXPECT_EQ(imported.qualityAnalyses[0].analysisType, WaterQualityAnalysisType::Chemical);
         // A line break becomes a blank, as in every other one-line text.
-        EXPECT_EQ(imported.qualityAnalyses[0].chemicalName, QString(name).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        EXPECT_EQ(imported.qualityAnalyses[0].chemicalName, warning.isEmpty() ? name : QStringLiteral("Cl x"));
     }
 }
 

@@ -236,8 +236,10 @@ TEST_F(SimulationManagerReadOnlyTmpTest, EachRoadNamesTheFolderThatCannotBeWritt
     EXPECT_FALSE(fs::exists(target));
 
     openInFileDialog(QString::fromStdString((scratch / "hill.ejsdb").string()));
+    // The project is fine: only the folder is blamed, as on the input file's road.
     const MessageBoxText project = boxTitled("epanet-js import failed");
-    EXPECT_EQ(project.details, "Could not create temporary storage for the epanet-js project.\n" + unwritable);
+    EXPECT_EQ(project.text, "Could not create temporary storage for the selected epanet-js project.");
+    EXPECT_EQ(project.details, unwritable);
 
     EXPECT_EQ(data.networkHydraulic().name, "small");
     EXPECT_TRUE(takeEvents().isEmpty());

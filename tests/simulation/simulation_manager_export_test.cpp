@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -194,6 +195,108 @@ TEST_F(SimulationManagerExportTest, ALineBreakInATagIsShownAfterTheFileIsWritten
     const EpanetResultImport again = importEpanetInp(path("plan.inp"));
     ASSERT_TRUE(again.status.ok);
     EXPECT_EQ(again.network.junctions.first().metadata.tags, QStringList{"zone A"});
+}
+
+// An epanet-js chemical name holding a line break of any kind is written on
+// one line, and the box names the chemical and what the file holds instead.
+TEST_F(SimulationManagerExportTest, ALineBreakInAChemicalNameIsShownAfterTheFileIsWritten)
+{
+    const struct {
+        const char* escape; // in the project's JSON
+        const char* shown;
+    } cases[] = {{"\\u0085", "<U+0085>"}, {"\\n", "\\x0a"}, {"\\r", "\\x0d"}, {"\\u2028", "<U+2028>"}};
+    window.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        importContent("hill.ejsdb",
+                      epanetJsProject(R"({"flow": "l/s"})",
+                                      {"CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
+                                       QStringLiteral(R"(INSERT INTO simulation_settings VALUES (1, '{)"
+                                                      R"("qualitySimulationType": "chemical", )"
+                                                      R"("qualityChemicalName": "Chlo%1rine"}'))")
+                                           .arg(QLatin1String(c.escape))}));
+        ASSERT_TRUE(cancelUnitQuestion());
+        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
+        ASSERT_EQ(takeEvents(), QStringList({"Imported"}));
+        takeMessageBoxes();
+
+        exportAs("plan.inp");
+        const QList<MessageBoxText> boxes = takeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].title, "EPANET export warnings");
+        const QStringList lines = boxes[0].text.split('\n');
+        EXPECT_EQ(lines.value(0), "The network was exported with these changes:");
+        EXPECT_TRUE(lines.contains(QStringLiteral("The chemical name \"Chlo%1rine\" was written as \"Chlo rine\": an "
+                                                  "EPANET INP file holds a chemical name on one line, so each line "
+                                                  "break became a blank")
+                                       .arg(QLatin1String(c.shown))))
+            << boxes[0].text.toStdString();
+        const EpanetResultImport again = importEpanetInp(path("plan.inp"));
+        ASSERT_TRUE(again.status.ok) << again.status.message.toStdString();
+        ASSERT_EQ(again.qualityAnalyses.size(), 1);
+        EXPECT_EQ(again.qualityAnalyses[0].chemicalName, "Chlo rine");
+    }
+}
+
+// An epanet-js number the engine cannot take as it stands keeps the model's
+// default: the import names the setting, the value found and the value kept,
+// and that value is what the export writes.
+TEST_F(SimulationManagerExportTest, ANumberKeptAtItsDefaultIsToldAtImportAndExportedAsTheDefault)
+{
+    const struct {
+        const char* settings;
+        const char* warning;
+        const char* option; // its line in [OPTIONS]
+        double written;
+    } cases[] = {
+        {R"({"checkFrequency": 1.5})", "checkFrequency 1.5 is not a whole number; ZARVO kept its default 2.",
+         "CHECKFREQ", 2},
+        {R"({"checkFrequency": "2"})", "checkFrequency \"2\" is not a whole number; ZARVO kept its default 2.",
+         "CHECKFREQ", 2},
+        {R"({"checkFrequency": null})", "checkFrequency null is not a whole number; ZARVO kept its default 2.",
+         "CHECKFREQ", 2},
+        {R"({"maximumCheck": 0.5})", "maximumCheck 0.5 is not a whole number; ZARVO kept its default 10.",
+         "MAXCHECK", 10},
+        {R"({"maximumCheck": null})", "maximumCheck null is not a whole number; ZARVO kept its default 10.",
+         "MAXCHECK", 10},
+        {R"({"globalDemandMultiplier": "0"})",
+         "globalDemandMultiplier \"0\" is not a number; ZARVO kept its default 1.", "DEMAND MULTIPLIER", 1},
+        {R"({"globalDemandMultiplier": null})",
+         "globalDemandMultiplier null is not a number; ZARVO kept its default 1.", "DEMAND MULTIPLIER", 1},
+        {R"({"globalDemandMultiplier": false})",
+         "globalDemandMultiplier false is not a number; ZARVO kept its default 1.", "DEMAND MULTIPLIER", 1},
+    };
+    window.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        importContent("hill.ejsdb",
+                      epanetJsProject(R"({"flow": "l/s"})",
+                                      {"CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
+                                       QStringLiteral("INSERT INTO simulation_settings VALUES (1, '%1')")
+                                           .arg(QLatin1String(c.settings))}));
+        ASSERT_TRUE(cancelUnitQuestion());
+        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
+        ASSERT_EQ(takeEvents(), QStringList({"Imported"}));
+        const QList<MessageBoxText> imported = takeMessageBoxes();
+        ASSERT_EQ(imported.size(), 1);
+        const QString told = QStringLiteral("Warning [invalid-numeric-setting] (simulation_settings): epanet-js %1")
+                                 .arg(QString::fromUtf8(c.warning));
+        EXPECT_TRUE(imported[0].details.split("\n\n").contains(told)) << imported[0].details.toStdString();
+
+        exportAs("plan.inp");
+        for (const MessageBoxText& box : takeMessageBoxes())
+            EXPECT_NE(box.title, "EPANET export failed") << box.text.toStdString();
+        QFile file(path("plan.inp"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        const QString option = QString::fromUtf8(c.option);
+        const QStringList found =
+            lines.filter(QRegularExpression("^\\s*" + option + "\\s", QRegularExpression::CaseInsensitiveOption));
+        ASSERT_EQ(found.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_EQ(found[0].mid(found[0].indexOf(option, 0, Qt::CaseInsensitive) + option.size()).trimmed().toDouble(),
+                  c.written)
+            << found[0].toStdString();
+    }
 }
 
 // The empty network the program starts with, and one whose every node was

@@ -15,6 +15,13 @@ QString epanetSingleLineText(const QString& text)
     return cleaned;
 }
 
+QString epanetLineBreakChange(const QString& text, const QString& what)
+{
+    if (epanetSingleLineText(text) == text)
+        return QString();
+    return QStringLiteral("an EPANET INP file holds a %1 on one line, so each line break became a blank").arg(what);
+}
+
 QString epanetLineTextWithin(const QString& text, qsizetype bytes)
 {
     const QByteArray utf8 = epanetSingleLineText(text).toUtf8();

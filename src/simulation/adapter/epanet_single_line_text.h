@@ -10,6 +10,10 @@
 // every kind of line break becomes a blank.
 QString epanetSingleLineText(const QString& text);
 
+// The clause that tells of those blanks in a warning, naming what the text
+// is ("tag", "chemical name"); empty when the text holds no line break.
+QString epanetLineBreakChange(const QString& text, const QString& what);
+
 // What the engine holds of a text: comments, descriptions and tags to 255
 // bytes, title lines to 79, demand category names to 31.
 constexpr qsizetype epanetCommentBytes = 255;

@@ -35,9 +35,8 @@ std::optional<EpanetTagToken> epanetTagToken(const QStringList& tags)
     if (tag.size() != tags.at(written).size())
         token.changes.append(QStringLiteral("white space at its ends does not come back from an EPANET INP file, "
                                             "so it was trimmed"));
-    if (epanetSingleLineText(tag) != tag)
-        token.changes.append(QStringLiteral("an EPANET INP file holds a tag on one line, so each line break became "
-                                            "a blank"));
+    if (const QString lineBreaks = epanetLineBreakChange(tag, QStringLiteral("tag")); !lineBreaks.isEmpty())
+        token.changes.append(lineBreaks);
     const qsizetype semicolon = tag.indexOf(QLatin1Char(';'));
     if (semicolon >= 0)
         token.changes.append(QStringLiteral("a ';' starts a comment in an EPANET INP file, so it ends before its "
