@@ -26,14 +26,13 @@ void closeIfOpen(int descriptor)
         close(descriptor);
 }
 
-// The folder, whose marker this process holds locked, goes when the marker
-// proves it the folder's own; the lock is kept meanwhile, so that no other
-// start finds it free and takes the folder for its own.
+// The folder, whose marker this process holds locked, goes; the lock is
+// kept meanwhile, so that no other start finds it free and takes the folder
+// for its own.
 void removeHeldFolder(const std::filesystem::path& path, int folder, int marker)
 {
     struct stat own {};
-    if (fstat(marker, &own) == 0 && markerProvesFolder(folder, marker)
-        && removeInstanceFolderContents(folder, own))
+    if (fstat(marker, &own) == 0 && removeInstanceFolderContents(folder, own))
         rmdir(path.c_str());
 }
 
@@ -44,7 +43,7 @@ void removeIfAbandoned(const std::filesystem::path& path)
         return;
     const int marker = openInstanceMarker(folder);
     // No lock waited for.
-    if (marker >= 0 && flock(marker, LOCK_EX | LOCK_NB) == 0)
+    if (marker >= 0 && flock(marker, LOCK_EX | LOCK_NB) == 0 && markerProof(folder, marker) == MarkerProof::SameFolder)
         removeHeldFolder(path, folder, marker);
     closeIfOpen(marker);
     close(folder);
@@ -56,29 +55,24 @@ bool isInstanceFolder(const std::filesystem::path& path)
         return false;
     const int folder = openFolder(path);
     const int marker = folder >= 0 ? openInstanceMarker(folder) : -1;
-    const bool proven = marker >= 0 && markerProvesFolder(folder, marker);
+    const bool marked = marker >= 0 && markerProof(folder, marker) != MarkerProof::None;
     closeIfOpen(marker);
     closeIfOpen(folder);
-    return proven;
+    return marked;
 }
 
-// A marker locked and holding the folder's identity under the claim name,
-// renamed into place; the lock, or -1 with errno set.
+// A marker locked and holding the folder's identity; the lock, or -1 with
+// errno set.
 int claimFolder(const std::filesystem::path& path)
 {
     const int folder = openFolder(path);
     if (folder < 0)
         return -1;
-    const int lock = openat(folder, kInstanceClaim, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    const bool claimed = lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) == 0 && writeInstanceIdentity(folder, lock)
-        && renameat(folder, kInstanceClaim, folder, kInstanceMarker) == 0;
+    const int lock = placeInstanceMarker(folder);
     const int error = errno;
     close(folder);
-    if (claimed)
-        return lock;
-    closeIfOpen(lock);
     errno = error;
-    return -1;
+    return lock;
 }
 
 } // namespace
@@ -117,7 +111,10 @@ void InstanceFolder::remove()
     const int folder = openFolder(path_);
     if (folder < 0)
         return;
-    removeHeldFolder(path_, folder, lock_);
+    // The marker held is open, so no other file can have its inode: it
+    // proves the folder that names it, with or without a birth time.
+    if (markerProof(folder, lock_) != MarkerProof::None)
+        removeHeldFolder(path_, folder, lock_);
     close(folder);
 }
 

@@ -36,12 +36,15 @@ private:
 };
 
 // Removes the instance folders in parent that no running instance holds,
-// and nothing else: no folder without a marker that proves it the folder's
-// own, none of a name the program does not give, none of another user's,
-// nothing a link leads to, no running instance's folder inside one. Called
-// before this process makes its own folder there: where a file system keeps
-// locks per process (network ones), closing a marker of its own that it
-// opened would let go of its own lock.
+// and nothing else: no folder without a marker that names its device, inode
+// and birth time (so none where the file system keeps no birth time, nor
+// one with an earlier version's marker: a folder made later, a restored
+// copy among them, can have the same device and inode), none of a name the
+// program does not give, none of another user's, nothing a link leads to,
+// no running instance's folder inside one. Called before this process makes
+// its own folder there: where a file system keeps locks per process
+// (network ones), closing a marker of its own that it opened would let go
+// of its own lock.
 void removeAbandonedInstanceFolders(const std::filesystem::path& parent);
 
 // The folder, or, when it is an instance folder or lies inside one at any
