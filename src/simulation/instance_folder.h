@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 
 // A folder of one running instance of the program, which proves itself the
@@ -25,13 +26,16 @@ public:
 
     // Removes the folder with what is in it, but a running instance's folder
     // inside it and the way there, the marker with it; nothing when the
-    // folder at the path is no longer this one.
+    // folder at the path is no longer this one. What is still written there
+    // after a short while stays, with the marker, for a later start. From
+    // any thread, one at a time.
     void remove();
 
 private:
     InstanceFolder(std::filesystem::path path, int lock) : path_(std::move(path)), lock_(lock) {}
 
     std::filesystem::path path_;
+    std::mutex mutex_;
     int lock_ = -1;
 };
 

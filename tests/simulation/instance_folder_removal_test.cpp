@@ -1,5 +1,6 @@
 #include "simulation/process_scratch_folder.h"
 
+#include "child_test_process.h"
 #include "folder_holding_child.h"
 #include "scoped_environment.h"
 #include "test_support.h"
@@ -8,10 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,6 +27,11 @@ namespace fs = std::filesystem;
 
 constexpr char kHoldsARemovedFolder[] = "ZARVO_HOLDS_A_FOLDER_TO_REMOVE";
 constexpr char kHoldingTest[] = "InstanceFolderRemoval.ARestoredCopyOfADeadInstancesFolderIsKept";
+constexpr char kWritesWhileRemoved[] = "ZARVO_WRITES_WHILE_ITS_FOLDER_GOES";
+constexpr char kWritingTest[] = "InstanceFolderRemoval.AFolderWrittenWhileItGoesIsRemovedByTheNextStart";
+constexpr char kStartsWithFewFiles[] = "ZARVO_STARTS_WITH_FEW_OPEN_FILES";
+constexpr char kDeepTreeTest[] = "InstanceFolderRemoval.ATreeDeeperThanTheOpenFileLimitIsRemovedByAStart";
+constexpr int kChildTimeoutMs = 300000;
 
 QProcessEnvironment roleEnvironment(const char* role, const fs::path& tmpdir)
 {
@@ -50,6 +62,46 @@ void run(const fs::path& in, const QString& program, const QStringList& argument
 QString text(const fs::path& path)
 {
     return QString::fromStdString(path.string());
+}
+
+// Writes files, and folders holding a file, into the folder as fast as it
+// can, until the folder is gone.
+void writeUntilGone(const fs::path& folder, std::atomic<int>& written)
+{
+    for (int entry = 0;; ++entry) {
+        const fs::path name = folder / ("en" + std::to_string(entry));
+        int made = -1;
+        if (entry % 8 == 0 && mkdir(name.c_str(), 0700) == 0)
+            made = open((name / "hydraulics.hyd").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        else if (entry % 8 != 0)
+            made = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (made < 0 && errno == ENOENT)
+            return;
+        if (made >= 0)
+            close(made);
+        ++written;
+    }
+}
+
+// A chain of folders that deep below the folder, a file in every hundredth
+// and in the last; made one open folder at a time, as it is too long a path.
+void makeChain(const fs::path& folder, int depth)
+{
+    int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(at, 0);
+    for (int level = 1; level <= depth; ++level) {
+        ASSERT_EQ(mkdirat(at, "d", 0700), 0) << level;
+        const int inner = openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(at);
+        ASSERT_GE(inner, 0) << level;
+        at = inner;
+        if (level % 100 == 0 || level == depth) {
+            const int file = openat(at, "report", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_GE(file, 0);
+            close(file);
+        }
+    }
+    close(at);
 }
 
 } // namespace
@@ -98,6 +150,60 @@ TEST(InstanceFolderRemoval, ARestoredCopyOfADeadInstancesFolderIsKept)
         fs::remove_all(folder);
         fs::remove_all(kept.file(name.toStdString()));
     }
+}
+
+// While its folder is removed (as a second signal removes it, the program
+// ending straight after), a thread of the instance writes files and folders
+// into it: the folder either goes or keeps its marker, so that the next
+// start removes what is left.
+TEST(InstanceFolderRemoval, AFolderWrittenWhileItGoesIsRemovedByTheNextStart)
+{
+    if (qEnvironmentVariableIsSet(kWritesWhileRemoved)) {
+        const ProcessScratchFolder scratch;
+        std::atomic<int> written{0};
+        std::thread writer([&] { writeUntilGone(scratch.path(), written); });
+        while (written < 200)
+            std::this_thread::yield();
+        scratch.removal()();
+        writer.detach();
+        _exit(0);
+    }
+    const zarvo::test::TemporaryDirectory temporary;
+    const zarvo::test::ScopedEnvironment tmpdir("TMPDIR", QByteArray(temporary.path().c_str()));
+    for (int instance = 1; instance <= 3; ++instance)
+        zarvo::test::passInChildProcess(kWritingTest, roleEnvironment(kWritesWhileRemoved, temporary.path()),
+                                        kChildTimeoutMs);
+    for (const fs::directory_entry& left : fs::directory_iterator(temporary.path()))
+        EXPECT_TRUE(fs::exists(left.path() / "zarvo-instance.lock")) << left.path();
+    { const ProcessScratchFolder start; }
+    EXPECT_EQ(zarvo::test::filesUnder(temporary.path()), std::vector<std::string>());
+}
+
+// A dead instance's folder holds a tree 3,000 folders deep: a start under
+// the usual limit of 1,024 open files removes it all.
+TEST(InstanceFolderRemoval, ATreeDeeperThanTheOpenFileLimitIsRemovedByAStart)
+{
+    if (qEnvironmentVariableIsSet(kStartsWithFewFiles)) {
+        struct rlimit files {};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+        files.rlim_cur = 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+        { const ProcessScratchFolder start; }
+        return;
+    }
+    const zarvo::test::TemporaryDirectory temporary;
+    fs::path folder;
+    {
+        Instance instance(temporary.path());
+        ASSERT_FALSE(instance.folder().empty());
+        folder = instance.folder();
+        ASSERT_NO_FATAL_FAILURE(makeChain(folder, 3000));
+        instance.kill();
+    }
+    zarvo::test::passInChildProcess(kDeepTreeTest, roleEnvironment(kStartsWithFewFiles, temporary.path()),
+                                    kChildTimeoutMs);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(zarvo::test::filesUnder(temporary.path()), std::vector<std::string>());
 }
 
 // A marker that names its folder by device and inode alone, as earlier
