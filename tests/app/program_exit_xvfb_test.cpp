@@ -71,10 +71,11 @@ class ProgramOnX : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(display.running()) << "Xvfb did not start"; }
 
-    // Started with TMPDIR naming that folder.
-    void start(QProcess& program, const std::filesystem::path& tmpdir)
+    // Started with TMPDIR naming that folder, on the test's display or the
+    // one named.
+    void start(QProcess& program, const std::filesystem::path& tmpdir, const std::string& on = {})
     {
-        startWith(program, sessionEnvironment(display.display(), home.path(), runtime.path(), tmpdir),
+        startWith(program, sessionEnvironment(on.empty() ? display.display() : on, home.path(), runtime.path(), tmpdir),
                   zarvo::test::defaultTerminationSignals);
     }
 
@@ -269,6 +270,21 @@ TEST_F(ProgramOnX, AMissingTemporaryFolderIsToldInTheWindow)
     EXPECT_NE(output.find("The temporary folder " + missing.string() + " cannot be written ("), std::string::npos)
         << output;
     EXPECT_FALSE(used.empty() || std::filesystem::exists(used));
+}
+
+// Started with no display it can reach, the program ends as Qt's platform
+// plugin ends it, by abort(), and leaves nothing in its temporary folder.
+TEST_F(ProgramOnX, WithNoDisplayToReachItEndsLeavingNothing)
+{
+    QProcess program;
+    start(program, temporary.path(), ":65500");
+    const bool ended = program.waitForFinished(60000);
+    const std::string output = program.readAll().toStdString();
+    ASSERT_TRUE(ended) << output;
+    EXPECT_NE(output.find("could not connect to display :65500"), std::string::npos) << output;
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << output;
+    EXPECT_EQ(program.exitCode(), SIGABRT) << output;
+    EXPECT_EQ(zarvo::test::filesUnder(temporary.path()), std::vector<std::string>());
 }
 
 struct TerminationSignal {
