@@ -45,7 +45,10 @@ QProcessEnvironment roleEnvironment(const char* role, const fs::path& tmpdir)
 // its folder until it is killed.
 class Instance : public FolderHoldingChild {
 public:
-    explicit Instance(const fs::path& tmpdir) : FolderHoldingChild(kHoldingTest, roleEnvironment(kHoldsARemovedFolder, tmpdir)) {}
+    explicit Instance(const fs::path& tmpdir)
+        : FolderHoldingChild(kHoldingTest, roleEnvironment(kHoldsARemovedFolder, tmpdir))
+    {
+    }
 };
 
 // What a user runs, in a folder.
