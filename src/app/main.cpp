@@ -1,3 +1,4 @@
+#include "app/fatal_message_removal.h"
 #include "app/main_window.h"
 #include "app/termination_signals.h"
 #include "config/gui_configuration.h"
@@ -18,6 +19,8 @@ int runWindow(int argc, char* argv[], TerminationSignals& termination)
     // and gone after the window and its runs.
     const ProcessScratchFolder scratch;
     termination.setScratchRemoval(scratch.removal());
+    // Qt ends the program at once when it finds no display to reach.
+    const FatalMessageRemoval fatal(scratch.removal());
     QApplication application(argc, argv);
     termination.endEventLoopsOnSignal(&application);
     // Creates, completes and loads the settings file before any widget reads it.

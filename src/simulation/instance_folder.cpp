@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -26,15 +27,32 @@ void closeIfOpen(int descriptor)
         close(descriptor);
 }
 
-// The folder, whose marker this process holds locked, goes when the marker
-// proves it the folder's own; the lock is kept meanwhile, so that no other
-// start finds it free and takes the folder for its own.
-void removeHeldFolder(const std::filesystem::path& path, int folder, int marker)
+// How long a removal lists a folder again that is written to meanwhile.
+constexpr std::chrono::seconds kRemovalWhileWritten{2};
+
+// Removes the folder, whose marker this process holds locked; the lock is
+// kept meanwhile, so that no other start finds it free and takes the folder
+// for its own. A file made between the last listing and the removal of the
+// folder, when the marker is gone already, gets the folder a new marker, so
+// that it never stays without one. The marker held afterwards is returned:
+// the one given, or the new one.
+int removeHeldFolder(const std::filesystem::path& path, int folder, int marker)
 {
-    struct stat own {};
-    if (fstat(marker, &own) == 0 && markerProvesFolder(folder, marker)
-        && removeInstanceFolderContents(folder, own))
-        rmdir(path.c_str());
+    const auto deadline = std::chrono::steady_clock::now() + kRemovalWhileWritten;
+    for (;;) {
+        struct stat own {};
+        if (fstat(marker, &own) != 0 || !removeInstanceFolderContents(folder, own, deadline)
+            || rmdir(path.c_str()) == 0 || errno == ENOENT)
+            return marker;
+        const bool written = errno == ENOTEMPTY || errno == EEXIST;
+        const int again = placeInstanceMarker(folder);
+        if (again < 0)
+            return marker;
+        close(marker);
+        if (!written || std::chrono::steady_clock::now() > deadline)
+            return again;
+        marker = again;
+    }
 }
 
 void removeIfAbandoned(const std::filesystem::path& path)
@@ -42,10 +60,10 @@ void removeIfAbandoned(const std::filesystem::path& path)
     const int folder = openFolder(path);
     if (folder < 0)
         return;
-    const int marker = openInstanceMarker(folder);
+    int marker = openInstanceMarker(folder);
     // No lock waited for.
-    if (marker >= 0 && flock(marker, LOCK_EX | LOCK_NB) == 0)
-        removeHeldFolder(path, folder, marker);
+    if (marker >= 0 && flock(marker, LOCK_EX | LOCK_NB) == 0 && markerProof(folder, marker) == MarkerProof::SameFolder)
+        marker = removeHeldFolder(path, folder, marker);
     closeIfOpen(marker);
     close(folder);
 }
@@ -56,29 +74,24 @@ bool isInstanceFolder(const std::filesystem::path& path)
         return false;
     const int folder = openFolder(path);
     const int marker = folder >= 0 ? openInstanceMarker(folder) : -1;
-    const bool proven = marker >= 0 && markerProvesFolder(folder, marker);
+    const bool marked = marker >= 0 && markerProof(folder, marker) != MarkerProof::None;
     closeIfOpen(marker);
     closeIfOpen(folder);
-    return proven;
+    return marked;
 }
 
-// A marker locked and holding the folder's identity under the claim name,
-// renamed into place; the lock, or -1 with errno set.
+// A marker locked and holding the folder's identity; the lock, or -1 with
+// errno set.
 int claimFolder(const std::filesystem::path& path)
 {
     const int folder = openFolder(path);
     if (folder < 0)
         return -1;
-    const int lock = openat(folder, kInstanceClaim, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    const bool claimed = lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) == 0 && writeInstanceIdentity(folder, lock)
-        && renameat(folder, kInstanceClaim, folder, kInstanceMarker) == 0;
+    const int lock = placeInstanceMarker(folder);
     const int error = errno;
     close(folder);
-    if (claimed)
-        return lock;
-    closeIfOpen(lock);
     errno = error;
-    return -1;
+    return lock;
 }
 
 } // namespace
@@ -114,10 +127,14 @@ InstanceFolder::~InstanceFolder()
 
 void InstanceFolder::remove()
 {
+    const std::lock_guard<std::mutex> serialised(mutex_);
     const int folder = openFolder(path_);
     if (folder < 0)
         return;
-    removeHeldFolder(path_, folder, lock_);
+    // The marker held is open, so no other file can have its inode: it
+    // proves the folder that names it, with or without a birth time.
+    if (markerProof(folder, lock_) != MarkerProof::None)
+        lock_ = removeHeldFolder(path_, folder, lock_);
     close(folder);
 }
 

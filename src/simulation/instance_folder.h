@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 
 // A folder of one running instance of the program, which proves itself the
@@ -25,23 +26,29 @@ public:
 
     // Removes the folder with what is in it, but a running instance's folder
     // inside it and the way there, the marker with it; nothing when the
-    // folder at the path is no longer this one.
+    // folder at the path is no longer this one. What is still written there
+    // after a short while stays, with the marker, for a later start. From
+    // any thread, one at a time.
     void remove();
 
 private:
     InstanceFolder(std::filesystem::path path, int lock) : path_(std::move(path)), lock_(lock) {}
 
     std::filesystem::path path_;
+    std::mutex mutex_;
     int lock_ = -1;
 };
 
 // Removes the instance folders in parent that no running instance holds,
-// and nothing else: no folder without a marker that proves it the folder's
-// own, none of a name the program does not give, none of another user's,
-// nothing a link leads to, no running instance's folder inside one. Called
-// before this process makes its own folder there: where a file system keeps
-// locks per process (network ones), closing a marker of its own that it
-// opened would let go of its own lock.
+// and nothing else: no folder without a marker that names its device, inode
+// and birth time (so none where the file system keeps no birth time, nor
+// one with an earlier version's marker: a folder made later, a restored
+// copy among them, can have the same device and inode), none of a name the
+// program does not give, none of another user's, nothing a link leads to,
+// no running instance's folder inside one. Called before this process makes
+// its own folder there: where a file system keeps locks per process
+// (network ones), closing a marker of its own that it opened would let go
+// of its own lock.
 void removeAbandonedInstanceFolders(const std::filesystem::path& parent);
 
 // The folder, or, when it is an instance folder or lies inside one at any

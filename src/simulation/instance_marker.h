@@ -16,18 +16,29 @@ inline constexpr std::string_view kInstanceFolderPrefix = "zarvo-";
 // process number, "-" and six letters or digits.
 bool isInstanceFolderName(std::string_view name);
 
-// Writes the folder's identity into the marker; false, with errno set,
-// when it could not.
-bool writeInstanceIdentity(int folder, int marker);
+// Puts a marker in place in the folder as above; the marker, held locked,
+// or -1 with errno set.
+int placeInstanceMarker(int folder);
 
 // The marker of the folder, opened without following a link or waiting on
 // a pipe, or -1; none from a folder that is not a real one of this user's.
 int openInstanceMarker(int folder);
 
-// The opened marker proves itself the folder's own: a plain file of this
-// user's, still the one the folder names, that holds the folder's
-// identity (device and inode, which a copy does not keep).
-bool markerProvesFolder(int folder, int marker);
+// What an opened marker, a plain file of this user's and still the one the
+// folder names, tells of the folder.
+enum class MarkerProof {
+    // Nothing: it names another folder.
+    None,
+    // It names the folder's device and inode but not its birth (an earlier
+    // version's marker, or the file system keeps no birth time): a folder
+    // made after this one was removed can have both, a restored copy of it
+    // among them.
+    SameInode,
+    // It names the folder's device, inode and birth time, which no folder
+    // made later has: the folder is the one the marker was made in.
+    SameFolder,
+};
+MarkerProof markerProof(int folder, int marker);
 
 // The entry of the folder is a marker or a claim that a running instance
 // holds locked; one that cannot be opened counts as held. own is the

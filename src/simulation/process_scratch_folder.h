@@ -18,7 +18,8 @@
 // none is named), and destroyed after the last run has ended: it then waits
 // for the runs' projects to close and removes the folder with whatever is
 // left in it. The folders of instances that ended without removing theirs
-// (a program that was killed) are removed when one is made.
+// (a program that was killed) are removed when one is made, where the file
+// system keeps the folders' birth time.
 //
 // When the folder TMPDIR names cannot be written, the system's temporary
 // folder takes its place, and a warning says so once; the window shows it

@@ -1,4 +1,5 @@
 #include "child_test_process.h"
+#include "private_mounts.h"
 #include "test_support.h"
 #include "x_keyboard.h"
 #include "x_window_close.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,12 +71,21 @@ class ProgramOnX : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(display.running()) << "Xvfb did not start"; }
 
-    // Started with TMPDIR naming that folder.
-    void start(QProcess& program, const std::filesystem::path& tmpdir)
+    // Started with TMPDIR naming that folder, on the test's display or the
+    // one named.
+    void start(QProcess& program, const std::filesystem::path& tmpdir, const std::string& on = {})
     {
-        program.setProcessEnvironment(sessionEnvironment(display.display(), home.path(), runtime.path(), tmpdir));
+        startWith(program, sessionEnvironment(on.empty() ? display.display() : on, home.path(), runtime.path(), tmpdir),
+                  zarvo::test::defaultTerminationSignals);
+    }
+
+    // Started in that environment, the modifier run in the child before the
+    // program.
+    void startWith(QProcess& program, const QProcessEnvironment& environment, const std::function<void()>& modifier)
+    {
+        program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.setChildProcessModifier(zarvo::test::defaultTerminationSignals);
+        program.setChildProcessModifier(modifier);
         program.start(QStringLiteral(ZARVO_PROGRAM_PATH), {});
         ASSERT_TRUE(program.waitForStarted(30000));
     }
@@ -222,15 +233,31 @@ TEST_F(ProgramOnX, OneStartedFromAnotherKeepsItsFolderWhenTheOtherCloses)
 
 // Started with a temporary folder that does not exist, the program tells
 // the user so in a box of its own over the window (what it says is the
-// start's warning); once closed, it leaves nothing in the folder it used.
+// start's warning) and makes its folder in the system's temporary folder:
+// here one of the test's, which the program sees in its place, in mounts of
+// its own. Once closed, it leaves nothing in the folder it used.
 TEST_F(ProgramOnX, AMissingTemporaryFolderIsToldInTheWindow)
 {
-    const std::filesystem::path missing = temporary.file("missing");
+    const zarvo::test::TemporaryDirectory system;
+    const std::filesystem::path seen = P_tmpdir;
+    for (const char* folder : {"home", "runtime"}) {
+        std::filesystem::create_directory(system.file(folder));
+        std::filesystem::permissions(system.file(folder), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+    }
+    const std::filesystem::path missing = seen / "missing";
+    const std::string bound = system.path().string();
     QProcess program;
-    start(program, missing);
+    startWith(program, sessionEnvironment(display.display(), seen / "home", seen / "runtime", missing), [&bound] {
+        zarvo::test::defaultTerminationSignals();
+        zarvo::test::enterPrivateMounts();
+        zarvo::test::bindFolder(bound.c_str(), P_tmpdir);
+    });
     const std::uint32_t box = waitForWindow(program, "Temporary folder");
+    if (box == 0 && program.state() != QProcess::Running && program.exitCode() == zarvo::test::kNoPrivateMounts)
+        GTEST_SKIP() << program.readAll().toStdString();
     ASSERT_NE(box, 0u) << program.readAll().toStdString();
-    const std::filesystem::path used = folderOf(P_tmpdir, program.processId());
+    const std::filesystem::path used = folderOf(system.path(), program.processId());
     EXPECT_FALSE(used.empty());
 
     ASSERT_TRUE(zarvo::test::sendWindowManagerClose(display.display(), box));
@@ -243,6 +270,21 @@ TEST_F(ProgramOnX, AMissingTemporaryFolderIsToldInTheWindow)
     EXPECT_NE(output.find("The temporary folder " + missing.string() + " cannot be written ("), std::string::npos)
         << output;
     EXPECT_FALSE(used.empty() || std::filesystem::exists(used));
+}
+
+// Started with no display it can reach, the program ends as Qt's platform
+// plugin ends it, by abort(), and leaves nothing in its temporary folder.
+TEST_F(ProgramOnX, WithNoDisplayToReachItEndsLeavingNothing)
+{
+    QProcess program;
+    start(program, temporary.path(), ":65500");
+    const bool ended = program.waitForFinished(60000);
+    const std::string output = program.readAll().toStdString();
+    ASSERT_TRUE(ended) << output;
+    EXPECT_NE(output.find("could not connect to display :65500"), std::string::npos) << output;
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << output;
+    EXPECT_EQ(program.exitCode(), SIGABRT) << output;
+    EXPECT_EQ(zarvo::test::filesUnder(temporary.path()), std::vector<std::string>());
 }
 
 struct TerminationSignal {

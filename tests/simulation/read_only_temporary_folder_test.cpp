@@ -1,5 +1,6 @@
 #include "simulation/process_scratch_folder.h"
 
+#include "private_mounts.h"
 #include "scoped_environment.h"
 #include "simulation_manager_fixture.h"
 #include "sqlite_test_database.h"
@@ -12,14 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -29,84 +23,14 @@ namespace fs = std::filesystem;
 
 constexpr char kInNamespace[] = "ZARVO_READ_ONLY_TMP";
 constexpr char kTest[] = "SimulationManagerReadOnlyTmpTest.EachRoadNamesTheFolderThatCannotBeWritten";
-// The child's code when no namespace can be made; its reason is on stderr.
-constexpr int kNoNamespace = 77;
-
-// What runs in the child between fork and exec: system calls only.
-void refuse(const char* step)
-{
-    const char* reason = std::strerror(errno);
-    for (const char* part : {"no private mount namespace: ", step, ": ", reason, "\n"})
-        (void)!write(STDERR_FILENO, part, std::strlen(part));
-    _exit(kNoNamespace);
-}
-
-void writeFile(const char* path, const char* text)
-{
-    const int file = open(path, O_WRONLY | O_CLOEXEC);
-    if (file < 0 || write(file, text, std::strlen(text)) < 0)
-        refuse(path);
-    close(file);
-}
-
-// "id id 1", mapping the user to itself, in a buffer of the caller's.
-const char* selfMapping(unsigned id, char* buffer, size_t size)
-{
-    char digits[16];
-    size_t count = 0;
-    do {
-        digits[count++] = char('0' + id % 10);
-        id /= 10;
-    } while (id > 0);
-    size_t at = 0;
-    for (int copy = 0; copy < 2; ++copy) {
-        for (size_t i = count; i > 0 && at + 1 < size; --i)
-            buffer[at++] = digits[i - 1];
-        buffer[at++] = ' ';
-    }
-    buffer[at++] = '1';
-    buffer[at] = '\0';
-    return buffer;
-}
-
-// As root a mount namespace will do; otherwise one of a user namespace.
-void enterMountNamespace()
-{
-    if (unshare(CLONE_NEWNS) == 0)
-        return;
-    const uid_t user = geteuid();
-    const gid_t group = getegid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        refuse("unshare");
-    char mapping[48];
-    writeFile("/proc/self/setgroups", "deny");
-    writeFile("/proc/self/uid_map", selfMapping(user, mapping, sizeof mapping));
-    writeFile("/proc/self/gid_map", selfMapping(group, mapping, sizeof mapping));
-}
-
-// A bind mount of the folder over itself, then its flags, keeping those a
-// namespace may not drop.
-void remount(const char* folder, bool readOnly)
-{
-    struct statvfs status {};
-    if (mount(folder, folder, nullptr, MS_BIND, nullptr) != 0 || statvfs(folder, &status) != 0)
-        refuse(folder);
-    unsigned long flags = MS_REMOUNT | MS_BIND | (readOnly ? MS_RDONLY : 0);
-    flags |= (status.f_flag & ST_NOSUID ? MS_NOSUID : 0) | (status.f_flag & ST_NODEV ? MS_NODEV : 0)
-             | (status.f_flag & ST_NOEXEC ? MS_NOEXEC : 0);
-    if (mount(nullptr, folder, nullptr, flags, nullptr) != 0)
-        refuse(folder);
-}
 
 // The system's temporary folder read-only, save the test's own folder for
 // its fixtures. Nothing of this reaches the system's mounts.
 void makeTemporaryFolderReadOnly(const char* writable)
 {
-    enterMountNamespace();
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        refuse("private mounts");
-    remount(P_tmpdir, true);
-    remount(writable, false);
+    zarvo::test::enterPrivateMounts();
+    zarvo::test::remountFolder(P_tmpdir, true);
+    zarvo::test::remountFolder(writable, false);
 }
 
 struct ChildRun {
@@ -202,7 +126,7 @@ TEST_F(SimulationManagerReadOnlyTmpTest, EachRoadNamesTheFolderThatCannotBeWritt
         environment.insert(kInNamespace, QString::fromStdString(scratch.path().string()));
         environment.insert("TMPDIR", QString::fromStdString(writable.string()));
         const ChildRun run = runInReadOnlyTemporaryFolder(writable, environment);
-        if (run.exitCode == kNoNamespace)
+        if (run.exitCode == zarvo::test::kNoPrivateMounts)
             GTEST_SKIP() << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return;
