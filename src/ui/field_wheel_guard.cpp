@@ -1,4 +1,4 @@
-#include "ui/scroll_panel_wheel_guard.h"
+#include "ui/field_wheel_guard.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -11,6 +11,8 @@
 
 namespace {
 
+const char* const wheelWithoutFocusProperty = "zarvoWheelWithoutFocus";
+
 // The widgets whose value a wheel steps; a scroll bar scrolls, it edits nothing.
 bool takesWheelAsEdit(const QWidget* widget)
 {
@@ -19,20 +21,20 @@ bool takesWheelAsEdit(const QWidget* widget)
     return qobject_cast<const QAbstractSlider*>(widget) && !qobject_cast<const QScrollBar*>(widget);
 }
 
-bool insideScrollArea(const QWidget* widget)
+const QAbstractScrollArea* enclosingScrollArea(const QWidget* widget)
 {
     for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-        if (qobject_cast<const QAbstractScrollArea*>(parent))
-            return true;
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent))
+            return area;
         if (parent->isWindow())
-            return false;
+            return nullptr;
     }
-    return false;
+    return nullptr;
 }
 
 bool guarded(const QWidget* widget)
 {
-    return takesWheelAsEdit(widget) && insideScrollArea(widget);
+    return takesWheelAsEdit(widget) && !widget->property(wheelWithoutFocusProperty).toBool();
 }
 
 bool hasKeyboardFocus(const QWidget* widget)
@@ -43,12 +45,12 @@ bool hasKeyboardFocus(const QWidget* widget)
 
 } // namespace
 
-ScrollPanelWheelGuard::ScrollPanelWheelGuard(QObject* parent) : QObject(parent)
+FieldWheelGuard::FieldWheelGuard(QObject* parent) : QObject(parent)
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-bool ScrollPanelWheelGuard::eventFilter(QObject* watched, QEvent* event)
+bool FieldWheelGuard::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if ((type != QEvent::Wheel && type != QEvent::Show) || !watched->isWidgetType())
@@ -64,7 +66,16 @@ bool ScrollPanelWheelGuard::eventFilter(QObject* watched, QEvent* event)
     }
     if (hasKeyboardFocus(widget))
         return false;
-    // Ignored, the wheel goes on up to the panel, which scrolls.
-    event->ignore();
+    // Ignored, the wheel goes on up to a panel, which scrolls; with no panel
+    // around it nothing may take it.
+    if (enclosingScrollArea(widget))
+        event->ignore();
+    else
+        event->accept();
     return true;
+}
+
+void keepWheelWithoutFocus(QWidget* field)
+{
+    field->setProperty(wheelWithoutFocusProperty, true);
 }

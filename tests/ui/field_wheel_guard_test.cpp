@@ -1,4 +1,4 @@
-#include "ui/scroll_panel_wheel_guard.h"
+#include "ui/field_wheel_guard.h"
 
 #include "spin_until.h"
 #include "wheel_notches.h"
@@ -75,16 +75,49 @@ struct Panel {
 
     QScrollBar* bar() const { return scroll->verticalScrollBar(); }
 
-    ScrollPanelWheelGuard guard {nullptr};
+    FieldWheelGuard guard {nullptr};
     QWidget window;
     QScrollArea* scroll = new QScrollArea(&window);
     QLineEdit* name = new QLineEdit;
     QWidget* field = nullptr;
 };
 
+// A window counts the wheel that reaches it.
+class WheelCountingWindow : public QWidget {
+public:
+    int wheels = 0;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        ++wheels;
+        event->accept();
+    }
+};
+
+// A field straight in a window, as on a tool bar or in a dialog; the name
+// field is the one before it in the tab order.
+struct Bare {
+    explicit Bare(const FieldCase& c)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        field = c.make();
+        layout->addWidget(name);
+        layout->addWidget(field);
+        window.resize(300, 120);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    FieldWheelGuard guard {nullptr};
+    WheelCountingWindow window;
+    QLineEdit* name = new QLineEdit;
+    QWidget* field = nullptr;
+};
+
 } // namespace
 
-TEST(ScrollPanelWheelGuardTest, WithoutFocusTheWheelScrollsThePanelAndLeavesTheField)
+TEST(FieldWheelGuardTest, WithoutFocusTheWheelScrollsThePanelAndLeavesTheField)
 {
     for (const FieldCase& c : fieldCases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +133,7 @@ TEST(ScrollPanelWheelGuardTest, WithoutFocusTheWheelScrollsThePanelAndLeavesTheF
 }
 
 // Tabbed into, a field steps by the wheel and the panel stays.
-TEST(ScrollPanelWheelGuardTest, AFocusedFieldTakesTheWheel)
+TEST(FieldWheelGuardTest, AFocusedFieldTakesTheWheel)
 {
     for (const FieldCase& c : fieldCases) {
         SCOPED_TRACE(c.name);
@@ -114,5 +147,52 @@ TEST(ScrollPanelWheelGuardTest, AFocusedFieldTakesTheWheel)
         postWheelNotches(panel.field, -1);
         ASSERT_TRUE(spinUntil([&] { return c.value(panel.field) != before; }));
         EXPECT_EQ(panel.bar()->value(), 0);
+    }
+}
+
+// Outside a panel nothing scrolls: the wheel over a field without focus is
+// dropped. Tabbed into, the field steps as before.
+TEST(FieldWheelGuardTest, OutsideAPanelTheFieldTakesTheWheelOnlyWithFocus)
+{
+    for (const FieldCase& c : fieldCases) {
+        SCOPED_TRACE(c.name);
+        Bare bare(c);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&bare.window));
+        const QString before = c.value(bare.field);
+
+        const auto handled = postWheelNotches(bare.field, -1);
+        ASSERT_TRUE(spinUntil([&] { return *handled; }));
+        EXPECT_EQ(c.value(bare.field), before);
+        EXPECT_FALSE(bare.field->hasFocus()) << "the wheel gave the field its focus";
+        EXPECT_EQ(bare.window.wheels, 0) << "the wheel went on past the field";
+
+        QTest::mouseClick(bare.name, Qt::LeftButton);
+        QTest::keyClick(bare.name, Qt::Key_Tab);
+        ASSERT_TRUE(spinUntil([&] { return bare.field->hasFocus(); }));
+        postWheelNotches(bare.field, -1);
+        EXPECT_TRUE(spinUntil([&] { return c.value(bare.field) != before; }));
+    }
+}
+
+// A field that only changes a view keeps the toolkit's wheel; its neighbour
+// does not.
+TEST(FieldWheelGuardTest, AFieldKeptForTheWheelStepsWithoutFocus)
+{
+    for (const FieldCase& c : fieldCases) {
+        SCOPED_TRACE(c.name);
+        Bare bare(c);
+        QWidget* kept = c.make();
+        keepWheelWithoutFocus(kept);
+        bare.window.layout()->addWidget(kept);
+        kept->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&bare.window));
+        const QString before = c.value(kept);
+        const QString neighbour = c.value(bare.field);
+
+        postWheelNotches(kept, -1);
+        EXPECT_TRUE(spinUntil([&] { return c.value(kept) != before; }));
+        const auto handled = postWheelNotches(bare.field, -1);
+        ASSERT_TRUE(spinUntil([&] { return *handled; }));
+        EXPECT_EQ(c.value(bare.field), neighbour);
     }
 }
