@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace {
@@ -43,6 +44,20 @@ bool hasKeyboardFocus(const QWidget* widget)
     return widget->hasFocus() || (focus && widget->isAncestorOf(focus));
 }
 
+// Qt lets a vertical wheel move a horizontal scroll bar. On the sideways bar
+// of a table inside a panel that stops the panel while the table slides.
+bool sidewaysInsidePanel(const QWidget* widget, const QWheelEvent* wheel)
+{
+    auto* bar = qobject_cast<const QScrollBar*>(widget);
+    if (!bar || bar->orientation() != Qt::Horizontal)
+        return false;
+    const QPoint delta = wheel->angleDelta();
+    if (qAbs(delta.x()) >= qAbs(delta.y()))
+        return false;
+    const QAbstractScrollArea* area = enclosingScrollArea(bar);
+    return area && enclosingScrollArea(area);
+}
+
 } // namespace
 
 FieldWheelGuard::FieldWheelGuard(QObject* parent) : QObject(parent)
@@ -56,6 +71,11 @@ bool FieldWheelGuard::eventFilter(QObject* watched, QEvent* event)
     if ((type != QEvent::Wheel && type != QEvent::Show) || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (type == QEvent::Wheel && sidewaysInsidePanel(widget, static_cast<QWheelEvent*>(event))) {
+        // Ignored, the wheel goes on to the table, then to the panel.
+        event->ignore();
+        return true;
+    }
     if (!guarded(widget))
         return false;
     if (type == QEvent::Show) {

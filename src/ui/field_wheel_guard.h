@@ -8,8 +8,9 @@ class QWidget;
 // slider) takes the wheel only while it has the keyboard focus, which it
 // gets by click or Tab, never by the wheel. Without the focus the wheel
 // changes nothing: inside a scrolling panel it scrolls the panel, elsewhere
-// it is dropped. Passing over a field must not edit it. Watches every widget
-// of the application while it lives.
+// it is dropped. Passing over a field must not edit it. Inside a panel a
+// vertical wheel does not scroll a nested table sideways either: it goes on
+// to the panel. Watches every widget of the application while it lives.
 class FieldWheelGuard : public QObject {
 public:
     explicit FieldWheelGuard(QObject* parent);

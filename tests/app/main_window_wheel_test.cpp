@@ -17,6 +17,7 @@
 #include "ui/numeric_spin_box.h"
 #include "ui/slider_number_control.h"
 #include "ui/tab_junctions_widget.h"
+#include "ui/tab_pumps_widget.h"
 #include "wheel_notches.h"
 
 #include <QDateEdit>
@@ -32,6 +33,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -456,4 +458,33 @@ TEST_F(MainWindowWheelTest, TheSettingsDialogsFormulaTakesTheWheelOnlyAfterAClic
     EXPECT_EQ(formula->currentText(), "Darcy-Weisbach");
     EXPECT_EQ(comboStartingWith(*parts().bar(), "Hazen-Williams")->currentText(), "Darcy-Weisbach");
     EXPECT_EQ(model->networkHydraulic().headlossFormula, HydraulicHeadlossFormula::DarcyWeisbach);
+}
+
+// Rolling down a pump's inspector stopped once the Controls table's sideways
+// bar came under the pointer, and the table slid sideways instead.
+TEST_F(MainWindowWheelTest, TheWheelOverAPumpsControlsScrollsTheInspector)
+{
+    importCTown();
+    const auto& pumps = parts().model()->networkHydraulic().pumps;
+    const auto pu1 = std::find_if(pumps.begin(), pumps.end(), [](const HydraulicLinkPump& pump) { return pump.id == "PU1"; });
+    ASSERT_NE(pu1, pumps.end());
+    EntityInspectorWidget* inspector = selectInTable<PumpsWidget>("PU1", pu1->uuid);
+    ASSERT_NE(inspector, nullptr);
+    auto* controls = firstChild<QTableWidget>(*inspector, [](QTableWidget* table) {
+        return table->horizontalHeaderItem(1) && table->horizontalHeaderItem(1)->text() == "Trigger";
+    });
+    ASSERT_TRUE(showTabOf(*inspector, controls));
+    ASSERT_EQ(controls->rowCount(), 2);
+    QScrollBar* sideways = controls->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "the table fits: nothing to slide";
+    QSignalSpy changes(parts().model(), &HydraulicData::signalLinkChanged);
+
+    expectWheelScrollsPastEach({{"sideways bar", sideways},
+                                   {"table", controls->viewport()},
+                                   {"trigger", controls->cellWidget(0, 1)},
+                                   {"threshold", controls->cellWidget(0, 3)}},
+        [&] {
+            EXPECT_EQ(sideways->value(), 0);
+            EXPECT_EQ(changes.count(), 0);
+        });
 }

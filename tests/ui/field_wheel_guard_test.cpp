@@ -7,10 +7,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -115,6 +117,35 @@ struct Bare {
     QWidget* field = nullptr;
 };
 
+// A table of few rows and many columns at the top of a tall panel: it can
+// scroll sideways only.
+struct PanelWithTable {
+    PanelWithTable()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        table->setMinimumHeight(170);
+        table->setCellWidget(0, 1, new QComboBox);
+        column->addWidget(table);
+        column->addSpacing(2000);
+        scroll->setWidget(content);
+        scroll->setWidgetResizable(true);
+        layout->addWidget(scroll);
+        window.resize(300, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    QScrollBar* bar() const { return scroll->verticalScrollBar(); }
+    QScrollBar* sideways() const { return table->horizontalScrollBar(); }
+
+    FieldWheelGuard guard {nullptr};
+    QWidget window;
+    QScrollArea* scroll = new QScrollArea(&window);
+    QTableWidget* table = new QTableWidget(2, 12);
+};
+
 } // namespace
 
 TEST(FieldWheelGuardTest, WithoutFocusTheWheelScrollsThePanelAndLeavesTheField)
@@ -194,5 +225,27 @@ TEST(FieldWheelGuardTest, AFieldKeptForTheWheelStepsWithoutFocus)
         const auto handled = postWheelNotches(bare.field, -1);
         ASSERT_TRUE(spinUntil([&] { return *handled; }));
         EXPECT_EQ(c.value(bare.field), neighbour);
+    }
+}
+
+// Qt lets a vertical wheel move a sideways scroll bar: over the table's, the
+// panel stopped and the table slid sideways.
+TEST(FieldWheelGuardTest, InsideAPanelAVerticalWheelDoesNotScrollATableSideways)
+{
+    PanelWithTable panel;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel.window));
+    ASSERT_EQ(panel.table->verticalScrollBar()->maximum(), 0);
+    ASSERT_GT(panel.sideways()->maximum(), 0);
+    QWidget* const places[] = {panel.sideways(), panel.table->viewport(), panel.table->horizontalHeader(),
+        panel.table->cellWidget(0, 1)};
+    for (QWidget* place : places) {
+        SCOPED_TRACE(place->metaObject()->className());
+        panel.scroll->ensureWidgetVisible(place);
+        const int before = panel.bar()->value();
+        ASSERT_LT(before, panel.bar()->maximum());
+
+        postWheelNotches(place, -1);
+        EXPECT_TRUE(spinUntil([&] { return panel.bar()->value() > before; }, 20000));
+        EXPECT_EQ(panel.sideways()->value(), 0);
     }
 }
