@@ -4,6 +4,7 @@
 #include "app/yielding_label.h"
 #include "config/numeric_text.h"
 #include "config/unit_profile_manager.h"
+#include "ui/field_wheel_guard.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -38,6 +39,8 @@ FooterStatusBar::FooterStatusBar(QWidget* parent)
     : QWidget(parent)
 {
     zoomBox_ = new QDoubleSpinBox;
+    // It zooms the map and keeps nothing: the wheel may step it unfocused.
+    keepWheelWithoutFocus(zoomBox_);
     latitudeLabel_ = new ReadOutLabel(135);
     longitudeLabel_ = new ReadOutLabel(112);
     heightLabel_ = new ReadOutLabel(115);

@@ -29,8 +29,8 @@
 #include "simulation/simulation_manager.h"
 #include "ui/entity_inspector_dock.h"
 #include "ui/entity_map_legend_dock.h"
+#include "ui/field_wheel_guard.h"
 #include "ui/main_navigation_widget.h"
-#include "ui/scroll_panel_wheel_guard.h"
 #include "ui/tab_demand_points_widget.h"
 #include "ui/tab_junctions_widget.h"
 #include "ui/tab_pipes_widget.h"
@@ -63,8 +63,8 @@ double presentedSpecificGravity(double value)
 MainWindow::MainWindow(QWidget* parent, MapRepositoryServices mapServices)
     : QMainWindow(parent)
 {
-    // Before any panel is shown: the guard sets their fields' focus policy then.
-    new ScrollPanelWheelGuard(this);
+    // Before any field is shown: the guard sets their focus policy then.
+    new FieldWheelGuard(this);
     model = new HydraulicData(this);
     // Handed to both map pages; started by the GPS settings (connectGps).
     gpsProvider = new GpsProvider(this);

@@ -4,6 +4,7 @@
 #include "config/gui_shortcut_edit_menu.h"
 #include "config/gui_shortcut_registry.h"
 #include "model/hydraulic_simulation_result.h"
+#include "ui/field_wheel_guard.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -194,6 +195,8 @@ QWidget* TopControlBar::createTimePointPanel()
     QWidget* panel = createColumn(content, new QVBoxLayout);
     panel->setFixedSize(104, 54);
     resultCombo = new QComboBox(panel);
+    // Which result the views show is kept nowhere: the wheel may step it.
+    keepWheelWithoutFocus(resultCombo);
     resultCombo->setFixedSize(104, 27);
     resultCombo->setToolTip(QStringLiteral("Select simulation time point"));
     QWidget* row = createColumn(panel, new QHBoxLayout);
@@ -216,6 +219,8 @@ QWidget* TopControlBar::createPlaybackPanel()
     playPauseButton = createMediaButton(panel, QStyle::SP_MediaPlay, 54,
                                         QStringLiteral("Play simulation timeline"));
     playbackSpeedCombo = new QComboBox(panel);
+    // Nor is the playback speed.
+    keepWheelWithoutFocus(playbackSpeedCombo);
     playbackSpeedCombo->setFixedSize(54, 27);
     playbackSpeedCombo->setToolTip(QStringLiteral("Simulation playback speed"));
     for (const auto& [text, speed] : playbackSpeeds)

@@ -5,6 +5,7 @@
 #include "config/unit_profile_manager.h"
 #include "config/unit_table_presentation.h"
 #include "config/unit_tables.h"
+#include "ui/field_wheel_guard.h"
 #include "ui/hydraulic_entity_filter_proxy_model.h"
 #include "ui/hydraulic_entity_table_model.h"
 
@@ -187,6 +188,8 @@ QWidget* HydraulicEntityFilterBar::createTextControl(int column, const QString& 
 QWidget* HydraulicEntityFilterBar::createChoiceControl(int column, const QString& current)
 {
     auto* combo = new QComboBox(this);
+    // Filters change only which rows the table shows: they keep the wheel.
+    keepWheelWithoutFocus(combo);
     combo->setToolTip(QStringLiteral("Filter ") + model->tableColumns()[column].title);
     populateChoiceControl(combo, column, current);
     connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, column] {
@@ -204,6 +207,7 @@ QWidget* HydraulicEntityFilterBar::createRangeControl(int column, ColumnFilterKi
     layout->setSpacing(2);
     for (const bool minimum : {true, false}) {
         auto* spinBox = new QDoubleSpinBox;
+        keepWheelWithoutFocus(spinBox);
         configureNumericSpinBox(spinBox, column, minimum, kind);
         (minimum ? control.minimumSpinBox : control.maximumSpinBox) = spinBox;
         layout->addWidget(createRangeRow(control.container, spinBox,

@@ -3,6 +3,7 @@
 #include "config/unit_aware_view.h"
 #include "config/unit_profile_manager.h"
 #include "model/hydraulic_data.h"
+#include "ui/field_wheel_guard.h"
 #include "ui/hydraulic_entity_filter_bar.h"
 #include "ui/hydraulic_entity_filter_proxy_model.h"
 #include "ui/hydraulic_entity_table_model.h"
@@ -108,6 +109,8 @@ QWidget* HydraulicEntityTableWidget::createBottomRow(const QString& title)
     resetButton->setToolTip(QStringLiteral("Reset all table filters"));
     setFixedWidthPolicy(resetButton);
     simulationCombo = new QComboBox(row);
+    // A filter of the shown rows, as the filter bar's: it keeps the wheel.
+    keepWheelWithoutFocus(simulationCombo);
     simulationCombo->setToolTip(QStringLiteral("Filter entities by simulation diagnostics"));
     setFixedWidthPolicy(simulationCombo);
     simulationCombo->addItem(QStringLiteral("All"), 0);

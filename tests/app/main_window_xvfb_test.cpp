@@ -2,6 +2,7 @@
 
 #include "budget_chain_network.h"
 #include "child_test_process.h"
+#include "combo_pick.h"
 #include "config/gui_configuration.h"
 #include "dialog_finder.h"
 #include "progress_text_rect.h"
@@ -281,28 +282,6 @@ void expectWholeProgressText(QMainWindow& window, const QProgressBar& progress)
         else
             EXPECT_GE(part->width(), part->sizeHint().width()) << part->metaObject()->className();
     }
-}
-
-// Opens a combo of the bar with a click and picks one of its items with the
-// arrow keys and Return, as a user picks it. (The open list ignores a click
-// that comes sooner than a double click would.)
-bool pickInCombo(QComboBox* combo, const QString& text)
-{
-    const int row = combo ? combo->findText(text) : -1;
-    if (row < 0)
-        return false;
-    QTest::mouseClick(combo, Qt::LeftButton);
-    QAbstractItemView* view = combo->view();
-    if (!spinUntil([&] { return view->isVisible(); }))
-        return false;
-    while (view->currentIndex().row() != row) {
-        const int before = view->currentIndex().row();
-        QTest::keyClick(view, before < row ? Qt::Key_Down : Qt::Key_Up);
-        if (!spinUntil([&] { return view->currentIndex().row() != before; }))
-            return false;
-    }
-    QTest::keyClick(view, Qt::Key_Return);
-    return spinUntil([&] { return !view->isVisible() && combo->currentIndex() == row; });
 }
 
 // A tab of a window, clicked as a user brings it forward.
