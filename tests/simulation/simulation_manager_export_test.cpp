@@ -47,6 +47,21 @@ protected:
         manager->exportEpanetNetwork();
     }
 
+    // Imports a project whose simulation settings are this JSON, past the
+    // unit question; the warnings box it shows is returned.
+    QList<MessageBoxText> importWithSettings(const QString& settings)
+    {
+        importContent("hill.ejsdb",
+                      epanetJsProject(R"({"flow": "l/s"})",
+                                      {"CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
+                                       QStringLiteral("INSERT INTO simulation_settings VALUES (1, '%1')").arg(settings)}));
+        if (!cancelUnitQuestion()
+            || !QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }))
+            return {};
+        EXPECT_EQ(takeEvents(), QStringList({"Imported"}));
+        return takeMessageBoxes();
+    }
+
     QString folderPath() const { return QString::fromStdString(folder.path().string()); }
     QString path(const QString& name) const { return QDir(folderPath()).filePath(name); }
 
@@ -208,17 +223,10 @@ TEST_F(SimulationManagerExportTest, ALineBreakInAChemicalNameIsShownAfterTheFile
     window.show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        importContent("hill.ejsdb",
-                      epanetJsProject(R"({"flow": "l/s"})",
-                                      {"CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
-                                       QStringLiteral(R"(INSERT INTO simulation_settings VALUES (1, '{)"
-                                                      R"("qualitySimulationType": "chemical", )"
-                                                      R"("qualityChemicalName": "Chlo%1rine"}'))")
-                                           .arg(QLatin1String(c.escape))}));
-        ASSERT_TRUE(cancelUnitQuestion());
-        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
-        ASSERT_EQ(takeEvents(), QStringList({"Imported"}));
-        takeMessageBoxes();
+        ASSERT_FALSE(importWithSettings(QStringLiteral(R"({"qualitySimulationType": "chemical", )"
+                                                       R"("qualityChemicalName": "Chlo%1rine"})")
+                                            .arg(QLatin1String(c.escape)))
+                         .isEmpty());
 
         exportAs("plan.inp");
         const QList<MessageBoxText> boxes = takeMessageBoxes();
@@ -269,15 +277,7 @@ TEST_F(SimulationManagerExportTest, ANumberKeptAtItsDefaultIsToldAtImportAndExpo
     window.show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
-        importContent("hill.ejsdb",
-                      epanetJsProject(R"({"flow": "l/s"})",
-                                      {"CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
-                                       QStringLiteral("INSERT INTO simulation_settings VALUES (1, '%1')")
-                                           .arg(QLatin1String(c.settings))}));
-        ASSERT_TRUE(cancelUnitQuestion());
-        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
-        ASSERT_EQ(takeEvents(), QStringList({"Imported"}));
-        const QList<MessageBoxText> imported = takeMessageBoxes();
+        const QList<MessageBoxText> imported = importWithSettings(QLatin1String(c.settings));
         ASSERT_EQ(imported.size(), 1);
         const QString told = QStringLiteral("Warning [invalid-numeric-setting] (simulation_settings): epanet-js %1")
                                  .arg(QString::fromUtf8(c.warning));
@@ -353,15 +353,7 @@ TEST_F(SimulationManagerExportTest, AnOptionTheFileCannotHoldIsToldAtImportInThe
     window.show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
-        importContent("hill.ejsdb",
-                      epanetJsProject(R"({"flow": "l/s"})",
-                                      {"CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
-                                       QStringLiteral("INSERT INTO simulation_settings VALUES (1, '%1')")
-                                           .arg(QLatin1String(c.settings))}));
-        ASSERT_TRUE(cancelUnitQuestion());
-        ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
-        ASSERT_EQ(takeEvents(), QStringList({"Imported"}));
-        QList<MessageBoxText> boxes = takeMessageBoxes();
+        QList<MessageBoxText> boxes = importWithSettings(QLatin1String(c.settings));
         ASSERT_EQ(boxes.size(), 1);
         for (const QString& refusal : c.refusals) {
             EXPECT_TRUE(boxes[0].details.contains(QStringLiteral("Warning [not-runnable]: %1").arg(refusal)))
@@ -383,15 +375,8 @@ TEST_F(SimulationManagerExportTest, AnOptionTheFileCannotHoldIsToldAtImportInThe
 TEST_F(SimulationManagerExportTest, AChemicalNameWithALoneSurrogateEscapeIsExportedAsItWasRead)
 {
     window.show();
-    importContent("hill.ejsdb",
-                  epanetJsProject(R"({"flow": "l/s"})",
-                                  {"CREATE TABLE simulation_settings (id INTEGER, data TEXT)",
-                                   R"(INSERT INTO simulation_settings VALUES (1, '{"qualitySimulationType": "chemical",
-                                       "qualityChemicalName": "Chlo\ud800rine"}'))"}));
-    ASSERT_TRUE(cancelUnitQuestion());
-    ASSERT_TRUE(QTest::qWaitFor([] { return openWindow<QMessageBox>("Project imported with warnings"); }));
-    ASSERT_EQ(takeEvents(), QStringList({"Imported"}));
-    QList<MessageBoxText> boxes = takeMessageBoxes();
+    QList<MessageBoxText> boxes =
+        importWithSettings(R"({"qualitySimulationType": "chemical", "qualityChemicalName": "Chlo\ud800rine"})");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].details.contains("Warning [code-page-text] (simulation_settings id=1): epanet-js "
                                           "simulation_settings id 1 holds a lone surrogate escape, which UTF-8 cannot "
